@@ -1577,6 +1577,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void changeEvent(QEvent* event) override;
   TIntList unsortedOrder_;
   int sortSign_ = 1;
+  class SortKeys* sortKeys_ = nullptr;  // the keys of the rows a running sort compares
   int trackedRow_ = -1;
   int sortCompares_ = 0, sortSwaps_ = 0, sortTime_ = 0;
   int fixedFooters_ = 0, fixedRightCols_ = 0;
@@ -1632,6 +1633,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString groupedFooter_;
   bool grouping_ = false;
   void SortRows(int first, int last, const std::function<int(int, int)>& compare);
+  void SortRowsByKeys(int first, int last, const std::function<int(int, int)>& compare);
   void ApplyRowOrder(int first, const std::vector<int>& order);
   void RunSortFrame(const std::function<void()>& sort, bool fireRowUpdate);
   bool filterActive_ = false;

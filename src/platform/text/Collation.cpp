@@ -24,6 +24,8 @@ int PinyinCompare(QStringView a, QStringView b) {
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+QCollatorSortKey PinyinSortKey(const QString& text) { return Collator().sortKey(text); }
+
 namespace {
 
 // UTF-8 decoded into a buffer on the stack: a sort compares many times, and a heap block per

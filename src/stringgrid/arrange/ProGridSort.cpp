@@ -1,16 +1,12 @@
-// Sorting: typed comparison by style, the single-column, indexed and in-group sorts, the
+// Sorting: the single-column, indexed and in-group sorts over keys read once per cell (SortKeys), the
 // unsorted row order; the footer rows, column statistics, footer calculation and template.
 #include <algorithm>
 #include <QElapsedTimer>
-#include <cstring>
 #include <numeric>
 
-#include "platform/text/Collation.h"
-#include "platform/text/FormatSettings.h"
-#include "platform/text/Gbk.h"
 #include "stringgrid/arrange/ProFilter.h"
+#include "stringgrid/arrange/SortKeys.h"
 #include "stringgrid/ProGrid.h"
-#include "stringgrid/html/PsgHTMLE.h"
 
 namespace stringgrid {
 
@@ -89,186 +85,13 @@ int TProStringGrid::DataRowEnd() const {
 
 // ---- comparison ----
 
-namespace {
-
-int Sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
-int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
-
-// The 8-bit comparison of the texts: their GBK bytes, so Chinese characters fall in pinyin order.
-int ByteCompare(const QString& a, const QString& b) {
-  const QByteArray x = platform::text::ToGbk(a), y = platform::text::ToGbk(b);
-  const int r = std::memcmp(x.constData(), y.constData(), static_cast<size_t>(std::min(x.size(), y.size())));
-  return r != 0 ? Sign(r) : Sign(static_cast<int>(x.size() - y.size()));
-}
-
-QString UpperAscii(QString s) {
-  for (QChar& c : s) {
-    if (c >= 'a' && c <= 'z') c = QChar(c.unicode() - 32);
-  }
-  return s;
-}
-
-bool IsNumberForm(const QString& t) {
-  const int k = NumberTextKind(t.trimmed());
-  return k == 0 || k == 1 || k == 5;
-}
-
-// A separator at 1-based position 2 or 3, before the end, with a digit on each side.
-bool SeparatorQualifies(const QString& t, QChar sep) {
-  const int p = static_cast<int>(t.indexOf(sep));
-  if (p != 1 && p != 2) return false;
-  if (p + 1 >= t.size()) return false;
-  return t[p - 1].isDigit() && t[p + 1].isDigit();
-}
-
-double NumberValue(QString t, const QString& prefix, const QString& suffix, bool financial, bool& ok) {
-  if (!prefix.isEmpty()) {
-    const qsizetype p = t.indexOf(prefix);
-    if (p >= 0) t.remove(p, prefix.size());
-  }
-  if (!suffix.isEmpty()) {
-    const qsizetype p = t.indexOf(suffix);
-    if (p >= 0) t.remove(p, suffix.size());
-  }
-  const TextLocale loc = TextLocale::Current();
-  if (financial) t.remove(loc.thousand);
-  if (loc.decimal != '.') {
-    const qsizetype p = t.indexOf(loc.decimal);
-    if (p >= 0) t[p] = '.';
-  }
-  t = t.trimmed();
-  if (t.isEmpty()) {
-    ok = true;
-    return 0;
-  }
-  return t.toDouble(&ok);
-}
-
-double DateValue(const QString& t) {
-  QDate d;
-  if (t.trimmed().isEmpty() || !ParseLocaleDate(t.trimmed().section(' ', 0, 0), d)) return 0;
-  double v = d.toJulianDay();
-  const QString time = t.trimmed().section(' ', 1);
-  const QTime tm = QTime::fromString(time, QStringLiteral("H:mm:ss")).isValid()
-                       ? QTime::fromString(time, QStringLiteral("H:mm:ss"))
-                       : QTime::fromString(time, QStringLiteral("H:mm"));
-  if (tm.isValid()) v += tm.msecsSinceStartOfDay() / 86400000.0;
-  return v;
-}
-
-double TimeValue(const QString& t) {
-  for (const char* f : {"H:mm:ss", "H:mm", "HH:mm:ss", "HH:mm"}) {
-    const QTime tm = QTime::fromString(t.trimmed(), QLatin1String(f));
-    if (tm.isValid()) return tm.msecsSinceStartOfDay();
-  }
-  return 0;
-}
-
-double ShortDateValue(const QString& t, bool european) {
-  try {
-    const QDate d = european ? ParseDayMonthYear(t.trimmed()) : ParseMonthDayYear(t.trimmed());
-    return d.isValid() ? d.toJulianDay() : 0;
-  } catch (...) {
-    return 0;
-  }
-}
-
-}  // namespace
-
+// Inside a sort the keys of its rows are read once (SortKeys); a comparison on its own reads
+// its two cells.
 int TProStringGrid::CompareCells(int col, int row1, int row2, TSortDirection direction) {
   ++sortCompares_;
-  TSortStyle style = SortSettings.AutoFormat ? ssAutomatic : (SortSettings.IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
-  QString prefix, suffix;
-  GetSortFormat(col, style, prefix, suffix);
-  const bool virt = SortSettings.SortOnVirtualCells;
-  const QString s1 = virt ? ReadCellText(col, row1) : ReadRawCellText(col, row1);
-  const QString s2 = virt ? ReadCellText(col, row2) : ReadRawCellText(col, row2);
-  if (style == ssAutomatic) {
-    const TCellType t = GetCellType(col, row1);
-    const TextLocale loc = TextLocale::Current();
-    const QChar timeSep = platform::text::Formats().TimeSeparator.isNull() ? QChar(':') : platform::text::Formats().TimeSeparator;
-    if (t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctRowCheckBox) style = ssCheckBox;
-    else if (IsNumberForm(s1)) style = ssNumeric;
-    else {
-      style = SortSettings.IgnoreCase ? ssAlphaNoCase : ssAlphabetic;
-      if (SeparatorQualifies(s1, loc.dateSeparator)) style = s1.contains(timeSep) ? ssDateTime : ssDate;
-      else if (SeparatorQualifies(s1, timeSep)) style = ssTime;
-    }
-  }
-  if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase) {
-    if (IsNumberForm(s1) && IsNumberForm(s2)) style = ssNumeric;
-    else style = style == ssAlphaNumeric ? ssAlphabetic : ssAlphaNoCase;
-  }
-  if (SortSettings.IgnoreBlanks) {
-    const bool b1 = s1.trimmed().isEmpty(), b2 = s2.trimmed().isEmpty();
-    if (b1 != b2) {
-      int r = b1 ? -1 : 1;
-      switch (SortSettings.BlankPos) {
-        case blFirst: break;
-        case blLast: r = -r; break;
-      }
-      return direction == sdAscending ? r : -r;
-    }
-  }
-  switch (style) {
-    case ssAlphabetic:
-    case ssAlphaCase:
-    case ssAutomatic:
-      return ByteCompare(s1, s2);
-    case ssAlphaNoCase: {
-      const int r = ByteCompare(UpperAscii(s1), UpperAscii(s2));
-      return r != 0 ? r : ByteCompare(s1, s2);
-    }
-    case ssNumeric:
-    case ssFinancial: {
-      bool ok1 = false, ok2 = false;
-      const double a = NumberValue(s1, prefix, suffix, style == ssFinancial, ok1);
-      const double b = NumberValue(s2, prefix, suffix, style == ssFinancial, ok2);
-      if (!ok1 && !ok2) return 0;
-      return Sign(ok1 ? a : 0, ok2 ? b : 0);
-    }
-    case ssDate:
-    case ssDateTime:
-      return Sign(DateValue(s1), DateValue(s2));
-    case ssShortDateEU:
-    case ssShortDateUS:
-      return Sign(ShortDateValue(s1, style == ssShortDateEU), ShortDateValue(s2, style == ssShortDateEU));
-    case ssTime:
-      return Sign(TimeValue(s1), TimeValue(s2));
-    case ssCustom: {
-      int res = 0;
-      if (OnCustomCompare) OnCustomCompare(this, s1, s2, res);
-      return res;
-    }
-    case ssAnsiAlphaCase:
-      return Sign(platform::text::PinyinCompare(s1, s2));
-    case ssAnsiAlphaNoCase:
-    case ssUnicode:
-      return Sign(platform::text::PinyinCompare(s1.toUpper(), s2.toUpper()));
-    case ssRaw: {
-      int res = 0;
-      if (OnRawCompare) OnRawCompare(this, col, row1, row2, res);
-      return res;
-    }
-    case ssHTML:
-      return ByteCompare(HtmlToPlainText(s1), HtmlToPlainText(s2));
-    case ssImages: {
-      const TCellGraphic* g1 = GetCellGraphic(col, row1);
-      const TCellGraphic* g2 = GetCellGraphic(col, row2);
-      const int i1 = g1 ? g1->CellIndex : -1, i2 = g2 ? g2->CellIndex : -1;
-      return i1 > i2 ? 1 : (i1 == i2 ? 0 : -1);
-    }
-    case ssCheckBox: {
-      bool c1 = false, c2 = false;
-      GetCheckBoxState(col, row1, c1);
-      GetCheckBoxState(col, row2, c2);
-      return c1 == c2 ? 0 : (c1 ? 1 : -1);
-    }
-    case ssAlphaNumeric:
-    case ssAlphaNumericNoCase:
-      break;
-  }
-  return 0;
+  if (sortKeys_) return sortKeys_->Compare(col, row1, row2, direction);
+  SortKeys keys(*this, row1, row1);
+  return keys.Compare(col, row1, row2, direction);
 }
 
 int TProStringGrid::CompareRows(int col, int row1, int row2) {
@@ -293,23 +116,11 @@ int TProStringGrid::CompareRowsIndexed(int level, int row1, int row2) {
 
 // ---- sorting ----
 
-// A merge sort of row numbers: safe with comparisons that are not a strict order (the style of
-// an automatic comparison is read from its first row), and rows that compare equal keep their order.
 void TProStringGrid::SortRows(int first, int last, const std::function<int(int, int)>& compare) {
   if (last <= first) return;
   std::vector<int> order(static_cast<size_t>(last - first + 1));
   std::iota(order.begin(), order.end(), first);
-  std::vector<int> scratch(order.size());
-  for (size_t width = 1; width < order.size(); width *= 2) {
-    for (size_t lo = 0; lo < order.size(); lo += 2 * width) {
-      const size_t mid = std::min(lo + width, order.size()), hi = std::min(lo + 2 * width, order.size());
-      size_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) scratch[k++] = compare(order[j], order[i]) < 0 ? order[j++] : order[i++];
-      while (i < mid) scratch[k++] = order[i++];
-      while (j < hi) scratch[k++] = order[j++];
-    }
-    order.swap(scratch);
-  }
+  MergeSortRows(order, compare);
   ApplyRowOrder(first, order);
 }
 
@@ -391,18 +202,47 @@ void TProStringGrid::ResetRowOrder() {
   for (int r = 0; r < RowCount(); ++r) unsortedOrder_.Insert(r, r);
 }
 
+// The comparisons of one sort share the keys of its rows, read as they are first needed.
+void TProStringGrid::SortRowsByKeys(int first, int last, const std::function<int(int, int)>& compare) {
+  SortKeys keys(*this, first, last);
+  struct Active {
+    TProStringGrid& grid;
+    SortKeys* outer;
+    ~Active() { grid.sortKeys_ = outer; }
+  } active{*this, sortKeys_};
+  sortKeys_ = &keys;
+  SortRows(first, last, compare);
+}
+
 void TProStringGrid::QuickSortRows(int col, int first, int last) {
-  SortRows(first, last, [&](int a, int b) { return CompareRows(col, a, b) * sortSign_; });
+  if (last > first && !UnsortableColumns.Has(col)) {
+    // One kind of key for the whole column: the merge sort compares the flat list of keys.
+    SortKeys keys(*this, first, last);
+    struct Active {
+      TProStringGrid& grid;
+      SortKeys* outer;
+      ~Active() { grid.sortKeys_ = outer; }
+    } active{*this, sortKeys_};
+    sortKeys_ = &keys;
+    std::vector<int> order;
+    const auto rest = [&](int a, int b) { return CompareRows(col + 1, a, b); };
+    if (keys.SortOnKeys(col, SortSettings.Direction, sortSign_, SortSettings.Full, rest, order, sortCompares_)) {
+      ApplyRowOrder(first, order);
+      return;
+    }
+  }
+  SortRowsByKeys(first, last, [&](int a, int b) { return CompareRows(col, a, b) * sortSign_; });
 }
 
 void TProStringGrid::QuickSortRowsIndexed(int level, int first, int last) {
-  SortRows(first, last, [&](int a, int b) { return CompareRowsIndexed(level, a, b); });
+  SortRowsByKeys(first, last, [&](int a, int b) { return CompareRowsIndexed(level, a, b); });
 }
 
 void TProStringGrid::QuickSortByUnsortedOrder(int first, int last) {
   const std::vector<int> order = unsortedOrder_.Values();
   SortRows(first, last, [&](int a, int b) {
-    return Sign(order[static_cast<size_t>(a)] - order[static_cast<size_t>(b)]);
+    const int x = order[static_cast<size_t>(a)], y = order[static_cast<size_t>(b)];
+    return x < y ? -1 : (x > y ? 1 : 0);
   });
 }
 
@@ -488,7 +328,13 @@ void ForInnerGroups(TProStringGrid& g, Fn sortRange) {
   if (deepest < 0) return;
   for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
     if (!g.IsNodeRow(r) || g.RowNodeLevel(r) != deepest || g.IsContractedNode(r)) continue;
-    const int last = std::min(r + g.NodeSpan(r) - 1, g.DataRowEnd() - 1);
+    // A span counts real rows: with rows filtered out the group shows fewer, and the rows
+    // shown after them belong to the next group.
+    int end = r + 1;
+    if (g.NodeSpan(r) > 0) end = g.DisplRowIndex(g.RealRowIndex(r) + g.NodeSpan(r));
+    else
+      while (end < g.DataRowEnd() && !g.IsNodeRow(end)) ++end;
+    const int last = std::min(end - 1, g.DataRowEnd() - 1);
     if (last - r >= 2) sortRange(r + 1, last);
   }
 }

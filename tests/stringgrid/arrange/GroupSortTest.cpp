@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <map>
 
 #include "stringgrid/ProGrid.h"
 
@@ -1030,5 +1031,40 @@ TEST(Sorting, FixedColumnHeaderSortsWhenAllowed) {
     s.grid.SortSettings.Column = -1;  // nothing sorted yet
     s.ClickHeader(0);
     EXPECT_EQ(Column(s.grid, 0), fixedCols ? QStringList({"a", "b", "c"}) : QStringList({"b", "c", "a"})) << fixedCols;
+  }
+}
+
+// Grouped under a filter, a click on a header sorts each group's shown rows among themselves:
+// the rows the filter left out still count in the groups' spans, so a range taken from a span
+// alone reached into the next group and carried books across.
+TEST(Grouping, HeaderClickUnderAFilterKeepsBooksInTheirGroups) {
+  for (bool indexed : {false, true}) {
+    Shown s;
+    s.grid.SetColCount(4);
+    s.grid.SetRowCount(7);
+    s.grid.WriteCellText(1, 0, "书名");
+    s.grid.WriteCellText(2, 0, "价格");
+    s.grid.WriteCellText(3, 0, "类别");
+    Fill(s.grid, 1, {"西游记", "史记", "水浒传", "三国志", "聊斋", "汉书"});
+    Fill(s.grid, 2, {"40", "20", "30", "35", "50", "25"});
+    Fill(s.grid, 3, {"小说", "史书", "小说", "史书", "小说", "史书"});
+    s.grid.SortSettings.Show = true;
+    s.grid.SortSettings.IndexShow = indexed;
+    s.grid.Filter = {TFilterData{2, ">=30"}};
+    s.grid.SetFilterActive(true);
+    s.grid.Group(3);
+    // 史书 shows 三国志 alone (史记 and 汉书 filtered out), 小说 shows three books.
+    ASSERT_EQ(Column(s.grid, 1), QStringList({"史书", "三国志", "小说", "西游记", "水浒传", "聊斋"})) << indexed;
+    s.ClickHeader(2);  // 价格
+    EXPECT_EQ(Column(s.grid, 1), QStringList({"史书", "三国志", "小说", "水浒传", "西游记", "聊斋"})) << indexed;
+    s.ClickHeader(2);
+    EXPECT_EQ(Column(s.grid, 1), QStringList({"史书", "三国志", "小说", "聊斋", "西游记", "水浒传"})) << indexed;
+    s.grid.SetFilterActive(false);
+    s.grid.UnGroup();
+    std::map<QString, QString> kinds;
+    for (int r = 1; r < s.grid.RowCount(); ++r) kinds[s.grid.ReadCellText(1, r)] = s.grid.ReadCellText(3, r);
+    const std::map<QString, QString> want{{"西游记", "小说"}, {"史记", "史书"}, {"水浒传", "小说"},
+                                          {"三国志", "史书"}, {"聊斋", "小说"}, {"汉书", "史书"}};
+    EXPECT_EQ(kinds, want) << indexed;
   }
 }

@@ -1,0 +1,80 @@
+#pragma once
+// The keys a sort compares cells by: each cell's text, number, date or collation key is read
+// once per sort and kept by row, so the n log n comparisons of a sort compare values, not texts.
+#include <QByteArray>
+#include <QCollatorSortKey>
+#include <QString>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "stringgrid/ProUtil.h"
+#include "stringgrid/arrange/ProFilter.h"
+#include "stringgrid/arrange/ProGridGroupSort.h"
+
+namespace stringgrid {
+
+class TProStringGrid;
+
+// A merge sort of row numbers: safe with comparisons that are not a strict order (the style of
+// an automatic comparison is read from its first row), and rows that compare equal keep their order.
+template <class Compare>
+void MergeSortRows(std::vector<int>& order, Compare compare) {
+  std::vector<int> scratch(order.size());
+  for (size_t width = 1; width < order.size(); width *= 2) {
+    for (size_t lo = 0; lo < order.size(); lo += 2 * width) {
+      const size_t mid = std::min(lo + width, order.size()), hi = std::min(lo + 2 * width, order.size());
+      size_t i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) scratch[k++] = compare(order[j], order[i]) < 0 ? order[j++] : order[i++];
+      while (i < mid) scratch[k++] = order[i++];
+      while (j < hi) scratch[k++] = order[j++];
+    }
+    order.swap(scratch);
+  }
+}
+
+class SortKeys {
+ public:
+  // Keys for the rows first to last (the rows a sort moves), and for one row outside them.
+  SortKeys(TProStringGrid& grid, int first, int last);
+  ~SortKeys();
+  SortKeys(const SortKeys&) = delete;
+  SortKeys& operator=(const SortKeys&) = delete;
+
+  // -1, 0 or 1 for the cells of `col` in two rows, by the grid's sort settings and hooks.
+  int Compare(int col, int row1, int row2, TSortDirection direction);
+  // The order of the rows sorted on `col` when every row of it compares by one kind of key (a
+  // number, a date or time, a text's bytes or collation key): each row's key is taken once into
+  // a flat list and the merge sort compares those. Rows equal on `col` go to `rest` (the later
+  // columns of a full sort). False when the column needs the comparison of two cells each time.
+  bool SortOnKeys(int col, TSortDirection direction, int sign, bool full, const std::function<int(int, int)>& rest,
+                  std::vector<int>& order, int& compares);
+
+ private:
+  struct Column;
+  Column& ColumnOf(int col);
+  size_t Slot(int row) const;
+  const QString& Text(Column& c, int row);
+  TSortStyle AutoStyle(Column& c, int row);
+  bool NumberForm(Column& c, int row);
+  bool Blank(Column& c, int row);
+  const QByteArray& Bytes(Column& c, int row);
+  const QByteArray& UpperBytes(Column& c, int row);
+  const QByteArray& HtmlBytes(Column& c, int row);
+  std::optional<double> Number(Column& c, int row);
+  double Date(Column& c, int row);
+  double ShortDate(Column& c, int row);
+  double Time(Column& c, int row);
+  int PinyinCompare(Column& c, int row1, int row2);
+
+  TProStringGrid& grid_;
+  int first_, last_;
+  TextLocale locale_;
+  TDateOrder dates_;
+  QChar timeSep_;
+  std::vector<std::unique_ptr<Column>> columns_;  // by column, made when first compared
+};
+
+}  // namespace stringgrid
