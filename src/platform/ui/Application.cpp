@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
+#include <vector>
 
 #include "platform/base/Threads.h"
 #include "platform/ui/Controls.h"
@@ -228,6 +229,21 @@ bool IsUserInput(QEvent::Type t) {
   }
 }
 
+// A text box's edit keys being delivered, each with its text box: kept from the box's parents.
+struct Confined {
+  const QEvent* event;
+  const QWidget* box;
+};
+std::vector<Confined>& ConfinedKeys() {
+  static std::vector<Confined> keys;
+  return keys;
+}
+const QWidget* ConfinedTo(const QEvent* event) {
+  for (const Confined& c : ConfinedKeys())
+    if (c.event == event) return c.box;
+  return nullptr;
+}
+
 // The control that receives keys (null when it is the form itself).
 TControl* KeyControl(QWidget* receiver, TForm* form) {
   TControl* c = ControlOf(receiver);
@@ -286,7 +302,7 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
     if (delivering_.contains(event)) {
       // A text box's edit key it leaves alone goes no further up: never to the page around it.
-      if (confined_.value(event) && confined_.value(event) != widget) {
+      if (const QWidget* box = ConfinedTo(event); box && box != widget) {
         event->accept();
         return true;
       }
@@ -315,9 +331,9 @@ bool Screen::DeliverKey(QWidget* receiver, QKeyEvent* event) {
     return true;
   }
   delivering_.append(event);
-  if (editKey) confined_.insert(event, receiver);
+  if (editKey) ConfinedKeys().push_back({event, receiver});
   QCoreApplication::sendEvent(receiver, event);
-  confined_.remove(event);
+  if (editKey) ConfinedKeys().pop_back();
   delivering_.removeOne(event);
   return true;
 }

@@ -6,7 +6,6 @@
 // static storage). Application::Reset() frees every form and data module and forgets the main
 // form (between tests). Closing the main form ends Run(); it never quits anything else, so in
 // tests (where Run() is not called) closing a form only hides or frees it.
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -137,7 +136,6 @@ class Screen : public QObject {
   QList<QPointer<QWidget>> blocked_;  // one entry per modal run that blocks the window
   QList<QPointer<TForm>> modalStack_;
   QList<QEvent*> delivering_;  // key events we are delivering ourselves
-  QHash<QEvent*, QWidget*> confined_;  // a text box's edit keys, kept from its parents
   QList<TDataModule*> dataModules_;
   TForm* lastActive_ = nullptr;
   TCursor cursor_ = crDefault;
