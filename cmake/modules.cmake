@@ -35,13 +35,25 @@ endfunction()
 
 math(EXPR LIBRARY_TEST_TIMEOUT "300 * ${LIBRARY_TEST_TIME_FACTOR}")
 
-# library_tests(<name> [SHARDS <n>] [DEPS <targets>...])
+# Qt's xcb platform plugin, which the tests under X need (scripts/under-x looks for it).
+set(LIBRARY_QT_XCB "")
+if(NOT TARGET Qt6::QXcbIntegrationPlugin AND Qt6Gui_DIR)
+  find_package(Qt6QXcbIntegrationPlugin CONFIG QUIET PATHS "${Qt6Gui_DIR}" NO_DEFAULT_PATH)
+endif()
+if(TARGET Qt6::QXcbIntegrationPlugin)
+  set(LIBRARY_QT_XCB "$<TARGET_FILE:Qt6::QXcbIntegrationPlugin>")
+endif()
+
+# library_tests(<name> [SHARDS <n>] [UNDER_X <gtest filter>] [DEPS <targets>...])
 # The *.cpp of the current tests folder become one GoogleTest program registered with ctest.
 # SHARDS splits a long program into n ctest tests, <name>_<i>of<n>, each running every n-th test
 # of the same binary in a process of its own (googletest's sharding), so ctest runs them at once
 # and no single program bounds the suite.
+# UNDER_X runs the tests the filter picks (those that press keys) once more on the xcb platform,
+# on an X display of their own (scripts/under-x), as <name>_x11 with the label x11: the key scheme
+# there is the one users meet, not the offscreen platform's.
 function(library_tests name)
-  cmake_parse_arguments(M "NO_UNITY" "SHARDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "NO_UNITY" "SHARDS;UNDER_X" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
@@ -49,6 +61,13 @@ function(library_tests name)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   library_unity(${name} "${M_NO_UNITY}")
   set(environment "QT_QPA_PLATFORM=offscreen;LIBRARY_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(M_UNDER_X)
+    add_test(NAME ${name}_x11
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/under-x $<TARGET_FILE:${name}> --gtest_filter=${M_UNDER_X})
+    set_tests_properties(${name}_x11 PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb;LIBRARY_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBRARY_QT_XCB=${LIBRARY_QT_XCB}"
+      LABELS x11 SKIP_RETURN_CODE 77 TIMEOUT ${LIBRARY_TEST_TIMEOUT})
+  endif()
   if(NOT M_SHARDS OR M_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${LIBRARY_TEST_TIMEOUT})

@@ -34,6 +34,8 @@ struct EditGrid {
     books.data.AfterPost = [this](platform::db::DataSet&) { ++posts; };
     grid->show();
     grid->activateWindow();
+    // Under X the window manager's answer comes later: the keys need the window active.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(grid.get()));
     grid->setFocus();
     QApplication::processEvents();
   }

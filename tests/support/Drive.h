@@ -44,6 +44,16 @@ inline void ClickWidget(QWidget* w) {
   const QPoint at = boxed ? QPoint(qMin(6, w->width() / 2), w->height() / 2) : w->rect().center();
   QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
 }
+// A left click in the middle of the control, taken by the part of it that lies there (the line
+// edit of an editable combo box), as the pointer's click is; the focus goes where it goes on screen.
+inline void ClickInside(QWidget* w) {
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->isVisible()) << "clicked a control that is not shown: " << Describe(w).toStdString();
+  const QPoint centre = w->rect().center();
+  QWidget* part = w->childAt(centre);
+  QWidget* target = part ? part : w;
+  QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(w, centre));
+}
 template <class C>
 void Click(C* c) {
   if constexpr (std::is_base_of_v<QWidget, C>) ClickWidget(c);

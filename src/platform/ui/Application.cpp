@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
+#include <vector>
 
 #include "platform/base/Threads.h"
 #include "platform/ui/Controls.h"
@@ -228,23 +229,41 @@ bool IsUserInput(QEvent::Type t) {
   }
 }
 
+// A text box's edit keys being delivered, each with its text box: kept from the box's parents.
+struct Confined {
+  const QEvent* event;
+  const QWidget* box;
+};
+std::vector<Confined>& ConfinedKeys() {
+  static std::vector<Confined> keys;
+  return keys;
+}
+const QWidget* ConfinedTo(const QEvent* event) {
+  for (const Confined& c : ConfinedKeys())
+    if (c.event == event) return c.box;
+  return nullptr;
+}
+
 // The control that receives keys (null when it is the form itself).
 TControl* KeyControl(QWidget* receiver, TForm* form) {
   TControl* c = ControlOf(receiver);
   return c == static_cast<TControl*>(form) ? nullptr : c;
 }
 
-// The standard edit keys a focused text box acts on itself, before any menu's shortcut: all of
-// them where it can be edited, selecting and copying where it is read-only.
+// The edit keys a focused text box acts on itself, before any menu's shortcut: all of them where
+// it can be edited, selecting and copying where it is read-only. Named by the keys rather than by
+// the platform's scheme alone, which differs between desktops (Ctrl+Y is Redo on some only).
 bool TextBoxEditKey(QWidget* receiver, QKeyEvent* e) {
-  bool readOnly = false;
-  if (auto* line = qobject_cast<QLineEdit*>(receiver)) readOnly = line->isReadOnly();
-  else if (auto* text = qobject_cast<QTextEdit*>(receiver)) readOnly = text->isReadOnly();
-  else if (auto* plain = qobject_cast<QPlainTextEdit*>(receiver)) readOnly = plain->isReadOnly();
-  else return false;
-  if (e->matches(QKeySequence::SelectAll) || e->matches(QKeySequence::Copy)) return true;
-  return !readOnly && (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo) ||
-                       e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste));
+  QWidget* box = TextBoxOf(receiver);
+  if (!box) return false;
+  const int vk = VirtualKey(e);
+  const TShiftState shift = ShiftStateOf(e->modifiers());
+  const bool copying = e->matches(QKeySequence::SelectAll) || e->matches(QKeySequence::Copy) ||
+                       ((shift & (ssCtrl | ssShift | ssAlt)) == ssCtrl && (vk == 'A' || vk == 'C' || vk == VK_INSERT));
+  if (copying) return true;
+  if (TextBoxReadOnly(box)) return false;
+  return IsTextEditKey(vk, shift) || e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo) ||
+         e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste);
 }
 
 TButtonControl* FindButton(TForm* form, bool cancel) {
@@ -281,8 +300,19 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     return true;
 
   if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-    if (delivering_.contains(event)) return false;
-    return DispatchKey(widget, static_cast<QKeyEvent*>(event));
+    if (delivering_.contains(event)) {
+      // A text box's edit key it leaves alone goes no further up: never to the page around it.
+      if (const QWidget* box = ConfinedTo(event); box && box != widget) {
+        event->accept();
+        return true;
+      }
+      return false;
+    }
+    if (!DispatchKey(widget, static_cast<QKeyEvent*>(event))) return false;
+    // Dispatched once: Qt would otherwise offer a key nobody accepted to each parent in turn, and
+    // the dispatch would run the form's keys again at every level.
+    event->accept();
+    return true;
   }
   return false;
 }
@@ -290,9 +320,20 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
 // Delivers a key event to its receiver ourselves, so the filter does not see it twice while Qt
 // passes it up the parents.
 bool Screen::DeliverKey(QWidget* receiver, QKeyEvent* event) {
+  QWidget* box = event->type() == QEvent::KeyPress ? TextBoxOf(receiver) : nullptr;
+  const int vk = VirtualKey(event);
+  const TShiftState shift = ShiftStateOf(event->modifiers());
+  const bool editKey = box && IsTextEditKey(vk, shift);
+  // Ctrl+Y and Ctrl+Shift+Z redo the typing on every desktop, also where the box does not know
+  // the key as Redo.
+  if (editKey && IsRedoKey(vk, shift) && !event->matches(QKeySequence::Redo)) {
+    RedoText(box);
+    return true;
+  }
   delivering_.append(event);
-  QPointer<QWidget> guard(receiver);
+  if (editKey) ConfinedKeys().push_back({event, receiver});
   QCoreApplication::sendEvent(receiver, event);
+  if (editKey) ConfinedKeys().pop_back();
   delivering_.removeOne(event);
   return true;
 }
@@ -308,9 +349,11 @@ bool Screen::DispatchKey(QWidget* receiver, QKeyEvent* e) {
 
   if (e->type() == QEvent::KeyRelease) {
     int key = vk;
-    if (form->KeyPreview()) Guard([&] { form->FormKeyUp(key, shift); });
-    if (key && target && control && control->OnKeyUp)
-      Guard([&] { control->OnKeyUp(control->Widget(), key, shift); });
+    // A handler that fails has still taken its key.
+    if (form->KeyPreview() && !Guard([&] { form->FormKeyUp(key, shift); })) key = 0;
+    if (key && target && control && control->OnKeyUp &&
+        !Guard([&] { control->OnKeyUp(control->Widget(), key, shift); }))
+      key = 0;
     if (!key || !target) return true;
     return DeliverKey(receiver, e);
   }
@@ -327,7 +370,7 @@ bool Screen::DispatchKey(QWidget* receiver, QKeyEvent* e) {
 
   // Ctrl+A selects the whole text of any edit, whatever its key filters drop.
   if (vk == 'A' && (shift & ssCtrl) && !(shift & (ssAlt | ssShift))) {
-    if (auto* line = qobject_cast<QLineEdit*>(receiver)) {
+    if (auto* line = qobject_cast<QLineEdit*>(TextBoxOf(receiver))) {
       line->selectAll();
       return true;
     }
@@ -368,9 +411,11 @@ bool Screen::DispatchKey(QWidget* receiver, QKeyEvent* e) {
   // 3. Key down: the form first with KeyPreview, then the control.
   int key = vk;
   if (vk) {
-    if (form->KeyPreview()) Guard([&] { form->FormKeyDown(key, shift); });
-    if (key && target && control && control->OnKeyDown)
-      Guard([&] { control->OnKeyDown(control->Widget(), key, shift); });
+    // One press, one attempt: a handler that fails has still taken its key.
+    if (form->KeyPreview() && !Guard([&] { form->FormKeyDown(key, shift); })) key = 0;
+    if (key && target && control && control->OnKeyDown &&
+        !Guard([&] { control->OnKeyDown(control->Widget(), key, shift); }))
+      key = 0;
   }
   if (!target || !formGuard) return true;
   const bool keyCleared = vk && key == 0;
@@ -388,9 +433,10 @@ bool Screen::DispatchKey(QWidget* receiver, QKeyEvent* e) {
   }
   char16_t ch = text.at(0).unicode();
   const char16_t original = ch;
-  if (form->KeyPreview()) Guard([&] { form->FormKeyPress(ch); });
-  if (ch && target && control && control->OnKeyPress)
-    Guard([&] { control->OnKeyPress(control->Widget(), ch); });
+  if (form->KeyPreview() && !Guard([&] { form->FormKeyPress(ch); })) ch = 0;
+  if (ch && target && control && control->OnKeyPress &&
+      !Guard([&] { control->OnKeyPress(control->Widget(), ch); }))
+    ch = 0;
   if (!target) return true;
   if (ch == 0) return true;  // the character is dropped
   if (keyCleared) {

@@ -1,6 +1,11 @@
 #include "platform/ui/Keys.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace platform::ui {
 
@@ -105,6 +110,48 @@ int KeyOf(const QKeySequence& shortcut, TShiftState* shift) {
   if (shift) *shift = ShiftStateOf(c.keyboardModifiers());
   QKeyEvent e(QEvent::KeyPress, c.key(), Qt::NoModifier);
   return VirtualKey(&e);
+}
+
+QWidget* TextBoxOf(QWidget* focused) {
+  if (!focused) return nullptr;
+  if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QTextEdit*>(focused) ||
+      qobject_cast<QPlainTextEdit*>(focused))
+    return focused;
+  if (auto* combo = qobject_cast<QComboBox*>(focused)) return combo->isEditable() ? combo->lineEdit() : nullptr;
+  if (qobject_cast<QAbstractSpinBox*>(focused)) return focused->findChild<QLineEdit*>();
+  return nullptr;
+}
+
+bool TextBoxReadOnly(QWidget* box) {
+  if (auto* line = qobject_cast<QLineEdit*>(box)) {
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(line->parentWidget()); spin && spin->isReadOnly()) return true;
+    return line->isReadOnly();
+  }
+  if (auto* text = qobject_cast<QTextEdit*>(box)) return text->isReadOnly();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) return plain->isReadOnly();
+  return true;
+}
+
+bool IsRedoKey(int key, TShiftState shift) {
+  const TShiftState mods = shift & (ssCtrl | ssShift | ssAlt);
+  return (key == 'Y' && mods == ssCtrl) || (key == 'Z' && mods == (ssCtrl | ssShift));
+}
+
+bool IsTextEditKey(int key, TShiftState shift) {
+  const TShiftState mods = shift & (ssCtrl | ssShift | ssAlt);
+  if (mods == ssCtrl && (key == 'A' || key == 'C' || key == 'X' || key == 'V' || key == 'Z' || key == 'Y' ||
+                         key == VK_INSERT))
+    return true;
+  if (mods == ssShift && (key == VK_DELETE || key == VK_INSERT)) return true;
+  if (mods == 0 && (key == VK_DELETE || key == VK_BACK)) return true;
+  return IsRedoKey(key, shift);
+}
+
+void RedoText(QWidget* box) {
+  if (TextBoxReadOnly(box)) return;
+  if (auto* line = qobject_cast<QLineEdit*>(box)) line->redo();
+  else if (auto* text = qobject_cast<QTextEdit*>(box)) text->redo();
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->redo();
 }
 
 }  // namespace platform::ui

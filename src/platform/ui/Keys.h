@@ -7,6 +7,7 @@
 #include "platform/ui/Control.h"
 
 class QKeyEvent;
+class QWidget;
 
 namespace platform::ui {
 
@@ -28,5 +29,17 @@ Qt::KeyboardModifiers ModifiersOf(TShiftState shift);
 // Virtual key and shift state as a key sequence (menu shortcuts), and back.
 QKeySequence ShortCut(int key, TShiftState shift);
 int KeyOf(const QKeySequence& shortcut, TShiftState* shift = nullptr);
+
+// The text box a focused control types into: a line edit or text editor itself, or the line edit
+// of an editable combo box or a spin box (these keep the focus themselves). Null for others.
+QWidget* TextBoxOf(QWidget* focused);
+bool TextBoxReadOnly(QWidget* box);
+// The edit keys a text box acts on itself, on every platform's key scheme: select all, copy, cut,
+// paste, undo, redo (Ctrl+Y and Ctrl+Shift+Z), Delete and Backspace.
+bool IsTextEditKey(int key, TShiftState shift);
+// Ctrl+Y or Ctrl+Shift+Z.
+bool IsRedoKey(int key, TShiftState shift);
+// Takes back the last undo of the text box (nothing when it is read-only).
+void RedoText(QWidget* box);
 
 }  // namespace platform::ui

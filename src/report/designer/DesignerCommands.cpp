@@ -403,6 +403,8 @@ void TrpDesignerForm::FormKeyDown(int& Key, TShiftState Shift) {
     return;
   }
   if (inInspector) return;
+  // The edit keys of a text box act on its text, never on the page.
+  if (platform::ui::TextBoxOf(focus) && platform::ui::IsTextEditKey(Key, Shift)) return;
   if (Key == VK_RETURN && inBoxes) {
     if (focus == C3 || C3->isAncestorOf(focus)) DoClick(8);
     else if (focus == C4 || C4->isAncestorOf(focus)) DoClick(6);

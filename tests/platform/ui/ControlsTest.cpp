@@ -1,5 +1,6 @@
 #include "TestForms.h"
 #include "UiFixture.h"
+#include "support/Drive.h"
 
 #include <QSet>
 
@@ -119,7 +120,10 @@ TEST_F(UiTest, ComboTextAndItemsAsTheWindowsUseThem) {
   // Typing into an editable combo is a change, also after the style went back and forth.
   combo->SetStyle(csDropDown);
   combo->SetText("");
-  QTest::keyClicks(combo->lineEdit(), "AB");
+  test_support::Activate(combo);
+  test_support::ClickInside(combo);
+  ASSERT_EQ(QApplication::focusWidget(), combo) << "an editable combo box keeps the focus itself";
+  test_support::Type("AB");
   EXPECT_EQ(combo->Text(), "AB");
   EXPECT_EQ(changes, 2);
 }

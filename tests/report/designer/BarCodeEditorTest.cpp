@@ -24,6 +24,13 @@ class BarCodeEditorTest : public DesignerTest {
     DesignerTest::SetUp();
     TrpBarCodeObject palette;  // the palette component registers the object class (undo copies by class)
   }
+  // Clicks into the box and types over its text, the keys going where the focus is.
+  static void TypeOver(QWidget* box, const QString& text) {
+    test_support::Activate(box);
+    test_support::ClickInside(box);
+    test_support::Key(Qt::Key_A, Qt::ControlModifier);
+    test_support::Type(text);
+  }
   TrpBarCodeView* AddBarcode() {
     auto* bar = Add<TrpBarCodeView>(40, 40, 200, 60);
     bar->Name = "Bar1";
@@ -51,8 +58,7 @@ TEST_F(BarCodeEditorTest, DoubleClickOpensTheEditorAndOkTakesEverySettingAsOneUn
     EXPECT_EQ(e.eZoom->Text(), "1");
     EXPECT_TRUE(e.RB1->Checked());
     test_support::Pick(e.cbType, BarcodeTypeName(bcCodeEAN13));
-    e.M1->lineEdit()->selectAll();
-    QTest::keyClicks(e.M1->lineEdit(), "978730212345");
+    TypeOver(e.M1, "978730212345");
     QTest::mouseClick(e.ckViewText, Qt::LeftButton, {}, QPoint(6, e.ckViewText->height() / 2));
     test_support::Click(e.rpSpeedButton1);
     test_support::Click(e.rpSpeedButton1);
@@ -90,14 +96,12 @@ TEST_F(BarCodeEditorTest, DataTheTypeCannotEncodeKeepsTheDialogOpenAndCancelChan
     auto& e = static_cast<TrpBarCodeForm&>(f);
     f.Show();
     test_support::Pick(e.cbType, BarcodeTypeName(bcCodeEAN13));
-    e.M1->lineEdit()->selectAll();
-    QTest::keyClicks(e.M1->lineEdit(), "ABC");
+    TypeOver(e.M1, "ABC");
     test_support::Click(e.bOk);
     EXPECT_EQ(e.ModalResult(), 0) << "the dialog stays open";
     EXPECT_EQ(errors, QStringList{LoadLangString(55339)});
     // A stretch that is no number is refused the same way.
-    e.M1->lineEdit()->selectAll();
-    QTest::keyClicks(e.M1->lineEdit(), "123");
+    TypeOver(e.M1, "123");
     e.eZoom->selectAll();
     QTest::keyClicks(e.eZoom, "x");
     test_support::Click(e.bOk);
@@ -133,8 +137,9 @@ TEST_F(BarCodeEditorTest, TheInspectorsBarcodeRowOpensTheEditorAndTheExpressionB
     EXPECT_EQ(e.M1->Text(), "[And]");
     test_support::Pick(e.cbType, BarcodeTypeName(bcCode128B));
     // Enter in the data presses the default button, 确认.
-    e.M1->lineEdit()->setFocus();
-    QTest::keyClick(e.M1->lineEdit(), Qt::Key_Return);
+    test_support::Activate(e.M1);
+    test_support::ClickInside(e.M1);
+    test_support::Key(Qt::Key_Return);
     return e.ModalResult();
   });
   auto* insp = form->Inspector();

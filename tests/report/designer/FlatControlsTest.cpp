@@ -105,14 +105,18 @@ TEST_F(DesignerTest, AReadOnlyComboRefusesTypingButItsListStillChooses) {
   box->SetItems({"8", "9", "10"});
   host.show();
   box->SetReadOnly(true);
-  box->lineEdit()->selectAll();
-  QTest::keyClicks(box->lineEdit(), "72");
+  test_support::Activate(box);
+  test_support::ClickInside(box);
+  test_support::Key(Qt::Key_A, Qt::ControlModifier);
+  test_support::Type("72");
   EXPECT_NE(box->Text(), "72");
   box->setCurrentIndex(2);
   EXPECT_EQ(box->Text(), "10");
   box->SetReadOnly(false);
-  box->lineEdit()->selectAll();
-  QTest::keyClicks(box->lineEdit(), "72");
+  test_support::Activate(box);
+  test_support::ClickInside(box);
+  test_support::Key(Qt::Key_A, Qt::ControlModifier);
+  test_support::Type("72");
   EXPECT_EQ(box->Text(), "72");
 }
 

@@ -82,8 +82,10 @@ TEST_F(DesignerTest, EditorFontsAreStoredByOkOnlyAndTheTextBoxesFollowTheChoice)
       EXPECT_TRUE(f->ScriptFontSizeCB->isEnabled());
       QTest::mouseClick(f->ERB2, Qt::LeftButton, {}, QPoint(8, 10));
       EXPECT_TRUE(f->TextFontSizeCB->isEnabled());
-      f->ScriptFontSizeCB->lineEdit()->selectAll();
-      QTest::keyClicks(f->ScriptFontSizeCB->lineEdit(), size);
+      test_support::Activate(f);
+      test_support::ClickInside(f->ScriptFontSizeCB);
+      test_support::Key(Qt::Key_A, Qt::ControlModifier);
+      test_support::Type(size);
       QTest::mouseClick(f->ERB1, Qt::LeftButton, {}, QPoint(8, 10));
       QTest::mouseClick(ok ? f->Button1 : f->Button2, Qt::LeftButton);
       return f->ModalResult();
