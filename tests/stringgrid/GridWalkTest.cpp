@@ -37,7 +37,7 @@ constexpr bool kSelectionFollowsCurrentRow = false;
 constexpr bool kPickedHeadersStay = false;
 // A click on a column header with books picked: the release picks the rows the sort brought
 // under the old rectangle.
-constexpr bool kHeaderReleasePicksNothing = false;
+constexpr bool kHeaderReleasePicksNothing = true;
 // Controls placed in cells: they stay on their display rows when rows are hidden, filtered,
 // inserted or moved.
 constexpr bool kControlsFollowTheirRows = false;
