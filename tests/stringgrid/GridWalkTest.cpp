@@ -6,7 +6,7 @@
 // shown books in order, the footer totals the prices shown and a control stays on its book's row.
 // LIBRARY_WALK_SEEDS (default 6), LIBRARY_WALK_STEPS (default 120) and LIBRARY_WALK_SEED (the
 // first seed, default 1) make the walk longer or replay one; a failing walk prints its seed and
-// its steps.
+// its steps. LIBRARY_WALK_TRACE prints each step with the group headers' spans and the numbers shown.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -32,21 +32,8 @@ constexpr bool kSpansFollowRowsInGroups = false;
 // Shift+click picks from the selection rectangle, which stays behind when the current row moves
 // (row drag, MoveRow, sorts, grouping, filters, rows removed above).
 constexpr bool kSelectionFollowsCurrentRow = false;
-// RemoveSelectedRows and ClearSelection while grouped: a header picked by Ctrl+A or a click goes
-// or is blanked with the books.
-constexpr bool kPickedHeadersStay = false;
-// A click on a column header with books picked: the release picks the rows the sort brought
-// under the old rectangle.
-constexpr bool kHeaderReleasePicksNothing = false;
-// Controls placed in cells: they stay on their display rows when rows are hidden, filtered,
-// inserted or moved.
-constexpr bool kControlsFollowTheirRows = false;
 // SubGroup and RemoveSubGroup: UnGroup loses the sub-grouped column's values.
 constexpr bool kSubGroupsKeepTheirColumn = false;
-// The footer over a filter that shows no row keeps its old totals.
-constexpr bool kFooterOverEmptyFilter = false;
-// Down on the last row while grouped with summaries or a footer appends outside the last group.
-constexpr bool kDownAppendsInTheLastGroup = false;
 
 enum Field { kId, kCategory, kPrice, kNote, kBlank };
 
@@ -109,6 +96,12 @@ class GridWalk {
       const QString done = Step();
       if (done.isEmpty()) continue;
       log_steps_ << done;
+      if (qEnvironmentVariableIsSet("LIBRARY_WALK_TRACE")) {
+        QStringList spans;
+        for (int d = g().FixedRows(); d < g().RowCount(); ++d)
+          if (g().IsNodeRow(d)) spans << QStringLiteral("%1@%2/r%3:%4%5").arg(Title(d)).arg(d).arg(g().RealRowIndex(d)).arg(g().NodeSpan(d)).arg(g().IsContractedNode(d) ? "c" : "");
+        qInfo().noquote() << done << "|" << spans.join(' ') << Column(ColOf(kId));
+      }
       if (!Check(done)) return false;
     }
     return Tidy();
@@ -261,17 +254,20 @@ class GridWalk {
         }
         const int real = d < g().RowCount() ? g().RealRowIndex(d) : g().RowCount() + g().HiddenRowCount();
         const QString group = GroupAt(d);
-        g().InsertRows(d, 1);
+        // Grouped, a program inserts through the node-aware call; InsertRows leaves the spans alone.
+        if (grouped) g().InsertRowKeepingNodes(d);
+        else g().InsertRows(d, 1);
         PlaceNewBook(d, real, group);
-        return QStringLiteral("InsertRows(%1)").arg(d);
+        return QStringLiteral("%1(%2)").arg(grouped ? "InsertRowKeepingNodes" : "InsertRows").arg(d);
       }
       case 1: {  // a row removed by a call
         if (!spansOk || rows.size() < 3) return {};
         const int d = Any(rows);
         const int id = IdAt(d);
-        g().RemoveRows(d, 1);
+        if (grouped) g().DeleteRowKeepingNodes(d);
+        else g().RemoveRows(d, 1);
         Forget(id);
-        return QStringLiteral("RemoveRows(%1) #%2").arg(d).arg(id);
+        return QStringLiteral("%1(%2) #%3").arg(grouped ? "DeleteRowKeepingNodes" : "RemoveRows").arg(d).arg(id);
       }
       case 2:
       case 26: {  // a row moved by a call or by dragging its row header
@@ -337,13 +333,6 @@ class GridWalk {
           QTest::mouseMove(vp, start + QPoint(a < b ? 20 : -20, 0));
           QTest::mouseMove(vp, end);
           QTest::mouseRelease(vp, Qt::LeftButton, {}, end);
-          if (!kHeaderReleasePicksNothing) {
-            // Until then the release picks the rows of the selection, as it stands.
-            const QRect sel = g().SelectedCells();
-            for (int r = std::max(sel.top(), g().FixedRows()); r <= std::min(sel.bottom(), g().LastDataRow()); ++r) {
-              if (Book* picked = Find(IdAt(r))) picked->picked = true;
-            }
-          }
           if (g().Col() != follows)
             stepFault_ = QStringLiteral("the current column %1 went to %2, not %3").arg(current).arg(g().Col()).arg(follows);
           return QStringLiteral("header of column %1 dragged to %2").arg(a).arg(b);
@@ -433,7 +422,7 @@ class GridWalk {
         const Field f = Chance(50) && !subGrouped_ ? kPrice : kId;
         const int col = ColOf(f);
         if (col < 0) return {};
-        if (kHeaderReleasePicksNothing && Chance(50) && Visible(col, 0)) {
+        if (Chance(50) && Visible(col, 0)) {
           Click(col, 0);  // the release on the header picks nothing; the picks travel with their books
           sortedBy_ = f;
           sortedAscending_ = g().SortSettings.Direction == sdAscending;
@@ -457,7 +446,7 @@ class GridWalk {
         return QStringLiteral("pick %1 #%2 %3").arg(d).arg(b->id).arg(b->picked);
       }
       case 12: {  // the picked rows removed: those shown go
-        if (grouped && !(kPickedHeadersStay && kSpansFollowRowsInGroups)) return {};
+        if (grouped && !kSpansFollowRowsInGroups) return {};
         std::vector<int> gone;
         for (int d : rows) {
           if (Find(IdAt(d))->picked) gone.push_back(IdAt(d));
@@ -495,9 +484,7 @@ class GridWalk {
       case 16: {  // Down on the last data row appends one
         const int last = dataEnd - 1;
         if (grouped) {
-          const bool append = (g().Grouping.Summary || Footer()) ? kDownAppendsInTheLastGroup && kSpansFollowRowsInGroups
-                                                                 : kSpansFollowRowsInGroups;
-          if (!append || IdAt(last) < 0) {
+          if (!kSpansFollowRowsInGroups || IdAt(last) < 0) {
             // Down on a contracted last group opens it; nothing is appended.
             const bool was = g().Navigation.AppendOnArrowDown;
             g().Navigation.AppendOnArrowDown = false;
@@ -594,7 +581,6 @@ class GridWalk {
         return QStringLiteral("%1 from row %2").arg(down ? "Down" : "Up").arg(d);
       }
       case 23: {  // the picked rows' cells cleared; the number is written back to follow the book
-        if (grouped && !kPickedHeadersStay) return {};
         std::vector<std::pair<int, int>> cleared;
         for (int d : rows) {
           if (Find(IdAt(d))->picked) cleared.push_back({d, IdAt(d)});
@@ -635,7 +621,7 @@ class GridWalk {
         return QStringLiteral("HideRow(%1) #%2").arg(g().RealRowIndex(d)).arg(id);
       }
       case 25: {  // a label placed on a book's row
-        if (!kControlsFollowTheirRows || rows.empty()) return {};
+        if (rows.empty()) return {};
         const int d = Any(rows);
         auto label = std::make_unique<QLabel>(QStringLiteral("#%1").arg(IdAt(d)), g().viewport());
         g().CellControls.push_back({ColOf(kNote) > 0 ? ColOf(kNote) : 1, g().RealRowIndex(d), label.get()});
@@ -760,6 +746,14 @@ class GridWalk {
     return true;
   }
 
+  // A column's shown texts, row by row (nodes and summaries marked), for a failure's message.
+  QString Column(int col) {
+    QStringList texts;
+    for (int d = g().FixedRows(); d < g().RowCount(); ++d)
+      texts << (g().IsNodeRow(d) ? "[" + Title(d) + "]" : g().IsSummaryRow(d) ? "(sum)" : g().ReadCellText(col, d));
+    return "\nthe column reads: " + texts.join(" | ");
+  }
+
   // Right after a sort, each group's shown books (all shown books, ungrouped) are in its order.
   bool CheckSorted(const QString& after) {
     if (sortedBy_ == kBlank) return true;
@@ -779,7 +773,8 @@ class GridWalk {
       }
       if (IdAt(d) < 0) continue;
       if (before >= 0 && (sortedAscending_ ? order(before, d) > 0 : order(before, d) < 0))
-        return Fail(after, QStringLiteral("rows %1 and %2 out of order on column %3").arg(before).arg(d).arg(col));
+        return Fail(after, QStringLiteral("rows %1 and %2 out of order on column %3: \"%4\", \"%5\"")
+                               .arg(before).arg(d).arg(col).arg(g().ReadCellText(col, before), g().ReadCellText(col, d)) + Column(col));
       before = d;
     }
     return true;
@@ -792,7 +787,6 @@ class GridWalk {
     if (!Footer() || ColOf(kPrice) < 0 || subGrouped_) return true;
     double sum = 0;
     const std::vector<int> rows = ShownBookRows();
-    if (rows.empty() && !kFooterOverEmptyFilter) return true;
     for (int d : rows) sum += g().ReadCellText(ColOf(kPrice), d).toDouble();
     const QString got = g().ReadCellText(ColOf(kPrice), g().RowCount() - 1), want = g().FormatFloat(sum);
     if (got != want) return Fail(after, QStringLiteral("the footer reads %1, the prices shown total %2").arg(got, want));
