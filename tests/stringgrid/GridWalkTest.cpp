@@ -26,9 +26,6 @@ using stringgrid_test::EditingGrid;
 namespace {
 
 // Operations held back until the faults they meet are mended; each switch names what it waits for.
-// Insert, Delete, InsertRows, RemoveRows, MoveRow and a row drag inside a group: the node spans
-// stay behind, so a closed group shows a book or hides the next header.
-constexpr bool kSpansFollowRowsInGroups = false;
 // Shift+click picks from the selection rectangle, which stays behind when the current row moves
 // (row drag, MoveRow, sorts, grouping, filters, rows removed above).
 constexpr bool kSelectionFollowsCurrentRow = false;
@@ -100,7 +97,12 @@ class GridWalk {
         QStringList spans;
         for (int d = g().FixedRows(); d < g().RowCount(); ++d)
           if (g().IsNodeRow(d)) spans << QStringLiteral("%1@%2/r%3:%4%5").arg(Title(d)).arg(d).arg(g().RealRowIndex(d)).arg(g().NodeSpan(d)).arg(g().IsContractedNode(d) ? "c" : "");
-        qInfo().noquote() << done << "|" << spans.join(' ') << Column(ColOf(kId));
+        QStringList levels;
+        for (int real = 0; real < g().RowCount() + g().HiddenRowCount(); ++real) {
+          const TCellProperties* p = g().RealRowCellObject(0, real);
+          levels << QString::number(p ? p->NodeLevel : 0);
+        }
+        qInfo().noquote() << done << "|" << spans.join(' ') << "| levels" << levels.join("") << Column(ColOf(kId));
       }
       if (!Check(done)) return false;
     }
@@ -243,10 +245,8 @@ class GridWalk {
     const bool grouped = Grouped();
     const std::vector<int> rows = ShownBookRows();
     const int dataEnd = g().DataRowEnd();  // one past the last data row: the footer stays out
-    const bool spansOk = !grouped || kSpansFollowRowsInGroups;
     switch (Pick(0, 33)) {
       case 0: {  // a row inserted by a call with a new book
-        if (!spansOk) return {};
         int d = Pick(g().FixedRows(), dataEnd);
         if (grouped) {
           if (rows.empty()) return {};
@@ -261,7 +261,7 @@ class GridWalk {
         return QStringLiteral("%1(%2)").arg(grouped ? "InsertRowKeepingNodes" : "InsertRows").arg(d);
       }
       case 1: {  // a row removed by a call
-        if (!spansOk || rows.size() < 3) return {};
+        if (rows.size() < 3) return {};
         const int d = Any(rows);
         const int id = IdAt(d);
         if (grouped) g().DeleteRowKeepingNodes(d);
@@ -271,7 +271,7 @@ class GridWalk {
       }
       case 2:
       case 26: {  // a row moved by a call or by dragging its row header
-        if (!spansOk || rows.size() < 2) return {};
+        if (rows.size() < 2) return {};
         int a = Pick(g().FixedRows(), dataEnd - 1), b = Pick(g().FixedRows(), dataEnd - 1);
         if (grouped) {
           // Inside one group: from one of its books to another's place.
@@ -446,7 +446,6 @@ class GridWalk {
         return QStringLiteral("pick %1 #%2 %3").arg(d).arg(b->id).arg(b->picked);
       }
       case 12: {  // the picked rows removed: those shown go
-        if (grouped && !kSpansFollowRowsInGroups) return {};
         std::vector<int> gone;
         for (int d : rows) {
           if (Find(IdAt(d))->picked) gone.push_back(IdAt(d));
@@ -483,18 +482,16 @@ class GridWalk {
       }
       case 16: {  // Down on the last data row appends one
         const int last = dataEnd - 1;
-        if (grouped) {
-          if (!kSpansFollowRowsInGroups || IdAt(last) < 0) {
-            // Down on a contracted last group opens it; nothing is appended.
-            const bool was = g().Navigation.AppendOnArrowDown;
-            g().Navigation.AppendOnArrowDown = false;
-            g().FocusCell(1, last);
-            e_.Key(Qt::Key_Down);
-            g().Navigation.AppendOnArrowDown = was;
-            // A key that moves picks the current row alone; above the footer row it goes nowhere.
-            if (!Footer()) PickAlone(IdAt(g().Row()));
-            return QStringLiteral("Down on row %1 (grouped)").arg(last);
-          }
+        if (grouped && IdAt(last) < 0) {
+          // Down on a contracted last group opens it; nothing is appended.
+          const bool was = g().Navigation.AppendOnArrowDown;
+          g().Navigation.AppendOnArrowDown = false;
+          g().FocusCell(1, last);
+          e_.Key(Qt::Key_Down);
+          g().Navigation.AppendOnArrowDown = was;
+          // A key that moves picks the current row alone; above the footer row it goes nowhere.
+          if (!Footer()) PickAlone(IdAt(g().Row()));
+          return QStringLiteral("Down on row %1 (grouped)").arg(last);
         }
         if (rows.empty()) return {};
         const int real = last + 1 < g().RowCount() ? g().RealRowIndex(last + 1) : g().RowCount() + g().HiddenRowCount();
@@ -511,7 +508,7 @@ class GridWalk {
         return QStringLiteral("Down on the last row %1").arg(last);
       }
       case 17: {  // Insert on a row adds one before it
-        if (!spansOk || rows.empty()) return {};
+        if (rows.empty()) return {};
         const int d = Any(rows);
         const int real = g().RealRowIndex(d);
         const QString group = GroupAt(d);
@@ -521,7 +518,7 @@ class GridWalk {
         return QStringLiteral("Insert on row %1").arg(d);
       }
       case 18: {  // Delete on a row takes it out
-        if (!spansOk || rows.size() < 3) return {};
+        if (rows.size() < 3) return {};
         const int d = Any(rows);
         const int id = IdAt(d);
         g().FocusCell(1, d);
