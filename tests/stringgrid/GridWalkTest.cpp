@@ -26,9 +26,6 @@ using stringgrid_test::EditingGrid;
 namespace {
 
 // Operations held back until the faults they meet are mended; each switch names what it waits for.
-// Shift+click picks from the selection rectangle, which stays behind when the current row moves
-// (row drag, MoveRow, sorts, grouping, filters, rows removed above).
-constexpr bool kSelectionFollowsCurrentRow = false;
 // SubGroup and RemoveSubGroup: UnGroup loses the sub-grouped column's values.
 constexpr bool kSubGroupsKeepTheirColumn = false;
 
@@ -529,10 +526,16 @@ class GridWalk {
       case 19:
       case 20: {  // a click, a Ctrl+click or a Shift+click on a book
         const int col = Pick(1, g().ColCount() - 1);
-        const int anchor = g().Row();
+        // Shift+click picks from the selection's anchor: the current row when it stands outside the
+        // selection, the anchor of the Shift+click that left this selection, else its top (a click,
+        // a key or a move leaves the current row alone, Ctrl+A the whole grid from its top).
+        const QRect sel = g().Selection();
+        const int anchor = g().Row() < sel.top() || g().Row() > sel.bottom() ? g().Row()
+                           : sel == shiftSelection_                          ? shiftAnchor_
+                                                                             : sel.top();
         const int d = ReachableBookRow(col);
         if (d < 0) return {};
-        const int kind = Pick(0, kSelectionFollowsCurrentRow ? 2 : 1);
+        const int kind = Pick(0, 2);
         Book* b = Find(IdAt(d));
         if (kind == 0) {
           Click(col, d);
@@ -546,6 +549,8 @@ class GridWalk {
         }
         if (anchor < g().FixedRows() || anchor >= dataEnd) return {};
         Click(col, d, Qt::ShiftModifier);
+        shiftSelection_ = g().Selection();
+        shiftAnchor_ = anchor;
         for (Book& k : books_) k.picked = false;
         for (int r = std::min(anchor, d); r <= std::max(anchor, d); ++r) {
           if (Book* k = Find(IdAt(r))) k->picked = true;
@@ -865,6 +870,8 @@ class GridWalk {
   std::vector<std::pair<int, std::unique_ptr<QLabel>>> labels_;  // each label with its book
   QStringList log_steps_;
   QString stepFault_;  // what a step itself saw go wrong
+  QRect shiftSelection_;  // the selection the last Shift+click left, and its anchor row
+  int shiftAnchor_ = -1;
 };
 
 }  // namespace
