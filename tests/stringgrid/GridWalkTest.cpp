@@ -3,10 +3,12 @@
 // lost or doubled (hidden rows included), each book's modified mark and pick are on its own row,
 // grouped each book stands under the header of its category (a row inserted in a group joins it;
 // a header is not a book), a closed group shows none of its books, a sort leaves each group's
-// shown books in order, the footer totals the prices shown and a control stays on its book's row.
+// shown books in order, the footer totals the prices shown, a control stays on its book's row and,
+// sub-grouped on price, a book has the price of the sub-group it stands in.
 // LIBRARY_WALK_SEEDS (default 6), LIBRARY_WALK_STEPS (default 120) and LIBRARY_WALK_SEED (the
 // first seed, default 1) make the walk longer or replay one; a failing walk prints its seed and
-// its steps. LIBRARY_WALK_TRACE prints each step with the group headers' spans and the numbers shown.
+// its steps. LIBRARY_WALK_TRACE prints each step with the group headers' spans, the
+// rows' node levels and the numbers shown.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -24,10 +26,6 @@ using namespace stringgrid;
 using stringgrid_test::EditingGrid;
 
 namespace {
-
-// Operations held back until the faults they meet are mended; each switch names what it waits for.
-// SubGroup and RemoveSubGroup: UnGroup loses the sub-grouped column's values.
-constexpr bool kSubGroupsKeepTheirColumn = false;
 
 enum Field { kId, kCategory, kPrice, kNote, kBlank };
 
@@ -170,6 +168,21 @@ class GridWalk {
     }
     return {};
   }
+  // Sub-grouped, the title of the sub-group a shown row stands in ("" outside one): a book in a
+  // sub-group has its price, which ungrouping gives back to it.
+  QString SubGroupAt(int displayRow) {
+    for (int r = displayRow; r >= g().FixedRows(); --r) {
+      if (g().IsNodeRow(r)) return g().RowNodeLevel(r) >= 2 ? Title(r) : QString();
+    }
+    return {};
+  }
+  // A book moved or added while sub-grouped takes the price of the sub-group it landed in.
+  void TakeSubGroupPrice(int id) {
+    if (!subGrouped_) return;
+    for (int d : ShownBookRows()) {
+      if (IdAt(d) == id) Find(id)->fields[kPrice] = SubGroupAt(d);
+    }
+  }
   Book NewBook() {
     Book b;
     b.id = nextId_++;
@@ -190,6 +203,7 @@ class GridWalk {
     Book b = NewBook();
     if (Grouped()) b.fields[kCategory] = group;
     WriteBook(b, row);
+    if (subGrouped_) b.fields[kPrice] = SubGroupAt(row);
     const size_t at = static_cast<size_t>(std::clamp(real - g().FixedRows(), 0, static_cast<int>(order_.size())));
     order_.insert(order_.begin() + static_cast<long>(at), b.id);
     books_.push_back(b);
@@ -300,6 +314,7 @@ class GridWalk {
         }
         if (!drag) {
           g().MoveRow(a, b);
+          TakeSubGroupPrice(moved);
           return QStringLiteral("MoveRow(%1, %2)").arg(a).arg(b);
         }
         QWidget* vp = g().viewport();
@@ -308,6 +323,7 @@ class GridWalk {
         QTest::mouseMove(vp, start + QPoint(0, a < b ? 6 : -6));
         QTest::mouseMove(vp, end);
         QTest::mouseRelease(vp, Qt::LeftButton, {}, end);
+        TakeSubGroupPrice(moved);
         return QStringLiteral("row header %1 dragged to %2").arg(a).arg(b);
       }
       case 3: {  // a column moved
@@ -474,7 +490,8 @@ class GridWalk {
         log_.Undo();
         const UndoEntry u = undo_.back();
         undo_.pop_back();
-        if (Book* b = Find(u.book)) b->fields[u.field] = u.before;
+        // Sub-grouped, a price undone into its cell yields to the sub-group's, which ungrouping gives back.
+        if (Book* b = Find(u.book); b && !(subGrouped_ && u.field == kPrice)) b->fields[u.field] = u.before;
         return QStringLiteral("Undo #%1").arg(u.book);
       }
       case 16: {  // Down on the last data row appends one
@@ -596,9 +613,10 @@ class GridWalk {
           }
           g().WriteCellText(ColOf(kId), d, QStringLiteral("#%1").arg(id));
           Book* b = Find(id);
-          // Grouped, the category is the group's title, not a cell of the row: it stays.
+          // Grouped, the category is the group's title, not a cell of the row: it stays; so does the
+          // price sub-grouped, its sub-group's title.
           for (Field f : {kCategory, kPrice, kNote}) {
-            if (f != kCategory || !Grouped()) b->fields[f].clear();
+            if ((f != kCategory || !Grouped()) && (f != kPrice || !subGrouped_)) b->fields[f].clear();
           }
         }
         return QStringLiteral("ClearSelection (%1 rows)").arg(cleared.size());
@@ -632,7 +650,7 @@ class GridWalk {
         return QStringLiteral("label on row %1 #%2").arg(d).arg(IdAt(d));
       }
       case 28: {  // sub-grouped on price, or the sub-group taken off
-        if (!kSubGroupsKeepTheirColumn || !grouped) return {};
+        if (!grouped) return {};
         AllShownAgain();
         if (g().FilterActive()) Refilter();
         const int col = ColOf(kPrice);
