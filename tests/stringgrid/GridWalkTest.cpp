@@ -3,10 +3,12 @@
 // lost or doubled (hidden rows included), each book's modified mark and pick are on its own row,
 // grouped each book stands under the header of its category (a row inserted in a group joins it;
 // a header is not a book), a closed group shows none of its books, a sort leaves each group's
-// shown books in order, the footer totals the prices shown and a control stays on its book's row.
+// shown books in order, the footer totals the prices shown, a control stays on its book's row and,
+// sub-grouped on price, a book has the price of the sub-group it stands in.
 // LIBRARY_WALK_SEEDS (default 6), LIBRARY_WALK_STEPS (default 120) and LIBRARY_WALK_SEED (the
 // first seed, default 1) make the walk longer or replay one; a failing walk prints its seed and
-// its steps.
+// its steps. LIBRARY_WALK_TRACE prints each step with the group headers' spans, the
+// rows' node levels and the numbers shown.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -24,29 +26,6 @@ using namespace stringgrid;
 using stringgrid_test::EditingGrid;
 
 namespace {
-
-// Operations held back until the faults they meet are mended; each switch names what it waits for.
-// Insert, Delete, InsertRows, RemoveRows, MoveRow and a row drag inside a group: the node spans
-// stay behind, so a closed group shows a book or hides the next header.
-constexpr bool kSpansFollowRowsInGroups = false;
-// Shift+click picks from the selection rectangle, which stays behind when the current row moves
-// (row drag, MoveRow, sorts, grouping, filters, rows removed above).
-constexpr bool kSelectionFollowsCurrentRow = false;
-// RemoveSelectedRows and ClearSelection while grouped: a header picked by Ctrl+A or a click goes
-// or is blanked with the books.
-constexpr bool kPickedHeadersStay = false;
-// A click on a column header with books picked: the release picks the rows the sort brought
-// under the old rectangle.
-constexpr bool kHeaderReleasePicksNothing = true;
-// Controls placed in cells: they stay on their display rows when rows are hidden, filtered,
-// inserted or moved.
-constexpr bool kControlsFollowTheirRows = false;
-// SubGroup and RemoveSubGroup: UnGroup loses the sub-grouped column's values.
-constexpr bool kSubGroupsKeepTheirColumn = false;
-// The footer over a filter that shows no row keeps its old totals.
-constexpr bool kFooterOverEmptyFilter = false;
-// Down on the last row while grouped with summaries or a footer appends outside the last group.
-constexpr bool kDownAppendsInTheLastGroup = false;
 
 enum Field { kId, kCategory, kPrice, kNote, kBlank };
 
@@ -109,6 +88,17 @@ class GridWalk {
       const QString done = Step();
       if (done.isEmpty()) continue;
       log_steps_ << done;
+      if (qEnvironmentVariableIsSet("LIBRARY_WALK_TRACE")) {
+        QStringList spans;
+        for (int d = g().FixedRows(); d < g().RowCount(); ++d)
+          if (g().IsNodeRow(d)) spans << QStringLiteral("%1@%2/r%3:%4%5").arg(Title(d)).arg(d).arg(g().RealRowIndex(d)).arg(g().NodeSpan(d)).arg(g().IsContractedNode(d) ? "c" : "");
+        QStringList levels;
+        for (int real = 0; real < g().RowCount() + g().HiddenRowCount(); ++real) {
+          const TCellProperties* p = g().RealRowCellObject(0, real);
+          levels << QString::number(p ? p->NodeLevel : 0);
+        }
+        qInfo().noquote() << done << "|" << spans.join(' ') << "| levels" << levels.join("") << Column(ColOf(kId));
+      }
       if (!Check(done)) return false;
     }
     return Tidy();
@@ -178,6 +168,21 @@ class GridWalk {
     }
     return {};
   }
+  // Sub-grouped, the title of the sub-group a shown row stands in ("" outside one): a book in a
+  // sub-group has its price, which ungrouping gives back to it.
+  QString SubGroupAt(int displayRow) {
+    for (int r = displayRow; r >= g().FixedRows(); --r) {
+      if (g().IsNodeRow(r)) return g().RowNodeLevel(r) >= 2 ? Title(r) : QString();
+    }
+    return {};
+  }
+  // A book moved or added while sub-grouped takes the price of the sub-group it landed in.
+  void TakeSubGroupPrice(int id) {
+    if (!subGrouped_) return;
+    for (int d : ShownBookRows()) {
+      if (IdAt(d) == id) Find(id)->fields[kPrice] = SubGroupAt(d);
+    }
+  }
   Book NewBook() {
     Book b;
     b.id = nextId_++;
@@ -198,6 +203,7 @@ class GridWalk {
     Book b = NewBook();
     if (Grouped()) b.fields[kCategory] = group;
     WriteBook(b, row);
+    if (subGrouped_) b.fields[kPrice] = SubGroupAt(row);
     const size_t at = static_cast<size_t>(std::clamp(real - g().FixedRows(), 0, static_cast<int>(order_.size())));
     order_.insert(order_.begin() + static_cast<long>(at), b.id);
     books_.push_back(b);
@@ -250,10 +256,8 @@ class GridWalk {
     const bool grouped = Grouped();
     const std::vector<int> rows = ShownBookRows();
     const int dataEnd = g().DataRowEnd();  // one past the last data row: the footer stays out
-    const bool spansOk = !grouped || kSpansFollowRowsInGroups;
     switch (Pick(0, 33)) {
       case 0: {  // a row inserted by a call with a new book
-        if (!spansOk) return {};
         int d = Pick(g().FixedRows(), dataEnd);
         if (grouped) {
           if (rows.empty()) return {};
@@ -261,21 +265,24 @@ class GridWalk {
         }
         const int real = d < g().RowCount() ? g().RealRowIndex(d) : g().RowCount() + g().HiddenRowCount();
         const QString group = GroupAt(d);
-        g().InsertRows(d, 1);
+        // Grouped, a program inserts through the node-aware call; InsertRows leaves the spans alone.
+        if (grouped) g().InsertRowKeepingNodes(d);
+        else g().InsertRows(d, 1);
         PlaceNewBook(d, real, group);
-        return QStringLiteral("InsertRows(%1)").arg(d);
+        return QStringLiteral("%1(%2)").arg(grouped ? "InsertRowKeepingNodes" : "InsertRows").arg(d);
       }
       case 1: {  // a row removed by a call
-        if (!spansOk || rows.size() < 3) return {};
+        if (rows.size() < 3) return {};
         const int d = Any(rows);
         const int id = IdAt(d);
-        g().RemoveRows(d, 1);
+        if (grouped) g().DeleteRowKeepingNodes(d);
+        else g().RemoveRows(d, 1);
         Forget(id);
-        return QStringLiteral("RemoveRows(%1) #%2").arg(d).arg(id);
+        return QStringLiteral("%1(%2) #%3").arg(grouped ? "DeleteRowKeepingNodes" : "RemoveRows").arg(d).arg(id);
       }
       case 2:
       case 26: {  // a row moved by a call or by dragging its row header
-        if (!spansOk || rows.size() < 2) return {};
+        if (rows.size() < 2) return {};
         int a = Pick(g().FixedRows(), dataEnd - 1), b = Pick(g().FixedRows(), dataEnd - 1);
         if (grouped) {
           // Inside one group: from one of its books to another's place.
@@ -307,6 +314,7 @@ class GridWalk {
         }
         if (!drag) {
           g().MoveRow(a, b);
+          TakeSubGroupPrice(moved);
           return QStringLiteral("MoveRow(%1, %2)").arg(a).arg(b);
         }
         QWidget* vp = g().viewport();
@@ -315,6 +323,7 @@ class GridWalk {
         QTest::mouseMove(vp, start + QPoint(0, a < b ? 6 : -6));
         QTest::mouseMove(vp, end);
         QTest::mouseRelease(vp, Qt::LeftButton, {}, end);
+        TakeSubGroupPrice(moved);
         return QStringLiteral("row header %1 dragged to %2").arg(a).arg(b);
       }
       case 3: {  // a column moved
@@ -337,13 +346,6 @@ class GridWalk {
           QTest::mouseMove(vp, start + QPoint(a < b ? 20 : -20, 0));
           QTest::mouseMove(vp, end);
           QTest::mouseRelease(vp, Qt::LeftButton, {}, end);
-          if (!kHeaderReleasePicksNothing) {
-            // Until then the release picks the rows of the selection, as it stands.
-            const QRect sel = g().SelectedCells();
-            for (int r = std::max(sel.top(), g().FixedRows()); r <= std::min(sel.bottom(), g().LastDataRow()); ++r) {
-              if (Book* picked = Find(IdAt(r))) picked->picked = true;
-            }
-          }
           if (g().Col() != follows)
             stepFault_ = QStringLiteral("the current column %1 went to %2, not %3").arg(current).arg(g().Col()).arg(follows);
           return QStringLiteral("header of column %1 dragged to %2").arg(a).arg(b);
@@ -433,7 +435,7 @@ class GridWalk {
         const Field f = Chance(50) && !subGrouped_ ? kPrice : kId;
         const int col = ColOf(f);
         if (col < 0) return {};
-        if (kHeaderReleasePicksNothing && Chance(50) && Visible(col, 0)) {
+        if (Chance(50) && Visible(col, 0)) {
           Click(col, 0);  // the release on the header picks nothing; the picks travel with their books
           sortedBy_ = f;
           sortedAscending_ = g().SortSettings.Direction == sdAscending;
@@ -457,7 +459,6 @@ class GridWalk {
         return QStringLiteral("pick %1 #%2 %3").arg(d).arg(b->id).arg(b->picked);
       }
       case 12: {  // the picked rows removed: those shown go
-        if (grouped && !(kPickedHeadersStay && kSpansFollowRowsInGroups)) return {};
         std::vector<int> gone;
         for (int d : rows) {
           if (Find(IdAt(d))->picked) gone.push_back(IdAt(d));
@@ -489,25 +490,22 @@ class GridWalk {
         log_.Undo();
         const UndoEntry u = undo_.back();
         undo_.pop_back();
-        if (Book* b = Find(u.book)) b->fields[u.field] = u.before;
+        // Sub-grouped, a price undone into its cell yields to the sub-group's, which ungrouping gives back.
+        if (Book* b = Find(u.book); b && !(subGrouped_ && u.field == kPrice)) b->fields[u.field] = u.before;
         return QStringLiteral("Undo #%1").arg(u.book);
       }
       case 16: {  // Down on the last data row appends one
         const int last = dataEnd - 1;
-        if (grouped) {
-          const bool append = (g().Grouping.Summary || Footer()) ? kDownAppendsInTheLastGroup && kSpansFollowRowsInGroups
-                                                                 : kSpansFollowRowsInGroups;
-          if (!append || IdAt(last) < 0) {
-            // Down on a contracted last group opens it; nothing is appended.
-            const bool was = g().Navigation.AppendOnArrowDown;
-            g().Navigation.AppendOnArrowDown = false;
-            g().FocusCell(1, last);
-            e_.Key(Qt::Key_Down);
-            g().Navigation.AppendOnArrowDown = was;
-            // A key that moves picks the current row alone; above the footer row it goes nowhere.
-            if (!Footer()) PickAlone(IdAt(g().Row()));
-            return QStringLiteral("Down on row %1 (grouped)").arg(last);
-          }
+        if (grouped && IdAt(last) < 0) {
+          // Down on a contracted last group opens it; nothing is appended.
+          const bool was = g().Navigation.AppendOnArrowDown;
+          g().Navigation.AppendOnArrowDown = false;
+          g().FocusCell(1, last);
+          e_.Key(Qt::Key_Down);
+          g().Navigation.AppendOnArrowDown = was;
+          // A key that moves picks the current row alone; above the footer row it goes nowhere.
+          if (!Footer()) PickAlone(IdAt(g().Row()));
+          return QStringLiteral("Down on row %1 (grouped)").arg(last);
         }
         if (rows.empty()) return {};
         const int real = last + 1 < g().RowCount() ? g().RealRowIndex(last + 1) : g().RowCount() + g().HiddenRowCount();
@@ -524,7 +522,7 @@ class GridWalk {
         return QStringLiteral("Down on the last row %1").arg(last);
       }
       case 17: {  // Insert on a row adds one before it
-        if (!spansOk || rows.empty()) return {};
+        if (rows.empty()) return {};
         const int d = Any(rows);
         const int real = g().RealRowIndex(d);
         const QString group = GroupAt(d);
@@ -534,7 +532,7 @@ class GridWalk {
         return QStringLiteral("Insert on row %1").arg(d);
       }
       case 18: {  // Delete on a row takes it out
-        if (!spansOk || rows.size() < 3) return {};
+        if (rows.size() < 3) return {};
         const int d = Any(rows);
         const int id = IdAt(d);
         g().FocusCell(1, d);
@@ -545,10 +543,16 @@ class GridWalk {
       case 19:
       case 20: {  // a click, a Ctrl+click or a Shift+click on a book
         const int col = Pick(1, g().ColCount() - 1);
-        const int anchor = g().Row();
+        // Shift+click picks from the selection's anchor: the current row when it stands outside the
+        // selection, the anchor of the Shift+click that left this selection, else its top (a click,
+        // a key or a move leaves the current row alone, Ctrl+A the whole grid from its top).
+        const QRect sel = g().Selection();
+        const int anchor = g().Row() < sel.top() || g().Row() > sel.bottom() ? g().Row()
+                           : sel == shiftSelection_                          ? shiftAnchor_
+                                                                             : sel.top();
         const int d = ReachableBookRow(col);
         if (d < 0) return {};
-        const int kind = Pick(0, kSelectionFollowsCurrentRow ? 2 : 1);
+        const int kind = Pick(0, 2);
         Book* b = Find(IdAt(d));
         if (kind == 0) {
           Click(col, d);
@@ -562,6 +566,8 @@ class GridWalk {
         }
         if (anchor < g().FixedRows() || anchor >= dataEnd) return {};
         Click(col, d, Qt::ShiftModifier);
+        shiftSelection_ = g().Selection();
+        shiftAnchor_ = anchor;
         for (Book& k : books_) k.picked = false;
         for (int r = std::min(anchor, d); r <= std::max(anchor, d); ++r) {
           if (Book* k = Find(IdAt(r))) k->picked = true;
@@ -594,7 +600,6 @@ class GridWalk {
         return QStringLiteral("%1 from row %2").arg(down ? "Down" : "Up").arg(d);
       }
       case 23: {  // the picked rows' cells cleared; the number is written back to follow the book
-        if (grouped && !kPickedHeadersStay) return {};
         std::vector<std::pair<int, int>> cleared;
         for (int d : rows) {
           if (Find(IdAt(d))->picked) cleared.push_back({d, IdAt(d)});
@@ -608,9 +613,10 @@ class GridWalk {
           }
           g().WriteCellText(ColOf(kId), d, QStringLiteral("#%1").arg(id));
           Book* b = Find(id);
-          // Grouped, the category is the group's title, not a cell of the row: it stays.
+          // Grouped, the category is the group's title, not a cell of the row: it stays; so does the
+          // price sub-grouped, its sub-group's title.
           for (Field f : {kCategory, kPrice, kNote}) {
-            if (f != kCategory || !Grouped()) b->fields[f].clear();
+            if ((f != kCategory || !Grouped()) && (f != kPrice || !subGrouped_)) b->fields[f].clear();
           }
         }
         return QStringLiteral("ClearSelection (%1 rows)").arg(cleared.size());
@@ -635,7 +641,7 @@ class GridWalk {
         return QStringLiteral("HideRow(%1) #%2").arg(g().RealRowIndex(d)).arg(id);
       }
       case 25: {  // a label placed on a book's row
-        if (!kControlsFollowTheirRows || rows.empty()) return {};
+        if (rows.empty()) return {};
         const int d = Any(rows);
         auto label = std::make_unique<QLabel>(QStringLiteral("#%1").arg(IdAt(d)), g().viewport());
         g().CellControls.push_back({ColOf(kNote) > 0 ? ColOf(kNote) : 1, g().RealRowIndex(d), label.get()});
@@ -644,7 +650,7 @@ class GridWalk {
         return QStringLiteral("label on row %1 #%2").arg(d).arg(IdAt(d));
       }
       case 28: {  // sub-grouped on price, or the sub-group taken off
-        if (!kSubGroupsKeepTheirColumn || !grouped) return {};
+        if (!grouped) return {};
         AllShownAgain();
         if (g().FilterActive()) Refilter();
         const int col = ColOf(kPrice);
@@ -760,6 +766,14 @@ class GridWalk {
     return true;
   }
 
+  // A column's shown texts, row by row (nodes and summaries marked), for a failure's message.
+  QString Column(int col) {
+    QStringList texts;
+    for (int d = g().FixedRows(); d < g().RowCount(); ++d)
+      texts << (g().IsNodeRow(d) ? "[" + Title(d) + "]" : g().IsSummaryRow(d) ? "(sum)" : g().ReadCellText(col, d));
+    return "\nthe column reads: " + texts.join(" | ");
+  }
+
   // Right after a sort, each group's shown books (all shown books, ungrouped) are in its order.
   bool CheckSorted(const QString& after) {
     if (sortedBy_ == kBlank) return true;
@@ -779,7 +793,8 @@ class GridWalk {
       }
       if (IdAt(d) < 0) continue;
       if (before >= 0 && (sortedAscending_ ? order(before, d) > 0 : order(before, d) < 0))
-        return Fail(after, QStringLiteral("rows %1 and %2 out of order on column %3").arg(before).arg(d).arg(col));
+        return Fail(after, QStringLiteral("rows %1 and %2 out of order on column %3: \"%4\", \"%5\"")
+                               .arg(before).arg(d).arg(col).arg(g().ReadCellText(col, before), g().ReadCellText(col, d)) + Column(col));
       before = d;
     }
     return true;
@@ -792,7 +807,6 @@ class GridWalk {
     if (!Footer() || ColOf(kPrice) < 0 || subGrouped_) return true;
     double sum = 0;
     const std::vector<int> rows = ShownBookRows();
-    if (rows.empty() && !kFooterOverEmptyFilter) return true;
     for (int d : rows) sum += g().ReadCellText(ColOf(kPrice), d).toDouble();
     const QString got = g().ReadCellText(ColOf(kPrice), g().RowCount() - 1), want = g().FormatFloat(sum);
     if (got != want) return Fail(after, QStringLiteral("the footer reads %1, the prices shown total %2").arg(got, want));
@@ -874,6 +888,8 @@ class GridWalk {
   std::vector<std::pair<int, std::unique_ptr<QLabel>>> labels_;  // each label with its book
   QStringList log_steps_;
   QString stepFault_;  // what a step itself saw go wrong
+  QRect shiftSelection_;  // the selection the last Shift+click left, and its anchor row
+  int shiftAnchor_ = -1;
 };
 
 }  // namespace

@@ -188,6 +188,16 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
       RebuildSelectedRowList();
     }
   }
+  // Controls placed in cells go with their rows, as they do when a row is moved.
+  if (!SortSettings.SingleColumn && !CellControls.empty()) {
+    std::vector<int> to(static_cast<size_t>(n));  // old display row - first -> new display row
+    for (int i = 0; i < n; ++i) to[static_cast<size_t>(order[static_cast<size_t>(i)] - first)] = first + i;
+    for (TControlEntry& c : CellControls) {
+      if (IsHiddenRow(c.Row)) continue;
+      const int d = DisplRowIndex(c.Row);
+      if (d >= first && d < first + n) c.Row = RealRowIndex(to[static_cast<size_t>(d - first)]);
+    }
+  }
   unsortedOrder_ = TIntList();
   for (int v : unsorted) unsortedOrder_.Insert(unsortedOrder_.Count(), v);
   if (!SortSettings.SingleColumn) SetRowsAndHeights(std::move(rows), heights);
@@ -270,6 +280,7 @@ void TProStringGrid::RunSortFrame(const std::function<void()>& sort, bool fireRo
     }
     if (Navigation.KeepScrollOnSort) SetTopRow(std::min(top, RowCount() - 1));
     ResumeRedraw();
+    if (!CellControls.empty()) UpdateCellControls();
   };
   try {
     sort();

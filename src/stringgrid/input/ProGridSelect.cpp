@@ -673,7 +673,12 @@ void TProStringGrid::ClearSelection() {
     for (int r = FixedRows(); r < RowCount(); ++r) {
       if (IsGroupRow(r)) continue;
       const int mark = RowSelectIndex(r);
-      if (mark < static_cast<int>(rowSelect_.size()) && rowSelect_[static_cast<size_t>(mark)]) ClearRows(r, 1);
+      if (mark >= static_cast<int>(rowSelect_.size()) || !rowSelect_[static_cast<size_t>(mark)]) continue;
+      // A row inside a group stays in it: its node level is no cell content.
+      const TCellProperties* p = CellPropertiesOrNull(0, r);
+      const int level = p ? p->NodeLevel : 0;
+      ClearRows(r, 1);
+      if (level > 0) GetCellProperties(0, r)->NodeLevel = level;
     }
   } else if (MouseActions.DisjunctColSelect) {
     for (size_t c = 0; c < colSelect_.size(); ++c) {

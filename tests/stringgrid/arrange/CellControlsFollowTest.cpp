@@ -1,5 +1,5 @@
 // Controls placed in cells stay with their books: when rows are filtered out, contracted,
-// inserted, deleted or dragged, a hidden book's control hides and the others sit on their own
+// inserted, deleted, dragged or sorted, a hidden book's control hides and the others sit on their own
 // books' rows, so a click on the control in a row acts on the book shown there.
 #include <gtest/gtest.h>
 
@@ -119,6 +119,8 @@ TEST(CellControlsFollow, AClickOnARowsControlActsOnTheBookShownThere) {
          g.ContractNode(g.FixedRows());
          g.MoveRow(s.RowOf("聊斋"), s.RowOf("水浒传"));
        }},
+      {"sorted on price, highest first", false, [](Shelf& s) { s.e.grid.SortByColumn(3, false); }},
+      {"sorted on price inside the groups", true, [](Shelf& s) { s.e.grid.SortByColumn(2, true); }},
       {"a row inserted by Insert on 红楼梦 while grouped", true,
        [](Shelf& s) {
          s.e.grid.FocusCell(1, s.RowOf("红楼梦"));

@@ -1,7 +1,7 @@
 // A group's own rows in a grouped grid: its header is never picked, blanked or removed on its
 // own (a click on it, Ctrl+A, then RemoveSelectedRows or ClearSelection), so ungrouping gives
 // every book its group back; and Down on the last row adds the new book inside the last group,
-// in front of its summary and above a floating footer.
+// in front of its summary and above a floating footer; a book blanked by ClearSelection stays in its group.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -178,4 +178,32 @@ TEST(GroupRows, DownOnTheLastRowAddsABookToTheLastGroup) {
     EXPECT_EQ(rows.size(), 7);
     EXPECT_TRUE(rows.contains("|" + kind)) << rows.join(',').toStdString();
   }
+}
+
+// A picked book blanked by ClearSelection stays in its group: a book inserted on its row joins
+// the group too, and contracting the group hides them both.
+TEST(GroupRows, ABlankedBookStaysInItsGroup) {
+  EditingGrid e(4, 7);
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.MouseActions.DisjunctRowSelect = true;
+  g.Navigation.AllowInsertRow = true;
+  g.Group(kKindCol);
+  int row = -1;
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+    if (g.ReadCellText(1, r) == "西游记") row = r;
+  }
+  ASSERT_GE(row, 0);
+  const int header = g.ParentNodeRow(row);
+  const int span = g.NodeSpan(header);
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::ControlModifier, g.UnclippedCellRect(1, row).center());
+  ASSERT_TRUE(g.RowDisjunctSelected(row));
+  g.ClearSelection();
+  EXPECT_EQ(g.ReadCellText(1, row), "");
+  g.FocusCell(1, row);
+  e.Key(Qt::Key_Insert);
+  EXPECT_EQ(g.NodeSpan(header), span + 1);
+  g.ContractNode(header);
+  // Of the group only its header shows: the next row is another header, or there is none.
+  EXPECT_TRUE(header + 1 >= g.DataRowEnd() || g.IsNodeRow(header + 1)) << g.ReadCellText(1, header + 1).toStdString();
 }
