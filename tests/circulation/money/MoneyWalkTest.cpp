@@ -243,7 +243,7 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
 
 void MoneyWalkTest::LayOut() {
   for (const char* table : {"书籍借阅清单", "期刊借阅清单", "书籍归还清单", "期刊归还清单", "丢失罚款", "罚款修改记录",
-                            "读者充押金", "读者资料", "书籍资料", "期刊资料", "书籍注销", "期刊注销"})
+                            "读者充押金", "读者资料", "书籍资料", "期刊资料", "书籍注销", "期刊注销", "收入更正"})
     Db().Execute(QStringLiteral("delete from [%1]").arg(QString::fromUtf8(table)));
   platform::clock::SetToday(kStart);
   model = Model();
