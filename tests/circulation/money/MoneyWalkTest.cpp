@@ -47,6 +47,7 @@
 #include "platform/ui/Application.h"
 #include "queries/stats/FineIncome.h"
 #include "shell/DataModule.h"
+#include "shell/Income.h"
 #include "shell/LibraryRules.h"
 #include "shell/Login.h"
 #include "shell/ReturnHistoryCleanup.h"
@@ -72,10 +73,6 @@ namespace money_walk {
 // Each switch leaves out the operation (or the check) that fails on a fault being mended on
 // another branch; turned on, the walk does it and checks it like everything else.
 
-// An undo on a later day rewrites the past day: a 欠款 deduction reversed, or a loss fine
-// deleted (F6), on a day after its money was taken takes it out of that day's 资金汇总.
-// Off: only what was taken today is reversed or deleted.
-constexpr bool kUndoOnALaterDay = false;
 // A loss fine counts on the 罚款日期 the librarian picks, not on the day its money is taken.
 // Off: the fine dialog's date is left at today.
 constexpr bool kFineDatePicked = false;
@@ -671,7 +668,6 @@ bool MoneyWalkTest::Reverse() {
     }
   }
   if (m.what == QStringLiteral("欠款") && cleaned > 0 && kept > 0 && !MENDED(kReversalAfterPartialCleanup)) return false;
-  if (m.what == QStringLiteral("欠款") && m.day != Today() && !MENDED(kUndoOnALaterDay)) return false;
   QString refusal;
   if (m.what == QStringLiteral("冲销")) refusal = "a reversal";
   else if (m.reversed) refusal = "reversed already";
@@ -732,7 +728,7 @@ bool MoneyWalkTest::Reverse() {
 bool MoneyWalkTest::DeleteFine() {
   std::vector<int> fines;
   for (size_t i = 0; i < model.fines.size(); ++i)
-    if (!model.fines[i].deleted && (MENDED(kUndoOnALaterDay) || model.fines[i].day == Today())) fines.push_back(int(i));
+    if (!model.fines[i].deleted) fines.push_back(int(i));
   if (fines.empty()) return false;
   const int f = fines[size_t(Pick(int(fines.size())))];
   Fine& fine = model.fines[size_t(f)];
@@ -747,9 +743,14 @@ bool MoneyWalkTest::DeleteFine() {
   if (twoDesks) {
     Note(" at two desks at once");
     const qint64 deduction = fine.paidBy >= 0 ? model.movements[size_t(fine.paidBy)].serial : 0;
-    if (!OtherDeskActs([deduction, number](platform::db::Connection& db) {
+    const auto amount = platform::db::Money::FromDouble(double(fine.amount) / 100.0);
+    const QDate counted = fine.day;
+    const QString reader = Num(fine.reader);
+    if (!OtherDeskActs([deduction, number, amount, counted, reader](platform::db::Connection& db) {
           if (deduction)
             if (QString r = circulation::readers::ReverseDepositMovement(db, deduction, true); !r.isEmpty()) return r;
+          // As F6 does: the day the fine counted keeps it, today shows it going back.
+          shell::KeepIncomeOfUndo(db, shell::IncomeItem::LossFine, amount, counted, reader, QStringLiteral("删除丢失罚款"));
           db.Execute("delete from [丢失罚款] where [备注]=?", {number});
           return QString();
         })) {
