@@ -73,9 +73,6 @@ namespace money_walk {
 // Each switch leaves out the operation (or the check) that fails on a fault being mended on
 // another branch; turned on, the walk does it and checks it like everything else.
 
-// A loss fine counts on the 罚款日期 the librarian picks, not on the day its money is taken.
-// Off: the fine dialog's date is left at today.
-constexpr bool kFineDatePicked = false;
 // 旧数据清理 takes the cleaned days' taken income out of their 资金汇总. Off: after a clean-up
 // the walk takes the cleaned days' new figures as theirs.
 constexpr bool kCleanupKeepsIncome = false;
@@ -518,7 +515,8 @@ bool MoneyWalkTest::Lose() {
   Item& item = model.items[size_t(loan.item)];
   const bool fromDeposit = Chance(50);
   const bool paid = !fromDeposit || model.readers[size_t(reader)].balance >= item.price;
-  const QDate picked = MENDED(kFineDatePicked) && Chance(40) ? Today().addDays(-1 - Pick(3)) : Today();
+  // The 罚款日期 picked may be a past day: the fine still counts today, the day it is taken.
+  const QDate picked = Chance(40) ? Today().addDays(-1 - Pick(3)) : Today();
   Step(QStringLiteral("%1 lost %2, fined %3 %4").arg(Num(reader), item.number, Yuan(item.price),
                                                       fromDeposit ? "from the deposit" : "in cash"));
   if (picked != Today()) Note(QStringLiteral(", dated %1").arg(picked.toString("MM-dd")));
