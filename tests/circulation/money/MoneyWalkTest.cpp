@@ -73,9 +73,6 @@ namespace money_walk {
 // Each switch leaves out the operation (or the check) that fails on a fault being mended on
 // another branch; turned on, the walk does it and checks it like everything else.
 
-// 旧数据清理 takes the cleaned days' taken income out of their 资金汇总. Off: after a clean-up
-// the walk takes the cleaned days' new figures as theirs.
-constexpr bool kCleanupKeepsIncome = false;
 // Two desks reversing the same deduction at once both book it (server). Off: no second desk
 // reverses while the window does.
 constexpr bool kTwoDesksReverseOnce = false;
@@ -232,7 +229,6 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
   std::map<QDate, QStringList> frozen;  // each past day's figures as they read when it ended
   qint64 lastMovement = 0;
   int renumbered = 0;
-  bool refreeze = false;
 };
 
 void MoneyWalkTest::LayOut() {
@@ -244,7 +240,6 @@ void MoneyWalkTest::LayOut() {
   steps.clear();
   frozen.clear();
   renumbered = 0;
-  refreeze = false;
   const struct {
     const char *number, *name;
     int deposit;
@@ -838,19 +833,11 @@ bool MoneyWalkTest::Clean() {
     if (r.cleaned || r.owed || r.returned < from || r.returned > to) continue;
     if (!((r.kind == Kind::Book && (kinds & 1)) || (r.kind == Kind::Periodical && (kinds & 2)))) continue;
     if (one >= 0 && r.reader != one) continue;
-    if (MENDED(kCleanupKeepsIncome)) {
-      // Rows that carry money taken may stay; the figures keep what they took either way.
-      const QString table = r.kind == Kind::Book ? QStringLiteral("书籍归还清单") : QStringLiteral("期刊归还清单");
-      if (r.Income() && !test_support::Rows(look, QStringLiteral("select 1 from [%1] where [序号]=?").arg(table), {r.serial}).isEmpty())
-        continue;
-      r.cleaned = true;
+    // Rows that carry money taken may stay; the figures keep what they took either way.
+    const QString table = r.kind == Kind::Book ? QStringLiteral("书籍归还清单") : QStringLiteral("期刊归还清单");
+    if (r.Income() && !test_support::Rows(look, QStringLiteral("select 1 from [%1] where [序号]=?").arg(table), {r.serial}).isEmpty())
       continue;
-    }
     r.cleaned = true;
-    if (r.Income()) {
-      model.income[r.Counted()] -= r.amount;
-      refreeze = true;
-    }
   }
   return true;
 }
@@ -1069,31 +1056,27 @@ QStringList MoneyWalkTest::IncomeProblems() {
     problems << QStringLiteral("资金汇总 of today: %1, the model took %2").arg(today.value(6), Yuan(took(Today())));
   if (Today() == kStart) return problems;
   // The past days read as one period add up, figure by figure, to what each read when it ended;
-  // when they do not (or a clean-up is taken as it stands), each day is read on its own.
-  bool same = !refreeze;
-  if (same) {
-    const QStringList past = FiguresOf(kStart, Today().addDays(-1));
-    Cents model = 0;
-    for (QDate day = kStart; day < Today(); day = day.addDays(1)) model += took(day);
-    for (int f = 0; f < 8; ++f) {
-      Cents ended = 0;
-      for (const auto& [day, figures] : frozen) ended += ToCents(figures.value(f));
-      same = same && ended == ToCents(past.value(f));
-    }
-    if (ToCents(past.value(6)) != model)
-      problems << QStringLiteral("资金汇总 of the past days: %1, the model took %2").arg(past.value(6), Yuan(model));
+  // when they do not, each day is read on its own.
+  bool same = true;
+  const QStringList past = FiguresOf(kStart, Today().addDays(-1));
+  Cents tookBefore = 0;
+  for (QDate day = kStart; day < Today(); day = day.addDays(1)) tookBefore += took(day);
+  for (int f = 0; f < 8; ++f) {
+    Cents ended = 0;
+    for (const auto& [day, figures] : frozen) ended += ToCents(figures.value(f));
+    same = same && ended == ToCents(past.value(f));
   }
+  if (ToCents(past.value(6)) != tookBefore)
+    problems << QStringLiteral("资金汇总 of the past days: %1, the model took %2").arg(past.value(6), Yuan(tookBefore));
   if (same) return problems;
   for (QDate day = kStart; day < Today(); day = day.addDays(1)) {
     const QStringList now = FiguresOf(day, day);
     if (ToCents(now.value(6)) != took(day))
       problems << QStringLiteral("资金汇总 of %1: %2, the model took %3").arg(day.toString("MM-dd"), now.value(6), Yuan(took(day)));
-    if (refreeze) frozen[day] = now;
-    else if (frozen[day] != now)
+    if (frozen[day] != now)
       problems << QStringLiteral("资金汇总 of %1 changed from %2 to %3")
                       .arg(day.toString("MM-dd"), frozen[day].join(' '), now.join(' '));
   }
-  refreeze = false;
   return problems;
 }
 
