@@ -73,9 +73,6 @@ namespace money_walk {
 // Each switch leaves out the operation (or the check) that fails on a fault being mended on
 // another branch; turned on, the walk does it and checks it like everything else.
 
-// Two desks reversing the same deduction at once both book it (server). Off: no second desk
-// reverses while the window does.
-constexpr bool kTwoDesksReverseOnce = false;
 // 退卡 refunds the balance read before another desk's top-up committed (server): the reader
 // leaves with money in the ledger. Off: no second desk tops up while the window returns a card.
 constexpr bool kTwoDesksCardReturn = false;
@@ -670,7 +667,7 @@ bool MoneyWalkTest::Reverse() {
   else if (m.amount > 0 && reader.balance < m.amount) refusal = "the balance cannot bear it";
   Step(QStringLiteral("reverse movement %1 (%2 %3 %4)").arg(m.serial).arg(Num(m.reader), m.what, Yuan(m.amount)));
   if (!refusal.isEmpty()) Note(" -- refused: " + refusal);
-  const bool twoDesks = refusal.isEmpty() && MENDED(kTwoDesksReverseOnce) && OnServer() && Chance(35);
+  const bool twoDesks = refusal.isEmpty() && OnServer() && Chance(35);
   if (twoDesks) {
     Note(" at two desks at once");
     const qint64 serial = m.serial;
