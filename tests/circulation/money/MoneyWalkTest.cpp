@@ -73,9 +73,6 @@ namespace money_walk {
 // Each switch leaves out the operation (or the check) that fails on a fault being mended on
 // another branch; turned on, the walk does it and checks it like everything else.
 
-// 退卡 refunds the balance read before another desk's top-up committed (server): the reader
-// leaves with money in the ledger. Off: no second desk tops up while the window returns a card.
-constexpr bool kTwoDesksCardReturn = false;
 // A partial clean-up, then the reversal of the deduction that paid the cleaned and the kept
 // charges, refunds the cleaned charge too. Off: such a deduction is not reversed.
 constexpr bool kReversalAfterPartialCleanup = false;
@@ -878,7 +875,7 @@ bool MoneyWalkTest::ReturnCard() {
   if (!refused && !Chance(50)) return false;
   Step(QStringLiteral("%1 returns his card (balance %2)").arg(Num(reader), Yuan(model.readers[size_t(reader)].balance)));
   if (refused) Note(" -- refused: items out or charges owed");
-  const bool twoDesks = !refused && MENDED(kTwoDesksCardReturn) && OnServer() && Chance(35);
+  const bool twoDesks = !refused && OnServer() && Chance(35);
   if (twoDesks) {
     const Cents topUp = Cents(1 + Pick(20)) * 100;
     Note(QStringLiteral(" while another desk tops up %1").arg(Yuan(topUp)));
