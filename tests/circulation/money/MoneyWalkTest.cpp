@@ -73,9 +73,6 @@ namespace money_walk {
 // Each switch leaves out the operation (or the check) that fails on a fault being mended on
 // another branch; turned on, the walk does it and checks it like everything else.
 
-// A partial clean-up, then the reversal of the deduction that paid the cleaned and the kept
-// charges, refunds the cleaned charge too. Off: such a deduction is not reversed.
-constexpr bool kReversalAfterPartialCleanup = false;
 // A fine's amount changed on a later day changes the 资金汇总 of the day it was fined. Off: only
 // fines of today are changed.
 constexpr bool kFineChangedOnALaterDay = false;
@@ -646,21 +643,14 @@ bool MoneyWalkTest::Reverse() {
   Movement& m = model.movements[size_t(target)];
   const Reader& reader = model.readers[size_t(m.reader)];
   int cleaned = 0, kept = 0;
-  Cents owedAgain = 0;
-  for (int c : m.charges) {
-    if (model.returns[size_t(c)].cleaned) ++cleaned;
-    else {
-      ++kept;
-      owedAgain += model.returns[size_t(c)].amount;
-    }
-  }
-  if (m.what == QStringLiteral("欠款") && cleaned > 0 && kept > 0 && !MENDED(kReversalAfterPartialCleanup)) return false;
+  for (int c : m.charges) ++(model.returns[size_t(c)].cleaned ? cleaned : kept);
   QString refusal;
   if (m.what == QStringLiteral("冲销")) refusal = "a reversal";
   else if (m.reversed) refusal = "reversed already";
   else if (!reader.present) refusal = "the reader left";
   else if (m.what == QStringLiteral("归还") || m.what == QStringLiteral("丢失罚款")) refusal = "paid a return or a fine";
   else if (m.what == QStringLiteral("欠款") && kept == 0) refusal = "its charges were cleaned up";
+  else if (m.what == QStringLiteral("欠款") && cleaned > 0) refusal = "part of its charges were cleaned up";
   else if (m.amount > 0 && reader.balance < m.amount) refusal = "the balance cannot bear it";
   Step(QStringLiteral("reverse movement %1 (%2 %3 %4)").arg(m.serial).arg(Num(m.reader), m.what, Yuan(m.amount)));
   if (!refusal.isEmpty()) Note(" -- refused: " + refusal);
@@ -689,15 +679,7 @@ bool MoneyWalkTest::Reverse() {
   if (twoDesks)
     if (const QString error = other.Finish(); !error.isEmpty()) Note(" -- the other desk: " + error);
   if (!refusal.isEmpty()) return true;
-  if (cleaned > 0 && kept > 0) {
-    // Refused, or only what is owed again given back: whichever the program chose.
-    const QStringList back = test_support::Rows(look, "select [充押金额] from [读者充押金] where [备注]=?",
-                                                {QStringLiteral("冲销第%1号记录").arg(m.serial)});
-    if (back.isEmpty()) return true;
-    model.Move(m.reader, ToCents(back.front()), QStringLiteral("冲销"), Today());
-  } else {
-    model.Move(m.reader, -m.amount, QStringLiteral("冲销"), Today());
-  }
+  model.Move(m.reader, -m.amount, QStringLiteral("冲销"), Today());
   Movement& undone = model.movements[size_t(target)];
   undone.reversed = true;
   for (int c : undone.charges) {
