@@ -69,23 +69,6 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 
 namespace money_walk {
 
-// ---- What the walk holds back until its mend is merged ----
-// Each switch leaves out the operation (or the check) that fails on a fault being mended on
-// another branch; turned on, the walk does it and checks it like everything else.
-
-// A fine's amount changed on a later day changes the 资金汇总 of the day it was fined. Off: only
-// fines of today are changed.
-constexpr bool kFineChangedOnALaterDay = false;
-
-// A switch as the walk reads it: its constant, or turned on for a run by naming it in
-// LIBRARY_MONEY_WALK_MENDED (e.g. "kUndoOnALaterDay,kFineDatePicked"), to try a mend before the
-// constant is changed.
-bool Mended(bool constant, const char* name) {
-  static const QStringList named = qEnvironmentVariable("LIBRARY_MONEY_WALK_MENDED").split(u',', Qt::SkipEmptyParts);
-  return constant || named.contains(QString::fromLatin1(name));
-}
-#define MENDED(k) Mended(k, #k)
-
 int EnvNumber(const char* name, int fallback) {
   bool ok = false;
   const int v = qEnvironmentVariableIntValue(name, &ok);
@@ -752,7 +735,7 @@ bool MoneyWalkTest::DeleteFine() {
 bool MoneyWalkTest::ChangeFine() {
   std::vector<int> fines;
   for (size_t i = 0; i < model.fines.size(); ++i)
-    if (!model.fines[i].deleted && (MENDED(kFineChangedOnALaterDay) || model.fines[i].day == Today())) fines.push_back(int(i));
+    if (!model.fines[i].deleted) fines.push_back(int(i));
   if (fines.empty()) return false;
   const int f = fines[size_t(Pick(int(fines.size())))];
   Fine& fine = model.fines[size_t(f)];
