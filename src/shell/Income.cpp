@@ -1,5 +1,8 @@
 #include "shell/Income.h"
 
+#include <QStringList>
+#include <iterator>
+
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -80,19 +83,26 @@ PeriodIncome IncomeOfPeriod(platform::db::Connection& db, const QDate& from, con
     income.lossFine = MoneyAt(q, 0);
   }
   if (HasCorrections(db)) {
-    platform::db::Query q(&db);
-    platform::db::OpenSql(q,
-                          QStringLiteral("select [项目],sum([金额]) from [收入更正] where [计入日期]>=? and [计入日期]<? "
-                                         "group by [项目]"),
-                          {first, after});
+    // One row, a column per item: an expression column takes its type from its first value, so
+    // a whole-yuan sum in a first row of several would read the items after it as whole yuan.
     const std::pair<IncomeItem, Money*> items[] = {{IncomeItem::BookFine, &income.bookFine},
                                                    {IncomeItem::BookRent, &income.bookRent},
                                                    {IncomeItem::PeriodicalFine, &income.periodicalFine},
                                                    {IncomeItem::PeriodicalRent, &income.periodicalRent},
                                                    {IncomeItem::LossFine, &income.lossFine}};
-    for (q.First(); !q.Eof(); q.Next())
-      for (const auto& [item, sum] : items)
-        if (q.Fields()[0]->AsString() == IncomeItemName(item)) *sum += MoneyAt(q, 1);
+    QStringList sums;
+    QVariantList params;
+    for (const auto& [item, sum] : items) {
+      sums << QStringLiteral("sum(case when [项目]=? then [金额] end)");
+      params << IncomeItemName(item);
+    }
+    params << first << after;
+    platform::db::Query q(&db);
+    platform::db::OpenSql(q,
+                          QStringLiteral("select %1 from [收入更正] where [计入日期]>=? and [计入日期]<?")
+                              .arg(sums.join(QStringLiteral(","))),
+                          params);
+    for (int i = 0; i < int(std::size(items)); ++i) *items[i].second += MoneyAt(q, i);
   }
   return income;
 }

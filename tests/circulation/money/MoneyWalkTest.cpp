@@ -47,6 +47,7 @@
 #include "platform/ui/Application.h"
 #include "queries/stats/FineIncome.h"
 #include "shell/DataModule.h"
+#include "shell/Income.h"
 #include "shell/LibraryRules.h"
 #include "shell/Login.h"
 #include "shell/ReturnHistoryCleanup.h"
@@ -67,42 +68,6 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 }
 
 namespace money_walk {
-
-// ---- What the walk holds back until its mend is merged ----
-// Each switch leaves out the operation (or the check) that fails on a fault being mended on
-// another branch; turned on, the walk does it and checks it like everything else.
-
-// An undo on a later day rewrites the past day: a 欠款 deduction reversed, or a loss fine
-// deleted (F6), on a day after its money was taken takes it out of that day's 资金汇总.
-// Off: only what was taken today is reversed or deleted.
-constexpr bool kUndoOnALaterDay = false;
-// A loss fine counts on the 罚款日期 the librarian picks, not on the day its money is taken.
-// Off: the fine dialog's date is left at today.
-constexpr bool kFineDatePicked = false;
-// 旧数据清理 takes the cleaned days' taken income out of their 资金汇总. Off: after a clean-up
-// the walk takes the cleaned days' new figures as theirs.
-constexpr bool kCleanupKeepsIncome = false;
-// Two desks reversing the same deduction at once both book it (server). Off: no second desk
-// reverses while the window does.
-constexpr bool kTwoDesksReverseOnce = false;
-// 退卡 refunds the balance read before another desk's top-up committed (server): the reader
-// leaves with money in the ledger. Off: no second desk tops up while the window returns a card.
-constexpr bool kTwoDesksCardReturn = false;
-// A partial clean-up, then the reversal of the deduction that paid the cleaned and the kept
-// charges, refunds the cleaned charge too. Off: such a deduction is not reversed.
-constexpr bool kReversalAfterPartialCleanup = false;
-// A fine's amount changed on a later day changes the 资金汇总 of the day it was fined. Off: only
-// fines of today are changed.
-constexpr bool kFineChangedOnALaterDay = false;
-
-// A switch as the walk reads it: its constant, or turned on for a run by naming it in
-// LIBRARY_MONEY_WALK_MENDED (e.g. "kUndoOnALaterDay,kFineDatePicked"), to try a mend before the
-// constant is changed.
-bool Mended(bool constant, const char* name) {
-  static const QStringList named = qEnvironmentVariable("LIBRARY_MONEY_WALK_MENDED").split(u',', Qt::SkipEmptyParts);
-  return constant || named.contains(QString::fromLatin1(name));
-}
-#define MENDED(k) Mended(k, #k)
 
 int EnvNumber(const char* name, int fallback) {
   bool ok = false;
@@ -238,19 +203,17 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
   std::map<QDate, QStringList> frozen;  // each past day's figures as they read when it ended
   qint64 lastMovement = 0;
   int renumbered = 0;
-  bool refreeze = false;
 };
 
 void MoneyWalkTest::LayOut() {
   for (const char* table : {"书籍借阅清单", "期刊借阅清单", "书籍归还清单", "期刊归还清单", "丢失罚款", "罚款修改记录",
-                            "读者充押金", "读者资料", "书籍资料", "期刊资料", "书籍注销", "期刊注销"})
+                            "读者充押金", "读者资料", "书籍资料", "期刊资料", "书籍注销", "期刊注销", "收入更正"})
     Db().Execute(QStringLiteral("delete from [%1]").arg(QString::fromUtf8(table)));
   platform::clock::SetToday(kStart);
   model = Model();
   steps.clear();
   frozen.clear();
   renumbered = 0;
-  refreeze = false;
   const struct {
     const char *number, *name;
     int deposit;
@@ -521,7 +484,8 @@ bool MoneyWalkTest::Lose() {
   Item& item = model.items[size_t(loan.item)];
   const bool fromDeposit = Chance(50);
   const bool paid = !fromDeposit || model.readers[size_t(reader)].balance >= item.price;
-  const QDate picked = MENDED(kFineDatePicked) && Chance(40) ? Today().addDays(-1 - Pick(3)) : Today();
+  // The 罚款日期 picked may be a past day: the fine still counts today, the day it is taken.
+  const QDate picked = Chance(40) ? Today().addDays(-1 - Pick(3)) : Today();
   Step(QStringLiteral("%1 lost %2, fined %3 %4").arg(Num(reader), item.number, Yuan(item.price),
                                                       fromDeposit ? "from the deposit" : "in cash"));
   if (picked != Today()) Note(QStringLiteral(", dated %1").arg(picked.toString("MM-dd")));
@@ -662,26 +626,18 @@ bool MoneyWalkTest::Reverse() {
   Movement& m = model.movements[size_t(target)];
   const Reader& reader = model.readers[size_t(m.reader)];
   int cleaned = 0, kept = 0;
-  Cents owedAgain = 0;
-  for (int c : m.charges) {
-    if (model.returns[size_t(c)].cleaned) ++cleaned;
-    else {
-      ++kept;
-      owedAgain += model.returns[size_t(c)].amount;
-    }
-  }
-  if (m.what == QStringLiteral("欠款") && cleaned > 0 && kept > 0 && !MENDED(kReversalAfterPartialCleanup)) return false;
-  if (m.what == QStringLiteral("欠款") && m.day != Today() && !MENDED(kUndoOnALaterDay)) return false;
+  for (int c : m.charges) ++(model.returns[size_t(c)].cleaned ? cleaned : kept);
   QString refusal;
   if (m.what == QStringLiteral("冲销")) refusal = "a reversal";
   else if (m.reversed) refusal = "reversed already";
   else if (!reader.present) refusal = "the reader left";
   else if (m.what == QStringLiteral("归还") || m.what == QStringLiteral("丢失罚款")) refusal = "paid a return or a fine";
   else if (m.what == QStringLiteral("欠款") && kept == 0) refusal = "its charges were cleaned up";
+  else if (m.what == QStringLiteral("欠款") && cleaned > 0) refusal = "part of its charges were cleaned up";
   else if (m.amount > 0 && reader.balance < m.amount) refusal = "the balance cannot bear it";
   Step(QStringLiteral("reverse movement %1 (%2 %3 %4)").arg(m.serial).arg(Num(m.reader), m.what, Yuan(m.amount)));
   if (!refusal.isEmpty()) Note(" -- refused: " + refusal);
-  const bool twoDesks = refusal.isEmpty() && MENDED(kTwoDesksReverseOnce) && OnServer() && Chance(35);
+  const bool twoDesks = refusal.isEmpty() && OnServer() && Chance(35);
   if (twoDesks) {
     Note(" at two desks at once");
     const qint64 serial = m.serial;
@@ -706,15 +662,7 @@ bool MoneyWalkTest::Reverse() {
   if (twoDesks)
     if (const QString error = other.Finish(); !error.isEmpty()) Note(" -- the other desk: " + error);
   if (!refusal.isEmpty()) return true;
-  if (cleaned > 0 && kept > 0) {
-    // Refused, or only what is owed again given back: whichever the program chose.
-    const QStringList back = test_support::Rows(look, "select [充押金额] from [读者充押金] where [备注]=?",
-                                                {QStringLiteral("冲销第%1号记录").arg(m.serial)});
-    if (back.isEmpty()) return true;
-    model.Move(m.reader, ToCents(back.front()), QStringLiteral("冲销"), Today());
-  } else {
-    model.Move(m.reader, -m.amount, QStringLiteral("冲销"), Today());
-  }
+  model.Move(m.reader, -m.amount, QStringLiteral("冲销"), Today());
   Movement& undone = model.movements[size_t(target)];
   undone.reversed = true;
   for (int c : undone.charges) {
@@ -732,7 +680,7 @@ bool MoneyWalkTest::Reverse() {
 bool MoneyWalkTest::DeleteFine() {
   std::vector<int> fines;
   for (size_t i = 0; i < model.fines.size(); ++i)
-    if (!model.fines[i].deleted && (MENDED(kUndoOnALaterDay) || model.fines[i].day == Today())) fines.push_back(int(i));
+    if (!model.fines[i].deleted) fines.push_back(int(i));
   if (fines.empty()) return false;
   const int f = fines[size_t(Pick(int(fines.size())))];
   Fine& fine = model.fines[size_t(f)];
@@ -747,9 +695,14 @@ bool MoneyWalkTest::DeleteFine() {
   if (twoDesks) {
     Note(" at two desks at once");
     const qint64 deduction = fine.paidBy >= 0 ? model.movements[size_t(fine.paidBy)].serial : 0;
-    if (!OtherDeskActs([deduction, number](platform::db::Connection& db) {
+    const auto amount = platform::db::Money::FromDouble(double(fine.amount) / 100.0);
+    const QDate counted = fine.day;
+    const QString reader = Num(fine.reader);
+    if (!OtherDeskActs([deduction, number, amount, counted, reader](platform::db::Connection& db) {
           if (deduction)
             if (QString r = circulation::readers::ReverseDepositMovement(db, deduction, true); !r.isEmpty()) return r;
+          // As F6 does: the day the fine counted keeps it, today shows it going back.
+          shell::KeepIncomeOfUndo(db, shell::IncomeItem::LossFine, amount, counted, reader, QStringLiteral("删除丢失罚款"));
           db.Execute("delete from [丢失罚款] where [备注]=?", {number});
           return QString();
         })) {
@@ -782,7 +735,7 @@ bool MoneyWalkTest::DeleteFine() {
 bool MoneyWalkTest::ChangeFine() {
   std::vector<int> fines;
   for (size_t i = 0; i < model.fines.size(); ++i)
-    if (!model.fines[i].deleted && (MENDED(kFineChangedOnALaterDay) || model.fines[i].day == Today())) fines.push_back(int(i));
+    if (!model.fines[i].deleted) fines.push_back(int(i));
   if (fines.empty()) return false;
   const int f = fines[size_t(Pick(int(fines.size())))];
   Fine& fine = model.fines[size_t(f)];
@@ -839,19 +792,11 @@ bool MoneyWalkTest::Clean() {
     if (r.cleaned || r.owed || r.returned < from || r.returned > to) continue;
     if (!((r.kind == Kind::Book && (kinds & 1)) || (r.kind == Kind::Periodical && (kinds & 2)))) continue;
     if (one >= 0 && r.reader != one) continue;
-    if (MENDED(kCleanupKeepsIncome)) {
-      // Rows that carry money taken may stay; the figures keep what they took either way.
-      const QString table = r.kind == Kind::Book ? QStringLiteral("书籍归还清单") : QStringLiteral("期刊归还清单");
-      if (r.Income() && !test_support::Rows(look, QStringLiteral("select 1 from [%1] where [序号]=?").arg(table), {r.serial}).isEmpty())
-        continue;
-      r.cleaned = true;
+    // Rows that carry money taken may stay; the figures keep what they took either way.
+    const QString table = r.kind == Kind::Book ? QStringLiteral("书籍归还清单") : QStringLiteral("期刊归还清单");
+    if (r.Income() && !test_support::Rows(look, QStringLiteral("select 1 from [%1] where [序号]=?").arg(table), {r.serial}).isEmpty())
       continue;
-    }
     r.cleaned = true;
-    if (r.Income()) {
-      model.income[r.Counted()] -= r.amount;
-      refreeze = true;
-    }
   }
   return true;
 }
@@ -895,7 +840,7 @@ bool MoneyWalkTest::ReturnCard() {
   if (!refused && !Chance(50)) return false;
   Step(QStringLiteral("%1 returns his card (balance %2)").arg(Num(reader), Yuan(model.readers[size_t(reader)].balance)));
   if (refused) Note(" -- refused: items out or charges owed");
-  const bool twoDesks = !refused && MENDED(kTwoDesksCardReturn) && OnServer() && Chance(35);
+  const bool twoDesks = !refused && OnServer() && Chance(35);
   if (twoDesks) {
     const Cents topUp = Cents(1 + Pick(20)) * 100;
     Note(QStringLiteral(" while another desk tops up %1").arg(Yuan(topUp)));
@@ -1070,31 +1015,27 @@ QStringList MoneyWalkTest::IncomeProblems() {
     problems << QStringLiteral("资金汇总 of today: %1, the model took %2").arg(today.value(6), Yuan(took(Today())));
   if (Today() == kStart) return problems;
   // The past days read as one period add up, figure by figure, to what each read when it ended;
-  // when they do not (or a clean-up is taken as it stands), each day is read on its own.
-  bool same = !refreeze;
-  if (same) {
-    const QStringList past = FiguresOf(kStart, Today().addDays(-1));
-    Cents model = 0;
-    for (QDate day = kStart; day < Today(); day = day.addDays(1)) model += took(day);
-    for (int f = 0; f < 8; ++f) {
-      Cents ended = 0;
-      for (const auto& [day, figures] : frozen) ended += ToCents(figures.value(f));
-      same = same && ended == ToCents(past.value(f));
-    }
-    if (ToCents(past.value(6)) != model)
-      problems << QStringLiteral("资金汇总 of the past days: %1, the model took %2").arg(past.value(6), Yuan(model));
+  // when they do not, each day is read on its own.
+  bool same = true;
+  const QStringList past = FiguresOf(kStart, Today().addDays(-1));
+  Cents tookBefore = 0;
+  for (QDate day = kStart; day < Today(); day = day.addDays(1)) tookBefore += took(day);
+  for (int f = 0; f < 8; ++f) {
+    Cents ended = 0;
+    for (const auto& [day, figures] : frozen) ended += ToCents(figures.value(f));
+    same = same && ended == ToCents(past.value(f));
   }
+  if (ToCents(past.value(6)) != tookBefore)
+    problems << QStringLiteral("资金汇总 of the past days: %1, the model took %2").arg(past.value(6), Yuan(tookBefore));
   if (same) return problems;
   for (QDate day = kStart; day < Today(); day = day.addDays(1)) {
     const QStringList now = FiguresOf(day, day);
     if (ToCents(now.value(6)) != took(day))
       problems << QStringLiteral("资金汇总 of %1: %2, the model took %3").arg(day.toString("MM-dd"), now.value(6), Yuan(took(day)));
-    if (refreeze) frozen[day] = now;
-    else if (frozen[day] != now)
+    if (frozen[day] != now)
       problems << QStringLiteral("资金汇总 of %1 changed from %2 to %3")
                       .arg(day.toString("MM-dd"), frozen[day].join(' '), now.join(' '));
   }
-  refreeze = false;
   return problems;
 }
 

@@ -160,6 +160,43 @@ TEST_P(PastDaysTest, AReversedDeductionLeavesTheDayItTookAlone) {
   }
 }
 
+// Two undos on one later day, a whole-yuan loss fine deleted and a deduction for part-yuan
+// charges reversed: each item of both days reads in full (the walk met the ¥0.20 of a periodical
+// read as nothing beside a ¥21.00 fine).
+TEST_P(PastDaysTest, UndosOfWholeAndPartYuanOnOneDayEachReadInFull) {
+  platform::clock::SetToday(kTaken);
+  RecordFine(kTaken, false);
+  connection.Execute("insert into [书籍资料] ([书籍名称]) values ('西游记')");
+  connection.Execute("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[归还方式],[罚款金额],[租金金额]) "
+                     "select 'R2',max([ID]),'2024-04-01','2024-05-10','注销',3,0.4 from [书籍资料]");
+  DepositMovement reader;
+  reader.readerNumber = "R2";
+  reader.readerName = "李四";
+  reader.readerType = "教师";
+  ASSERT_EQ(TakeOwedCharges(connection, reader, shell::OwedCharges(connection, "R2"), true), "");
+  const QString serial = Value("select max([序号]) from [读者充押金]");
+
+  platform::clock::SetToday(kUndone);
+  Tfrmfk* fines = FineList();
+  ASSERT_EQ(fines->ADOQuery1.RecordCount(), 1);
+  boxes.Expect(RequestKind::Message,
+               "是否确定删除读者【张三】的罚款￥4.00？\n删除将记入罚款修改记录，这笔收入在今天的资金汇总中退回。",
+               Answer::Button(idYes));
+  test_support::Click(fines->ToolButton2);
+  fines->Hide();
+  TfrmReaderCzMan* list = Movements();
+  ASSERT_TRUE(list->ADOQuery1.Locate("序号", serial.toInt()));
+  boxes.Expect(RequestKind::Message,
+               "此记录不会被删除，而是以今天的日期记入一笔冲销记录：\n￥3.40退回读者【李四】的押金。\n"
+               "所缴的欠款重新成为欠款，借还台查到此读者时将再次收取。\n是否确定冲销第" + serial + "号记录？",
+               Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "冲销成功！￥3.40已退回押金，以下欠款重新待收：\n《西游记》注销", Answer::Button(idOK));
+  test_support::Click(list->ToolButton3);
+  list->Hide();
+  EXPECT_EQ(Day(kTaken), "3|0.4|4");
+  EXPECT_EQ(Day(kUndone), "-3|-0.4|-4");
+}
+
 // 丢失罚款管理's F6 on a fine another desk deleted since the list was read says so in words.
 TEST_P(PastDaysTest, DeletingAFineAnotherDeskDeletedSaysSo) {
   connection.Execute("insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[收款日期]) values "
