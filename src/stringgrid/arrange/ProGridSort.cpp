@@ -1,5 +1,6 @@
 // Sorting: the single-column, indexed and in-group sorts over keys read once per cell (SortKeys), the
 // unsorted row order; the footer rows, column statistics, footer calculation and template.
+#include <utility>
 #include <algorithm>
 #include <QElapsedTimer>
 #include <numeric>
@@ -212,15 +213,22 @@ void TProStringGrid::ResetRowOrder() {
   for (int r = 0; r < RowCount(); ++r) unsortedOrder_.Insert(r, r);
 }
 
+namespace {
+
+// The keys the comparisons read while a sort runs; a sort inside it hands the outer keys back.
+struct ActiveSortKeys {
+  ActiveSortKeys(SortKeys*& slot, SortKeys* keys) : slot_(slot), outer_(std::exchange(slot, keys)) {}
+  ~ActiveSortKeys() { slot_ = outer_; }
+  SortKeys*& slot_;
+  SortKeys* outer_;
+};
+
+}  // namespace
+
 // The comparisons of one sort share the keys of its rows, read as they are first needed.
 void TProStringGrid::SortRowsByKeys(int first, int last, const std::function<int(int, int)>& compare) {
   SortKeys keys(*this, first, last);
-  struct Active {
-    TProStringGrid& grid;
-    SortKeys* outer;
-    ~Active() { grid.sortKeys_ = outer; }
-  } active{*this, sortKeys_};
-  sortKeys_ = &keys;
+  const ActiveSortKeys active(sortKeys_, &keys);
   SortRows(first, last, compare);
 }
 
@@ -228,12 +236,7 @@ void TProStringGrid::QuickSortRows(int col, int first, int last) {
   if (last > first && !UnsortableColumns.Has(col)) {
     // One kind of key for the whole column: the merge sort compares the flat list of keys.
     SortKeys keys(*this, first, last);
-    struct Active {
-      TProStringGrid& grid;
-      SortKeys* outer;
-      ~Active() { grid.sortKeys_ = outer; }
-    } active{*this, sortKeys_};
-    sortKeys_ = &keys;
+    const ActiveSortKeys active(sortKeys_, &keys);
     std::vector<int> order;
     const auto rest = [&](int a, int b) { return CompareRows(col + 1, a, b); };
     if (keys.SortOnKeys(col, SortSettings.Direction, sortSign_, SortSettings.Full, rest, order, sortCompares_)) {

@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Types.h"
 #include "support/Rows.h"
+#include "support/ServerLocks.h"
 
 namespace money_walk {
 
@@ -39,10 +40,8 @@ class OtherDesk {
           return;
         }
         stage_ = 1;
-        for (QDeadlineTimer until(60000); !until.hasExpired() && !release_; QThread::msleep(3))
-          if (test_support::Rows(db, "select count(*) from pg_stat_activity where wait_event_type='Lock' "
-                                     "and pid<>pg_backend_pid() and datname=current_database()") != QStringList{"0"})
-            break;
+        // Committed when the window's session waits on its rows, or when the window's step is over.
+        test_support::WaitUntilAnotherSessionWaitsOnALock(db, 60000, &release_);
         db.CommitTrans();
       } catch (const platform::db::DbError& e) {
         error_ = QString::fromUtf8(e.what());
