@@ -12,6 +12,10 @@
 
 using namespace queries::stats;
 
+// Figures printed as text when they differ.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(", ").toStdString() << '}'; }
+
 namespace {
 
 class MoneyFiguresTest : public test_support::OnEngines<StatsTest> {
