@@ -304,6 +304,10 @@ void Tfrmbook::SpeedButton17Click() {
     Warn(QStringLiteral("未选中记录！"));
     return;
   }
+  if (const QString refusal = shell::MarkedWithdrawalRefusal(Db(), shell::ItemKind::Book); !refusal.isEmpty()) {
+    Warn(refusal);
+    return;
+  }
   const QString count = QString::number(n);
   if (MessageBox("您已经选中【" + count + "】记录！是否确定批量删除所选中的记录？", QStringLiteral("提示"),
                  MB_YESNO | MB_ICONEXCLAMATION) != idYes ||

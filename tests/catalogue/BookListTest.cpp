@@ -186,7 +186,7 @@ TEST_P(BookListTest, DeletingALentBookSaysWhatIsOwed) {
 }
 
 // On a database of the version before, a lent book is not deleted until 升级 (its charge would be
-// counted as taken in cash by 升级): 删除书籍 refuses before its questions, 删除选中 writes nothing.
+// counted as taken in cash by 升级): 删除书籍 and 删除选中 refuse before their questions.
 TEST_P(BookListTest, DeletingALentBookWaitsForTheUpgrade) {
   Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者状态]) values ('R1','张三','正常')");
   AddBook("A1", "甲", "", "", "借出");
@@ -203,12 +203,7 @@ TEST_P(BookListTest, DeletingALentBookWaitsForTheUpgrade) {
   ASSERT_TRUE(frmbook->ADOQuery1.Locate("书籍编号", "A1"));
   boxes.Expect(RequestKind::Message, refusal, Answer::Button(idOK));
   test_support::Click(frmbook->SpeedButton16);
-  boxes.Expect(RequestKind::Message, "您已经选中【1】记录！是否确定批量删除", Answer::Button(idYes));
-  boxes.Expect(RequestKind::Message, "请再次确认", Answer::Button(idYes));
-  boxes.Expect(RequestKind::ErrorBox, [&](const Request& r) {
-    EXPECT_EQ(r.text, refusal);
-    return Answer::Button(idOK);
-  });
+  boxes.Expect(RequestKind::Message, refusal, Answer::Button(idOK));
   test_support::Click(frmbook->SpeedButton17);
   EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍资料]"), QStringList{"A1"});
   EXPECT_EQ(seen.Rows("select [读者索引] from [书籍借阅清单]"), QStringList{"R1"});

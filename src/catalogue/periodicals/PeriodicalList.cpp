@@ -197,6 +197,10 @@ void TfrmqiKan::SpeedButton16Click() {
 void TfrmqiKan::SpeedButton17Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
   ADOQuery1.CheckBrowseMode();
+  if (const QString refusal = shell::MarkedWithdrawalRefusal(Db(), shell::ItemKind::Periodical); !refusal.isEmpty()) {
+    Warn(refusal);
+    return;
+  }
   if (MessageBox(QStringLiteral("是否确定批量删除所选中的记录？"), QStringLiteral("提示"),
                  MB_YESNO | MB_ICONEXCLAMATION) != idYes ||
       MessageBox(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), QStringLiteral("提示"),
