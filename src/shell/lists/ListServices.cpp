@@ -98,12 +98,17 @@ void AttachListServices(grid::TCustomDBGridGx* grid, DataSet* query, RowColours 
 void LoadLayout(grid::TDBGridColumnsGx& columns, const QString& name) {
   const QString file = LayoutFile(name, false);
   if (!QFile::exists(file)) return;
+  auto refuse = [&file](const QString& why) {
+    MessageBox(QStringLiteral("列设置文件【") + file + QStringLiteral("】无法读取，使用默认列。\n详细信息：") + why,
+               QStringLiteral("提示"), MB_ICONEXCLAMATION);
+  };
   try {
     grid::LoadColumnsFromFile(columns, file);
-  } catch (const std::exception& e) {
-    MessageBox(QStringLiteral("列设置文件【") + file + QStringLiteral("】无法读取，使用默认列。\n详细信息：") +
-                   QString::fromUtf8(e.what()),
-               QStringLiteral("提示"), MB_ICONEXCLAMATION);
+  } catch (const grid::EReadError&) {
+    refuse(QStringLiteral("文件已损坏，或不是列设置文件。删除此文件后，下次打开窗口时使用默认列。"));
+    return;
+  } catch (const std::exception&) {
+    refuse(QStringLiteral("文件无法打开，请检查文件的读取权限。"));
     return;
   }
   QFile::rename(file, LayoutFile(name, true));  // a failure is ignored
