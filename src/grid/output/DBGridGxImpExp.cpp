@@ -251,7 +251,9 @@ void TDBGridGxExportAsXLS::EmitHeader() {
 void TDBGridGxExportAsXLS::EmitTrailer() { Record(0x000A, {}); }
 
 void TDBGridGxExportAsXLS::Label(const QString& text) {
-  QByteArray bytes = Local(text).left(65527);
+  bool whole = true;
+  QByteArray bytes = platform::text::ToGbk(text, &whole).left(65527);
+  if (!whole && (LostRows.empty() || LostRows.back() != row_ + 1)) LostRows.push_back(row_ + 1);
   QByteArray d = CellHead();
   QByteArray len(2, '\0');
   qToLittleEndian<quint16>(static_cast<quint16>(bytes.size()), len.data());

@@ -321,8 +321,9 @@ TEST_P(ListServicesTest, ExportAppendsTheExtensionOnceAndAsksBeforeReplacing) {
 
 // A title with a character beyond the code page (common in personal names) reads back from the
 // text, web page and Word files as it was: the text file in GB18030 (the code page's own bytes for
-// the rest), the web page and Word file with a reference for that character.
-TEST_P(ListServicesTest, TextHtmlAndRtfExportsKeepCharactersBeyondTheCodePage) {
+// the rest), the web page and Word file with a reference for that character. The Excel worksheet
+// cannot hold it, and the row that lost it is named.
+TEST_P(ListServicesTest, ExportsKeepCharactersBeyondTheCodePageOrNameTheRowsThatLostThem) {
   const QString title = QString::fromUtf8("𠮷野家的故事 A&B");
   books.data.First();
   books.data.Edit();
@@ -353,6 +354,13 @@ TEST_P(ListServicesTest, TextHtmlAndRtfExportsKeepCharactersBeyondTheCodePage) {
   QTextDocument word;
   ASSERT_TRUE(grid::ReadRichTextRtf(rtf, word));
   EXPECT_TRUE(word.toPlainText().contains(title)) << word.toPlainText().toStdString();
+
+  // The worksheet's code page cannot hold it: the row is named before the success is said.
+  boxes.Expect(RequestKind::SaveFile, Answer::File(base));
+  boxes.Expect(RequestKind::Message, "Excel文件中第 2 行有Excel文件的编码存不下的字符", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "文件导出成功", Answer::Button(idNo));
+  EXPECT_TRUE(ExportGrid(grid.get(), ExportKind::Excel));
+  EXPECT_EQ(ReadWorksheet(base + ".xls").value(1).value(1), QString::fromUtf8("?野家的故事 A&B"));
   EXPECT_TRUE(boxes.Done());
 }
 
