@@ -211,7 +211,7 @@ TEST_F(RebuiltObjectsTest, AfterOpenAndNewTheSurfaceAndTheInspectorEditTheObject
   QTest::mouseRelease(surface(), Qt::LeftButton, {}, edge + QPoint(10, 0));
   EXPECT_EQ(page().At(0)->Width + page().At(1)->Width, 240) << "no size taken from one text and given to another";
 
-  Click(QPoint(400, 300));
+  Key(Qt::Key_Escape);  // nothing selected
   Click(QPoint(70, 110));
   ASSERT_EQ(form->SelectedCount(), 1);
   TypeProperty("Left", "33");
