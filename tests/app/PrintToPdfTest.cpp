@@ -215,26 +215,12 @@ class PreviewPrintTest : public PrintToPdfTest {
     PrintToPdfTest::TearDown();
     report::ResetEnginePrinter();
   }
-  // Runs `act` on the print dialog once it is up.
-  static void WhenPrintDialog(std::function<void(report::TrpPrintForm&)> act,
-                              QDeadlineTimer deadline = QDeadlineTimer(30000)) {
-    QTimer::singleShot(25, [act, deadline] {
-      auto* dialog = dynamic_cast<report::TrpPrintForm*>(QApplication::activeModalWidget());
-      if (!dialog && !deadline.hasExpired()) return WhenPrintDialog(act, deadline);
-      ASSERT_NE(dialog, nullptr) << "no print dialog";
-      act(*dialog);
-    });
-  }
-};
-
-TEST_F(PreviewPrintTest, PrintInThePreviewOfTodaysFiguresReachesThePrintService) {
-  CupsService& cups = CupsService::Shared();
-  bool dialogShown = false, openAfterPrint = false;
-  boxes.ExpectModal("frmToday", [&](TForm& today) {
-    boxes.ExpectModal("frmYulan", [&](TForm& f) {
+  // The preview, in its own loop: 打印, 确认 in the print dialog that comes up, then 关闭.
+  void ExpectPrintFromPreview() {
+    boxes.ExpectModal("frmYulan", [this](TForm& f) {
       auto& preview = static_cast<shell::report::TfrmYulan&>(f);
-      QTimer::singleShot(0, &preview, [&] {
-        WhenPrintDialog([&](report::TrpPrintForm& dialog) {
+      QTimer::singleShot(0, &preview, [this, &preview] {
+        WhenPrintDialog([this](report::TrpPrintForm& dialog) {
           dialogShown = true;
           EXPECT_EQ(dialog.CB1->currentText(), "desk");
           QTest::mouseClick(dialog.Button1, Qt::LeftButton);  // 确认
@@ -245,6 +231,34 @@ TEST_F(PreviewPrintTest, PrintInThePreviewOfTodaysFiguresReachesThePrintService)
       });
       return preview.RunModalLoop();  // the window's own loop, as without a script
     });
+  }
+  // The text of the job that reached the queue, after the dialog came up and the preview stayed.
+  QString Printed() {
+    EXPECT_TRUE(dialogShown) << "the print dialog came up";
+    EXPECT_TRUE(openAfterPrint) << "the preview stays open after printing";
+    CupsService& cups = CupsService::Shared();
+    if (!cups.WaitForJobs("desk") || !QFile::exists(cups.OutputFile("desk.pdf"))) {
+      ADD_FAILURE() << "no job reached the queue";
+      return {};
+    }
+    return testing_support::PdfText(cups.OutputFile("desk.pdf"));
+  }
+  // Runs `act` on the print dialog once it is up.
+  static void WhenPrintDialog(std::function<void(report::TrpPrintForm&)> act,
+                              QDeadlineTimer deadline = QDeadlineTimer(30000)) {
+    QTimer::singleShot(25, [act, deadline] {
+      auto* dialog = dynamic_cast<report::TrpPrintForm*>(QApplication::activeModalWidget());
+      if (!dialog && !deadline.hasExpired()) return WhenPrintDialog(act, deadline);
+      ASSERT_NE(dialog, nullptr) << "no print dialog";
+      act(*dialog);
+    });
+  }
+  bool dialogShown = false, openAfterPrint = false;
+};
+
+TEST_F(PreviewPrintTest, PrintInThePreviewOfTodaysFiguresReachesThePrintService) {
+  boxes.ExpectModal("frmToday", [&](TForm& today) {
+    ExpectPrintFromPreview();
     QTimer::singleShot(0, &today, [&] {
       test_support::Click(today.findChild<QWidget*>(QStringLiteral("BitBtn1")));  // 打印
       today.Close();
@@ -252,39 +266,20 @@ TEST_F(PreviewPrintTest, PrintInThePreviewOfTodaysFiguresReachesThePrintService)
     return today.RunModalLoop();
   });
   test_support::Click(shell::frmmain->SpeedButtons.value(23));  // 今日数据
-  EXPECT_TRUE(dialogShown) << "the print dialog came up";
-  EXPECT_TRUE(openAfterPrint) << "the preview stays open after printing";
-  ASSERT_TRUE(cups.WaitForJobs("desk"));
-  const QString pdf = cups.OutputFile("desk.pdf");
-  ASSERT_TRUE(QFile::exists(pdf)) << "a job reached the queue";
-  EXPECT_TRUE(testing_support::PdfText(pdf).contains(QStringLiteral("2024-05-20")));
-  EXPECT_EQ(cups.Title("desk.pdf"), QStringLiteral("今日数据"));
+  EXPECT_TRUE(Printed().contains(QStringLiteral("2024-05-20")));
+  EXPECT_EQ(CupsService::Shared().Title("desk.pdf"), QStringLiteral("今日数据"));
 }
 
-// The labels' road with the print service: 打印书标 drops its menu, 打印书籍条形码 is picked in it with the pointer,
-// 开始打印 in the range window, then 打印 in the preview; each window in its own loop.
+// The labels' road with the print service: 打印书标 drops its menu, 打印书籍条形码 is picked in it
+// with the pointer, 开始打印 in the range window, then 打印 in the preview.
 TEST_F(PreviewPrintTest, PrintInThePreviewOfTheBookBarcodesReachesThePrintService) {
-  CupsService& cups = CupsService::Shared();
-  bool dialogShown = false, openAfterPrint = false;
   boxes.ExpectModal("Tfrmbook", [&](TForm& f) {
     auto& books = static_cast<catalogue::Tfrmbook&>(f);
     boxes.ExpectModal("TfrmSelShubiao", [&](TForm& range) {
       QTimer::singleShot(0, &range, [&] { test_support::Click(range.findChild<QWidget*>(QStringLiteral("Button1"))); });
       return range.RunModalLoop();
     });
-    boxes.ExpectModal("frmYulan", [&](TForm& p) {
-      auto& preview = static_cast<shell::report::TfrmYulan&>(p);
-      QTimer::singleShot(0, &preview, [&] {
-        WhenPrintDialog([&](report::TrpPrintForm& dialog) {
-          dialogShown = true;
-          QTest::mouseClick(dialog.Button1, Qt::LeftButton);  // 确认
-        });
-        test_support::Click(preview.SpeedButton11);  // 打印
-        openAfterPrint = preview.isVisible();
-        test_support::Click(preview.SpeedButton12);  // 关闭
-      });
-      return preview.RunModalLoop();
-    });
+    ExpectPrintFromPreview();
     QTimer::singleShot(0, &books, [&] {
       test_support::Click(books.SpeedButton21);  // 打印书标: its menu drops down
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -299,12 +294,7 @@ TEST_F(PreviewPrintTest, PrintInThePreviewOfTheBookBarcodesReachesThePrintServic
     return books.RunModalLoop();
   });
   test_support::Click(shell::frmmain->SpeedButtons.value(13));  // 书籍管理
-  EXPECT_TRUE(dialogShown) << "the print dialog came up";
-  EXPECT_TRUE(openAfterPrint) << "the preview stays open after printing";
-  ASSERT_TRUE(cups.WaitForJobs("desk"));
-  const QString pdf = cups.OutputFile("desk.pdf");
-  ASSERT_TRUE(QFile::exists(pdf)) << "a job reached the queue";
-  EXPECT_TRUE(testing_support::PdfText(pdf).contains(QStringLiteral("红楼梦")));
+  EXPECT_TRUE(Printed().contains(QStringLiteral("红楼梦")));
 }
 
 }  // namespace

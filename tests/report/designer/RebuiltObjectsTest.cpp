@@ -50,6 +50,21 @@ class RebuiltObjectsTest : public DesignerTest {
     QTest::keyClick(focus ? focus : surface(), key, mods);
   }
   TrpView* Named(const QString& name) { return page().ObjectByName(name); }
+  // Another template to open: two texts, at (20, 40) and (60, 100), 120 x 24.
+  static bool SaveOtherTemplate(const QString& file) {
+    TrpReport other;
+    other.Pages().Add();
+    ActiveReport = &other;
+    for (QRect r : {QRect(20, 40, 120, 24), QRect(60, 100, 120, 24)}) {
+      auto memo = std::make_unique<TrpMemoView>();
+      memo->MakeUniqueName();
+      memo->SetGeometry(r.left(), r.top(), r.width(), r.height());
+      other.Pages().PageAt(0)->Add(std::move(memo));
+    }
+    const bool saved = other.SaveTemplateFile(file);
+    ActiveReport = nullptr;
+    return saved;
+  }
 };
 
 }  // namespace
@@ -83,21 +98,7 @@ TEST_F(RebuiltObjectsTest, AfterAPreviewShiftClickAndLeftAlignUseTheObjectsReadB
 
 TEST_F(RebuiltObjectsTest, AfterOpenAndNewNoObjectOfTheOldTemplateIsTouched) {
   QTemporaryDir dir;
-  {
-    TrpReport other;
-    other.Pages().Add();
-    ActiveReport = &other;
-    auto memo = std::make_unique<TrpMemoView>();
-    memo->MakeUniqueName();
-    memo->SetGeometry(20, 40, 120, 24);
-    other.Pages().PageAt(0)->Add(std::move(memo));
-    auto memo2 = std::make_unique<TrpMemoView>();
-    memo2->MakeUniqueName();
-    memo2->SetGeometry(60, 100, 120, 24);
-    other.Pages().PageAt(0)->Add(std::move(memo2));
-    ASSERT_TRUE(other.SaveTemplateFile(dir.filePath("other.rpf")));
-    ActiveReport = nullptr;
-  }
+  ASSERT_TRUE(SaveOtherTemplate(dir.filePath("other.rpf")));
   AddLabel();
   Open();
   Click(QPoint(60, 110));
@@ -175,19 +176,7 @@ TEST_F(RebuiltObjectsTest, UndoAfterAPreviewTakesBackTheInsertAndTheOrderChange)
 // ways. Nothing that was pressed before names an object of the template that was closed.
 TEST_F(RebuiltObjectsTest, AfterOpenAndNewTheSurfaceAndTheInspectorEditTheObjectsShownNow) {
   QTemporaryDir dir;
-  {
-    TrpReport other;
-    other.Pages().Add();
-    ActiveReport = &other;
-    for (QRect r : {QRect(20, 40, 120, 24), QRect(60, 100, 120, 24)}) {
-      auto memo = std::make_unique<TrpMemoView>();
-      memo->MakeUniqueName();
-      memo->SetGeometry(r.left(), r.top(), r.width(), r.height());
-      other.Pages().PageAt(0)->Add(std::move(memo));
-    }
-    ASSERT_TRUE(other.SaveTemplateFile(dir.filePath("other.rpf")));
-    ActiveReport = nullptr;
-  }
+  ASSERT_TRUE(SaveOtherTemplate(dir.filePath("other.rpf")));
   Add<TrpMemoView>(20, 40, 100, 24);
   Add<TrpMemoView>(120, 40, 100, 24);
   Open();
