@@ -50,6 +50,14 @@ class RebuiltObjectsTest : public DesignerTest {
     QTest::keyClick(focus ? focus : surface(), key, mods);
   }
   TrpView* Named(const QString& name) { return page().ObjectByName(name); }
+  // 新建 on a changed template (not saving it), then a text inserted at (100, 99) on the blank page.
+  void NewWithOneText() {
+    boxes.Expect(RequestKind::Message, Answer::Button(idNo));
+    QTest::mouseClick(form->FileBtn1, Qt::LeftButton);
+    ASSERT_EQ(page().Count(), 0);
+    QTest::mouseClick(form->OB2, Qt::LeftButton);
+    Click(QPoint(101, 99));
+  }
   // Another template to open: two texts, at (20, 40) and (60, 100), 120 x 24.
   static bool SaveOtherTemplate(const QString& file) {
     TrpReport other;
@@ -117,11 +125,7 @@ TEST_F(RebuiltObjectsTest, AfterOpenAndNewNoObjectOfTheOldTemplateIsTouched) {
 
   // 新建 (not saving the change): a text inserted on the blank page, everything selected, 左齐.
   Click(QPoint(70, 110));
-  boxes.Expect(RequestKind::Message, Answer::Button(idNo));
-  QTest::mouseClick(form->FileBtn1, Qt::LeftButton);
-  ASSERT_EQ(page().Count(), 0);
-  QTest::mouseClick(form->OB2, Qt::LeftButton);
-  Click(QPoint(101, 99));
+  NewWithOneText();
   ASSERT_EQ(page().Count(), 1);
   QTest::mouseClick(form->SelAllB, Qt::LeftButton);
   QTest::mouseClick(form->AlignButtons[0], Qt::LeftButton);
@@ -208,11 +212,7 @@ TEST_F(RebuiltObjectsTest, AfterOpenAndNewTheSurfaceAndTheInspectorEditTheObject
   EXPECT_EQ(page().At(0)->Left, 20);
 
   // 新建 (not saving the change), a text inserted, moved on the surface and sized in the inspector.
-  boxes.Expect(RequestKind::Message, Answer::Button(idNo));
-  QTest::mouseClick(form->FileBtn1, Qt::LeftButton);
-  ASSERT_EQ(page().Count(), 0);
-  QTest::mouseClick(form->OB2, Qt::LeftButton);
-  Click(QPoint(101, 99));
+  NewWithOneText();
   ASSERT_EQ(page().Count(), 1);
   Click(QPoint(110, 105));
   Drag(QPoint(110, 105), QPoint(146, 105));
