@@ -95,6 +95,9 @@ TEST_F(TextBoxKeysTest, TheKeyTableTakesEveryTextBoxOfTheDesigner) {
   }
   EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
   EXPECT_TRUE(form->C2->lineEdit()->isReadOnly()) << "the font box takes a name from its list only";
+  QLineEdit* font = Line(Cell("Font"));
+  ASSERT_TRUE(font);
+  EXPECT_TRUE(font->isReadOnly()) << "the (Font) cell only opens its editor";
 }
 
 // Every edit key in every box, with the page holding an undo step, a redo step and an object in
