@@ -297,4 +297,38 @@ TEST_F(PreviewPrintTest, PrintInThePreviewOfTheBookBarcodesReachesThePrintServic
   EXPECT_TRUE(Printed().contains(QStringLiteral("红楼梦")));
 }
 
+// The books list's report from the grid preview (预览), the system's own print dialog answered
+// as a librarian does: 打印 in it sends the list to the default queue.
+TEST_F(PreviewPrintTest, PrintInTheGridPreviewGoesThroughTheSystemsPrintDialog) {
+  bool systemDialog = false;
+  boxes.ExpectModal("Tfrmbook", [&](TForm& books) {
+    boxes.ExpectModal("TfrmYulan2", [&](TForm& f) {
+      auto& preview = static_cast<shell::TfrmYulan2&>(f);
+      boxes.Expect(RequestKind::Print, [&](const Request& r) {
+        QTimer::singleShot(100, [&] {
+          auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+          ASSERT_TRUE(dialog) << "no print dialog";
+          systemDialog = true;
+          dialog->accept();
+        });
+        return DefaultResponder().Respond(r);  // the real dialog
+      });
+      QTimer::singleShot(0, &preview, [&] {
+        test_support::Click(preview.SpeedButton7);  // 打印
+        openAfterPrint = preview.isVisible();
+        dialogShown = systemDialog;
+        test_support::Click(preview.findChild<QWidget*>(QStringLiteral("SpeedButton8")));  // 关闭
+      });
+      return preview.RunModalLoop();
+    });
+    QTimer::singleShot(0, &books, [&] {
+      test_support::Click(static_cast<catalogue::Tfrmbook&>(books).SpeedButton23);  // 报表打印
+      books.Close();
+    });
+    return books.RunModalLoop();
+  });
+  test_support::Click(shell::frmmain->SpeedButtons.value(13));  // 书籍管理
+  EXPECT_TRUE(Printed().contains(QStringLiteral("红楼梦")));
+}
+
 }  // namespace
