@@ -44,6 +44,15 @@ class AddBookFormTest : public test_support::OnEngines<CatalogueTest> {
   }
   QString Field(const char* name) { return frmbook->ADOQuery1.FieldByName(QString::fromUtf8(name))->AsString(); }
   static QWidget* Focused() { return QApplication::focusWidget(); }
+  // The copy button's picker chooses the book `number`.
+  void ExpectPicked(const QString& number) {
+    boxes.ExpectModal("TfrmSelBookLd", [number](TForm& f) {
+      auto& picker = static_cast<shell::lists::TfrmSelBookLd&>(f);
+      picker.SelectedNumber = number;
+      picker.Confirmed = true;
+      return mrOk;
+    });
+  }
 };
 
 TEST_P(AddBookFormTest, IsbnTypedInTheFormTakesOverThePreparedRecord) {
@@ -94,12 +103,7 @@ TEST_P(AddBookFormTest, CopyButtonTakesEverythingButTheNumberFromThePickedBook) 
   form->DBEdit1->SetFocus();
   QTest::keyClicks(form->DBEdit1, "A2");
   EXPECT_TRUE(form->SpeedButton11->isEnabled());
-  boxes.ExpectModal("TfrmSelBookLd", [](TForm& f) {
-    auto& picker = static_cast<shell::lists::TfrmSelBookLd&>(f);
-    picker.SelectedNumber = "A1";
-    picker.Confirmed = true;
-    return mrOk;
-  });
+  ExpectPicked("A1");
   test_support::Click(form->SpeedButton11);
   frmbook->ADOQuery1.UpdateRecord();
   EXPECT_EQ(Field("书籍编号"), "A2");
@@ -243,12 +247,7 @@ TEST_P(AddBookFormTest, ABookCopiedFromABareRecordIsSavedWithTheNewBookValues) {
   Exec("insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类]) values ('A1','原书','I247')");
   TfrmAddBook* form = OpenNew();
   test_support::Fill(form->DBEdit1, "A2");
-  boxes.ExpectModal("TfrmSelBookLd", [](TForm& f) {
-    auto& picker = static_cast<shell::lists::TfrmSelBookLd&>(f);
-    picker.SelectedNumber = "A1";
-    picker.Confirmed = true;
-    return mrOk;
-  });
+  ExpectPicked("A1");
   test_support::Click(form->SpeedButton11);
   boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
   test_support::Click(form->BitBtn1);
