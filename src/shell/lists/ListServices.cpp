@@ -12,6 +12,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "shell/GridPreview.h"
@@ -75,7 +76,15 @@ QString RecordNumberText(const DataSet& query) {
   return QString::number(query.RecNo());
 }
 
-void KeepRowsToWindow(grid::TCustomDBGridGx* grid) { grid->AllowedOperations = grid::alopUpdateGx; }
+void KeepRowsToWindow(grid::TCustomDBGridGx* grid, DataSet& rows) {
+  grid->AllowedOperations = grid::alopUpdateGx;
+  // A new record belongs to the form that appended it, which saves or cancels it itself.
+  auto previous = rows.BeforeClose;
+  rows.BeforeClose = [previous](DataSet& ds) {
+    if (ds.State() == platform::db::DataSetState::Edit && !Guard([&] { ds.CheckBrowseMode(); })) ds.Cancel();
+    if (previous) previous(ds);
+  };
+}
 
 void AttachListServices(grid::TCustomDBGridGx* grid, DataSet* query, RowColours kind,
                         bool recordNumbers) {
