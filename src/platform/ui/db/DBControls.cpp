@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QKeyEvent>
+#include <QTextCursor>
 
 #include "platform/db/DataSet.h"
 #include "platform/ui/Guard.h"
@@ -98,8 +99,22 @@ TDBEdit::TDBEdit(QWidget* parent) : TDBTextControl(parent) {
   link_.OnUpdateData = [this] { Field()->SetText(text()); };
   link_.OnFocus = [this] { SetFocus(); };
   link_.OnEditingChange = [this] { setReadOnly(!link_.CanModify()); };
-  connect(this, &QLineEdit::textEdited, this, [this] {
-    if (!loading_ && BeginEdit(link_)) link_.Modified();
+  // However the text changed (also an input method's commit, which no key announces), the
+  // change starts the edit; starting it re-reads the record, so the typed text is put back.
+  connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
+    if (loading_) return;
+    const int caret = cursorPosition();
+    if (!BeginEdit(link_)) {
+      Load();
+      return;
+    }
+    if (text() != typed) {
+      loading_ = true;
+      setText(typed);
+      setCursorPosition(caret);
+      loading_ = false;
+    }
+    link_.Modified();
   });
   Load();
 }
@@ -108,8 +123,11 @@ void TDBEdit::Load() {
   loading_ = true;
   platform::db::Field* f = Field();
   if (f) {
-    SetText(hasFocus() ? f->Text() : f->DisplayText());
-    if (f->Size() > 0 && f->DataType() == FieldType::String) setMaxLength(f->Size());
+    // The same text again keeps the selection: the edit that starts with a typed key re-reads it.
+    const QString shown = hasFocus() ? f->Text() : f->DisplayText();
+    if (shown != text()) SetText(shown);
+    // Setting the limit sets the text again, which would drop the selection.
+    if (f->Size() > 0 && f->DataType() == FieldType::String && maxLength() != f->Size()) setMaxLength(f->Size());
   } else {
     SetText(QString());
   }
@@ -151,14 +169,27 @@ TDBMemo::TDBMemo(QWidget* parent) : TDBTextControl(parent) {
   link_.OnUpdateData = [this] { Field()->SetText(toPlainText()); };
   link_.OnFocus = [this] { SetFocus(); };
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
-    if (!loading_ && BeginEdit(link_)) link_.Modified();
+    if (loading_) return;
+    const QString typed = toPlainText();
+    const int caret = textCursor().position();
+    if (!BeginEdit(link_)) return;
+    if (toPlainText() != typed) {
+      loading_ = true;
+      setPlainText(typed);
+      QTextCursor c = textCursor();
+      c.setPosition(caret);
+      setTextCursor(c);
+      loading_ = false;
+    }
+    link_.Modified();
   });
   Load();
 }
 
 void TDBMemo::Load() {
   loading_ = true;
-  setPlainText(Field() ? Field()->Text() : QString());
+  const QString shown = Field() ? Field()->Text() : QString();
+  if (shown != toPlainText()) setPlainText(shown);
   setReadOnly(!link_.CanModify());
   loading_ = false;
 }
@@ -186,10 +217,17 @@ TDBComboBox::TDBComboBox(QWidget* parent) : TDBTextControl(parent) {
 
 void TDBComboBox::Changed() {
   if (loading_) return;
-  if (BeginEdit(link_))
-    link_.Modified();
-  else
+  const QString typed = Text();
+  if (!BeginEdit(link_)) {
     Load();
+    return;
+  }
+  if (Text() != typed) {
+    loading_ = true;
+    SetText(typed);
+    loading_ = false;
+  }
+  link_.Modified();
 }
 
 void TDBComboBox::Load() {
