@@ -12,7 +12,10 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
+#include "editors/Editors.h"
+#include "grid/DBComboBoxGx.h"
 #include "grid/DBGridGx.h"
 #include "grid/InplaceEdit.h"
 #include "platform/db/DataSource.h"
@@ -22,8 +25,10 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/db/DBControls.h"
+#include "report/designer/SyntaxMemo.h"
 #include "report/dialog/DialogControls.h"
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/controls/PsgUniEdit.h"
 
 using namespace platform::ui;
 using platform::db::FieldType;
@@ -162,14 +167,39 @@ class TextEntryTest : public ::testing::Test {
             },
             [] { Key(Qt::Key_End, Qt::ControlModifier); }, [] {}, [m] { return m->Text(); }};
   }
+  // A text box with a text of its own (the query builder's text editor, the string grid's memo
+  // control, the designer's script editor).
+  template <class C>
+  Entry Own(bool lines) {
+    auto* c = new C(form->Client());
+    c->setGeometry(0, 0, 300, 100);
+    c->SetText(kBefore);
+    return {[this, c] {
+              Show(c);
+              // The script editor has no select-all key: the text is selected with Shift.
+              if constexpr (std::is_same_v<C, report::designer::TSyntaxMemo>) {
+                Key(Qt::Key_Home, Qt::ControlModifier);
+                Key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+              } else {
+                Key(Qt::Key_A, Qt::ControlModifier);
+              }
+            },
+            [lines] { Key(Qt::Key_End, lines ? Qt::ControlModifier : Qt::NoModifier); }, [] {},
+            [c] { return c->Text(); }};
+  }
   Entry Make(int kind) {
     switch (kind) {
       case 0: return DataGrid();
       case 1: return StringGrid();
       case 2: return DataAware<TDBEdit>();
       case 3: return DataAware<TDBMemo>();
-      case 4: return DialogEdit();
-      default: return Memo();
+      case 4: return DataAware<TDBComboBox>();
+      case 5: return DataAware<grid::TDBComboBoxGx>();
+      case 6: return DialogEdit();
+      case 7: return Memo();
+      case 8: return Own<editors::TxeEdit>(false);
+      case 9: return Own<stringgrid::TPsgUniMemo>(true);
+      default: return Own<report::designer::TSyntaxMemo>(true);
     }
   }
 
@@ -180,8 +210,10 @@ class TextEntryTest : public ::testing::Test {
   std::unique_ptr<report::TrpEditControl> dialogEdit;
 };
 
-const char* const kKinds[] = {"data grid cell", "string grid cell", "data-aware edit", "data-aware memo",
-                              "report dialog edit", "memo"};
+constexpr int kKindCount = 11;
+const char* const kKinds[kKindCount] = {"data grid cell", "string grid cell", "data-aware edit", "data-aware memo",
+                                        "data-aware combo box", "grid's data-aware edit", "report dialog edit", "memo",
+                                        "query builder's text edit", "string grid's memo control", "script editor"};
 enum Typing { Composed, Rare, EmptyPaste };
 
 struct Case {
@@ -218,14 +250,15 @@ TEST_P(TextEntryCase, WhatIsTypedIsWhatTheEntryHolds) {
 
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
-  for (int kind = 0; kind < 6; ++kind)
+  for (int kind = 0; kind < kKindCount; ++kind)
     for (bool open : {false, true})
       for (Typing t : {Composed, Rare, EmptyPaste}) cases.push_back({kind, open, t});
   return cases;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  static const char* const kinds[] = {"DataGrid", "StringGrid", "DBEdit", "DBMemo", "DialogEdit", "Memo"};
+  static const char* const kinds[] = {"DataGrid", "StringGrid", "DBEdit",     "DBMemo",  "DBCombo",   "DBEditGx",
+                                      "DialogEdit", "Memo",     "QueryEdit", "UniMemo", "ScriptMemo"};
   static const char* const typings[] = {"Composed", "Rare", "EmptyPaste"};
   return std::string(kinds[info.param.kind]) + (info.param.open ? "Open" : "Closed") + typings[info.param.typing];
 }

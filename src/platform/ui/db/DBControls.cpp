@@ -232,7 +232,8 @@ void TDBComboBox::Changed() {
 
 void TDBComboBox::Load() {
   loading_ = true;
-  SetText(Field() ? Field()->Text() : QString());
+  const QString shown = Field() ? Field()->Text() : QString();
+  if (shown != Text()) SetText(shown);
   loading_ = false;
 }
 
