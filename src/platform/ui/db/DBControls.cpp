@@ -90,6 +90,18 @@ bool BeginEdit(TFieldDataLink& link) {
   return editing;
 }
 
+// A change the user already made (a key, an input method's commit, which no key announces)
+// starts the edit. Starting it reads the record again and shows the field's old text, so
+// `putBack` shows the typed text again (with `loading` set: not a change of the user's).
+bool StartEditKeeping(TFieldDataLink& link, bool& loading, const std::function<void()>& putBack) {
+  if (!BeginEdit(link)) return false;
+  loading = true;
+  putBack();
+  loading = false;
+  link.Modified();
+  return true;
+}
+
 }  // namespace
 
 // ---- TDBEdit ----
@@ -99,22 +111,15 @@ TDBEdit::TDBEdit(QWidget* parent) : TDBTextControl(parent) {
   link_.OnUpdateData = [this] { Field()->SetText(text()); };
   link_.OnFocus = [this] { SetFocus(); };
   link_.OnEditingChange = [this] { setReadOnly(!link_.CanModify()); };
-  // However the text changed (also an input method's commit, which no key announces), the
-  // change starts the edit; starting it re-reads the record, so the typed text is put back.
   connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
     if (loading_) return;
     const int caret = cursorPosition();
-    if (!BeginEdit(link_)) {
-      Load();
-      return;
-    }
-    if (text() != typed) {
-      loading_ = true;
+    const bool editing = StartEditKeeping(link_, loading_, [&] {
+      if (text() == typed) return;
       setText(typed);
       setCursorPosition(caret);
-      loading_ = false;
-    }
-    link_.Modified();
+    });
+    if (!editing) Load();
   });
   Load();
 }
@@ -172,16 +177,13 @@ TDBMemo::TDBMemo(QWidget* parent) : TDBTextControl(parent) {
     if (loading_) return;
     const QString typed = toPlainText();
     const int caret = textCursor().position();
-    if (!BeginEdit(link_)) return;
-    if (toPlainText() != typed) {
-      loading_ = true;
+    StartEditKeeping(link_, loading_, [&] {
+      if (toPlainText() == typed) return;
       setPlainText(typed);
       QTextCursor c = textCursor();
       c.setPosition(caret);
       setTextCursor(c);
-      loading_ = false;
-    }
-    link_.Modified();
+    });
   });
   Load();
 }
@@ -218,16 +220,10 @@ TDBComboBox::TDBComboBox(QWidget* parent) : TDBTextControl(parent) {
 void TDBComboBox::Changed() {
   if (loading_) return;
   const QString typed = Text();
-  if (!BeginEdit(link_)) {
-    Load();
-    return;
-  }
-  if (Text() != typed) {
-    loading_ = true;
-    SetText(typed);
-    loading_ = false;
-  }
-  link_.Modified();
+  const bool editing = StartEditKeeping(link_, loading_, [&] {
+    if (Text() != typed) SetText(typed);
+  });
+  if (!editing) Load();
 }
 
 void TDBComboBox::Load() {
