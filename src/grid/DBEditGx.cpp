@@ -396,7 +396,9 @@ void TCustomDBEditGx::keyPressEvent(QKeyEvent* e) {
     return;
   }
   const bool paste = e->matches(QKeySequence::Paste), cut = e->matches(QKeySequence::Cut);
-  const bool printable = !ch.isNull() && ch.unicode() >= 0x20 && ch.unicode() != 0x7f && !ctrl && !alt;
+  // A character beyond the basic plane comes as one key with both halves.
+  const bool printable =
+      !ctrl && !alt && (ch.isNull() ? TypesPrintable(typed) : ch.unicode() >= 0x20 && ch.unicode() != 0x7f);
   const bool edits = printable || paste || cut || e->matches(QKeySequence::Undo) ||
                      key == Qt::Key_Backspace || key == Qt::Key_Delete ||
                      (key == Qt::Key_Insert && (mods & Qt::ShiftModifier));
@@ -406,7 +408,7 @@ void TCustomDBEditGx::keyPressEvent(QKeyEvent* e) {
       selfChange_ = false;
       return;
     }
-    if (printable && !AcceptsChar(ch)) {
+    if (printable && !AcceptsChar(typed.at(0))) {
       GxBeep();
       selfChange_ = false;
       return;
@@ -506,11 +508,16 @@ void TCustomDBEditGx::focusInEvent(QFocusEvent* e) {
 }
 
 void TCustomDBEditGx::inputMethodEvent(QInputMethodEvent* e) {
-  if (!e->commitString().isEmpty()) {
+  // The composition's first step already replaces the selected text: the edit starts there,
+  // before starting it reads the record again.
+  if (!e->commitString().isEmpty() || !e->preeditString().isEmpty()) {
     if (readOnly_ || !link_.StartEdit()) {
       e->ignore();
       return;
     }
+    UpdateWindowReadOnly();
+  }
+  if (!e->commitString().isEmpty()) {
     for (QChar ch : e->commitString())
       if (!AcceptsChar(ch)) {
         GxBeep();

@@ -395,7 +395,7 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
   }
   // Typing searches where the cell cannot be edited (or while a search runs).
   const QString text = event->text();
-  const bool printable = !ctrl && !alt && !text.isEmpty() && text.at(0).isPrint();
+  const bool printable = !ctrl && !alt && TypesPrintable(text);
   if (printable && ds->State() == DataSetState::Browse &&
       (SearchActive() || ((optionsGx_ & dghIncSearch) && !CanEditShow()) ||
        ((optionsGx_ & dghPreferIncSearch) && !(options_ & dgAlwaysShowEditor) && !shown))) {
@@ -404,13 +404,13 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
   }
   // The editor shown over the cell but without the focus (a press gave it to the grid) takes
   // the typing, which would otherwise go nowhere.
-  if (shown && !editor->hasFocus() && !ctrl && !alt && !text.isEmpty() && text.at(0).isPrint()) {
+  if (shown && !editor->hasFocus() && !ctrl && !alt && TypesPrintable(text)) {
     editor->setFocus(Qt::OtherFocusReason);
     QApplication::sendEvent(editor, event);
     return true;
   }
   // Typing on a cell opens the editor with the typed character replacing the value.
-  if (!shown && !ctrl && !alt && !text.isEmpty() && text.at(0).isPrint() && CanEditShow()) {
+  if (!shown && !ctrl && !alt && TypesPrintable(text) && CanEditShow()) {
     ShowCellEditor();
     editor = InplaceEditor();
     if (editor && editor->isVisible()) {

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimerEvent>
@@ -206,6 +207,24 @@ bool TCustomDBGridGx::focusNextPrevChild(bool next) {
   // Tab walks the columns while the grid takes tabs.
   if ((options_ & dgTabs) && dataLink_->Active()) return false;
   return TCustomGrid::focusNextPrevChild(next);
+}
+
+void TCustomDBGridGx::inputMethodEvent(QInputMethodEvent* event) {
+  // Starting a composition shows the cell's editor, so the composed text goes into the cell: it
+  // replaces the value, as a typed character does.
+  const bool composing = !event->preeditString().isEmpty() || !event->commitString().isEmpty();
+  TInplaceEdit* editor = InplaceEditor();
+  if (composing && !(EditorMode() && editor && editor->isVisible()) && CanEditShow()) {
+    ShowCellEditor();
+    editor = InplaceEditor();
+    if (editor && editor->isVisible()) editor->selectAll();
+  }
+  if (editor && editor->isVisible()) {
+    editor->setFocus(Qt::OtherFocusReason);
+    QApplication::sendEvent(editor, event);
+    return;
+  }
+  TCustomGrid::inputMethodEvent(event);
 }
 
 void TCustomDBGridGx::keyPressEvent(QKeyEvent* event) {

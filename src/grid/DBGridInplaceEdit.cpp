@@ -565,7 +565,7 @@ bool TDBGridInplaceEdit::CompleteTypedKey(const QString& typed) {
   TColumnGx* column = Column();
   if (!column || typed.isEmpty()) return false;
   const bool backspace = typed == QStringLiteral("\b");
-  if (!backspace && !typed.at(0).isPrint()) return false;
+  if (!backspace && !TypesPrintable(typed)) return false;
   const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
   const QString candidate = text().left(caret) + typed;
   const int typedEnd = caret + static_cast<int>(typed.size());
@@ -1064,8 +1064,7 @@ void TDBGridInplaceEdit::keyPressEvent(QKeyEvent* event) {
         }
         return;
       }
-    } else if (Column() && Column()->AutoDropDown() && !ctrl && !alt && !event->text().isEmpty() &&
-               event->text().at(0).isPrint()) {
+    } else if (Column() && Column()->AutoDropDown() && !ctrl && !alt && TypesPrintable(event->text())) {
       OpenDropDown();
     }
   }
@@ -1080,7 +1079,7 @@ void TDBGridInplaceEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const QString typed = event->text();
-  if (!typed.isEmpty() && typed.at(0).isPrint() && !ctrl && !alt) {
+  if (TypesPrintable(typed) && !ctrl && !alt) {
     typedChars_ = typed;
     if (CompleteTypedKey(TypedChars())) return;
   }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QString>
 #include <stdexcept>
 
 namespace grid {
@@ -18,6 +19,15 @@ enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHir
                 imSHanguel, imHanguel };
 inline bool ImeModeComposes(TImeMode mode) {
   return mode != imDisable && mode != imClose && mode != imSAlpha && mode != imAlpha;
+}
+// Typed text that writes a character: its first character is printable, taken whole when it lies
+// beyond the basic plane (a surrogate pair, as 𠮷).
+inline bool TypesPrintable(const QString& typed) {
+  if (typed.isEmpty()) return false;
+  const QChar first = typed.at(0);
+  if (first.isHighSurrogate() && typed.size() > 1 && typed.at(1).isLowSurrogate())
+    return QChar::isPrint(QChar::surrogateToUcs4(first, typed.at(1)));
+  return first.isPrint();
 }
 
 // Draw state of a cell.

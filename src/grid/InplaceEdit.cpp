@@ -4,14 +4,28 @@
 #include <QKeyEvent>
 
 #include "grid/CustomGrid.h"
+#include "grid/GridTypesGx.h"
 
 namespace grid {
 
 TInplaceEdit::TInplaceEdit(TCustomGrid* grid) : QLineEdit(grid->viewport()), grid_(grid) {
   setFrame(false);
   hide();
-  connect(this, &QLineEdit::textEdited, this,
-          [this](const QString& text) { grid_->SetEditText(grid_->Col(), grid_->Row(), text); });
+  connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { TextEdited(text); });
+}
+
+void TInplaceEdit::TextEdited(const QString& text) {
+  const int caret = cursorPosition();
+  if (isReadOnly() || !grid_->CanEditModify()) {
+    setText(grid_->GetEditText(grid_->Col(), grid_->Row()));
+    return;
+  }
+  // Starting the edit re-reads the record, which may have put the cell's old text back.
+  if (this->text() != text) {
+    setText(text);
+    setCursorPosition(caret);
+  }
+  grid_->SetEditText(grid_->Col(), grid_->Row(), text);
 }
 
 void TInplaceEdit::UpdateContents() {
@@ -76,11 +90,12 @@ void TInplaceEdit::keyPressEvent(QKeyEvent* event) {
   }
   const QString typed = event->text();
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
-  const bool changes = (!typed.isEmpty() && typed.at(0).isPrint() && !ctrl) || event->key() == Qt::Key_Backspace ||
+  const bool printable = TypesPrintable(typed) && !ctrl;
+  const bool changes = printable || event->key() == Qt::Key_Backspace ||
                        event->key() == Qt::Key_Delete || event->matches(QKeySequence::Paste) ||
                        event->matches(QKeySequence::Cut);
   if (changes) {
-    if (!typed.isEmpty() && typed.at(0).isPrint() && !ctrl && !grid_->CanEditAcceptKey(typed.at(0))) {
+    if (printable && !grid_->CanEditAcceptKey(typed.at(0))) {
       QApplication::beep();
       return;
     }

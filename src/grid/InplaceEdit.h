@@ -33,6 +33,10 @@ class TInplaceEdit : public QLineEdit {
   virtual bool ForGrid(const QKeyEvent* event) const;
   // Hands a key to the grid.
   void PassToGrid(QKeyEvent* event);
+  // Any change of the text by the user (a key, an input method's commit, a paste, a drop) starts
+  // the cell's edit, so the text is written when the row is left; a refused edit puts the cell's
+  // text back.
+  void TextEdited(const QString& text);
 
  private:
   TCustomGrid* grid_;

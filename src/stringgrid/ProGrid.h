@@ -469,12 +469,13 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void EditorFocusLost();
   // The state of the edit in progress. EditPending: opened and its value not yet validated;
   // NoticePending: a control editor's commit still owes the end-of-edit notice; PendingKey: the
-  // typed character that started the edit, handed on to the control that opens; SpinStepUp and
+  // typed character that started the edit (both halves of one beyond the basic plane), handed on
+  // to the control that opens; SpinStepUp and
   // SpinStepDown: the edit began with a click on the upper or lower half of a cell's spin
   // buttons; ValidationPassed: false after a validation refused a value.
   bool EditPending = false;
   bool NoticePending = false;
-  QChar PendingKey;
+  QString PendingKey;
   bool SpinStepUp = false, SpinStepDown = false;
   bool ValidationPassed = true;
   // Set when an edit changed a cell's text; the program clears it (after saving, say).
@@ -1468,6 +1469,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  // Where cells are edited, typing may compose; a composition opens the cell's editor.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   // Focus gained: with Navigation.AlwaysEdit the editor may open on the current cell.
   void focusInEvent(QFocusEvent* event) override;
   // The grid's own answer to a key once editors and edit links have passed it on.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -45,12 +46,23 @@ struct EditGrid {
     QWidget* target = Focused() ? Focused() : grid.get();
     QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
   }
+  // One key a character; a character beyond the basic plane comes as one key with both halves.
   void Type(const QString& text) {
-    for (const QChar c : text) {
+    for (int i = 0; i < text.size(); ++i) {
+      const int n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
       QWidget* target = Focused() ? Focused() : grid.get();
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text.mid(i, n));
       QApplication::sendEvent(target, &press);
+      i += n - 1;
     }
+  }
+  // An input method composes the text (its first step starts the composition) and commits it.
+  void Compose(const QString& text) {
+    QInputMethodEvent preedit(QStringLiteral("ji"), {});
+    QApplication::sendEvent(Focused() ? Focused() : grid.get(), &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(Focused() ? Focused() : grid.get(), &commit);
   }
   QLineEdit* Editor() const { return grid->InplaceEditor(); }
   bool EditorShown() const { return Editor() && Editor()->isVisible(); }
@@ -79,6 +91,40 @@ TEST(GridEditor, F2TypingAndClickingAnotherRowPostsOnce) {
   EXPECT_EQ(g.posts, 1);
   EXPECT_EQ(g.books.data.RecNo(), 3);
   EXPECT_EQ(g.Title(1), "书名1新");
+}
+
+// Text that comes by an input method or as a character beyond the basic plane starts the edit
+// like a typed letter: on a closed cell it opens the editor and replaces the value, in an open
+// one it joins the text, in a new row it is the row's value; Enter writes and saves it.
+TEST(GridEditor, ComposedTextAndRareCharactersReachTheRecord) {
+  const QString ji = QString::fromUtf8("\xF0\xA0\xAE\xB7");  // 𠮷, a surrogate pair
+  struct Case {
+    const char* how;
+    bool appended, open, composed;
+    QString typed, stored;
+  };
+  const Case cases[] = {
+      {"closed cell, rare character", false, false, false, ji + "祥", ji + "祥"},
+      {"closed cell, input method", false, false, true, "吉祥", "吉祥"},
+      {"open cell, rare character", false, true, false, ji, "书名1" + ji},
+      {"open cell, input method", false, true, true, "吉祥", "书名1吉祥"},
+      {"new row, rare character", true, true, false, ji, ji},
+      {"new row, input method", true, true, true, "吉祥", "吉祥"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    EditGrid g;
+    g.grid->SetSelectedColumnIndex(0);  // 书名
+    if (c.appended) g.books.data.Append();
+    if (c.open) g.Key(Qt::Key_F2);
+    if (c.composed) g.Compose(c.typed);
+    else g.Type(c.typed);
+    ASSERT_TRUE(g.EditorShown());
+    EXPECT_EQ(g.Focused(), g.Editor());
+    g.Key(Qt::Key_Return);  // the typed value goes into the record, which is saved
+    EXPECT_EQ(g.posts, 1);
+    EXPECT_EQ(g.Title(c.appended ? 6 : 1), c.stored);
+  }
 }
 
 TEST(GridEditor, EscapeRestoresTheOldValueAndNothingIsPosted) {

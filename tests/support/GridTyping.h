@@ -3,6 +3,7 @@
 // (the grid or its cell editor) through the application, so the form's key handling runs.
 #include <QApplication>
 #include <gtest/gtest.h>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -29,11 +30,24 @@ inline void GridKey(grid::TCustomGrid* grid, int key, Qt::KeyboardModifiers mods
   QApplication::sendEvent(GridKeyTarget(grid), &release);
 }
 
+// One key a character; a character beyond the basic plane (𠮷) comes as one key with both halves.
 inline void GridType(grid::TCustomGrid* grid, const QString& text) {
-  for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, Qt::NoModifier, QString(c));
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    const int n = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, Qt::NoModifier, text.mid(i, n));
     QApplication::sendEvent(GridKeyTarget(grid), &press);
+    i += n - 1;
   }
+}
+
+// Chinese typed with an input method: the composition starts, then the composed text is committed.
+inline void GridCompose(grid::TCustomGrid* grid, const QString& text) {
+  QInputMethodEvent preedit(QStringLiteral("ji"), {});
+  QApplication::sendEvent(GridKeyTarget(grid), &preedit);
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QApplication::sendEvent(GridKeyTarget(grid), &commit);
 }
 
 inline void GridClick(grid::TCustomGrid* grid, int col, int row, bool twice = false) {

@@ -305,6 +305,11 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
       }
       return false;
     }
+    // Also in a window of no form of ours: a memo's paste of nothing would end the program.
+    if (type == QEvent::KeyPress && PastesNothing(TextBoxOf(widget), static_cast<QKeyEvent*>(event))) {
+      event->accept();
+      return true;
+    }
     if (!DispatchKey(widget, static_cast<QKeyEvent*>(event))) return false;
     // Dispatched once: Qt would otherwise offer a key nobody accepted to each parent in turn, and
     // the dispatch would run the form's keys again at every level.

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMimeData>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QStyle>
@@ -154,6 +155,13 @@ void TMemo::AddLine(const QString& line) { appendPlainText(line); }
 void TMemo::SetWantTabs(bool on) {
   wantTabs_ = on;
   setTabChangesFocus(!on);
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source) {
+  // The toolkit's own paste reads the first format of the data, which has none while no program
+  // owns X's clipboard.
+  if (!source || source->formats().isEmpty()) return;
+  QPlainTextEdit::insertFromMimeData(source);
 }
 
 int TMemo::DialogCodes() const {

@@ -106,6 +106,10 @@ class TMemo : public QPlainTextEdit, public TControl {
   int DialogCodes() const override;
   TNotifyEvent OnChange;
 
+ protected:
+  // A paste with nothing on the clipboard (a button's, a menu's) does nothing.
+  void insertFromMimeData(const QMimeData* source) override;
+
  private:
   bool wantReturns_ = true;
   bool wantTabs_ = false;

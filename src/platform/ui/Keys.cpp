@@ -2,8 +2,10 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -152,6 +154,20 @@ void RedoText(QWidget* box) {
   if (auto* line = qobject_cast<QLineEdit*>(box)) line->redo();
   else if (auto* text = qobject_cast<QTextEdit*>(box)) text->redo();
   else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->redo();
+}
+
+bool ClipboardEmpty(QClipboard::Mode mode) {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
+  return !data || data->formats().isEmpty();
+}
+
+bool PastesNothing(QWidget* box, const QKeyEvent* event) {
+  if (!box || !event->matches(QKeySequence::Paste)) return false;
+  // Ctrl+Shift+Insert pastes X's selection where there is one, as the memo itself decides.
+  const bool selection = event->key() == Qt::Key_Insert &&
+                         event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                         QGuiApplication::clipboard()->supportsSelection();
+  return ClipboardEmpty(selection ? QClipboard::Selection : QClipboard::Clipboard);
 }
 
 }  // namespace platform::ui

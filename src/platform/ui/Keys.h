@@ -1,6 +1,7 @@
 #pragma once
 // Virtual key codes as the window handlers compare them (Key == VK_RETURN, Key == VK_F5), and
 // the translation from Qt's key events.
+#include <QClipboard>
 #include <QKeyCombination>
 #include <QKeySequence>
 
@@ -41,5 +42,11 @@ bool IsTextEditKey(int key, TShiftState shift);
 bool IsRedoKey(int key, TShiftState shift);
 // Takes back the last undo of the text box (nothing when it is read-only).
 void RedoText(QWidget* box);
+// The clipboard (or X's selection) holds nothing to paste: no data, or data without a format, as
+// under X while no program owns it.
+bool ClipboardEmpty(QClipboard::Mode mode = QClipboard::Clipboard);
+// A paste key for a text box while there is nothing to paste; such a key does nothing (a line
+// edit would delete its selected text, a memo read the first format of an empty list).
+bool PastesNothing(QWidget* box, const QKeyEvent* event);
 
 }  // namespace platform::ui

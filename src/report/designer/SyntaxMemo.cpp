@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -504,8 +505,26 @@ void TSyntaxMemo::CutSelection() {
 }
 
 void TSyntaxMemo::PasteText() {
-  if (ReadOnly) return;
-  InsertText(QGuiApplication::clipboard()->text());
+  // Nothing to paste leaves the selected text alone.
+  const QString text = QGuiApplication::clipboard()->text();
+  if (ReadOnly || text.isEmpty()) return;
+  InsertText(text);
+}
+
+// Chinese typed with an input method arrives as its committed text, inserted as typed characters
+// are; the composition itself is shown by the input method's own window at the caret.
+void TSyntaxMemo::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty()) {
+    InsertText(event->commitString());
+    RecordUndo = false;
+  }
+  event->accept();
+}
+
+QVariant TSyntaxMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImCursorRectangle)
+    return QRect(2 + (CaretCol - 1 - LeftCol) * CellWidth, (CaretLine - 1 - TopLine) * CellHeight, 1, CellHeight);
+  return TCustomControl::inputMethodQuery(query);
 }
 
 // ---- keys and mouse ----

@@ -326,7 +326,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
   const bool takesKey = control != picker_ && control != checkControl_ &&
                         !(control == combo_ && (editorType_ == edUniComboEdit || editorType_ == edUniComboList));
   if (takesKey) PostPendingKey(control);
-  PendingKey = QChar();
+  PendingKey.clear();
   return true;
 }
 

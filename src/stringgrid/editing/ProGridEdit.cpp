@@ -1,6 +1,7 @@
 // Editing: which editor a cell takes, opening it, validation when the edit ends, Escape, and
 // the walk to the next cell after Enter.
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
 
@@ -94,7 +95,7 @@ bool TProStringGrid::AllowEditorShow() {
       // Nothing opened (edCustom without a link): the cell stays selected.
       editingActive_ = EditPending = NoticePending = false;
     }
-    PendingKey = QChar();
+    PendingKey.clear();
     SpinStepUp = SpinStepDown = false;
     return false;
   }
@@ -136,6 +137,26 @@ bool TProStringGrid::ShowEditor() {
   editor_->show();
   editor_->setFocus(Qt::OtherFocusReason);
   return true;
+}
+
+QVariant TProStringGrid::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnabled) return isEnabled() && (GridOptions() & grid::goEditing);
+  return TBaseGrid::inputMethodQuery(query);
+}
+
+// Chinese typed on a closed cell: the composition opens the cell's editor and goes on there,
+// replacing the cell's text as a typed character does.
+void TProStringGrid::inputMethodEvent(QInputMethodEvent* event) {
+  const bool composing = !event->preeditString().isEmpty() || !event->commitString().isEmpty();
+  if (composing && !editingActive_ && !IsToggleCell(Col(), Row()) && ShowEditor() && !activeControl_ && editor_ &&
+      editor_->isVisible())
+    editor_->setText(QString());
+  QWidget* target = QApplication::focusWidget();
+  if (editingActive_ && target && target != this && isAncestorOf(target)) {
+    QApplication::sendEvent(target, event);
+    return;
+  }
+  TBaseGrid::inputMethodEvent(event);
 }
 
 TEditorType TProStringGrid::CurrentEditorType() const { return editorType_; }
@@ -209,7 +230,7 @@ bool TProStringGrid::EndEdit() {
     }
     editingActive_ = false;
     EditPending = false;
-    PendingKey = QChar();
+    PendingKey.clear();
     HideControl();
     ending_ = false;
     const int col = notedCol_, row = notedRow_;

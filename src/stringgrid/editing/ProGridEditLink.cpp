@@ -202,9 +202,9 @@ void TProStringGrid::PostPendingKey(QWidget* control) {
   if (PendingKey.isNull() || !control) return;
   QWidget* target = control->focusProxy() ? control->focusProxy() : control;
   if (QWidget* f = QApplication::focusWidget(); f && (f == control || control->isAncestorOf(f))) target = f;
-  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(PendingKey)));
-  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(PendingKey)));
-  PendingKey = QChar();
+  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, PendingKey));
+  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, PendingKey));
+  PendingKey.clear();
 }
 
 bool TProStringGrid::EditorLinkWindowHook(QObject* watched, QEvent* event) {

@@ -202,7 +202,7 @@ void TProInplaceEdit::keyPressEvent(QKeyEvent* e) {
   // A key the validator refuses is dropped with a beep, as the grid's editors do.
   const QString before = text();
   QLineEdit::keyPressEvent(e);
-  if (!e->text().isEmpty() && e->text()[0].isPrint() && text() == before && !hasSelectedText()) {
+  if (grid::TypesPrintable(e->text()) && text() == before && !hasSelectedText()) {
     grid_->EditorRefusedKey();
   }
   // Handled here either way: an ignored key would travel up to the grid and back.
@@ -212,7 +212,7 @@ void TProInplaceEdit::keyPressEvent(QKeyEvent* e) {
 void TProInplaceEdit::keyReleaseEvent(QKeyEvent* e) {
   QLineEdit::keyReleaseEvent(e);
   if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) return;
-  if (!e->text().isEmpty() && e->text()[0].isPrint()) AutoCompleteLookup();
+  if (grid::TypesPrintable(e->text())) AutoCompleteLookup();
   grid_->SizeForTyping(text());
 }
 

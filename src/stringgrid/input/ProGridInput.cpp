@@ -114,17 +114,17 @@ void TProStringGrid::HandleKeyPress(QKeyEvent* e) {
     default: break;
   }
   const QString t = e->text();
-  if (!ctrl && !t.isEmpty() && t[0].isPrint() && !IsToggleCell(col, row)) {
-    PendingKey = t[0];
+  if (!ctrl && grid::TypesPrintable(t) && !IsToggleCell(col, row)) {
+    PendingKey = t;
     if (ShowEditor()) {
       // A control editor was handed the character itself.
       if (activeControl_ || !editor_ || !editor_->isVisible()) return;
-      PendingKey = QChar();
+      PendingKey.clear();
       editor_->setText(QString());
       QApplication::sendEvent(editor_, e);
       return;
     }
-    PendingKey = QChar();
+    PendingKey.clear();
   }
   // Navigation, Tab and Ctrl+A (which never toggles the check box under the cursor).
   TBaseGrid::keyPressEvent(e);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QTimer>
 
@@ -31,6 +32,9 @@
 #include "report/PictureView.h"
 #include "report/Printer.h"
 #include "report/barcode/BarCodeView.h"
+#include "report/designer/DesignSurface.h"
+#include "report/designer/DesignerForm.h"
+#include "report/designer/TextEditor.h"
 #include "report/engine/ReportBuild.h"
 #include "report/preview/PrintForm.h"
 #include "report/preview/Preview.h"
@@ -518,4 +522,44 @@ TEST_F(LabelsTest, TheLabelReportsDataSetIsAComponentOfTheWindowThatPrints) {
   EXPECT_EQ(shown, &av->ADOQuery1);
   EXPECT_EQ(report::FindComponentByPath(nullptr, "frmYinXiang.rpDBDataSet1"), nullptr) << "gone with the labels";
   av->Close();
+}
+
+// 自定义条码打印 → 打印设计 on a desktop where no program owns the clipboard: a double click on the
+// 上方标题 text opens its editor, where Ctrl+V and Shift+Insert paste nothing and the program goes on.
+TEST_F(LabelsTest, CustomBarcodeDesignPastesNothingFromAnEmptyClipboard) {
+  report::designer::RegisterDesigner();
+  QApplication::clipboard()->clear();
+  auto* form = Application::Instance().CreateForm<TfrmpSelf>(&db());
+  form->Show();
+  QString before, after;
+  boxes.ExpectModal("TrpDesignerForm", [&](TForm& f) {
+    auto& d = static_cast<report::designer::TrpDesignerForm&>(f);
+    f.Show();
+    test_support::Activate(&f);
+    report::TrpView* title = nullptr;
+    for (int i = 0; i < d.Page()->Count(); ++i)
+      if (d.Page()->At(i)->Memo.join("").contains(QStringLiteral("上方标题"))) title = d.Page()->At(i);
+    EXPECT_NE(title, nullptr);
+    if (!title) return int(mrCancel);
+    boxes.ExpectModal("TrpEditorForm", [&](TForm& e) {
+      auto& editor = static_cast<report::designer::TrpEditorForm&>(e);
+      e.Show();
+      test_support::Activate(&e);
+      editor.M1->setFocus();
+      QApplication::processEvents();
+      before = editor.M1->toPlainText();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
+      after = editor.M1->toPlainText();
+      return int(mrCancel);
+    });
+    const QPoint at(title->Left + 3, title->Top + 3);
+    QTest::mouseClick(d.Surface(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(d.Surface(), Qt::LeftButton, {}, at);
+    return int(mrCancel);
+  });
+  test_support::Click(form->Button1);
+  report::SetDesignerClass(nullptr);
+  EXPECT_TRUE(before.contains(QStringLiteral("上方标题")));
+  EXPECT_EQ(after, before);
 }

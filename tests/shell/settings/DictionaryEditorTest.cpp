@@ -3,6 +3,7 @@
 #include "shell/settings/DictionaryEditor.h"
 #include "support/GridTyping.h"
 #include "support/Drive.h"
+#include "support/Consistency.h"
 #include "support/Engines.h"
 
 using namespace platform::ui;
@@ -111,6 +112,39 @@ TEST_P(SetZdTest, DictionaryDeletesAfterConfirmingAndEnterAddsARow) {
                   });
   EXPECT_EQ(Value("select count(*) from [商品类型] where [商品类型]='光盘'"), "0");
   EXPECT_EQ(Value("select count(*) from [商品类型] where [商品类型]='蓝光'"), "1");
+}
+
+// Chinese typed with an input method and a character beyond the basic plane (common in names)
+// are stored whole: typed on the new row's closed cell, added to a stored value, composed into a
+// new row opened with F2.
+TEST_P(SetZdTest, DictionaryStoresComposedTextAndRareCharactersWhole) {
+  const QString ji = QString::fromUtf8("\xF0\xA0\xAE\xB7");  // 𠮷
+  Exec("insert into [馆藏地]([馆藏地]) values ('书abc')");
+  Open<TfrmSetZd>(kDictItem, kDictForm, {}, [&](TfrmSetZd& f) {
+    grid::TDBGridGx* g = f.DBGrid1;
+    Choose(f, "馆藏地");
+    test_support::Click(f.SpeedButton1);
+    test_support::GridType(g, ji + "祥书库");
+    test_support::Click(f.SpeedButton2);
+    EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Browse);
+    ASSERT_TRUE(f.ADOQuery1.Locate("馆藏地", "书abc", {}));
+    test_support::GridKey(g, Qt::Key_F2);
+    test_support::GridKey(g, Qt::Key_End);
+    test_support::GridType(g, ji);
+    test_support::Click(f.SpeedButton2);
+    EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Browse);
+    test_support::Click(f.SpeedButton1);
+    test_support::GridKey(g, Qt::Key_F2);
+    test_support::GridCompose(g, "吉祥馆");
+    test_support::Click(f.SpeedButton2);
+    EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Browse);
+  });
+  test_support::SecondLook seen{[]() -> const platform::db::Connection& { return shell::dm->ADOConnection1; }};
+  const QStringList halls = seen.Column("select [馆藏地] from [馆藏地]");
+  EXPECT_TRUE(halls.contains(ji + "祥书库")) << halls.join(',').toStdString();
+  EXPECT_TRUE(halls.contains("书abc" + ji)) << halls.join(',').toStdString();
+  EXPECT_TRUE(halls.contains("吉祥馆")) << halls.join(',').toStdString();
+  EXPECT_FALSE(halls.contains("书abc"));
 }
 
 // The operator clicks another node with the mouse: the refused row, its list and the tree's

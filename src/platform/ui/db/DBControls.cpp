@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QKeyEvent>
+#include <QTextCursor>
 
 #include "platform/db/DataSet.h"
 #include "platform/ui/Guard.h"
@@ -89,6 +90,18 @@ bool BeginEdit(TFieldDataLink& link) {
   return editing;
 }
 
+// A change the user already made (a key, an input method's commit, which no key announces)
+// starts the edit. Starting it reads the record again and shows the field's old text, so
+// `putBack` shows the typed text again (with `loading` set: not a change of the user's).
+bool StartEditKeeping(TFieldDataLink& link, bool& loading, const std::function<void()>& putBack) {
+  if (!BeginEdit(link)) return false;
+  loading = true;
+  putBack();
+  loading = false;
+  link.Modified();
+  return true;
+}
+
 }  // namespace
 
 // ---- TDBEdit ----
@@ -98,8 +111,15 @@ TDBEdit::TDBEdit(QWidget* parent) : TDBTextControl(parent) {
   link_.OnUpdateData = [this] { Field()->SetText(text()); };
   link_.OnFocus = [this] { SetFocus(); };
   link_.OnEditingChange = [this] { setReadOnly(!link_.CanModify()); };
-  connect(this, &QLineEdit::textEdited, this, [this] {
-    if (!loading_ && BeginEdit(link_)) link_.Modified();
+  connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
+    if (loading_) return;
+    const int caret = cursorPosition();
+    const bool editing = StartEditKeeping(link_, loading_, [&] {
+      if (text() == typed) return;
+      setText(typed);
+      setCursorPosition(caret);
+    });
+    if (!editing) Load();
   });
   Load();
 }
@@ -108,8 +128,11 @@ void TDBEdit::Load() {
   loading_ = true;
   platform::db::Field* f = Field();
   if (f) {
-    SetText(hasFocus() ? f->Text() : f->DisplayText());
-    if (f->Size() > 0 && f->DataType() == FieldType::String) setMaxLength(f->Size());
+    // The same text again keeps the selection: the edit that starts with a typed key re-reads it.
+    const QString shown = hasFocus() ? f->Text() : f->DisplayText();
+    if (shown != text()) SetText(shown);
+    // Setting the limit sets the text again, which would drop the selection.
+    if (f->Size() > 0 && f->DataType() == FieldType::String && maxLength() != f->Size()) setMaxLength(f->Size());
   } else {
     SetText(QString());
   }
@@ -151,14 +174,24 @@ TDBMemo::TDBMemo(QWidget* parent) : TDBTextControl(parent) {
   link_.OnUpdateData = [this] { Field()->SetText(toPlainText()); };
   link_.OnFocus = [this] { SetFocus(); };
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
-    if (!loading_ && BeginEdit(link_)) link_.Modified();
+    if (loading_) return;
+    const QString typed = toPlainText();
+    const int caret = textCursor().position();
+    StartEditKeeping(link_, loading_, [&] {
+      if (toPlainText() == typed) return;
+      setPlainText(typed);
+      QTextCursor c = textCursor();
+      c.setPosition(caret);
+      setTextCursor(c);
+    });
   });
   Load();
 }
 
 void TDBMemo::Load() {
   loading_ = true;
-  setPlainText(Field() ? Field()->Text() : QString());
+  const QString shown = Field() ? Field()->Text() : QString();
+  if (shown != toPlainText()) setPlainText(shown);
   setReadOnly(!link_.CanModify());
   loading_ = false;
 }
@@ -186,15 +219,17 @@ TDBComboBox::TDBComboBox(QWidget* parent) : TDBTextControl(parent) {
 
 void TDBComboBox::Changed() {
   if (loading_) return;
-  if (BeginEdit(link_))
-    link_.Modified();
-  else
-    Load();
+  const QString typed = Text();
+  const bool editing = StartEditKeeping(link_, loading_, [&] {
+    if (Text() != typed) SetText(typed);
+  });
+  if (!editing) Load();
 }
 
 void TDBComboBox::Load() {
   loading_ = true;
-  SetText(Field() ? Field()->Text() : QString());
+  const QString shown = Field() ? Field()->Text() : QString();
+  if (shown != Text()) SetText(shown);
   loading_ = false;
 }
 
