@@ -61,6 +61,10 @@ const KindCase kKinds[] = {
 // its deduction (a reversal makes it owed again), and what the deleted rows took stays in each
 // day's 资金汇总, as the question says.
 TEST_P(MoneyUpkeepTest, CleanUpKeepsOwedChargesAndNamesThem) {
+  // The readers who owe: a charge owed stays with a reader who is there to pay it.
+  Exec("insert into [读者类型] ([类型名称]) values ('学生')");
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[押金金额]) values ('R1','张三','学生',0),"
+       "('R2','李四','学生',0)");
   for (const KindCase& k : kKinds) {
     SCOPED_TRACE(k.returns);
     const QString returns = QString::fromUtf8(k.returns), index = QString::fromUtf8(k.index);
