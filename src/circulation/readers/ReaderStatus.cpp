@@ -193,6 +193,13 @@ int64_t TfrmReaderTk::Apply(const QString& number) {
   try {
     // The balance handed back is the one stored when the reader goes: no desk moves it meanwhile.
     shell::LockReader(db, number);
+    // What refused the card before the question is asked again of the reader as he now stands:
+    // another desk may have made a charge of his owed again while the question was open.
+    if (const QString refusal = Refusal(number); !refusal.isEmpty()) {
+      db.RollbackTrans();
+      Warn(refusal);
+      return -1;
+    }
     // The balance handed back is a movement of the ledger like any other.
     platform::db::Query reader(&db);
     const bool found = OpenReader(reader, number);
