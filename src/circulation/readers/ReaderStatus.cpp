@@ -84,7 +84,13 @@ void TReaderStatusForm::BitBtn1Click() {
   if (MessageBox(Question(number, Edit2->Text()), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != idYes)
     return;
   // A number changed after the look-up that no reader has changes nothing: say so.
-  const int64_t changed = Apply(number);
+  int64_t changed = -1;
+  try {
+    changed = Apply(number);
+  } catch (const platform::db::DbError& e) {
+    MessageBox(platform::db::UnsavedText(e), QStringLiteral("提示"), MB_ICONERROR);
+    return;
+  }
   if (changed < 0) return;
   if (changed == 0) {
     Warn(QStringLiteral("没有找到该读者，请重新输入读者编号！"));
