@@ -205,11 +205,20 @@ void TWithdrawDialog::BitBtn1Click() {
     Warn("请查找要注销的" + kind_.noun + "！", Edit1);
     return;
   }
+  platform::db::Connection& db = *ADOQuery1.GetConnection();
+  const qint64 itemId = ADOQuery1.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+  if (const QString refusal = shell::WithdrawalRefusal(db, ItemKindOf(kind_), itemId); !refusal.isEmpty()) {
+    Warn(refusal);
+    return;
+  }
   if (!AskYesNo("是否确定注销当前" + kind_.noun + "？", MB_ICONEXCLAMATION)) return;
   Query archive(ADOQuery1.GetConnection());
   std::vector<shell::ClosedLoan> closed;
   // The copy and the delete go together or not at all.
-  RunInTransaction(*ADOQuery1.GetConnection(), [&] {
+  RunInTransaction(db, [&] {
+    // Lent meanwhile at another desk: asked again where it writes.
+    if (const QString refusal = shell::WithdrawalRefusal(db, ItemKindOf(kind_), itemId); !refusal.isEmpty())
+      throw platform::db::DbError(refusal);
     OpenSql(archive, "select * from [" + kind_.archive + "] where ID=0");
     archive.Append();
     CopyByName(ADOQuery1, archive, {QStringLiteral("ID"), QStringLiteral("选中")});
@@ -285,7 +294,7 @@ TWithdrawnList::TWithdrawnList(const WithdrawKind& kind, platform::db::Connectio
   shell::lists::AttachListServices(
       DBGridGx1, &ADOQuery1, kind.batch ? shell::lists::RowColours::OddRows : shell::lists::RowColours::None, false);
   // The grid takes typed reasons only: rows leave and come back through 上架 and 删除记录.
-  shell::lists::KeepRowsToWindow(DBGridGx1);
+  shell::lists::KeepRowsToWindow(DBGridGx1, ADOQuery1);
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);
 }
 
@@ -410,6 +419,7 @@ void TWithdrawnList::ToolButton3Click() {
 
 void TWithdrawnList::ToolButton12Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  ADOQuery1.CheckBrowseMode();  // a typed reason goes in before its row goes out
   if (!AskYesNo(QStringLiteral("是否确定删除全部记录？"), MB_ICONEXCLAMATION)) return;
   // A failure is shown, not followed by a success message.
   ADOQuery1.GetConnection()->Execute("delete from [" + kind_.archive + "]");

@@ -158,7 +158,7 @@ Tfrmfk::Tfrmfk(platform::db::Connection* connection) : ADOQuery1(connection) {
   AddListColumn(DBGridGx1, QStringLiteral("备注"), {}, 200);
   DBGridGx1->SetDataSource(&DataSource1);
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);
-  shell::lists::KeepRowsToWindow(DBGridGx1);
+  shell::lists::KeepRowsToWindow(DBGridGx1, ADOQuery1);
   ADOQuery1.BeforePost = [this](platform::db::DataSet&) { AmountChanging(); };
   ADOQuery1.AfterPost = [this](platform::db::DataSet&) {
     if (!traceOpen_) return;

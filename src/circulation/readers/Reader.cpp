@@ -184,7 +184,7 @@ Tfrmreader::Tfrmreader(platform::db::Connection* connection)
   DBGridGx1 = MakeListGrid(this);
   DBGridGx1->SetReadOnly(false);
   DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgEditing);
-  shell::lists::KeepRowsToWindow(DBGridGx1);
+  shell::lists::KeepRowsToWindow(DBGridGx1, ADOQuery1);
   AddListColumn(DBGridGx1, QString(), QStringLiteral("序号"), 40)->SetReadOnly(true);
   AddListColumn(DBGridGx1, QStringLiteral("选中"), {}, 36)->SetCheckboxes(true);
   AddListColumn(DBGridGx1, QStringLiteral("读者状态"), {}, 60, grid::fvtStaticText);
