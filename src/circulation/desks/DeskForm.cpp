@@ -365,7 +365,7 @@ TDeskForm::Outcome TDeskForm::Transact(const std::function<QString(platform::db:
       // words, never in the engine's.
       if (!platform::db::IsRetryable(e)) {
         Warn(platform::db::UnsavedText(e));
-        return false;
+        return Outcome::NotSaved;
       }
       if (attempt == kAttempts) {
         Warn(QStringLiteral("其他服务台正在处理相同的记录，本次操作没有完成，请稍后再试。"));
