@@ -16,7 +16,6 @@
 #include <QCollatorSortKey>
 #include <QDate>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -98,7 +97,7 @@ void FillShuffled(TProStringGrid& g, int rows) {
 // column, then each later one), the keys made beforehand from the grid's rows as they stand.
 class Anchor {
  public:
-  Anchor(const TProStringGrid& g, int col) : col_(col), rows_(g.RowCount() - 1) {
+  Anchor(const TProStringGrid& g, int col) : rows_(g.RowCount() - 1) {
     for (int c = col; c < kSortCols; ++c) {
       Column k;
       k.kind = c == 4 || c == 7 ? kBytes : (c == 6 ? kPinyin : kNumber);
@@ -166,7 +165,7 @@ class Anchor {
       return 0;
     }
   };
-  int col_, rows_;
+  int rows_;
   std::vector<Column> columns_;
   std::vector<QString> numbers_;
   std::vector<int> order_;
