@@ -413,7 +413,7 @@ KeyKind KindOf(TSortStyle style) {
 }
 
 // Rows of the order that are equal on every column sorted so far: order[begin] to order[end - 1].
-struct Run {
+struct TiedRows {
   int begin, end;
 };
 
@@ -442,7 +442,7 @@ struct PinyinItem {
 
 // The first sixteen bytes as two big-endian numbers, zeros after the end: they order as the
 // bytes do, and a shorter text whose bytes begin a longer one comes first, as ByteCompare has it.
-void Head(const QByteArray& b, quint64 (&head)[2]) {
+void KeyHead(const QByteArray& b, quint64 (&head)[2]) {
   const int n = static_cast<int>(std::min<qsizetype>(b.size(), 16));
   for (int w = 0; w < 2; ++w) {
     quint64 p = 0;
@@ -475,8 +475,8 @@ int CompareItems(const PinyinItem& a, const PinyinItem& b) {
 // sort keeps them), and adds the runs of rows still equal to `ties`. `blankOrder` is where a
 // blank goes against a filled cell (-1 first); `sign` turns the order for a descending sort.
 template <class Item, class Make>
-void SortRun(std::vector<int>& order, int first, const Run& run, Make make, int blankOrder, int sign,
-             std::vector<Item>& items, std::vector<Run>& ties, int& compares) {
+void SortRun(std::vector<int>& order, int first, const TiedRows& run, Make make, int blankOrder, int sign,
+             std::vector<Item>& items, std::vector<TiedRows>& ties, int& compares) {
   items.clear();
   for (int i = run.begin; i < run.end; ++i) items.push_back(make(static_cast<size_t>(order[static_cast<size_t>(i)] - first)));
   const auto compare = [&](const Item& a, const Item& b) {
@@ -637,7 +637,7 @@ bool SortKeys::SortOnKeys(int col, TSortDirection direction, int sign, bool full
   std::vector<BytesItem> bytesItems;
   std::vector<PinyinItem> pinyinItems;
   // Sorts one run on the keys of `k`, which its rows share the style of.
-  auto sortRun = [&](const RowKeys& k, const Run& run, std::vector<Run>& ties) {
+  auto sortRun = [&](const RowKeys& k, const TiedRows& run, std::vector<TiedRows>& ties) {
     const TSortStyle s = k.StyleAt(static_cast<size_t>(order[static_cast<size_t>(run.begin)] - first));
     auto blank = [&](size_t slot) -> char { return k.blank.empty() ? 0 : k.blank[slot]; };
     switch (KindOf(s)) {
@@ -653,7 +653,7 @@ bool SortKeys::SortOnKeys(int col, TSortDirection direction, int sign, bool full
                   const QByteArray& key = k.bytes[slot];
                   BytesItem item{{0, 0}, &key, noCase ? &k.plain[slot] : nullptr, static_cast<int>(key.size()),
                                  static_cast<int>(slot), blank(slot)};
-                  Head(key, item.head);
+                  KeyHead(key, item.head);
                   return item;
                 },
                 blankOrder, sign, bytesItems, ties, compares);
@@ -671,20 +671,20 @@ bool SortKeys::SortOnKeys(int col, TSortDirection direction, int sign, bool full
         break;
     }
   };
-  std::vector<Run> runs, ties;
-  sortRun(keys, Run{0, n}, ties);
+  std::vector<TiedRows> runs, ties;
+  sortRun(keys, TiedRows{0, n}, ties);
   // Rows equal so far are sorted on the next column's keys, read for those rows only, as the
   // comparison of full sort goes on to the later columns up to one that is not sorted on.
   for (int next = col + 1; full && !ties.empty() && next < grid_.ColCount(); ++next) {
     if (grid_.UnsortableColumns.Has(next)) break;
     std::vector<char> wanted(static_cast<size_t>(n), 0);
-    for (const Run& run : ties) {
+    for (const TiedRows& run : ties) {
       for (int i = run.begin; i < run.end; ++i) wanted[static_cast<size_t>(order[static_cast<size_t>(i)] - first)] = 1;
     }
     RowKeys later;
     ReadRowKeys(ColumnOf(next), wanted, later);
     if (later.unordered) return mergeSort();
-    for (const Run& run : ties) {
+    for (const TiedRows& run : ties) {
       const TSortStyle s = later.StyleAt(static_cast<size_t>(order[static_cast<size_t>(run.begin)] - first));
       if (KindOf(s) == KeyKind::None) return mergeSort();
       for (int i = run.begin + 1; i < run.end; ++i) {
@@ -693,7 +693,7 @@ bool SortKeys::SortOnKeys(int col, TSortDirection direction, int sign, bool full
     }
     runs.swap(ties);
     ties.clear();
-    for (const Run& run : runs) sortRun(later, run, ties);
+    for (const TiedRows& run : runs) sortRun(later, run, ties);
   }
   return true;
 }
