@@ -4,7 +4,10 @@
 
 #include <QCollator>
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <numeric>
 
 #include "platform/text/Collation.h"
 #include "platform/text/FormatSettings.h"
@@ -46,8 +49,44 @@ bool SeparatorQualifies(const QString& t, QChar sep) {
   return t[p - 1].isDigit() && t[p + 1].isDigit();
 }
 
+// A plain decimal (an optional minus, up to 15 digits, at most one point with digits on both
+// sides) read without the library's number reading: up to 15 digits the whole digits are exact
+// in a double, and one division by a power of ten rounds as the full reading does.
+bool PlainDecimal(QStringView t, double& value) {
+  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool minus = !t.isEmpty() && t[0] == '-';
+  std::int64_t mantissa = 0;
+  int digits = 0, fraction = -1;  // fraction: digits after the point, -1 before one
+  for (qsizetype i = minus ? 1 : 0; i < t.size(); ++i) {
+    const char16_t u = t[i].unicode();
+    if (u >= '0' && u <= '9') {
+      if (++digits > 15) return false;
+      mantissa = mantissa * 10 + (u - '0');
+      if (fraction >= 0) ++fraction;
+    } else if (u == '.' && fraction < 0 && digits > 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || fraction == 0) return false;
+  const double whole = static_cast<double>(mantissa);
+  value = fraction > 0 ? whole / kTens[fraction] : whole;
+  if (minus) value = -value;
+  return true;
+}
+
 double NumberValue(QString t, const QString& prefix, const QString& suffix, bool financial, const TextLocale& loc,
                    bool& ok) {
+  // Nothing to take away or put in place: a plain decimal reads as it stands.
+  if (prefix.isEmpty() && suffix.isEmpty() && loc.decimal == '.' &&
+      !(financial && (loc.thousand == '.' || loc.thousand == '-' || loc.thousand.isDigit()))) {
+    double v = 0;
+    if (PlainDecimal(t, v)) {
+      ok = true;
+      return v;
+    }
+  }
   if (!prefix.isEmpty()) {
     const qsizetype p = t.indexOf(prefix);
     if (p >= 0) t.remove(p, prefix.size());
@@ -70,16 +109,19 @@ double NumberValue(QString t, const QString& prefix, const QString& suffix, bool
 }
 
 double DateValue(const QString& text, const TDateOrder& order) {
-  const QString t = text.trimmed();
+  const QStringView t = QStringView(text).trimmed();
+  // The date is the part before the first space, the time all after it.
+  const qsizetype space = t.indexOf(u' ');
   QDate d;
-  if (t.isEmpty() || !order.Read(t.section(' ', 0, 0), d)) return 0;
+  if (t.isEmpty() || !order.Read(space < 0 ? t : t.first(space), d)) return 0;
   double v = d.toJulianDay();
-  const QString time = t.section(' ', 1);
+  const QStringView time = space < 0 ? QStringView() : t.sliced(space + 1);
   // An empty time reads as no time: the parsers, dear to build, are left alone.
   if (time.isEmpty()) return v;
-  const QTime tm = QTime::fromString(time, QStringLiteral("H:mm:ss")).isValid()
-                       ? QTime::fromString(time, QStringLiteral("H:mm:ss"))
-                       : QTime::fromString(time, QStringLiteral("H:mm"));
+  const QString timeText = time.toString();
+  const QTime tm = QTime::fromString(timeText, QStringLiteral("H:mm:ss")).isValid()
+                       ? QTime::fromString(timeText, QStringLiteral("H:mm:ss"))
+                       : QTime::fromString(timeText, QStringLiteral("H:mm"));
   if (tm.isValid()) v += tm.msecsSinceStartOfDay() / 86400000.0;
   return v;
 }
@@ -174,22 +216,28 @@ namespace {
 size_t Count(int first, int last) { return static_cast<size_t>(last - first + 2); }
 }  // namespace
 
+QString SortKeys::ReadText(const Column& c, int row) const {
+  return grid_.SortSettings.SortOnVirtualCells ? grid_.ReadCellText(c.col, row) : grid_.ReadRawCellText(c.col, row);
+}
+
+// The style an automatic comparison takes from a cell: a check box, a number, a date or time, a text.
+TSortStyle SortKeys::AutoStyleOf(const Column& c, int row, const QString& text) const {
+  const TCellType t = grid_.GetCellType(c.col, row);
+  if (t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctRowCheckBox) return ssCheckBox;
+  if (IsNumberForm(text, locale_)) return ssNumeric;
+  TSortStyle style = grid_.SortSettings.IgnoreCase ? ssAlphaNoCase : ssAlphabetic;
+  if (SeparatorQualifies(text, locale_.dateSeparator)) style = text.contains(timeSep_) ? ssDateTime : ssDate;
+  else if (SeparatorQualifies(text, timeSep_)) style = ssTime;
+  return style;
+}
+
 const QString& SortKeys::Text(Column& c, int row) {
-  return c.text.Get(Slot(row), Count(first_, last_), [&] {
-    return grid_.SortSettings.SortOnVirtualCells ? grid_.ReadCellText(c.col, row) : grid_.ReadRawCellText(c.col, row);
-  });
+  return c.text.Get(Slot(row), Count(first_, last_), [&] { return ReadText(c, row); });
 }
 
 TSortStyle SortKeys::AutoStyle(Column& c, int row) {
   return static_cast<TSortStyle>(c.autoStyle.Get(Slot(row), Count(first_, last_), [&]() -> signed char {
-    const QString& s = Text(c, row);
-    const TCellType t = grid_.GetCellType(c.col, row);
-    if (t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctRowCheckBox) return ssCheckBox;
-    if (NumberForm(c, row)) return ssNumeric;
-    TSortStyle style = grid_.SortSettings.IgnoreCase ? ssAlphaNoCase : ssAlphabetic;
-    if (SeparatorQualifies(s, locale_.dateSeparator)) style = s.contains(timeSep_) ? ssDateTime : ssDate;
-    else if (SeparatorQualifies(s, timeSep_)) style = ssTime;
-    return static_cast<signed char>(style);
+    return static_cast<signed char>(AutoStyleOf(c, row, Text(c, row)));
   }));
 }
 
@@ -332,113 +380,322 @@ int SortKeys::Compare(int col, int row1, int row2, TSortDirection direction) {
   return 0;
 }
 
-bool SortKeys::SortOnKeys(int col, TSortDirection direction, int sign, bool full,
-                          const std::function<int(int, int)>& rest, std::vector<int>& order, int& compares) {
-  Column& c = ColumnOf(col);
-  const int first = first_, n = last_ - first_ + 1;
-  TSortStyle style = c.style;
-  // An automatic or alphanumeric column has one kind of key only when every row gives the same.
-  if (style == ssAutomatic) {
-    style = AutoStyle(c, first);
-    for (int r = first + 1; r <= last_; ++r) {
-      if (AutoStyle(c, r) != style) return false;
-    }
-  }
-  if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase) {
-    const bool number = NumberForm(c, first);
-    for (int r = first + 1; r <= last_; ++r) {
-      if (NumberForm(c, r) != number) return false;
-    }
-    style = number ? ssNumeric : (style == ssAlphaNumeric ? ssAlphabetic : ssAlphaNoCase);
-  }
-  const TSortSettings& settings = grid_.SortSettings;
-  std::vector<char> blank;
-  if (settings.IgnoreBlanks) {
-    blank.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) blank[static_cast<size_t>(i)] = Blank(c, first + i) ? 1 : 0;
-  }
-  order.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = first + i;
-  // Each comparison as Compare makes it, on the keys of the two rows' slots.
-  auto sortBy = [&](auto keyCompare) {
-    MergeSortRows(order, [&](int ra, int rb) {
-      ++compares;
-      const size_t a = static_cast<size_t>(ra - first), b = static_cast<size_t>(rb - first);
-      int r = 0;
-      if (!blank.empty() && blank[a] != blank[b]) {
-        r = blank[a] ? -1 : 1;
-        if (settings.BlankPos == blLast) r = -r;
-        if (direction != sdAscending) r = -r;
-      } else {
-        r = keyCompare(a, b);
-      }
-      if (r == 0 && full) r = rest(ra, rb);
-      return r * sign;
-    });
-  };
-  auto doubles = [&](auto value) {
-    std::vector<double> keys(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) keys[static_cast<size_t>(i)] = value(first + i);
-    return keys;
-  };
+// ---- flat sorts ----
+
+namespace {
+
+enum class KeyKind { None, Number, Bytes, NoCase, Pinyin };
+
+// The kind of key a resolved style compares by; None where it needs the two cells each time.
+KeyKind KindOf(TSortStyle style) {
   switch (style) {
     case ssNumeric:
-    case ssFinancial: {
-      std::vector<double> value(static_cast<size_t>(n));
-      std::vector<char> ok(static_cast<size_t>(n));
-      for (int i = 0; i < n; ++i) {
-        const std::optional<double> v = Number(c, first + i);
-        value[static_cast<size_t>(i)] = v.value_or(0);
-        ok[static_cast<size_t>(i)] = v.has_value();
-      }
-      sortBy([&](size_t a, size_t b) { return !ok[a] && !ok[b] ? 0 : Sign(value[a], value[b]); });
-      return true;
-    }
+    case ssFinancial:
     case ssDate:
     case ssDateTime:
     case ssShortDateEU:
     case ssShortDateUS:
-    case ssTime: {
-      const std::vector<double> keys = doubles([&](int row) {
-        return style == ssTime ? Time(c, row) : (style == ssDate || style == ssDateTime) ? Date(c, row) : ShortDate(c, row);
-      });
-      sortBy([&](size_t a, size_t b) { return Sign(keys[a], keys[b]); });
-      return true;
-    }
+    case ssTime:
+      return KeyKind::Number;
     case ssAlphabetic:
     case ssAlphaCase:
-    case ssHTML: {
-      std::vector<QByteArray> keys(static_cast<size_t>(n));
-      for (int i = 0; i < n; ++i) keys[static_cast<size_t>(i)] = style == ssHTML ? HtmlBytes(c, first + i) : Bytes(c, first + i);
-      sortBy([&](size_t a, size_t b) { return ByteCompare(keys[a], keys[b]); });
-      return true;
-    }
-    case ssAlphaNoCase: {
-      std::vector<QByteArray> upper(static_cast<size_t>(n)), plain(static_cast<size_t>(n));
-      for (int i = 0; i < n; ++i) {
-        upper[static_cast<size_t>(i)] = UpperBytes(c, first + i);
-        plain[static_cast<size_t>(i)] = Bytes(c, first + i);
-      }
-      sortBy([&](size_t a, size_t b) {
-        const int r = ByteCompare(upper[a], upper[b]);
-        return r != 0 ? r : ByteCompare(plain[a], plain[b]);
-      });
-      return true;
-    }
+    case ssHTML:
+      return KeyKind::Bytes;
+    case ssAlphaNoCase:
+      return KeyKind::NoCase;
     case ssAnsiAlphaCase:
     case ssAnsiAlphaNoCase:
     case ssUnicode:
-      for (int i = 0; i < n; ++i) PinyinCompare(c, first + i, first + i);  // each key made once
-      sortBy([&](size_t a, size_t b) {
-        const sort_keys::PinyinKey& x = *c.pinyin.keys[a];
-        const sort_keys::PinyinKey& y = *c.pinyin.keys[b];
-        const int r = x.key.compare(y.key);
-        return r != 0 ? (r < 0 ? -1 : 1) : Sign(x.text.compare(y.text));
-      });
-      return true;
+      return KeyKind::Pinyin;
     default:
-      return false;
+      return KeyKind::None;
   }
+}
+
+// Rows of the order that are equal on every column sorted so far: order[begin] to order[end - 1].
+struct TiedRows {
+  int begin, end;
+};
+
+// The items a run is sorted as, each key beside its row's slot, so comparisons read no other memory
+// (a text's first sixteen bytes stand in front of it, most texts differing within them).
+struct NumberItem {
+  double key;
+  int slot;
+  char blank;
+};
+
+struct BytesItem {
+  quint64 head[2];
+  const QByteArray* key;
+  const QByteArray* plain;  // ssAlphaNoCase: the bytes as they are, compared when the upper-cased tie
+  int size, slot;
+  char blank;
+};
+
+struct PinyinItem {
+  QCollatorSortKey key;  // shared with the row's key, one reference less to follow
+  const QString* text;
+  int slot;
+  char blank;
+};
+
+// The first sixteen bytes as two big-endian numbers, zeros after the end: they order as the
+// bytes do, and a shorter text whose bytes begin a longer one comes first, as ByteCompare has it.
+void KeyHead(const QByteArray& b, quint64 (&head)[2]) {
+  const int n = static_cast<int>(std::min<qsizetype>(b.size(), 16));
+  for (int w = 0; w < 2; ++w) {
+    quint64 p = 0;
+    for (int i = w * 8; i < w * 8 + 8; ++i) p = (p << 8) | (i < n ? static_cast<unsigned char>(b[i]) : 0u);
+    head[w] = p;
+  }
+}
+
+int CompareItems(const NumberItem& a, const NumberItem& b) { return Sign(a.key, b.key); }
+
+int CompareItems(const BytesItem& a, const BytesItem& b) {
+  int r = 0;
+  if (a.head[0] != b.head[0]) r = a.head[0] < b.head[0] ? -1 : 1;
+  else if (a.head[1] != b.head[1]) r = a.head[1] < b.head[1] ? -1 : 1;
+  else r = a.size <= 16 && b.size <= 16 ? Sign(a.size - b.size) : ByteCompare(*a.key, *b.key);
+  return r != 0 || !a.plain ? r : ByteCompare(*a.plain, *b.plain);
+}
+
+int ComparePinyin(const sort_keys::PinyinKey& x, const sort_keys::PinyinKey& y) {
+  const int r = x.key.compare(y.key);
+  return r != 0 ? (r < 0 ? -1 : 1) : Sign(x.text.compare(y.text));
+}
+
+int CompareItems(const PinyinItem& a, const PinyinItem& b) {
+  const int r = a.key.compare(b.key);
+  return r != 0 ? (r < 0 ? -1 : 1) : Sign(a.text->compare(*b.text));
+}
+
+// Sorts the rows of `run` on their items, rows with equal items keeping their order (as the merge
+// sort keeps them), and adds the runs of rows still equal to `ties`. `blankOrder` is where a
+// blank goes against a filled cell (-1 first); `sign` turns the order for a descending sort.
+template <class Item, class Make>
+void SortRun(std::vector<int>& order, int first, const TiedRows& run, Make make, int blankOrder, int sign,
+             std::vector<Item>& items, std::vector<TiedRows>& ties, int& compares) {
+  items.clear();
+  for (int i = run.begin; i < run.end; ++i) items.push_back(make(static_cast<size_t>(order[static_cast<size_t>(i)] - first)));
+  const auto compare = [&](const Item& a, const Item& b) {
+    if (a.blank != b.blank) return a.blank ? blankOrder : -blankOrder;
+    return CompareItems(a, b);
+  };
+  const auto less = [&](const Item& a, const Item& b) {
+    ++compares;
+    return compare(a, b) * sign < 0;
+  };
+  if (items.size() <= 16) {
+    for (size_t i = 1; i < items.size(); ++i) {
+      Item x = std::move(items[i]);
+      size_t j = i;
+      for (; j > 0 && less(x, items[j - 1]); --j) items[j] = std::move(items[j - 1]);
+      items[j] = std::move(x);
+    }
+  } else {
+    std::stable_sort(items.begin(), items.end(), less);
+  }
+  for (size_t i = 0; i < items.size(); ++i) order[static_cast<size_t>(run.begin) + i] = first + items[i].slot;
+  for (size_t i = 0; i < items.size();) {
+    size_t j = i + 1;
+    while (j < items.size() && compare(items[i], items[j]) == 0) ++j;
+    if (j - i > 1) ties.push_back({run.begin + static_cast<int>(i), run.begin + static_cast<int>(j)});
+    i = j;
+  }
+}
+
+}  // namespace
+
+// One column's keys for the rows a flat sort reads, by slot.
+struct SortKeys::RowKeys {
+  std::vector<signed char> style;  // the style each row's comparison resolves to; -1 for a row not read
+  std::vector<char> blank;         // with IgnoreBlanks
+  std::vector<double> number;      // numbers, dates and times
+  std::vector<QByteArray> bytes;   // GBK bytes; upper-cased for ssAlphaNoCase
+  std::vector<QByteArray> plain;   // ssAlphaNoCase: the bytes as they are
+  std::vector<std::optional<sort_keys::PinyinKey>> pinyin;
+  bool unordered = false;  // a number that is not a number: keys that do not order
+
+  TSortStyle StyleAt(size_t slot) const { return static_cast<TSortStyle>(style[slot]); }
+  // -1, 0 or 1 for two rows' keys of the style they share, as Compare gives it.
+  int Compare(TSortStyle s, size_t a, size_t b) const {
+    switch (KindOf(s)) {
+      case KeyKind::Number: return Sign(number[a], number[b]);
+      case KeyKind::Bytes: return ByteCompare(bytes[a], bytes[b]);
+      case KeyKind::NoCase: {
+        const int r = ByteCompare(bytes[a], bytes[b]);
+        return r != 0 ? r : ByteCompare(plain[a], plain[b]);
+      }
+      case KeyKind::Pinyin: return ComparePinyin(*pinyin[a], *pinyin[b]);
+      case KeyKind::None: break;
+    }
+    return 0;
+  }
+};
+
+void SortKeys::ReadRowKeys(Column& c, const std::vector<char>& wanted, RowKeys& keys) {
+  const size_t n = static_cast<size_t>(last_ - first_ + 1);
+  const bool blanks = grid_.SortSettings.IgnoreBlanks;
+  keys.style.assign(n, -1);
+  if (blanks) keys.blank.assign(n, 0);
+  auto room = [n](auto& lane) {
+    if (lane.empty()) lane.resize(n);
+  };
+  for (size_t slot = 0; slot < n; ++slot) {
+    if (!wanted.empty() && !wanted[slot]) continue;
+    const int row = first_ + static_cast<int>(slot);
+    const QString text = ReadText(c, row);
+    TSortStyle style = c.style;
+    if (style == ssAutomatic) style = AutoStyleOf(c, row, text);
+    if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase)
+      style = IsNumberForm(text, locale_) ? ssNumeric : (style == ssAlphaNumeric ? ssAlphabetic : ssAlphaNoCase);
+    keys.style[slot] = static_cast<signed char>(style);
+    if (blanks) keys.blank[slot] = QStringView(text).trimmed().isEmpty() ? 1 : 0;
+    switch (KindOf(style)) {
+      case KeyKind::Number: {
+        room(keys.number);
+        double v = 0;
+        if (style == ssNumeric || style == ssFinancial) {
+          bool ok = false;
+          v = NumberValue(text, c.prefix, c.suffix, c.style == ssFinancial, locale_, ok);
+          if (!ok) v = 0;
+        } else if (style == ssDate || style == ssDateTime) {
+          v = DateValue(text, dates_);
+        } else if (style == ssTime) {
+          v = TimeValue(text);
+        } else {
+          v = ShortDateValue(text, c.style == ssShortDateEU);
+        }
+        keys.unordered = keys.unordered || std::isnan(v);
+        keys.number[slot] = v;
+        break;
+      }
+      case KeyKind::Bytes:
+        room(keys.bytes);
+        keys.bytes[slot] = platform::text::ToGbk(style == ssHTML ? HtmlToPlainText(text) : text);
+        break;
+      case KeyKind::NoCase:
+        room(keys.bytes);
+        room(keys.plain);
+        keys.bytes[slot] = platform::text::ToGbk(UpperAscii(text));
+        keys.plain[slot] = platform::text::ToGbk(text);
+        break;
+      case KeyKind::Pinyin: {
+        room(keys.pinyin);
+        const QString t = c.style == ssAnsiAlphaCase ? text : text.toUpper();
+        keys.pinyin[slot].emplace(sort_keys::PinyinKey{platform::text::PinyinSortKey(t), t});
+        break;
+      }
+      case KeyKind::None:
+        break;
+    }
+  }
+}
+
+bool SortKeys::SortOnKeys(int col, TSortDirection direction, int sign, bool full,
+                          const std::function<int(int, int)>& rest, std::vector<int>& order, int& compares) {
+  Column& c = ColumnOf(col);
+  const int first = first_, n = last_ - first_ + 1;
+  // A column compared by a hook, a picture or a check box has no key of its own.
+  if (c.style != ssAutomatic && c.style != ssAlphaNumeric && c.style != ssAlphaNumericNoCase &&
+      KindOf(c.style) == KeyKind::None)
+    return false;
+  RowKeys keys;
+  ReadRowKeys(c, {}, keys);
+  // An automatic or alphanumeric column has one kind of key only when every row gives the same.
+  const TSortStyle style = keys.StyleAt(0);
+  if (KindOf(style) == KeyKind::None) return false;
+  for (size_t slot = 1; slot < static_cast<size_t>(n); ++slot) {
+    if (keys.StyleAt(slot) != style) return false;
+  }
+  const TSortSettings& settings = grid_.SortSettings;
+  int blankOrder = settings.BlankPos == blLast ? 1 : -1;
+  if (direction != sdAscending) blankOrder = -blankOrder;
+  order.resize(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), first);
+
+  // The merge sort on this column's keys, ties to `rest`: for keys that do not order, and for later
+  // columns whose tied rows do not share one kind of key, where its result hangs on its own path.
+  auto mergeSort = [&] {
+    std::iota(order.begin(), order.end(), first);
+    MergeSortRows(order, [&](int ra, int rb) {
+      ++compares;
+      const size_t a = static_cast<size_t>(ra - first), b = static_cast<size_t>(rb - first);
+      int r = 0;
+      if (!keys.blank.empty() && keys.blank[a] != keys.blank[b]) r = keys.blank[a] ? blankOrder : -blankOrder;
+      else r = keys.Compare(style, a, b);
+      if (r == 0 && full) r = rest(ra, rb);
+      return r * sign;
+    });
+    return true;
+  };
+  if (keys.unordered) return mergeSort();
+
+  std::vector<NumberItem> numberItems;
+  std::vector<BytesItem> bytesItems;
+  std::vector<PinyinItem> pinyinItems;
+  // Sorts one run on the keys of `k`, which its rows share the style of.
+  auto sortRun = [&](const RowKeys& k, const TiedRows& run, std::vector<TiedRows>& ties) {
+    const TSortStyle s = k.StyleAt(static_cast<size_t>(order[static_cast<size_t>(run.begin)] - first));
+    auto blank = [&](size_t slot) -> char { return k.blank.empty() ? 0 : k.blank[slot]; };
+    switch (KindOf(s)) {
+      case KeyKind::Number:
+        SortRun(order, first, run, [&](size_t slot) { return NumberItem{k.number[slot], static_cast<int>(slot), blank(slot)}; },
+                blankOrder, sign, numberItems, ties, compares);
+        break;
+      case KeyKind::Bytes:
+      case KeyKind::NoCase: {
+        const bool noCase = KindOf(s) == KeyKind::NoCase;
+        SortRun(order, first, run,
+                [&](size_t slot) {
+                  const QByteArray& key = k.bytes[slot];
+                  BytesItem item{{0, 0}, &key, noCase ? &k.plain[slot] : nullptr, static_cast<int>(key.size()),
+                                 static_cast<int>(slot), blank(slot)};
+                  KeyHead(key, item.head);
+                  return item;
+                },
+                blankOrder, sign, bytesItems, ties, compares);
+        break;
+      }
+      case KeyKind::Pinyin:
+        SortRun(order, first, run,
+                [&](size_t slot) {
+                  const sort_keys::PinyinKey& key = *k.pinyin[slot];
+                  return PinyinItem{key.key, &key.text, static_cast<int>(slot), blank(slot)};
+                },
+                blankOrder, sign, pinyinItems, ties, compares);
+        break;
+      case KeyKind::None:
+        break;
+    }
+  };
+  std::vector<TiedRows> runs, ties;
+  sortRun(keys, TiedRows{0, n}, ties);
+  // Rows equal so far are sorted on the next column's keys, read for those rows only, as the
+  // comparison of full sort goes on to the later columns up to one that is not sorted on.
+  for (int next = col + 1; full && !ties.empty() && next < grid_.ColCount(); ++next) {
+    if (grid_.UnsortableColumns.Has(next)) break;
+    std::vector<char> wanted(static_cast<size_t>(n), 0);
+    for (const TiedRows& run : ties) {
+      for (int i = run.begin; i < run.end; ++i) wanted[static_cast<size_t>(order[static_cast<size_t>(i)] - first)] = 1;
+    }
+    RowKeys later;
+    ReadRowKeys(ColumnOf(next), wanted, later);
+    if (later.unordered) return mergeSort();
+    for (const TiedRows& run : ties) {
+      const TSortStyle s = later.StyleAt(static_cast<size_t>(order[static_cast<size_t>(run.begin)] - first));
+      if (KindOf(s) == KeyKind::None) return mergeSort();
+      for (int i = run.begin + 1; i < run.end; ++i) {
+        if (later.StyleAt(static_cast<size_t>(order[static_cast<size_t>(i)] - first)) != s) return mergeSort();
+      }
+    }
+    runs.swap(ties);
+    ties.clear();
+    for (const TiedRows& run : runs) sortRun(later, run, ties);
+  }
+  return true;
 }
 
 }  // namespace stringgrid

@@ -47,15 +47,21 @@ class SortKeys {
   int Compare(int col, int row1, int row2, TSortDirection direction);
   // The order of the rows sorted on `col` when every row of it compares by one kind of key (a
   // number, a date or time, a text's bytes or collation key): each row's key is taken once into
-  // a flat list and the merge sort compares those. Rows equal on `col` go to `rest` (the later
-  // columns of a full sort). False when the column needs the comparison of two cells each time.
+  // a flat list and the rows are sorted on those. Rows equal on `col` are sorted on the keys of
+  // the later columns of a full sort in turn, read for those rows only; where a later column
+  // has no one kind of key among them, the whole order is made again with `rest` (the later
+  // columns compared two cells at a time), as the merge sort orders such rows. False when `col`
+  // itself needs the comparison of two cells each time.
   bool SortOnKeys(int col, TSortDirection direction, int sign, bool full, const std::function<int(int, int)>& rest,
                   std::vector<int>& order, int& compares);
 
  private:
   struct Column;
+  struct RowKeys;
   Column& ColumnOf(int col);
   size_t Slot(int row) const;
+  QString ReadText(const Column& c, int row) const;
+  TSortStyle AutoStyleOf(const Column& c, int row, const QString& text) const;
   const QString& Text(Column& c, int row);
   TSortStyle AutoStyle(Column& c, int row);
   bool NumberForm(Column& c, int row);
@@ -68,6 +74,9 @@ class SortKeys {
   double ShortDate(Column& c, int row);
   double Time(Column& c, int row);
   int PinyinCompare(Column& c, int row1, int row2);
+  // The keys of `col` for the rows whose slots are marked in `wanted` (all rows when empty), read
+  // in row order, each by the style its comparison resolves to.
+  void ReadRowKeys(Column& c, const std::vector<char>& wanted, RowKeys& keys);
 
   TProStringGrid& grid_;
   int first_, last_;
