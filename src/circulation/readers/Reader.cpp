@@ -387,6 +387,11 @@ void Tfrmreader::SpeedButton16Click() {
   if (MessageDlg(QStringLiteral("是否确定删除读者：《") + name + QStringLiteral("》？"), mtConfirmation,
                  mbYes | mbNo) != mrYes)
     return;
+  // Another desk may have lent to him or taken his money while the question was open.
+  if (const QString refusal = shell::ReaderDeleteRefusal(*connection_, number); !refusal.isEmpty()) {
+    Warn(refusal);
+    return;
+  }
   ADOQuery1.Delete();
 }
 
