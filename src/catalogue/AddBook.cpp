@@ -584,6 +584,7 @@ void TfrmAddBook::SpeedButton11Click() {
   if (!Editing()) return;
   shell::SetNewRecordDefaults(List(), shell::NewRecordKind::Book);
   CopyColumns(found, kWholeCopyColumns, false);
+  shell::PutCopiesOnShelf(List(), shell::NewRecordKind::Book);
 }
 
 void TfrmAddBook::SpeedButton2Click() {

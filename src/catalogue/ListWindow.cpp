@@ -409,8 +409,13 @@ bool ListWindow::OpenLoanDetail(const QString& kind) {
 }
 
 bool ListWindow::CurrentLent(const QString& totalColumn) const {
-  return OneToOne() == 1 ? ADOQuery1.FieldByName("在馆状态")->AsString() != QStringLiteral("在馆")
-                         : ADOQuery1.FieldByName("馆内剩余")->AsInteger() != ADOQuery1.FieldByName(totalColumn)->AsInteger();
+  // The row as it is stored now, not as the list read it: another desk may have lent it since.
+  Query row(&Db());
+  OpenSql(row, "select [在馆状态],[馆内剩余],[" + totalColumn + "] from [" + table_ + "] where [ID]=?",
+          {ADOQuery1.FieldByName("ID")->AsLargeInt()});
+  if (row.IsEmpty()) return false;
+  const std::vector<platform::db::Field*>& f = row.Fields();
+  return OneToOne() == 1 ? f[0]->AsString() != QStringLiteral("在馆") : f[1]->AsInteger() != f[2]->AsInteger();
 }
 
 }  // namespace catalogue

@@ -135,8 +135,8 @@ class ListWindow : public platform::ui::TForm {
   // ("书籍", "期刊") loan tables; with no row, or one being edited, both close, the cover hides
   // and the answer is false.
   bool OpenLoanDetail(const QString& kind);
-  // True when a copy of the current row is out: not 在馆 (one row per copy) or fewer 馆内剩余
-  // than `totalColumn`.
+  // True when a copy of the current row is out as the row is stored now: not 在馆 (one row per
+  // copy) or fewer 馆内剩余 than `totalColumn`.
   bool CurrentLent(const QString& totalColumn) const;
   // Runs `eachRow` over the rows of `sql` in one transaction under a progress window.
   void RunBatch(const QString& sql, const std::function<void(platform::db::Query&)>& eachRow);

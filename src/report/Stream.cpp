@@ -49,12 +49,18 @@ void WriteExact(QIODevice& s, const char* data, qint64 n) {
 }
 
 QByteArray Encode(const QString& text) {
-  QByteArray bytes = platform::text::ToGbk(text);
-  // A longer text cannot be counted in a word; cut it without halving a double-byte character.
+  // A character GBK lacks (a rare one in a name) is written in GB18030, GBK's superset: the
+  // prepared pages, their print and their exports keep it where GBK would hold "?".
+  bool whole = true;
+  QByteArray bytes = platform::text::ToGbk(text, &whole);
+  if (!whole) bytes = platform::text::ToGb18030(text);
+  // A longer text cannot be counted in a word; cut it without halving a character.
   if (bytes.size() > kMaxText) {
     qsizetype cut = 0;
     while (cut < bytes.size()) {
-      qsizetype step = static_cast<quint8>(bytes[cut]) >= 0x81 ? 2 : 1;
+      const bool lead = static_cast<quint8>(bytes[cut]) >= 0x81;
+      const bool four = lead && cut + 1 < bytes.size() && bytes[cut + 1] >= '0' && bytes[cut + 1] <= '9';
+      const qsizetype step = four ? 4 : lead ? 2 : 1;
       if (cut + step > kMaxText) break;
       cut += step;
     }
@@ -63,7 +69,13 @@ QByteArray Encode(const QString& text) {
   return bytes;
 }
 
-QString Decode(const QByteArray& bytes) { return platform::text::FromGbk(bytes); }
+// GBK bytes, or GB18030 where Encode needed it.
+QString Decode(const char* at, qint64 n) {
+  bool whole = true;
+  QString text = platform::text::FromGbk(at, n, &whole);
+  return whole ? text : platform::text::FromGb18030(QByteArray(at, n));
+}
+QString Decode(const QByteArray& bytes) { return Decode(bytes.constData(), bytes.size()); }
 
 // A text of n GBK bytes at the position. A prepared page's texts are decoded where they lie in
 // its memory stream, without a copy of their bytes first.
@@ -71,7 +83,7 @@ QString ReadText(QIODevice& s, qint64 n) {
   if (MemoryStream* memory = MemoryStream::Of(s)) {
     const char* at = memory->TakeRaw(n);
     if (!at) throw StreamError("stream truncated");
-    return platform::text::FromGbk(at, n);
+    return Decode(at, n);
   }
   return Decode(StreamReadBytes(s, n));
 }

@@ -57,6 +57,14 @@ void CompleteNewRecord(platform::db::Query& record, NewRecordKind kind) {
     name->SetAsString(*found);
 }
 
+void PutCopiesOnShelf(platform::db::DataSet& record, NewRecordKind kind) {
+  if (kind == NewRecordKind::Reader) return;
+  const std::vector<RecordDefault> defaults = NewRecordDefaults(kind);
+  const platform::db::Field* held = record.FindField(defaults[2].column);
+  platform::db::Field* onShelf = record.FindField(defaults[3].column);
+  if (held && onShelf && !EmptyValue(held->Value())) onShelf->SetValue(held->Value());
+}
+
 std::optional<QString> ClassName(platform::db::Connection& connection, const QString& code) {
   // The code itself, else the nearest node above it (TP311.1 lies under TP311): the longest
   // leading part of it either table holds, the class tree's first at each length.

@@ -33,6 +33,9 @@ void SetNewRecordDefaults(platform::db::DataSet& record, NewRecordKind kind);
 // default, and a book or periodical whose class code has no class name is given the name the
 // catalogue has for the code (ClassName).
 void CompleteNewRecord(platform::db::Query& record, NewRecordKind kind);
+// A new item copied from another holds as many copies, every one on the shelf: the other
+// item's loans are not its own.
+void PutCopiesOnShelf(platform::db::DataSet& record, NewRecordKind kind);
 
 // The name of a class code as the catalogue gives it: the class tree's (图书类型), else the
 // reference classification's (ztfl); for a code neither holds, the name of the nearest class

@@ -1,5 +1,6 @@
 // The book form as a cataloguer drives it: a prepared record taken over by its ISBN, another
 // book copied, and the keyboard flow between the fields.
+#include <QScopeGuard>
 #include <QTest>
 
 #include "CatalogueFixture.h"
@@ -254,6 +255,25 @@ TEST_P(AddBookFormTest, ABookCopiedFromABareRecordIsSavedWithTheNewBookValues) {
   EXPECT_EQ(seen.Rows("select [在馆状态],[藏书总量],[馆内剩余],[入库时间],[分类名称] from [书籍资料] "
                    "where [书籍编号]='A2'"),
             QStringList{"在馆|1|1|2024-05-20|小说"});
+}
+
+// Counted stock: a book copied from a title with copies out holds as many, all on the shelf; the
+// other title's loans are not the new one's (they would show as lent and never come back).
+TEST_P(AddBookFormTest, ABookCopiedFromATitleWithCopiesOutHasAllItsCopiesOnTheShelf) {
+  if (!shell::frmlogin) Application::Instance().CreateForm<shell::Tfrmlogin>();
+  const auto restore = qScopeGuard([mode = shell::frmlogin->OneToOneMode] { shell::frmlogin->OneToOneMode = mode; });
+  shell::frmlogin->OneToOneMode = 0;
+  Exec("insert into [书籍资料] ([书籍编号],[书籍名称],[藏书总量],[馆内剩余],[在馆状态]) "
+       "values ('A1','原书',5,3,'在馆')");
+  TfrmAddBook* form = OpenNew();
+  test_support::Fill(form->DBEdit1, "A2");
+  ExpectPicked("A1");
+  test_support::Click(form->SpeedButton11);
+  EXPECT_EQ(form->DBEdit13->Text(), "5");
+  boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(seen.Rows("select [书籍编号],[藏书总量],[馆内剩余] from [书籍资料] order by [书籍编号]"),
+            (QStringList{"A1|5|3", "A2|5|5"}));
 }
 
 TEST_P(AddBookFormTest, ATypedNumberIsStoredWithoutItsBlanks) {

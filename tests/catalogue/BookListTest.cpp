@@ -148,6 +148,19 @@ TEST_P(BookListTest, DeletingABookLeavesOneWithdrawalRowInTheSameStep) {
             QStringList{"A1|书库中删除|2024-05-20"});
 }
 
+// Another desk lends the book after the list was read: 删除 still asks about the loan before it
+// withdraws the book and ends the loan.
+TEST_P(BookListTest, DeletingABookLentAtAnotherDeskSinceTheListWasReadAsksFirst) {
+  AddBook("A1", "甲");
+  frmbook->Show();
+  Exec("update [书籍资料] set [在馆状态]='借出',[馆内剩余]=0");
+  Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期]) select 'R1',[ID],'2024-05-20' from [书籍资料]");
+  boxes.Expect(RequestKind::Message, "此书已经被借出！是否继续删除？", Answer::Button(idNo));
+  test_support::Click(frmbook->SpeedButton16);
+  EXPECT_EQ(Value("select count(*) from [书籍资料]"), "1");
+  EXPECT_EQ(Value("select count(*) from [书籍借阅清单]"), "1");
+}
+
 // A lent book deleted alone or marked: the librarian is told what its loan left owed, rent and
 // fine together, as the withdrawal dialog tells it.
 TEST_P(BookListTest, DeletingALentBookSaysWhatIsOwed) {

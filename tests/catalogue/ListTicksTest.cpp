@@ -120,6 +120,22 @@ TEST_P(ListTicksTest, AClearedTickIsNotDeletedAfterAPageChange) {
   EXPECT_EQ(Values("select count(*) from [书籍资料] where [书籍编号]='00000007'"), QStringList{"1"});
 }
 
+// Another desk withdrew a book this desk had just ticked: the page still turns, and the librarian
+// is told in the system's words that the row is gone.
+TEST_P(ListTicksTest, ATickOnARowAnotherDeskDeletedIsDroppedWithAMessage) {
+  ListWindow* list = Open(kBooks);
+  ClickTick(list, kBooks, QStringLiteral("00000002"));
+  Exec("delete from [书籍资料] where [书籍编号]='00000002'");
+  boxes.Expect(RequestKind::ErrorBox, [](const Request& r) {
+    EXPECT_TRUE(r.text.contains(QStringLiteral("已被删除"))) << r.text.toStdString();
+    return Answer::Button(idOK);
+  });
+  test_support::Click(list->Button4);
+  EXPECT_EQ(list->ListPage, 2);
+  EXPECT_EQ(list->ADOQuery1.State(), platform::db::DataSetState::Browse);
+  EXPECT_EQ(Marked(kBooks), QStringList{});
+}
+
 BOTH_ENGINES(ListTicksTest);
 
 }  // namespace

@@ -341,6 +341,7 @@ void TfrmAddqikan::SpeedButton11Click() {
   found.Open();
   shell::SetNewRecordDefaults(List(), shell::NewRecordKind::Periodical);
   CopyFrom(found);
+  shell::PutCopiesOnShelf(List(), shell::NewRecordKind::Periodical);
 }
 
 void TfrmAddqikan::BitBtn1Click() {

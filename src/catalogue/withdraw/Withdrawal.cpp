@@ -187,13 +187,18 @@ void TWithdrawDialog::SpeedButton2Click() {
   if (kind_.pickOnDuplicates && !shell::ChooseBookRow(ADOQuery1, Edit1)) return;
   for (int i = 0; i < kind_.shown.size(); ++i)
     if (const platform::db::Field* f = ADOQuery1.FindField(kind_.shown[i])) Fields[i]->SetText(f->AsString());
-  const platform::db::Field* status = ADOQuery1.FindField(QStringLiteral("在馆状态"));
-  const platform::db::Field* left = ADOQuery1.FindField(QStringLiteral("馆内剩余"));
-  const platform::db::Field* total = ADOQuery1.FindField(kind_.total);
-  const bool out = OneToOneMode() ? (status && status->AsString() != QStringLiteral("在馆"))
-                                  : (left && total && left->AsString() != total->AsString());
-  if (out && !AskYesNo("此" + kind_.shortNoun + "已经被借出！是否继续注销？", MB_ICONEXCLAMATION)) notFound();
+  if (Out(ADOQuery1) && !AskYesNo(LentQuestion(), MB_ICONEXCLAMATION)) notFound();
 }
+
+bool TWithdrawDialog::Out(const Query& item) const {
+  const platform::db::Field* status = item.FindField(QStringLiteral("在馆状态"));
+  const platform::db::Field* left = item.FindField(QStringLiteral("馆内剩余"));
+  const platform::db::Field* total = item.FindField(kind_.total);
+  return OneToOneMode() ? (status && status->AsString() != QStringLiteral("在馆"))
+                        : (left && total && left->AsString() != total->AsString());
+}
+
+QString TWithdrawDialog::LentQuestion() const { return "此" + kind_.shortNoun + "已经被借出！是否继续注销？"; }
 
 void TWithdrawDialog::BitBtn1Click() {
   // The number edit must still name the looked-up item: a number typed after the look-up
@@ -211,6 +216,10 @@ void TWithdrawDialog::BitBtn1Click() {
     Warn(refusal);
     return;
   }
+  // Another desk may have lent it since the look-up: asked about as it is stored now.
+  Query now(ADOQuery1.GetConnection());
+  OpenSql(now, "select * from [" + kind_.table + "] where [ID]=?", {ADOQuery1.FieldByName(QStringLiteral("ID"))->Value()});
+  if (!now.IsEmpty() && Out(now) && !Out(ADOQuery1) && !AskYesNo(LentQuestion(), MB_ICONEXCLAMATION)) return;
   if (!AskYesNo("是否确定注销当前" + kind_.noun + "？", MB_ICONEXCLAMATION)) return;
   Query archive(ADOQuery1.GetConnection());
   std::vector<shell::ClosedLoan> closed;

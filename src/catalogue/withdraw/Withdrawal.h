@@ -78,6 +78,9 @@ class TWithdrawDialog : public platform::ui::TForm {
 
  private:
   void ClearItem();
+  // True when a copy of `item` is out: not 在馆 (one row per copy) or fewer on the shelf than held.
+  bool Out(const platform::db::Query& item) const;
+  QString LentQuestion() const;
   const WithdrawKind& kind_;
 };
 

@@ -399,8 +399,8 @@ void Query::WriteRow(PendingRow& row) {
                                         d.QuoteIdentifier(d.RowIdColumn()) + "=?",
                                     params);
   if (changed == 0)
-    throw DbError(QStringLiteral("Row cannot be located for updating. Some values may have been "
-                                 "changed since it was last read."));
+    // Another desk deleted the row after it was read.
+    throw DbError(QStringLiteral("此记录已被删除，修改没有保存！"));
 }
 
 const QString& Query::InsertSql(const std::vector<bool>& written, int count) {
@@ -622,8 +622,7 @@ void Query::WriteDelete(int64_t rowId) {
                                         d.QuoteIdentifier(d.RowIdColumn()) + "=?",
                                     {static_cast<qlonglong>(rowId)});
   if (changed == 0)
-    throw DbError(QStringLiteral("Row cannot be located for deleting. Some values may have been "
-                                 "changed since it was last read."));
+    throw DbError(QStringLiteral("此记录已被删除！"));
 }
 
 QVariantList Query::HoldCurrentRow(const QStringList& columns) {

@@ -69,7 +69,8 @@ void TrpTextExport::EndPage() {
     }
     out += line + "\r\n";
   }
-  Stream->write(platform::text::ToGbk(out));
+  // GB18030, as the grid writes text: the code page's own bytes, and a rare character in a name kept.
+  Stream->write(platform::text::ToGb18030(out));
 }
 
 void TrpXlsExport::Record(quint16 id, const QByteArray& data) {

@@ -1,4 +1,5 @@
 // The periodicals list and its add/edit form.
+#include <QScopeGuard>
 #include <QTest>
 
 #include "../CatalogueFixture.h"
@@ -6,6 +7,7 @@
 #include "catalogue/periodicals/Periodicals.h"
 #include "catalogue/periodicals/PeriodicalList.h"
 #include "catalogue/FieldFlow.h"
+#include "shell/Login.h"
 #include "shell/lists/PeriodicalPicker.h"
 #include "support/Engines.h"
 #include "support/Drive.h"
@@ -335,6 +337,33 @@ TEST_P(PeriodicalListTest, CoverIsChosenIntoBookpicAndRemovedAgain) {
   });
   test_support::Click(frmqiKan->SpeedButton14);
   EXPECT_EQ(Value("select [图片] from [期刊资料]"), "scan.png");
+}
+
+// Counted stock: an issue copied from one with copies out holds as many, all on the shelf.
+TEST_P(PeriodicalListTest, AnIssueCopiedFromOneWithCopiesOutHasAllItsCopiesOnTheShelf) {
+  if (!shell::frmlogin) Application::Instance().CreateForm<shell::Tfrmlogin>();
+  const auto restore = qScopeGuard([mode = shell::frmlogin->OneToOneMode] { shell::frmlogin->OneToOneMode = mode; });
+  shell::frmlogin->OneToOneMode = 0;
+  Exec("insert into [期刊资料] ([期刊编号],[期刊名称],[在馆状态],[馆藏总量],[馆内剩余]) values ('E1','读者','在馆',4,1)");
+  Application::Instance().CreateForm<shell::lists::TfrmSelQikanLd>(&db());
+  frmqiKan->Show();
+  boxes.ExpectModal("TfrmAddqikan", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddqikan&>(f);
+    boxes.ExpectModal("TfrmSelQikanLd", [](TForm& p) {
+      static_cast<shell::lists::TfrmSelQikanLd&>(p).SelectedNumber = "E1";
+      static_cast<shell::lists::TfrmSelQikanLd&>(p).Confirmed = true;
+      return mrOk;
+    });
+    test_support::Click(d.SpeedButton11);
+    EXPECT_EQ(d.DBEdit13->Text(), QStringLiteral("4"));
+    test_support::Fill(d.DBEdit1, "E2");
+    boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+    test_support::Click(d.BitBtn1);
+    return mrOk;
+  });
+  test_support::Click(frmqiKan->SpeedButton14);
+  EXPECT_EQ(seen.Rows("select [期刊编号],[馆藏总量],[馆内剩余] from [期刊资料] order by [期刊编号]"),
+            (QStringList{"E1|4|1", "E2|4|4"}));
 }
 
 BOTH_ENGINES(PeriodicalListTest);

@@ -130,6 +130,22 @@ TEST_P(WithdrawalTest, ABookOutOnLoanAsksBeforeWithdrawal) {
   }
 }
 
+// Another desk lends the book between the look-up and 注销: the dialog asks about the loan as the
+// book is stored now, and a No leaves book and loan as they are.
+TEST_P(WithdrawalTest, ABookLentAtAnotherDeskAfterTheLookUpAsksBeforeWithdrawal) {
+  AddBook("B1", "红楼梦");
+  TfrmbookZx& d = Dialog();
+  LookUp(d, "B1");
+  ASSERT_EQ(d.Fields[0]->Text(), "红楼梦");
+  Exec("update [书籍资料] set [在馆状态]='借出',[馆内剩余]=0");
+  Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期]) select 'R1',[ID],'2024-05-20' from [书籍资料]");
+  boxes.Expect(RequestKind::Message, "此书已经被借出！是否继续注销？", Answer::Button(idNo));
+  test_support::Click(d.BitBtn1);
+  EXPECT_EQ(Value("select count(*) from [书籍资料]"), "1");
+  EXPECT_EQ(Value("select count(*) from [书籍借阅清单]"), "1");
+  EXPECT_EQ(Value("select count(*) from [书籍注销]"), "0");
+}
+
 TEST_P(WithdrawalTest, TwoBooksOfOneNumberOpenThePicker) {
   AddBook("B1", "上册");
   AddBook("B1", "下册");

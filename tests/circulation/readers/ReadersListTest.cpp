@@ -141,6 +141,21 @@ TEST_P(ReadersListTest, DeletesRefuseAReaderWhoOwesCharges) {
   EXPECT_EQ(seen.Column("select [读者编号] from [读者资料] order by [读者编号]"), (QStringList{"R1", "R2"}));
 }
 
+// Another desk lends to the reader while 删除 waits for its answer: the reader stays, with his
+// loan, and the librarian is told why.
+TEST_P(ReadersListTest, AReaderWhoBorrowedWhileTheDeleteWasAskedStays) {
+  frmreader->ADOQuery1.Locate("读者编号", "R3");
+  boxes.Expect(RequestKind::Message, [this](const Request& r) {
+    EXPECT_EQ(r.text, "是否确定删除读者：《王五》？");
+    connection.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R3',1)");
+    consistency.Planted();
+    return Answer::Button(idYes);
+  });
+  boxes.Expect(RequestKind::Message, "此读者有书籍未归还，不能删除！", Answer::Button(idOK));
+  test_support::Click(frmreader->SpeedButton16);
+  EXPECT_EQ(seen.Column("select [读者编号] from [读者资料] order by [读者编号]"), (QStringList{"R1", "R2", "R3"}));
+}
+
 // 自动编号 steps over numbers typed by hand or imported ahead of the counter, as book numbers
 // do: it never offers a number that saving would refuse.
 TEST_P(ReadersListTest, AutomaticNumberStepsOverNumbersInUse) {

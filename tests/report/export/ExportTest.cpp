@@ -77,6 +77,24 @@ TEST_F(ExportTest, TextKeepsRowsAndColumnsPageAfterPage) {
   EXPECT_TRUE(pages[1].contains(QString::fromUtf8("第40本")));
 }
 
+// A name with a character beyond GBK (common in personal names) stays in the prepared pages that
+// are previewed and printed, and the text export writes it whole as the grid's does: GB18030,
+// GBK's own bytes for everything GBK holds.
+TEST_F(ExportTest, TextKeepsCharactersBeyondTheCodePage) {
+  TrpReport names;
+  TemplateBuilder b(names);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, PageHeader, 0, 40);
+  b.AddMemo(page, QRect(10, 5, 200, 20), {QString::fromUtf8("𠮷野家的故事")});
+  ASSERT_TRUE(engine::BuildReport(names)) << errors.join("\n").toStdString();
+  ASSERT_TRUE(SaveOrExport(names, dir.filePath("names.txt")));
+  QFile f(dir.filePath("names.txt"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  EXPECT_TRUE(platform::text::FromGb18030(bytes).contains(QString::fromUtf8("𠮷野家的故事")));
+  EXPECT_TRUE(bytes.contains(platform::text::ToGbk(QString::fromUtf8("野家的故事"))));
+}
+
 TEST_F(ExportTest, ExcelSheetHoldsTheCellsWithNumbersAsNumbers) {
   // The worksheet's cell records: labels (GBK text) and numbers, by row and column.
   const QByteArray xls = Export("list.xls");
