@@ -344,11 +344,12 @@ TEST_P(TextEntryGrid, AnInputMethodComposesOnAClosedCellThatCanBeEdited) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, TextEntryGrid, ::testing::Values(0, 1));
 
-// A character beyond the basic plane at a text field's length limit: both halves of the pair go
-// in, or neither does; half a character is never stored.
+// A character beyond the basic plane at a text field's length limit, committed by an input method
+// or typed with one key: both halves of the pair go in, or neither does; half a character is never
+// stored.
 class TextEntryAtLimit : public TextEntryTest, public ::testing::WithParamInterface<int> {
  protected:
-  TextEntryAtLimit() { limit = static_cast<int>(kBefore.size()) + 1; }
+  TextEntryAtLimit() { limit = static_cast<int>(kBefore.size()) + 2; }
 };
 
 TEST_P(TextEntryAtLimit, ARareCharacterIsNeverCutInHalf) {
@@ -356,9 +357,10 @@ TEST_P(TextEntryAtLimit, ARareCharacterIsNeverCutInHalf) {
   Entry e = Make(GetParam());
   e.reach();
   e.open();
+  Compose(QStringLiteral("祥") + kJi);
   TypeRare();
   e.finish();
-  EXPECT_EQ(e.held(), kBefore);
+  EXPECT_EQ(e.held(), kBefore + QStringLiteral("祥"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, TextEntryAtLimit, ::testing::Values(0, 2, 5));
