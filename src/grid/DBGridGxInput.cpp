@@ -209,6 +209,14 @@ bool TCustomDBGridGx::focusNextPrevChild(bool next) {
   return TCustomGrid::focusNextPrevChild(next);
 }
 
+// The desktop's input method composes for the grid only where a composition can open the
+// cell's editor.
+QVariant TCustomDBGridGx::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnabled)
+    return isEnabled() && testAttribute(Qt::WA_InputMethodEnabled) && CanEditShow();
+  return TCustomGrid::inputMethodQuery(query);
+}
+
 void TCustomDBGridGx::inputMethodEvent(QInputMethodEvent* event) {
   // Starting a composition shows the cell's editor, so the composed text goes into the cell: it
   // replaces the value, as a typed character does.
@@ -217,7 +225,7 @@ void TCustomDBGridGx::inputMethodEvent(QInputMethodEvent* event) {
   if (composing && !(EditorMode() && editor && editor->isVisible()) && CanEditShow()) {
     ShowCellEditor();
     editor = InplaceEditor();
-    if (editor && editor->isVisible()) editor->selectAll();
+    if (editor && editor->isVisible()) editor->ComposeOver();
   }
   if (editor && editor->isVisible()) {
     editor->setFocus(Qt::OtherFocusReason);
@@ -438,6 +446,8 @@ void TCustomDBGridGx::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TCustomDBGridGx::focusInEvent(QFocusEvent* event) {
+  // The column the grid opens on was never entered: its input method mode is taken here.
+  ApplyColumnIme();
   TCustomGrid::focusInEvent(event);
   if (SelectionHasFocus() != selectionActive_) SelectionActivityChanged();
 }

@@ -1097,6 +1097,7 @@ void TDBGridInplaceEdit::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TDBGridInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
+  platform::ui::ComposeOverText(this, event, composeOver_);
   // A name composed with an input method is completed like typed letters.
   if (ListBound() && !event->commitString().isEmpty() && event->preeditString().isEmpty()) {
     typedChars_ = event->commitString();

@@ -1,10 +1,12 @@
 #include "grid/InplaceEdit.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include "grid/CustomGrid.h"
 #include "grid/GridTypesGx.h"
+#include "platform/ui/Keys.h"
 
 namespace grid {
 
@@ -28,7 +30,13 @@ void TInplaceEdit::TextEdited(const QString& text) {
   grid_->SetEditText(grid_->Col(), grid_->Row(), text);
 }
 
+void TInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
+  platform::ui::ComposeOverText(this, event, composeOver_);
+  QLineEdit::inputMethodEvent(event);
+}
+
 void TInplaceEdit::UpdateContents() {
+  composeOver_ = false;
   const int limit = grid_->GetEditLimit();
   SetEditMask(grid_->GetEditMask(grid_->Col(), grid_->Row()));
   setMaxLength(limit > 0 ? limit : 32767);

@@ -24,6 +24,9 @@ class TInplaceEdit : public QLineEdit {
   void SetEditMask(const QString& mask);
   // The grid's limit of the cell's text (its GetEditLimit, or no limit).
   int MaxLength() const;
+  // Opened by a composition on a closed cell: the composed text, once committed, replaces the
+  // cell's text; a cancelled composition leaves it.
+  void ComposeOver() { composeOver_ = true; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -37,6 +40,8 @@ class TInplaceEdit : public QLineEdit {
   // the cell's edit, so the text is written when the row is left; a refused edit puts the cell's
   // text back.
   void TextEdited(const QString& text);
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  bool composeOver_ = false;
 
  private:
   TCustomGrid* grid_;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
@@ -78,7 +79,7 @@ class TextEntryTest : public ::testing::Test {
     boxes.Allow(RequestKind::Beep);
     // Under X nobody owns the clipboard afterwards.
     QApplication::clipboard()->clear();
-    data.AddField("名称", FieldType::String, 40);
+    data.AddField("名称", FieldType::String, limit);
     data.Open();
     data.AppendRow({kBefore});
     data.First();
@@ -203,6 +204,7 @@ class TextEntryTest : public ::testing::Test {
     }
   }
 
+  int limit = 40;
   ScriptedResponder boxes;
   MemDataSet data;
   platform::db::DataSource source{&data};
@@ -264,5 +266,103 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, TextEntryCase, ::testing::ValuesIn(AllCases()), CaseName);
+
+
+// A composition that ends some other way than a commit: cancelled by the input method (an empty
+// commit), or the edit left with Esc after the commit or after one typed key. A closed cell keeps
+// its value; Esc undoes a composed edit as it undoes a typed one.
+enum Ending { Cancelled, CommitThenEsc, KeyThenEsc, RareThenEsc };
+
+struct EndingCase {
+  int kind;
+  Ending ending;
+};
+
+class TextEntryEnding : public TextEntryTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(TextEntryEnding, AClosedCellKeepsItsValue) {
+  const EndingCase c = GetParam();
+  SCOPED_TRACE(kKinds[c.kind]);
+  Entry e = Make(c.kind);
+  e.reach();
+  switch (c.ending) {
+    case Cancelled: {
+      QInputMethodEvent preedit(QStringLiteral("ji"), {});
+      QApplication::sendEvent(Focus(), &preedit);
+      QInputMethodEvent cancel;
+      QApplication::sendEvent(Focus(), &cancel);
+      break;
+    }
+    case CommitThenEsc:
+      Compose(QStringLiteral("吉祥"));
+      Key(Qt::Key_Escape);
+      break;
+    case KeyThenEsc:
+      Key(Qt::Key_X);
+      Key(Qt::Key_Escape);
+      break;
+    case RareThenEsc:
+      TypeRare();
+      Key(Qt::Key_Escape);
+      break;
+  }
+  e.finish();
+  EXPECT_EQ(e.held(), kBefore);
+}
+
+std::vector<EndingCase> EndingCases() {
+  std::vector<EndingCase> cases;
+  for (int kind : {0, 1})
+    for (Ending e : {Cancelled, CommitThenEsc, KeyThenEsc, RareThenEsc}) cases.push_back({kind, e});
+  return cases;
+}
+
+std::string EndingName(const ::testing::TestParamInfo<EndingCase>& info) {
+  static const char* const endings[] = {"Cancelled", "CommitThenEsc", "KeyThenEsc", "RareThenEsc"};
+  return std::string(info.param.kind == 0 ? "DataGrid" : "StringGrid") + endings[info.param.ending];
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, TextEntryEnding, ::testing::ValuesIn(EndingCases()), EndingName);
+
+// The desktop's input method composes only for a widget that asks for it: a grid whose closed
+// cell can be edited asks, so Chinese typed there composes and opens the editor; a read-only
+// grid does not.
+class TextEntryGrid : public TextEntryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TextEntryGrid, AnInputMethodComposesOnAClosedCellThatCanBeEdited) {
+  SCOPED_TRACE(kKinds[GetParam()]);
+  Entry e = Make(GetParam());
+  e.reach();
+  EXPECT_TRUE(QInputMethod::queryFocusObject(Qt::ImEnabled, {}).toBool());
+  if (auto* dataGrid = dynamic_cast<grid::TDBGridGx*>(Focus())) {
+    dataGrid->SetReadOnly(true);
+  } else if (auto* stringGrid = dynamic_cast<stringgrid::TProStringGrid*>(Focus())) {
+    stringGrid->SetGridOptions(stringGrid->GridOptions() & ~grid::goEditing);
+  }
+  EXPECT_FALSE(QInputMethod::queryFocusObject(Qt::ImEnabled, {}).toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, TextEntryGrid, ::testing::Values(0, 1));
+
+// A character beyond the basic plane at a text field's length limit, committed by an input method
+// or typed with one key: both halves of the pair go in, or neither does; half a character is never
+// stored.
+class TextEntryAtLimit : public TextEntryTest, public ::testing::WithParamInterface<int> {
+ protected:
+  TextEntryAtLimit() { limit = static_cast<int>(kBefore.size()) + 2; }
+};
+
+TEST_P(TextEntryAtLimit, ARareCharacterIsNeverCutInHalf) {
+  SCOPED_TRACE(kKinds[GetParam()]);
+  Entry e = Make(GetParam());
+  e.reach();
+  e.open();
+  Compose(QStringLiteral("祥") + kJi);
+  TypeRare();
+  e.finish();
+  EXPECT_EQ(e.held(), kBefore + QStringLiteral("祥"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, TextEntryAtLimit, ::testing::Values(0, 2, 5));
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -296,6 +297,13 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
       Blocked(widget->window()))
     return true;
 
+  if (type == QEvent::InputMethod) {
+    auto* im = static_cast<QInputMethodEvent*>(event);
+    const QString fits = WholeCharactersThatFit(TextBoxOf(widget), im->commitString());
+    if (fits != im->commitString()) im->setCommitString(fits, im->replacementStart(), im->replacementLength());
+    return false;
+  }
+
   if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
     if (delivering_.contains(event)) {
       // A text box's edit key it leaves alone goes no further up: never to the page around it.
@@ -309,6 +317,15 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::KeyPress && PastesNothing(TextBoxOf(widget), static_cast<QKeyEvent*>(event))) {
       event->accept();
       return true;
+    }
+    // A character that does not fit whole is not typed at all.
+    if (type == QEvent::KeyPress) {
+      const QString typed = static_cast<QKeyEvent*>(event)->text();
+      if (WholeCharactersThatFit(TextBoxOf(widget), typed) != typed) {
+        Beep();
+        event->accept();
+        return true;
+      }
     }
     if (!DispatchKey(widget, static_cast<QKeyEvent*>(event))) return false;
     // Dispatched once: Qt would otherwise offer a key nobody accepted to each parent in turn, and

@@ -3,6 +3,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -168,6 +169,29 @@ bool PastesNothing(QWidget* box, const QKeyEvent* event) {
                          event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
                          QGuiApplication::clipboard()->supportsSelection();
   return ClipboardEmpty(selection ? QClipboard::Selection : QClipboard::Clipboard);
+}
+
+QString WholeCharactersThatFit(QWidget* box, const QString& typed) {
+  auto* edit = qobject_cast<QLineEdit*>(box);
+  if (!edit || !edit->inputMask().isEmpty()) return typed;
+  const qsizetype room = edit->maxLength() - (edit->text().size() - edit->selectedText().size());
+  if (room <= 0 || room >= typed.size()) return typed;
+  if (typed.at(room - 1).isHighSurrogate() && typed.at(room).isLowSurrogate()) return typed.left(room - 1);
+  return typed;
+}
+
+void ComposeOverText(QLineEdit* edit, const QInputMethodEvent* event, bool& pending) {
+  if (!pending) return;
+  if (!event->commitString().isEmpty()) {
+    // The commit takes the place of the selection: the whole old text.
+    edit->selectAll();
+    pending = false;
+  } else if (event->preeditString().isEmpty()) {
+    pending = false;
+  } else if (edit->hasSelectedText()) {
+    // Composing over a selection would delete it at once, before anything is committed.
+    edit->end(false);
+  }
 }
 
 }  // namespace platform::ui

@@ -7,7 +7,9 @@
 
 #include "platform/ui/Control.h"
 
+class QInputMethodEvent;
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 namespace platform::ui {
@@ -48,5 +50,13 @@ bool ClipboardEmpty(QClipboard::Mode mode = QClipboard::Clipboard);
 // A paste key for a text box while there is nothing to paste; such a key does nothing (a line
 // edit would delete its selected text, a memo read the first format of an empty list).
 bool PastesNothing(QWidget* box, const QKeyEvent* event);
+// What of `typed` a line edit takes at its length limit without cutting a character beyond the
+// basic plane in half (the edit itself would keep the first half of the pair): `typed` itself
+// where no pair is cut.
+QString WholeCharactersThatFit(QWidget* box, const QString& typed);
+// A composition that opened a closed cell's editor replaces the cell's text only once it is
+// committed: one the input method cancels leaves the text as it was. The editor calls this before
+// it handles each input method event while `pending` (set when the composition opened it).
+void ComposeOverText(QLineEdit* edit, const QInputMethodEvent* event, bool& pending);
 
 }  // namespace platform::ui

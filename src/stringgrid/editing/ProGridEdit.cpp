@@ -126,6 +126,7 @@ bool TProStringGrid::ShowEditor() {
   editor_->ColE = b.x();
   editor_->RowE = b.y();
   editor_->Loading = true;
+  editor_->ComposeOver = false;
   const QString mask = GetEditMask(b.x(), b.y());
   editor_->setInputMask(mask);
   editor_->setText(text);
@@ -150,7 +151,7 @@ void TProStringGrid::inputMethodEvent(QInputMethodEvent* event) {
   const bool composing = !event->preeditString().isEmpty() || !event->commitString().isEmpty();
   if (composing && !editingActive_ && !IsToggleCell(Col(), Row()) && ShowEditor() && !activeControl_ && editor_ &&
       editor_->isVisible())
-    editor_->setText(QString());
+    editor_->ComposeOver = true;
   QWidget* target = QApplication::focusWidget();
   if (editingActive_ && target && target != this && isAncestorOf(target)) {
     QApplication::sendEvent(target, event);

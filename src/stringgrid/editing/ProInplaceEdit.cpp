@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 
 #include "platform/text/FormatSettings.h"
+#include "platform/ui/Keys.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
 
@@ -147,6 +149,11 @@ void TProInplaceEdit::SetKind(TEditorType kind, int maxLength) {
   setEchoMode(QLineEdit::Normal);
   if (kind == edPassword) setEchoMode(QLineEdit::Password);
   setMaxLength(maxLength > 0 ? maxLength : 32767);
+}
+
+void TProInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
+  platform::ui::ComposeOverText(this, event, ComposeOver);
+  QLineEdit::inputMethodEvent(event);
 }
 
 void TProInplaceEdit::keyPressEvent(QKeyEvent* e) {

@@ -49,6 +49,9 @@ class TProInplaceEdit : public QLineEdit {
   // The cell the editor was last filled for.
   int ColE = -1, RowE = -1;
   bool Loading = false;  // the grid is filling the editor: no change events
+  // Opened by a composition on a closed cell: the committed text replaces the cell's text, a
+  // cancelled composition leaves it.
+  bool ComposeOver = false;
   // The longest text the editor takes; 0 or less: no limit.
   int LengthLimit() const;
   // The text kinds that take a line break from Enter.
@@ -62,6 +65,7 @@ class TProInplaceEdit : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
