@@ -75,6 +75,9 @@ int EnvNumber(const char* name, int fallback) {
   return ok && v > 0 ? v : fallback;
 }
 
+// Prices in whole yuan and in yuan and fen.
+Cents BookPrice(int i) { return Cents(12 + 3 * i) * 100 + (i % 2 ? 35 : 0); }
+
 Cents ToCents(const QString& text) { return std::llround(text.toDouble() * 100.0); }
 
 class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
@@ -95,7 +98,7 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
     Db().Execute(
         "insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],[书籍续借天数],"
         "[书籍每日租金],[书籍超期罚款],[杂志借出册数],[杂志借出天数],[期刊续借次数],[期刊续借天数],"
-        "[期刊每日租金],[期刊超期罚款],[无限制]) values ('学生',3,5,1,7,0.5,1,3,4,1,5,0.2,0.5,'否')");
+        "[期刊每日租金],[期刊超期罚款],[无限制]) values ('学生',3,5,1,7,0.5,1,3,4,1,5,0.15,0.35,'否')");
     ASSERT_TRUE(test_support::OpenSecond(look, Db())) << look.LastError().toStdString();
 
     lend[0] = app.CreateForm<circulation::desks::TfrmbookLend>();
@@ -146,8 +149,24 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
   bool Renumber();
   bool ReturnCard();
   // ---- helpers ----
+  // A fine not deleted, of an earlier day most often; -1 when there is none.
+  int PickFine() {
+    std::vector<int> fines, earlier;
+    for (size_t i = 0; i < model.fines.size(); ++i)
+      if (!model.fines[i].deleted) {
+        fines.push_back(int(i));
+        if (model.fines[i].day < Today()) earlier.push_back(int(i));
+      }
+    if (!earlier.empty() && Chance(70)) fines = earlier;
+    return fines.empty() ? -1 : fines[size_t(Pick(int(fines.size())))];
+  }
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
   bool Chance(int percent) { return Pick(100) < percent; }
+  // An amount of up to `most`, in whole yuan or in yuan and fen, half and half; at least a fen.
+  Cents Amount(Cents most) {
+    if (most >= 100 && Chance(50)) return Cents(1 + Pick(int(most / 100))) * 100;
+    return 1 + Pick(int(std::max<Cents>(most, 1)));
+  }
   QDate Today() const { return platform::clock::Today(); }
   QString Num(int reader) const { return model.readers[size_t(reader)].number; }
   std::vector<int> Present() const {
@@ -201,6 +220,7 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
   Model model;
   std::vector<QString> steps;
   std::map<QDate, QStringList> frozen;  // each past day's figures as they read when it ended
+  QDate firstDay = kStart;             // the first day money was taken
   qint64 lastMovement = 0;
   int renumbered = 0;
 };
@@ -216,18 +236,18 @@ void MoneyWalkTest::LayOut() {
   renumbered = 0;
   const struct {
     const char *number, *name;
-    int deposit;
-  } readers[] = {{"R1", "张三", 30}, {"R2", "李四", 50}, {"R3", "王五", 20}, {"R4", "赵六", 0}};
+    Cents deposit;
+  } readers[] = {{"R1", "张三", 3000}, {"R2", "李四", 5000}, {"R3", "王五", 2055}, {"R4", "赵六", 0}};
   for (const auto& r : readers) {
     Db().Execute("insert into [读者资料] ([读者编号],[读者姓名],[读者性别],[读者类型],[押金金额],[读者状态],[无限制],"
                  "[截止日期],[借阅次数]) values (?,?,'男','学生',?,'正常','否','2030-12-31',0)",
-                 {QString::fromUtf8(r.number), QString::fromUtf8(r.name), r.deposit});
+                 {QString::fromUtf8(r.number), QString::fromUtf8(r.name), double(r.deposit) / 100.0});
     model.readers.push_back({QString::fromUtf8(r.number), QString::fromUtf8(r.name), 0, true});
     if (r.deposit) {
       Db().Execute("insert into [读者充押金] ([读者编号],[读者姓名],[读者类型],[充押金额],[充值日期],[操作员],[备注]) "
                    "values (?,?,'学生',?,?,'张老师','办证押金')",
-                   {QString::fromUtf8(r.number), QString::fromUtf8(r.name), r.deposit, kStart});
-      model.Move(int(model.readers.size()) - 1, Cents(r.deposit) * 100, QStringLiteral("开户"), kStart);
+                   {QString::fromUtf8(r.number), QString::fromUtf8(r.name), double(r.deposit) / 100.0, kStart});
+      model.Move(int(model.readers.size()) - 1, r.deposit, QStringLiteral("开户"), kStart);
     }
   }
   const char* books[] = {"红楼梦", "西游记", "水浒传", "三国演义", "围城", "呐喊", "家", "春"};
@@ -235,8 +255,8 @@ void MoneyWalkTest::LayOut() {
     const QString number = QStringLiteral("B%1").arg(i + 1);
     Db().Execute("insert into [书籍资料] ([书籍编号],[书籍名称],[书籍价格],[藏书总量],[馆内剩余],[在馆状态],[借出次数]) "
                  "values (?,?,?,1,1,'在馆',0)",
-                 {number, QString::fromUtf8(books[i]), 12 + 3 * i});
-    model.items.push_back({Kind::Book, number, QString::fromUtf8(books[i]), 0, Cents(12 + 3 * i) * 100});
+                 {number, QString::fromUtf8(books[i]), double(BookPrice(i)) / 100.0});
+    model.items.push_back({Kind::Book, number, QString::fromUtf8(books[i]), 0, BookPrice(i)});
   }
   const char* periodicals[] = {"读者", "青年文摘", "故事会", "知音", "科学", "半月谈"};
   for (int i = 0; i < 6; ++i) {
@@ -381,7 +401,7 @@ bool MoneyWalkTest::Return() {
   Cents total = 0;
   for (int l : chosen) {
     const Loan& loan = model.loans[size_t(l)];
-    total += ChargeOf(k, loan.lent, loan.due, Today());
+    total += ChargeOf(k, loan.lent, loan.due, Today()).Total();
   }
   // Another desk deducts from the same deposit at the same moment (server only; not while the
   // reader owes, whose charges the desk may take from the deposit at the look-up): the return
@@ -389,7 +409,7 @@ bool MoneyWalkTest::Return() {
   const Cents stale = model.readers[size_t(reader)].balance;
   const bool twoDesks = OnServer() && fromDeposit && !owes && stale >= 100 && Chance(35);
   if (twoDesks) {
-    const Cents taken = Cents(1 + Pick(int(stale / 100))) * 100;
+    const Cents taken = Amount(stale);
     Note(QStringLiteral(" while another desk deducts %1").arg(Yuan(taken)));
     circulation::readers::DepositMovement m = Who(reader);
     m.amount = platform::db::Money::FromDouble(-double(taken) / 100.0);
@@ -437,8 +457,8 @@ bool MoneyWalkTest::Return() {
       r.how = QStringLiteral("押金");
       r.paidBy = m;
     }
+    model.Count(r, Today());
   }
-  model.income[Today()] += total;
   return true;
 }
 
@@ -507,7 +527,7 @@ bool MoneyWalkTest::Lose() {
   const int m = fromDeposit ? model.Move(reader, -item.price, QStringLiteral("丢失罚款"), Today()) : -1;
   model.fines.push_back({reader, loan.item, item.price, Today(), m, false});
   if (m >= 0) model.movements[size_t(m)].fine = int(model.fines.size()) - 1;
-  model.income[Today()] += item.price;
+  model.CountLoss(item.price, Today());
   model.EndLoan(l, QStringLiteral("丢失"), Today());
   item.state = Item::Gone;
   return true;
@@ -566,14 +586,13 @@ bool MoneyWalkTest::Deposit(bool deduct) {
   // Another desk moves the same balance at the same moment (server only).
   Cents otherMove = 0;
   if (OnServer() && Chance(30)) {
-    otherMove = Chance(50) || stale < 100 ? Cents(1 + Pick(20)) * 100 : -Cents(1 + Pick(int(stale / 100))) * 100;
+    otherMove = Chance(50) || stale < 100 ? Amount(2000) : -Amount(stale);
   }
-  Cents amount = Cents(1 + Pick(40)) * 100;
+  Cents amount = Amount(4000);
   if (deduct) {
     // Within the balance mostly, past it now and then; never where the two desks' order would
     // decide (between the balance before and after the other desk's top-up).
-    amount = stale > 0 && Chance(75) ? Cents(1 + Pick(int(std::max<Cents>(stale / 100, 1)))) * 100
-                                     : stale + std::max<Cents>(otherMove, 0) + Cents(1 + Pick(5)) * 100;
+    amount = stale > 0 && Chance(75) ? Amount(stale) : stale + std::max<Cents>(otherMove, 0) + Amount(500);
   }
   const Cents after = stale + otherMove;
   const bool refused = deduct && amount > std::min(stale, after);
@@ -615,12 +634,17 @@ bool MoneyWalkTest::Deposit(bool deduct) {
 bool MoneyWalkTest::Reverse() {
   // Any movement, refusals included; the payments of owed charges, whose undo touches both
   // sides, more often than their share.
-  std::vector<int> candidates, owedPayments;
+  // Those of earlier days most often: their day must keep what they took.
+  std::vector<int> candidates, owedPayments, earlier;
   for (size_t i = 0; i < model.movements.size(); ++i) {
     candidates.push_back(int(i));
-    if (model.movements[i].what == QStringLiteral("欠款") && !model.movements[i].reversed) owedPayments.push_back(int(i));
+    if (model.movements[i].what == QStringLiteral("欠款") && !model.movements[i].reversed) {
+      owedPayments.push_back(int(i));
+      if (model.movements[i].day < Today()) earlier.push_back(int(i));
+    }
   }
-  if (!owedPayments.empty() && Chance(50)) candidates = owedPayments;
+  if (!earlier.empty() && Chance(60)) candidates = earlier;
+  else if (!owedPayments.empty() && Chance(50)) candidates = owedPayments;
   if (candidates.empty()) return false;
   const int target = candidates[size_t(Pick(int(candidates.size())))];
   Movement& m = model.movements[size_t(target)];
@@ -672,17 +696,14 @@ bool MoneyWalkTest::Reverse() {
     r.taken = QDate();
     r.how.clear();
     r.paidBy = -1;
-    model.income[Today()] -= r.amount;
+    model.Count(r, Today(), -1);
   }
   return true;
 }
 
 bool MoneyWalkTest::DeleteFine() {
-  std::vector<int> fines;
-  for (size_t i = 0; i < model.fines.size(); ++i)
-    if (!model.fines[i].deleted) fines.push_back(int(i));
-  if (fines.empty()) return false;
-  const int f = fines[size_t(Pick(int(fines.size())))];
+  const int f = PickFine();
+  if (f < 0) return false;
   Fine& fine = model.fines[size_t(f)];
   const QString number = model.items[size_t(fine.item)].number;
   const bool refused = fine.paidBy >= 0 && !model.readers[size_t(fine.reader)].present;
@@ -724,7 +745,7 @@ bool MoneyWalkTest::DeleteFine() {
     if (const QString error = other.Finish(); !error.isEmpty()) Note(" -- the other desk: " + error);
   if (refused) return true;
   fine.deleted = true;
-  model.income[Today()] -= fine.amount;
+  model.CountLoss(-fine.amount, Today());
   if (fine.paidBy >= 0) {
     model.movements[size_t(fine.paidBy)].reversed = true;
     model.Move(fine.reader, fine.amount, QStringLiteral("冲销"), Today());
@@ -733,14 +754,11 @@ bool MoneyWalkTest::DeleteFine() {
 }
 
 bool MoneyWalkTest::ChangeFine() {
-  std::vector<int> fines;
-  for (size_t i = 0; i < model.fines.size(); ++i)
-    if (!model.fines[i].deleted) fines.push_back(int(i));
-  if (fines.empty()) return false;
-  const int f = fines[size_t(Pick(int(fines.size())))];
+  const int f = PickFine();
+  if (f < 0) return false;
   Fine& fine = model.fines[size_t(f)];
   const QString number = model.items[size_t(fine.item)].number;
-  const Cents amount = fine.amount + (Chance(50) ? 1 : -1) * Cents(1 + Pick(5)) * 100;
+  const Cents amount = fine.amount + (Chance(50) ? 1 : -1) * Amount(500);
   if (amount <= 0) return false;
   const bool refused = fine.paidBy >= 0;
   Step(QStringLiteral("%1's fine for %2 changed from %3 to %4").arg(Num(fine.reader), number, Yuan(fine.amount), Yuan(amount)));
@@ -757,7 +775,7 @@ bool MoneyWalkTest::ChangeFine() {
   test_support::GridType(fineList->DBGridGx1, Yuan(amount));
   test_support::GridKey(fineList->DBGridGx1, Qt::Key_Return);
   if (refused) return true;
-  model.income[Today()] += amount - fine.amount;
+  model.CountLoss(amount - fine.amount, Today());
   fine.amount = amount;
   return true;
 }
@@ -842,7 +860,7 @@ bool MoneyWalkTest::ReturnCard() {
   if (refused) Note(" -- refused: items out or charges owed");
   const bool twoDesks = !refused && OnServer() && Chance(35);
   if (twoDesks) {
-    const Cents topUp = Cents(1 + Pick(20)) * 100;
+    const Cents topUp = Amount(2000);
     Note(QStringLiteral(" while another desk tops up %1").arg(Yuan(topUp)));
     circulation::readers::DepositMovement m = Who(reader);
     m.amount = platform::db::Money::FromDouble(double(topUp) / 100.0);
@@ -1008,34 +1026,30 @@ QStringList MoneyWalkTest::FiguresOf(const QDate& from, const QDate& to) {
 }
 
 QStringList MoneyWalkTest::IncomeProblems() {
+  static const char* const kNames[kTakings] = {"书籍超期罚款", "期刊超期罚款", "书籍租金", "期刊租金", "丢失罚款"};
+  // Where each item stands in the window's figures (Edit1..Edit8).
+  static const int kAt[kTakings] = {0, 1, 3, 4, 7};
   QStringList problems;
-  const auto took = [this](const QDate& day) { return model.income.count(day) ? model.income.at(day) : 0; };
-  const QStringList today = FiguresOf(Today(), Today());
-  if (ToCents(today.value(6)) != took(Today()))
-    problems << QStringLiteral("资金汇总 of today: %1, the model took %2").arg(today.value(6), Yuan(took(Today())));
-  if (Today() == kStart) return problems;
-  // The past days read as one period add up, figure by figure, to what each read when it ended;
-  // when they do not, each day is read on its own.
-  bool same = true;
-  const QStringList past = FiguresOf(kStart, Today().addDays(-1));
-  Cents tookBefore = 0;
-  for (QDate day = kStart; day < Today(); day = day.addDays(1)) tookBefore += took(day);
-  for (int f = 0; f < 8; ++f) {
-    Cents ended = 0;
-    for (const auto& [day, figures] : frozen) ended += ToCents(figures.value(f));
-    same = same && ended == ToCents(past.value(f));
-  }
-  if (ToCents(past.value(6)) != tookBefore)
-    problems << QStringLiteral("资金汇总 of the past days: %1, the model took %2").arg(past.value(6), Yuan(tookBefore));
-  if (same) return problems;
-  for (QDate day = kStart; day < Today(); day = day.addDays(1)) {
+  const auto compare = [&](const QString& what, const QStringList& shown, const Takings& took) {
+    for (int t = 0; t < kTakings; ++t)
+      if (ToCents(shown.value(kAt[t])) != took[size_t(t)])
+        problems << QStringLiteral("资金汇总 of %1, %2: %3, the model took %4")
+                        .arg(what, QString::fromUtf8(kNames[t]), shown.value(kAt[t]), Yuan(took[size_t(t)]));
+  };
+  // Every day on its own, item by item: a sum over days would let money move between two of
+  // them, or between two items of a day. Each earlier day also reads as it did when it ended.
+  Takings all{};
+  for (QDate day = firstDay; day <= Today(); day = day.addDays(1)) {
     const QStringList now = FiguresOf(day, day);
-    if (ToCents(now.value(6)) != took(day))
-      problems << QStringLiteral("资金汇总 of %1: %2, the model took %3").arg(day.toString("MM-dd"), now.value(6), Yuan(took(day)));
-    if (frozen[day] != now)
+    const Takings took = model.Took(day);
+    for (int t = 0; t < kTakings; ++t) all[size_t(t)] += took[size_t(t)];
+    compare(day.toString("MM-dd"), now, took);
+    if (day < Today() && frozen[day] != now)
       problems << QStringLiteral("资金汇总 of %1 changed from %2 to %3")
                       .arg(day.toString("MM-dd"), frozen[day].join(' '), now.join(' '));
   }
+  // And the whole walk read as one period.
+  compare(QStringLiteral("the whole walk"), FiguresOf(firstDay, Today()), all);
   return problems;
 }
 
@@ -1053,7 +1067,7 @@ bool MoneyWalkTest::Walk(unsigned seed, int count) {
   rng.seed(seed);
   LayOut();
   const std::vector<std::pair<int, std::function<bool()>>> kinds = {
-      {3, [this] { return NextDay(); }},         {5, [this] { return Lend(); }},
+      {5, [this] { return NextDay(); }},         {5, [this] { return Lend(); }},
       {2, [this] { return Renew(); }},           {5, [this] { return Return(); }},
       {2, [this] { return Withdraw(); }},        {2, [this] { return Lose(); }},
       {2, [this] { return TakeOwed(); }},        {2, [this] { return Deposit(false); }},
