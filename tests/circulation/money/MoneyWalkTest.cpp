@@ -1069,8 +1069,8 @@ bool MoneyWalkTest::Walk(unsigned seed, int count) {
   const std::vector<std::pair<int, std::function<bool()>>> kinds = {
       {5, [this] { return NextDay(); }},         {5, [this] { return Lend(); }},
       {2, [this] { return Renew(); }},           {5, [this] { return Return(); }},
-      {2, [this] { return Withdraw(); }},        {2, [this] { return Lose(); }},
-      {2, [this] { return TakeOwed(); }},        {2, [this] { return Deposit(false); }},
+      {3, [this] { return Withdraw(); }},        {2, [this] { return Lose(); }},
+      {3, [this] { return TakeOwed(); }},        {2, [this] { return Deposit(false); }},
       {2, [this] { return Deposit(true); }},     {3, [this] { return Reverse(); }},
       {1, [this] { return DeleteFine(); }},      {1, [this] { return ChangeFine(); }},
       {1, [this] { return Clean(); }},           {1, [this] { return Renumber(); }},
