@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
+#include <iostream>
 #include <random>
 #include <set>
 
@@ -75,6 +76,19 @@ int EnvNumber(const char* name, int fallback) {
   return ok && v > 0 ? v : fallback;
 }
 
+// Combinations held back while the fault they find is not mended yet; each walks all the same
+// when LIBRARY_MONEY_WALK_TRY names it (comma-separated).
+//  stale-fine:    the second program changes or deletes a fine from a list read earlier, or while
+//                 the first program's question about it is open;
+//  card-reversal: while 退卡's question is open, the second program gives back a payment of the
+//                 reader's owed charges.
+const QStringList kHeld = {QStringLiteral("stale-fine"), QStringLiteral("card-reversal")};
+bool Walks(const char* combination) {
+  const QString name = QString::fromLatin1(combination);
+  return !kHeld.contains(name) ||
+         qEnvironmentVariable("LIBRARY_MONEY_WALK_TRY").split(',', Qt::SkipEmptyParts).contains(name);
+}
+
 // Prices in whole yuan and in yuan and fen.
 Cents BookPrice(int i) { return Cents(12 + 3 * i) * 100 + (i % 2 ? 35 : 0); }
 
@@ -100,6 +114,11 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
         "[书籍每日租金],[书籍超期罚款],[杂志借出册数],[杂志借出天数],[期刊续借次数],[期刊续借天数],"
         "[期刊每日租金],[期刊超期罚款],[无限制]) values ('学生',3,5,1,7,0.5,1,3,4,1,5,0.15,0.35,'否')");
     ASSERT_TRUE(test_support::OpenSecond(look, Db())) << look.LastError().toStdString();
+    ASSERT_TRUE(test_support::OpenSecond(desk2, Db())) << desk2.LastError().toStdString();
+    // Made first: the program's own windows are the ones its menus reach.
+    fineList2 = app.CreateForm<circulation::readers::Tfrmfk>(&desk2);
+    ledger2 = app.CreateForm<circulation::readers::TfrmReaderCzMan>(&desk2);
+    ledger2->SetManagement(true);
 
     lend[0] = app.CreateForm<circulation::desks::TfrmbookLend>();
     lend[1] = app.CreateForm<circulation::periodicals::Tfrmqikanlend>();
@@ -120,6 +139,7 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
   void TearDown() override {
     other.Finish();
     look.Close();
+    desk2.Close();
     Application::Reset();
     shell::SetLibrary(nullptr);
     platform::clock::ResetClock();
@@ -148,6 +168,29 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
   bool Clean();
   bool Renumber();
   bool ReturnCard();
+  bool OpenStaleList();
+  bool ActFromStaleList();
+  // ---- what the rows tell (a step whose outcome another desk decides) ----
+  void ApplyReversal(int movement);
+  void ApplyFineAsStored(int fine);
+  // The second program changes (`amount` > 0) or deletes a fine from its fine list, read afresh
+  // or as it was read earlier; every box answered yes.
+  void SecondDeskFine(const QString& number, Cents amount, bool refresh);
+  // While a question about `reader` is open at the first program, the second acts on the same
+  // reader: gives back a payment of owed charges, deducts or tops up. What it did, for the step.
+  QString Meanwhile(int reader);
+  // The first program's question about `fine` is answered yes after the second program changed
+  // or deleted it; whatever follows is answered.
+  void AskWhileSecondDeskFine(const Fine& fine, const QString& number) {
+    const Cents to = Chance(50) ? 0 : std::max<Cents>(1, fine.amount + (Chance(50) ? 1 : -1) * Amount(500));
+    boxes.Box(QString(), [this, number, to](const Request&) {
+      Note(QStringLiteral(" while the question is open the second program %1 it").arg(to ? "changes to " + Yuan(to) : "deletes"));
+      SecondDeskFine(number, to, true);
+      return Answer::Button(idYes);
+    });
+    boxes.Box(QString(), idOK, false);
+    boxes.Box(QString(), idOK, false);
+  }
   // ---- helpers ----
   // A fine not deleted, of an earlier day most often; -1 when there is none.
   int PickFine() {
@@ -206,11 +249,18 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
   WalkResponder boxes;
   OtherDesk other;
   platform::db::Connection look;  // what another desk sees
+  platform::db::Connection desk2;  // the second program's connection
   circulation::desks::TLendDesk* lend[2]{};
   circulation::desks::TRenewDesk* renew[2]{};
   circulation::desks::TReturnDesk* back[2]{};
   catalogue::withdraw::TWithdrawDialog* withdraw[2]{};
   circulation::readers::TfrmReaderCzMan* ledger = nullptr;
+  // The second program's windows: a list it opened steps earlier, or the one it opens while a
+  // question is open at the first.
+  circulation::readers::Tfrmfk* fineList2 = nullptr;
+  circulation::readers::TfrmReaderCzMan* ledger2 = nullptr;
+  int staleSince = -1;  // the step the second program's list was read at, or -1
+  bool staleFines = false;
   circulation::readers::Tfrmfk* fineList = nullptr;
   queries::stats::TfrmFaKuan* figures = nullptr;
   circulation::readers::TfrmReaderTk* card = nullptr;
@@ -234,6 +284,7 @@ void MoneyWalkTest::LayOut() {
   steps.clear();
   frozen.clear();
   renumbered = 0;
+  staleSince = -1;
   const struct {
     const char *number, *name;
     Cents deposit;
@@ -686,10 +737,15 @@ bool MoneyWalkTest::Reverse() {
   if (twoDesks)
     if (const QString error = other.Finish(); !error.isEmpty()) Note(" -- the other desk: " + error);
   if (!refusal.isEmpty()) return true;
+  ApplyReversal(target);
+  return true;
+}
+
+void MoneyWalkTest::ApplyReversal(int target) {
+  const Movement m = model.movements[size_t(target)];
   model.Move(m.reader, -m.amount, QStringLiteral("冲销"), Today());
-  Movement& undone = model.movements[size_t(target)];
-  undone.reversed = true;
-  for (int c : undone.charges) {
+  model.movements[size_t(target)].reversed = true;
+  for (int c : m.charges) {
     ReturnRow& r = model.returns[size_t(c)];
     if (r.cleaned) continue;
     r.owed = true;
@@ -698,6 +754,132 @@ bool MoneyWalkTest::Reverse() {
     r.paidBy = -1;
     model.Count(r, Today(), -1);
   }
+}
+
+void MoneyWalkTest::ApplyFineAsStored(int f) {
+  Fine& fine = model.fines[size_t(f)];
+  if (fine.deleted) return;
+  const QStringList row = test_support::Rows(look, "select [罚款金额] from [丢失罚款] where [备注]=?",
+                                             {model.items[size_t(fine.item)].number});
+  if (row.isEmpty()) {
+    fine.deleted = true;
+    model.CountLoss(-fine.amount, Today());
+    if (fine.paidBy >= 0) {
+      model.movements[size_t(fine.paidBy)].reversed = true;
+      model.Move(fine.reader, fine.amount, QStringLiteral("冲销"), Today());
+    }
+    return;
+  }
+  const Cents stored = ToCents(row.value(0));
+  model.CountLoss(stored - fine.amount, Today());
+  fine.amount = stored;
+}
+
+void MoneyWalkTest::SecondDeskFine(const QString& number, Cents amount, bool refresh) {
+  WalkResponder answers;
+  for (int i = 0; i < 4; ++i) answers.Box(QString(), idYes, false);
+  if (refresh) {
+    fineList2->Show();
+    test_support::Click(fineList2->ToolButton3);
+  }
+  test_support::Activate(fineList2);
+  if (!fineList2->ADOQuery1.Locate(QStringLiteral("备注"), number)) {
+    Note(" -- not in the second program's list");
+    return;
+  }
+  if (amount > 0) {
+    fineList2->DBGridGx1->SetSelectedColumnIndex(4);  // 罚款金额
+    test_support::GridType(fineList2->DBGridGx1, Yuan(amount));
+    test_support::GridKey(fineList2->DBGridGx1, Qt::Key_Return);
+  } else {
+    test_support::Click(fineList2->ToolButton2);
+  }
+  for (const QString& seen : answers.Seen()) Note(" {second program: " + seen + "}");
+}
+
+QString MoneyWalkTest::Meanwhile(int reader) {
+  // A payment of owed charges not given back yet, all its charges still kept.
+  std::vector<int> payments;
+  for (size_t i = 0; i < model.movements.size(); ++i) {
+    const Movement& m = model.movements[i];
+    bool kept = !m.charges.empty();
+    for (int c : m.charges) kept = kept && !model.returns[size_t(c)].cleaned;
+    if (m.reader == reader && m.what == QStringLiteral("欠款") && !m.reversed && kept) payments.push_back(int(i));
+  }
+  QString refusal, what;
+  desk2.BeginTrans();
+  try {
+    if (!payments.empty() && Walks("card-reversal") && Chance(60)) {
+      const int target = payments[size_t(Pick(int(payments.size())))];
+      what = QStringLiteral("gives back payment %1").arg(model.movements[size_t(target)].serial);
+      refusal = circulation::readers::ReverseDepositMovement(desk2, model.movements[size_t(target)].serial);
+      if (refusal.isEmpty()) ApplyReversal(target);
+    } else {
+      const Cents balance = model.readers[size_t(reader)].balance;
+      const Cents move = balance > 0 && Chance(50) ? -Amount(balance) : Amount(2000);
+      what = QStringLiteral("moves %1").arg(Yuan(move));
+      circulation::readers::DepositMovement m = Who(reader);
+      m.amount = platform::db::Money::FromDouble(double(move) / 100.0);
+      m.memo = QStringLiteral("另一台");
+      refusal = circulation::readers::BookDepositChange(desk2, m);
+      if (refusal.isEmpty()) model.Move(reader, move, QStringLiteral("另一台"), Today());
+    }
+    if (refusal.isEmpty()) desk2.CommitTrans();
+    else desk2.RollbackTrans();
+  } catch (const platform::db::DbError& e) {
+    if (desk2.InTransaction()) desk2.RollbackTrans();
+    refusal = QString::fromUtf8(e.what());
+  }
+  return refusal.isEmpty() ? what : what + " -- refused: " + refusal;
+}
+
+bool MoneyWalkTest::OpenStaleList() {
+  if (staleSince >= 0) return false;
+  staleFines = !model.fines.empty() && Walks("stale-fine") && Chance(75);
+  Step(staleFines ? QStringLiteral("the second program reads its loss fine list")
+                  : QStringLiteral("the second program reads its deposit ledger"));
+  if (staleFines) {
+    fineList2->Show();
+    test_support::Click(fineList2->ToolButton3);
+  } else {
+    ledger2->Show();
+    test_support::Click(ledger2->ToolButton1);
+  }
+  staleSince = int(steps.size());
+  return true;
+}
+
+bool MoneyWalkTest::ActFromStaleList() {
+  if (staleSince < 0 || int(steps.size()) <= staleSince) return false;
+  if (staleFines) {
+    if (model.fines.empty()) return false;
+    const int f = Pick(int(model.fines.size()));
+    const Fine& fine = model.fines[size_t(f)];
+    const QString number = model.items[size_t(fine.item)].number;
+    const Cents amount = Chance(40) ? 0 : std::max<Cents>(1, fine.amount + (Chance(50) ? 1 : -1) * Amount(500));
+    Step(QStringLiteral("the second program, from the list it read at step %1, %2 the fine for %3 (%4 now)")
+             .arg(staleSince)
+             .arg(amount ? "changes to " + Yuan(amount) : QStringLiteral("deletes"), number,
+                  fine.deleted ? QStringLiteral("deleted") : Yuan(fine.amount)));
+    SecondDeskFine(number, amount, false);
+    ApplyFineAsStored(f);
+  } else {
+    if (model.movements.empty()) return false;
+    const int target = Pick(int(model.movements.size()));
+    const qint64 serial = model.movements[size_t(target)].serial;
+    Step(QStringLiteral("the second program, from the ledger it read at step %1, reverses movement %2").arg(staleSince).arg(serial));
+    WalkResponder answers;
+    for (int i = 0; i < 4; ++i) answers.Box(QString(), idYes, false);
+    test_support::Activate(ledger2);
+    if (ledger2->ADOQuery1.Locate(QStringLiteral("序号"), serial)) test_support::Click(ledger2->ToolButton3);
+    else Note(" -- not in its list");
+    for (const QString& seen : answers.Seen()) Note(" {" + seen + "}");
+    const bool reversed = !test_support::Rows(look, "select 1 from [读者充押金] where [备注]=?",
+                                              {QStringLiteral("冲销第%1号记录").arg(serial)})
+                               .isEmpty();
+    if (reversed && !model.movements[size_t(target)].reversed) ApplyReversal(target);
+  }
+  staleSince = -1;
   return true;
 }
 
@@ -731,8 +913,14 @@ bool MoneyWalkTest::DeleteFine() {
       return true;
     }
   }
-  boxes.Box(QString(), idYes);
-  boxes.Box(QString(), idOK, false);
+  // Or the second program changes or deletes it while the question is open: the rows tell.
+  const bool meanwhile = !refused && !twoDesks && Walks("stale-fine") && Chance(30);
+  if (meanwhile) {
+    AskWhileSecondDeskFine(fine, number);
+  } else {
+    boxes.Box(QString(), idYes);
+    boxes.Box(QString(), idOK, false);
+  }
   fineList->Show();
   test_support::Activate(fineList);
   test_support::Click(fineList->ToolButton3);
@@ -743,7 +931,8 @@ bool MoneyWalkTest::DeleteFine() {
   test_support::Click(fineList->ToolButton2);
   if (twoDesks)
     if (const QString error = other.Finish(); !error.isEmpty()) Note(" -- the other desk: " + error);
-  if (refused) return true;
+  if (meanwhile) ApplyFineAsStored(f);
+  if (refused || meanwhile) return true;
   fine.deleted = true;
   model.CountLoss(-fine.amount, Today());
   if (fine.paidBy >= 0) {
@@ -763,7 +952,9 @@ bool MoneyWalkTest::ChangeFine() {
   const bool refused = fine.paidBy >= 0;
   Step(QStringLiteral("%1's fine for %2 changed from %3 to %4").arg(Num(fine.reader), number, Yuan(fine.amount), Yuan(amount)));
   if (refused) Note(" -- refused: paid from the deposit");
-  boxes.Box(refused ? QStringLiteral("不能修改金额") : QStringLiteral("罚款金额由"), refused ? idOK : idYes);
+  const bool meanwhile = !refused && Walks("stale-fine") && Chance(30);
+  if (meanwhile) AskWhileSecondDeskFine(fine, number);
+  else boxes.Box(refused ? QStringLiteral("不能修改金额") : QStringLiteral("罚款金额由"), refused ? idOK : idYes);
   fineList->Show();
   test_support::Activate(fineList);
   test_support::Click(fineList->ToolButton3);
@@ -774,7 +965,8 @@ bool MoneyWalkTest::ChangeFine() {
   fineList->DBGridGx1->SetSelectedColumnIndex(4);  // 罚款金额
   test_support::GridType(fineList->DBGridGx1, Yuan(amount));
   test_support::GridKey(fineList->DBGridGx1, Qt::Key_Return);
-  if (refused) return true;
+  if (meanwhile) ApplyFineAsStored(f);
+  if (refused || meanwhile) return true;
   model.CountLoss(amount - fine.amount, Today());
   fine.amount = amount;
   return true;
@@ -871,8 +1063,16 @@ bool MoneyWalkTest::ReturnCard() {
     }
     model.Move(reader, topUp, QStringLiteral("另一台"), Today());
   }
+  // Or the second program acts on him while the question is open: the rows tell what was done.
+  const bool meanwhile = !refused && !twoDesks && Chance(40);
   if (refused) {
     boxes.Box(QStringLiteral("不能退卡"));
+  } else if (meanwhile) {
+    boxes.Box(QStringLiteral("退卡后将删除此读者资料"), [this, reader](const Request&) {
+      Note(" while the question is open the second program " + Meanwhile(reader));
+      return Answer::Button(idYes);
+    });
+    boxes.Box(QString(), idOK, false);
   } else {
     boxes.Box(QStringLiteral("退卡后将删除此读者资料"), idYes);
     boxes.Box(QStringLiteral("读者退卡成功"));
@@ -884,6 +1084,10 @@ bool MoneyWalkTest::ReturnCard() {
   if (twoDesks)
     if (const QString error = other.Finish(); !error.isEmpty()) Note(" -- the other desk: " + error);
   if (refused) return true;
+  if (meanwhile && !test_support::Rows(look, "select 1 from [读者资料] where [读者编号]=?", {Num(reader)}).isEmpty()) {
+    Note(" -- kept");
+    return true;
+  }
   const Cents balance = model.readers[size_t(reader)].balance;
   if (balance != 0) model.Move(reader, -balance, QStringLiteral("退卡"), Today());
   model.readers[size_t(reader)].present = false;
@@ -925,6 +1129,8 @@ QStringList MoneyWalkTest::LedgerProblems() {
     const auto at = balances.find(r.number);
     if (!r.present) {
       if (at != balances.end()) problems << "reader " + r.number + " should have left";
+      if (const Cents owed = model.OwedTotal(int(&r - model.readers.data())); owed > 0)
+        problems << QStringLiteral("reader %1 has left owing %2").arg(r.number, Yuan(owed));
       continue;
     }
     if (at == balances.end()) {
@@ -1069,12 +1275,13 @@ bool MoneyWalkTest::Walk(unsigned seed, int count) {
   const std::vector<std::pair<int, std::function<bool()>>> kinds = {
       {5, [this] { return NextDay(); }},         {5, [this] { return Lend(); }},
       {2, [this] { return Renew(); }},           {5, [this] { return Return(); }},
-      {3, [this] { return Withdraw(); }},        {2, [this] { return Lose(); }},
+      {3, [this] { return Withdraw(); }},        {3, [this] { return Lose(); }},
       {3, [this] { return TakeOwed(); }},        {2, [this] { return Deposit(false); }},
       {2, [this] { return Deposit(true); }},     {3, [this] { return Reverse(); }},
-      {1, [this] { return DeleteFine(); }},      {1, [this] { return ChangeFine(); }},
+      {2, [this] { return DeleteFine(); }},      {2, [this] { return ChangeFine(); }},
       {1, [this] { return Clean(); }},           {1, [this] { return Renumber(); }},
-      {1, [this] { return ReturnCard(); }},
+      {1, [this] { return ReturnCard(); }},      {1, [this] { return OpenStaleList(); }},
+      {2, [this] { return ActFromStaleList(); }},
   };
   int total = 0;
   for (const auto& k : kinds) total += k.first;
@@ -1093,7 +1300,11 @@ bool MoneyWalkTest::Walk(unsigned seed, int count) {
     problems << Problems();
     for (const QString& s : boxes.Seen()) Note(" {" + s + "}");
   }
-  if (problems.isEmpty()) return true;
+  if (problems.isEmpty()) {
+    if (qEnvironmentVariableIsSet("LIBRARY_MONEY_WALK_PRINT"))
+      std::cout << "seed " << seed << ":\n  " << QStringList(steps.begin(), steps.end()).join("\n  ").toStdString() << "\n";
+    return true;
+  }
   ADD_FAILURE() << "money walk, seed " << seed << ", failed after step " << steps.size() << ":\n  "
                 << problems.join("\n  ").toStdString() << "\nsteps:\n  "
                 << QStringList(steps.begin(), steps.end()).join("\n  ").toStdString()
