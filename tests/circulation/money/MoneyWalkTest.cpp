@@ -166,7 +166,8 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
   bool DeleteFine();
   bool ChangeFine();
   bool Clean();
-  bool Renumber();
+  bool EditReader();
+  bool AddReader();
   bool ReturnCard();
   bool OpenStaleList();
   bool ActFromStaleList();
@@ -269,6 +270,7 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
   std::mt19937 rng;
   Model model;
   std::vector<QString> steps;
+  QStringList stepProblems;  // what a step found wrong beyond its boxes
   std::map<QDate, QStringList> frozen;  // each past day's figures as they read when it ended
   QDate firstDay = kStart;             // the first day money was taken
   qint64 lastMovement = 0;
@@ -1011,12 +1013,30 @@ bool MoneyWalkTest::Clean() {
   return true;
 }
 
-bool MoneyWalkTest::Renumber() {
+// Types into one of the reader form's data edits as a librarian does.
+void TypeInto(platform::ui::TDBEdit* e, const QString& text) {
+  e->SetFocus();
+  e->SetText(text);
+  e->DataLink().Modified();
+  e->CommitPending();
+}
+
+bool MoneyWalkTest::EditReader() {
   const std::vector<int> readers = Present();
   if (readers.empty()) return false;
   const int reader = readers[size_t(Pick(int(readers.size())))];
-  const QString number = QStringLiteral("N%1").arg(++renumbered);
-  Step(QStringLiteral("%1 is given the number %2").arg(Num(reader), number));
+  const Cents before = model.readers[size_t(reader)].balance;
+  const bool renumber = Chance(50);
+  Cents deposit = before;
+  if (!renumber || Chance(50)) deposit = Chance(20) ? 0 : Amount(6000);
+  if (!renumber && deposit == before) deposit = before + 1;
+  const QString number = renumber ? QStringLiteral("N%1").arg(++renumbered) : Num(reader);
+  Step(QStringLiteral("%1's form:").arg(Num(reader)));
+  if (renumber) Note(" the number " + number);
+  if (deposit != before) Note(QStringLiteral(" 押金金额 %1 to %2").arg(Yuan(before), Yuan(deposit)));
+  // The second program moves his balance while the form is open: the form then refuses to book
+  // a change typed over a balance it no longer shows.
+  const bool meanwhile = deposit != before && Chance(30);
   auto* list = circulation::readers::frmreader;
   list->Show();
   test_support::Activate(list);
@@ -1025,19 +1045,55 @@ bool MoneyWalkTest::Renumber() {
     Note(" -- not listed");
     return true;
   }
+  bool moved = false;
+  const QString refusal = QStringLiteral("此读者的押金已被其他操作改为"), saved = QStringLiteral("读者资料修改成功");
+  boxes.Box(refusal, idOK, false);
+  boxes.Box(saved, idOK, !meanwhile);
   boxes.Modal(QStringLiteral("TfrmAddreader"), [&](TForm&) {
     auto* f = circulation::readers::frmAddreader;
-    f->DBEdit1->SetFocus();
-    f->DBEdit1->SetText(number);
-    f->DBEdit1->DataLink().Modified();
-    f->DBEdit1->CommitPending();
+    if (renumber) TypeInto(f->DBEdit1, number);
+    if (deposit != before) TypeInto(f->DBEdit6, Yuan(deposit));
+    if (meanwhile) {
+      Note(" while it is open the second program " + Meanwhile(reader));
+      moved = model.readers[size_t(reader)].balance != before;
+    }
     test_support::Click(f->BitBtn1);
+    if (f->isVisible()) test_support::Click(f->BitBtn2);
     return f->ModalResult() ? f->ModalResult() : int(mrCancel);
   });
-  boxes.Box(QStringLiteral("读者资料修改成功"));
   test_support::Click(list->SpeedButton15);
   list->Hide();
+  if (!boxes.Came(moved ? refusal : saved)) stepProblems << "no box containing: " + (moved ? refusal : saved);
+  if (moved) return true;
   model.readers[size_t(reader)].number = number;
+  if (deposit != before) model.Move(reader, deposit - before, QStringLiteral("修改"), Today());
+  return true;
+}
+
+bool MoneyWalkTest::AddReader() {
+  if (model.readers.size() >= 8) return false;
+  const QString number = QStringLiteral("A%1").arg(model.readers.size() + 1);
+  const QString name = QStringLiteral("新读者%1").arg(model.readers.size() + 1);
+  const Cents deposit = Chance(25) ? 0 : Amount(5000);
+  Step(QStringLiteral("%1 joins with 押金金额 %2").arg(number, Yuan(deposit)));
+  auto* list = circulation::readers::frmreader;
+  list->Show();
+  test_support::Activate(list);
+  boxes.Modal(QStringLiteral("TfrmAddreader"), [&](TForm&) {
+    auto* f = circulation::readers::frmAddreader;
+    TypeInto(f->DBEdit1, number);
+    TypeInto(f->DBEdit2, name);
+    TypeInto(f->DBEdit4, QStringLiteral("学生"));
+    if (deposit) TypeInto(f->DBEdit6, Yuan(deposit));
+    test_support::Click(f->BitBtn1);
+    if (f->isVisible()) test_support::Click(f->BitBtn2);
+    return f->ModalResult() ? f->ModalResult() : int(mrCancel);
+  });
+  boxes.Box(QStringLiteral("读者保存成功"), idNo);
+  test_support::Click(list->SpeedButton14);
+  list->Hide();
+  model.readers.push_back({number, name, 0, true});
+  if (deposit) model.Move(int(model.readers.size()) - 1, deposit, QStringLiteral("开户"), Today());
   return true;
 }
 
@@ -1262,7 +1318,8 @@ QStringList MoneyWalkTest::IncomeProblems() {
 void MoneyWalkTest::FreezeToday() { frozen[Today()] = FiguresOf(Today(), Today()); }
 
 QStringList MoneyWalkTest::Problems() {
-  QStringList problems = boxes.Problems();
+  QStringList problems = boxes.Problems() + stepProblems;
+  stepProblems.clear();
   problems << LedgerProblems() << ReturnRowProblems() << FineProblems();
   for (const QString& p : test_support::ConsistencyProblemsOn(look)) problems << "consistency: " + p;
   problems << IncomeProblems();
@@ -1279,7 +1336,7 @@ bool MoneyWalkTest::Walk(unsigned seed, int count) {
       {3, [this] { return TakeOwed(); }},        {2, [this] { return Deposit(false); }},
       {2, [this] { return Deposit(true); }},     {3, [this] { return Reverse(); }},
       {2, [this] { return DeleteFine(); }},      {2, [this] { return ChangeFine(); }},
-      {1, [this] { return Clean(); }},           {1, [this] { return Renumber(); }},
+      {1, [this] { return Clean(); }},           {2, [this] { return EditReader(); }},        {1, [this] { return AddReader(); }},
       {1, [this] { return ReturnCard(); }},      {1, [this] { return OpenStaleList(); }},
       {2, [this] { return ActFromStaleList(); }},
   };
