@@ -53,6 +53,8 @@
 #include "shell/Login.h"
 #include "shell/ReturnHistoryCleanup.h"
 #include "shell/Session.h"
+#include "shell/schema/Database.h"
+#include "platform/base/ProgramDir.h"
 #include "support/Consistency.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
@@ -82,7 +84,10 @@ int EnvNumber(const char* name, int fallback) {
 //                 the first program's question about it is open;
 //  card-reversal: while 退卡's question is open, the second program gives back a payment of the
 //                 reader's owed charges.
-const QStringList kHeld = {QStringLiteral("stale-fine"), QStringLiteral("card-reversal")};
+//  deposit-before-upgrade, withdraw-before-upgrade: on the version before's library, the deposit
+//                 dialog and the withdrawal of a lent book refuse before 升级, asking nothing.
+const QStringList kHeld = {QStringLiteral("stale-fine"), QStringLiteral("card-reversal"),
+                           QStringLiteral("deposit-before-upgrade"), QStringLiteral("withdraw-before-upgrade")};
 bool Walks(const char* combination) {
   const QString name = QString::fromLatin1(combination);
   return !kHeld.contains(name) ||
@@ -153,6 +158,8 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
 
   // ---- the library and the model laid out ----
   void LayOut();
+  // A library the version before wrote, days before the walk, then 升级.
+  void LayOutVersionBefore();
   // ---- the steps; each false when it does not apply now ----
   bool NextDay();
   bool Lend();
@@ -328,6 +335,136 @@ void MoneyWalkTest::LayOut() {
                   .toLongLong();
   }
   lastMovement = 0;
+  firstDay = kStart;
+}
+
+void MoneyWalkTest::LayOutVersionBefore() {
+  // Its schema: charges not kept apart from money taken, deductions not tied to what they paid,
+  // no corrections of past days, no trace of changed fines.
+  const auto drop = [](const char* table, const char* column) {
+    Db().Execute(QStringLiteral("alter table [%1] drop column [%2]").arg(QString::fromUtf8(table), QString::fromUtf8(column)));
+  };
+  for (const char* returns : {"书籍归还清单", "期刊归还清单"})
+    for (const char* column : {"收款日期", "收款方式", "收款操作员", "押金序号"}) drop(returns, column);
+  for (const char* archive : {"书籍注销", "期刊注销"}) drop(archive, "原ID");
+  drop("丢失罚款", "押金序号");
+  drop("丢失罚款", "收款日期");
+  drop("读者充押金", "扣款对象");
+  Db().Execute("drop table [罚款修改记录]");
+  Db().Execute("drop table [收入更正]");
+  // Its rows over the days before the walk: returns at the desk in cash and from the deposit, a
+  // withdrawal and two losses whose charges it counted on their day, loss fines in cash and from
+  // the deposit, and a loan still out.
+  const QDate d1 = kStart.addDays(-5), d2 = kStart.addDays(-3), d3 = kStart.addDays(-1);
+  firstDay = d1;
+  const struct {
+    int reader, item;
+    QDate returned;
+    Cents rent, fine;
+    const char* end;
+    const char* deduction;  // the note of the deposit deduction that paid it
+  } rows[] = {{0, 0, d1, 350, 105, "", nullptr},         {2, 8, d1, 60, 35, "", "期刊租金罚款"},
+              {1, 13, d2, 120, 70, "注销", nullptr},     {0, 6, d3, 50, 0, "丢失", nullptr},
+              {1, 7, d3, 100, 0, "丢失", nullptr}};
+  const auto move = [this](int reader, Cents amount, const QDate& day, const QString& note) {
+    Db().Execute("insert into [读者充押金] ([读者编号],[读者姓名],[读者类型],[充押金额],[充值日期],[操作员],[备注]) "
+                 "values (?,?,'学生',?,?,'张老师',?)",
+                 {Num(reader), model.readers[size_t(reader)].name, double(amount) / 100.0, day, note});
+    Db().Execute("update [读者资料] set [押金金额]=[押金金额]+? where [读者编号]=?", {double(amount) / 100.0, Num(reader)});
+  };
+  for (const auto& r : rows) {
+    const Item& item = model.items[size_t(r.item)];
+    const bool book = item.kind == Kind::Book;
+    Db().Execute(QStringLiteral("insert into [%1] ([读者索引],[%2],[借阅日期],[归还日期],[归还方式],[罚款金额],[租金金额]) "
+                                "values (?,?,?,?,?,?,?)")
+                     .arg(book ? "书籍归还清单" : "期刊归还清单", book ? "书籍索引" : "期刊索引"),
+                 {Num(r.reader), item.id, r.returned.addDays(-5), r.returned,
+                  *r.end ? QVariant(QString::fromUtf8(r.end)) : QVariant(), double(r.fine) / 100.0, double(r.rent) / 100.0});
+    ReturnRow row{item.kind, r.reader, r.item, r.returned, r.rent + r.fine, r.fine, QString::fromUtf8(r.end), false,
+                  r.returned, *r.end ? QStringLiteral("现金") : QString(), -1, 0, false};
+    model.returns.push_back(row);
+    model.Count(row, r.returned);
+    if (r.deduction) {
+      move(r.reader, -(r.rent + r.fine), r.returned, QString::fromUtf8(r.deduction));
+      model.Move(r.reader, -(r.rent + r.fine), QStringLiteral("归还"), r.returned);
+    }
+  }
+  // The loss fines of the two losses; the second paid from the deposit.
+  for (const int lost : {3, 4}) {
+    const auto& r = rows[lost];
+    const Item& item = model.items[size_t(r.item)];
+    int paidBy = -1;
+    if (lost == 4) {
+      move(r.reader, -item.price, d3, "丢失罚款,书名:" + item.title);
+      paidBy = model.Move(r.reader, -item.price, QStringLiteral("丢失罚款"), d3);
+    }
+    Db().Execute("insert into [丢失罚款] ([读者编号],[读者姓名],[读者类型],[罚款金额],[书籍名称],[罚款日期],[备注]) "
+                 "values (?,?,'学生',?,?,?,?)",
+                 {Num(r.reader), model.readers[size_t(r.reader)].name, double(item.price) / 100.0, item.title, d3,
+                  item.number});
+    model.fines.push_back({r.reader, r.item, item.price, d3, paidBy, false});
+    if (paidBy >= 0) model.movements[size_t(paidBy)].fine = int(model.fines.size()) - 1;
+    model.CountLoss(item.price, d3);
+  }
+  // Withdrawn and lost long ago; B6 is still out with R2, overdue.
+  Db().Execute("delete from [书籍资料] where [书籍编号] in ('B7','B8')");
+  Db().Execute("delete from [期刊资料] where [期刊编号]='Q6'");
+  for (const int gone : {6, 7, 13}) model.items[size_t(gone)].state = Item::Gone;
+  Db().Execute("update [书籍资料] set [在馆状态]='借出',[馆内剩余]=0,[借出次数]=1 where [书籍编号]='B6'");
+  Db().Execute("insert into [书籍借阅清单] ([书籍索引],[读者索引],[借阅日期],[应还日期],[操作员]) values (?,'R2',?,?,'张老师')",
+               {model.items[5].id, kStart.addDays(-8), kStart.addDays(-3)});
+  model.items[5].state = Item::Lent;
+  model.loans.push_back({5, 1, kStart.addDays(-8), kStart.addDays(-3), 0});
+  // Each of those days as the version before read it.
+  for (QDate day = firstDay; day < kStart; day = day.addDays(1)) frozen[day] = FiguresOf(day, day);
+
+  // Money does not move before 升级: each road says so, before it asks anything.
+  const QString notYet = QStringLiteral("数据库尚未升级");
+  Step(QStringLiteral("before 升级:"));
+  if (Walks("deposit-before-upgrade")) {
+    Note(" R1 tops up 5.00");
+    auto* cz = circulation::readers::ReaderCzDialog();
+    boxes.Modal(QStringLiteral("TfrmReaderCz"), [&](TForm&) {
+      test_support::Enter(cz->Edit1, QStringLiteral("R1"));
+      test_support::Click(cz->RadioButton1);
+      test_support::Fill(cz->Edit4, QStringLiteral("5.00"));
+      test_support::Click(cz->BitBtn1);
+      if (cz->isVisible()) test_support::Click(cz->BitBtn2);
+      return cz->ModalResult() ? cz->ModalResult() : int(mrCancel);
+    });
+    boxes.Box(notYet);
+    cz->ShowModal();
+  }
+  if (Walks("withdraw-before-upgrade")) {
+    Note("; B6 withdrawn");
+    boxes.Box(QStringLiteral("已经被借出"), idYes, false);
+    boxes.Box(QStringLiteral("是否确定注销"), idYes, false);
+    boxes.Box(notYet);
+    withdraw[0]->Show();
+    test_support::Activate(withdraw[0]);
+    test_support::Enter(withdraw[0]->Edit1, QStringLiteral("B6"));
+    test_support::Click(withdraw[0]->BitBtn1);
+    withdraw[0]->Close();
+  }
+  Note("; F6 on R2's fine for B8");
+  boxes.Box(notYet);
+  fineList->Show();
+  test_support::Activate(fineList);
+  test_support::Click(fineList->ToolButton3);
+  if (fineList->ADOQuery1.Locate(QStringLiteral("备注"), QStringLiteral("B8"))) test_support::Click(fineList->ToolButton2);
+  else stepProblems << "R2's fine for B8 is not listed";
+  Note("; the reversal of its deduction");
+  boxes.Box(notYet);
+  ledger->Show();
+  test_support::Activate(ledger);
+  test_support::Click(ledger->ToolButton1);
+  if (ledger->ADOQuery1.Locate(QStringLiteral("备注"), "丢失罚款,书名:" + model.items[7].title))
+    test_support::Click(ledger->ToolButton3);
+  else stepProblems << "the deduction for B8 is not listed";
+
+  Step(QStringLiteral("升级"));
+  const shell::schema::UpgradeResult upgrade = shell::schema::UpgradeDatabase(Db(), platform::ProgramDir());
+  if (!upgrade.ok) stepProblems << "升级: " + upgrade.message;
 }
 
 // ---- the steps ----
@@ -1329,6 +1466,7 @@ QStringList MoneyWalkTest::Problems() {
 bool MoneyWalkTest::Walk(unsigned seed, int count) {
   rng.seed(seed);
   LayOut();
+  if (Chance(50)) LayOutVersionBefore();
   const std::vector<std::pair<int, std::function<bool()>>> kinds = {
       {5, [this] { return NextDay(); }},         {5, [this] { return Lend(); }},
       {2, [this] { return Renew(); }},           {5, [this] { return Return(); }},
