@@ -1,9 +1,12 @@
 #include "circulation/readers/LossFineList.h"
 
+#include <algorithm>
+
 #include "circulation/readers/Deductions.h"
 #include "circulation/readers/LossFineDialog.h"
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Driver.h"
 #include "platform/db/Failure.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Dialogs.h"
@@ -37,20 +40,65 @@ QString UntiedLossFineRefusal(platform::db::Connection& db, const QString& reade
       .arg(title);
 }
 
-// Whether the fine the list shows is still stored: a delete that found no row met a fine
-// another desk deleted meanwhile.
-bool FineStillThere(platform::db::Connection& db, const QString& reader, const QString& title, const QVariant& amount,
-                    const QVariant& day) {
-  const QDate d = shell::LossFineIncomeDay(QVariant(), day);
+// The fine the list shows as it is stored now, its row held until the transaction ends: no other
+// desk changes or deletes it before this one has written.
+struct StoredFine {
+  bool found = false;
+  QVariant amount, finedOn, takenOn;
+  qint64 deduction = 0;  // the deposit deduction that paid it
+};
+StoredFine HoldFine(platform::db::Connection& db, int64_t row) {
+  platform::db::Driver& driver = db.GetDriver();
+  const bool taken = platform::db::HasColumn(db, QStringLiteral("丢失罚款"), QStringLiteral("收款日期"));
+  const bool tied = platform::db::HasColumn(db, QStringLiteral("丢失罚款"), QStringLiteral("押金序号"));
   platform::db::Query q(&db);
   platform::db::OpenSql(q,
-                        QStringLiteral("select count(*) from [丢失罚款] where [读者编号]=? and coalesce([书籍名称],'')=? "
-                                       "and abs(coalesce([罚款金额],0)-?)<0.00005%1")
-                            .arg(d.isValid() ? QStringLiteral(" and [罚款日期]>=? and [罚款日期]<?") : QString()),
-                        d.isValid() ? QVariantList{reader, title, amount.isNull() ? 0.0 : amount.toDouble(),
-                                                   d.toString(Qt::ISODate), d.addDays(1).toString(Qt::ISODate)}
-                                    : QVariantList{reader, title, amount.isNull() ? 0.0 : amount.toDouble()});
-  return q.Fields().front()->AsInteger() > 0;
+                        QStringLiteral("select [罚款金额],[罚款日期]%1%2 from [丢失罚款] where %3=?%4")
+                            .arg(taken ? QStringLiteral(",[收款日期]") : QString(),
+                                 tied ? QStringLiteral(",[押金序号]") : QString(),
+                                 driver.QuoteIdentifier(driver.RowIdColumn()),
+                                 db.IsAccess() ? QString() : QStringLiteral(" for update")),
+                        {static_cast<qlonglong>(row)});
+  StoredFine fine;
+  if (row == 0 || q.IsEmpty()) return fine;
+  fine.found = true;
+  fine.amount = q.Fields()[0]->Value();
+  fine.finedOn = q.Fields()[1]->Value();
+  if (taken) fine.takenOn = q.FieldByName(QStringLiteral("收款日期"))->Value();
+  if (const platform::db::Field* paidBy = tied ? q.FieldByName(QStringLiteral("押金序号")) : nullptr; paidBy && !paidBy->IsNull())
+    fine.deduction = paidBy->AsLargeInt();
+  return fine;
+}
+
+bool SameAmount(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+  return platform::db::Money::FromDouble(a.toDouble()) == platform::db::Money::FromDouble(b.toDouble());
+}
+
+// Why the fine is no longer the one the librarian saw (`amount`, paid by `deduction`), or empty.
+QString ChangedMeanwhile(const StoredFine& stored, const QVariant& amount, qint64 deduction) {
+  if (!stored.found) return QStringLiteral("此罚款已被其他操作员删除，请刷新列表！");
+  if (!SameAmount(stored.amount, amount) || stored.deduction != deduction)
+    return QStringLiteral("此罚款已被其他操作员修改，请刷新列表！");
+  return {};
+}
+
+// Why the amount of a fine paid by `deduction` (0: none) may not be changed, or empty.
+QString AmountChangeRefusal(platform::db::Connection& db, qint64 deduction) {
+  // A fine paid from the deposit is as much as its deduction took: a wrong one is deleted (the
+  // deduction goes back with it) and recorded anew.
+  if (deduction)
+    return QStringLiteral("此罚款已从读者押金中扣除，不能修改金额！\n如需更正，请删除该罚款（扣款随之退回押金）后重新录入。");
+  return shell::MoneyUpgradeRefusal(db);
+}
+
+// Why the fine of `reader` for `title`, paid by `deduction` (0: none), may not be deleted, or empty.
+QString DeleteRefusal(platform::db::Connection& db, const QString& reader, const QString& title, qint64 deduction) {
+  if (QString refusal = shell::MoneyUpgradeRefusal(db); !refusal.isEmpty()) return refusal;
+  // A fine paid from the deposit goes with its deduction: the money back to the deposit, in
+  // the fine's own transaction; that needs the 充扣押金 right.
+  if (deduction) return shell::OperatorMayMoveDeposits(db) ? QString() : shell::DepositRightRefusal();
+  return UntiedLossFineRefusal(db, reader, title);
 }
 
 }  // namespace
@@ -145,10 +193,11 @@ void Tfrmfk::AmountChanging() {
   const double oldAmount = before.isNull() ? 0.0 : before.toDouble();
   const double newAmount = amount->IsNull() ? 0.0 : amount->AsFloat();
   if (before.isNull() == amount->IsNull() && qAbs(oldAmount - newAmount) < 0.00005) return;
-  // A fine paid from the deposit is as much as its deduction took: a wrong one is deleted (the
-  // deduction goes back with it) and recorded anew.
-  if (const platform::db::Field* paidBy = ADOQuery1.FindField(QStringLiteral("押金序号")); paidBy && !paidBy->IsNull()) {
-    Warn(QStringLiteral("此罚款已从读者押金中扣除，不能修改金额！\n如需更正，请删除该罚款（扣款随之退回押金）后重新录入。"));
+  platform::db::Connection& db = *ADOQuery1.GetConnection();
+  const platform::db::Field* paidBy = ADOQuery1.FindField(QStringLiteral("押金序号"));
+  const qint64 deduction = paidBy && !paidBy->IsNull() ? paidBy->AsLargeInt() : 0;
+  if (deduction) {
+    Warn(AmountChangeRefusal(db, deduction));
     amount->SetValue(before);
     return;
   }
@@ -159,24 +208,33 @@ void Tfrmfk::AmountChanging() {
     amount->SetValue(before);
     return;
   }
-  platform::db::Connection& db = *ADOQuery1.GetConnection();
-  if (const QString refusal = shell::MoneyUpgradeRefusal(db); !refusal.isEmpty()) {
-    Warn(refusal);
+  const auto refuse = [&](const QString& refusal, bool reload) {
+    DropOpenTrace();
     amount->SetValue(before);
-    return;
-  }
+    Warn(refusal);
+    if (reload) PostToSelf([this] { Reload(); });
+  };
+  if (const QString refusal = shell::MoneyUpgradeRefusal(db); !refusal.isEmpty()) return refuse(refusal, false);
   db.BeginTrans();
   traceOpen_ = true;
-  TraceFineChange(db, before, amount->Value());
-  // The day the fine counted keeps what it read; the difference counts today.
-  const auto old = [this](const char* field) {
-    const platform::db::Field* f = ADOQuery1.FindField(QString::fromUtf8(field));
-    return f ? f->OldValue() : QVariant();
-  };
-  shell::KeepIncomeOfUndo(db, shell::IncomeItem::LossFine,
-                          platform::db::Money::FromDouble(oldAmount) - platform::db::Money::FromDouble(newAmount),
-                          shell::LossFineIncomeDay(old("收款日期"), old("罚款日期")), old("读者编号").toString(),
-                          QStringLiteral("修改丢失罚款《%1》的金额").arg(old("书籍名称").toString()));
+  try {
+    // Another desk may have changed, deleted or paid the fine since the list read it: the
+    // correction is worked out from the amount stored, which must be the one the librarian saw.
+    const StoredFine stored = HoldFine(db, ADOQuery1.CurrentRowId());
+    if (const QString changed = ChangedMeanwhile(stored, before, 0); !changed.isEmpty()) return refuse(changed, true);
+    if (const QString refusal = AmountChangeRefusal(db, stored.deduction); !refusal.isEmpty())
+      return refuse(refusal, false);
+    TraceFineChange(db, before, amount->Value());
+    // The day the fine counted keeps what it read; the difference counts today.
+    shell::KeepIncomeOfUndo(db, shell::IncomeItem::LossFine,
+                            platform::db::Money::FromDouble(oldAmount) - platform::db::Money::FromDouble(newAmount),
+                            shell::LossFineIncomeDay(stored.takenOn, stored.finedOn),
+                            ADOQuery1.FieldByName(QStringLiteral("读者编号"))->OldValue().toString(),
+                            QStringLiteral("修改丢失罚款《%1》的金额")
+                                .arg(ADOQuery1.FieldByName(QStringLiteral("书籍名称"))->OldValue().toString()));
+  } catch (const platform::db::DbError& e) {
+    refuse(platform::db::UnsavedText(e), false);
+  }
 }
 
 void Tfrmfk::TraceFineChange(platform::db::Connection& db, const QVariant& before, const QVariant& after) {
@@ -212,47 +270,41 @@ void Tfrmfk::ToolButton1Click() {
 void Tfrmfk::ToolButton2Click() {
   if (ADOQuery1.IsEmpty()) return;
   platform::db::Connection& db = *ADOQuery1.GetConnection();
-  if (const QString refusal = shell::MoneyUpgradeRefusal(db); !refusal.isEmpty()) {
-    Warn(refusal);
-    return;
-  }
   const auto value = [this](const char* field) { return ADOQuery1.FieldByName(QString::fromUtf8(field))->Value(); };
   const QString reader = value("读者编号").toString(), name = value("读者姓名").toString(),
                 title = value("书籍名称").toString();
-  const QVariant stored = value("罚款金额"), finedOn = value("罚款日期");
-  const platform::db::Field* amountField = ADOQuery1.FieldByName(QStringLiteral("罚款金额"));
-  const platform::db::Money amount = amountField->IsNull() ? platform::db::Money() : amountField->AsMoney();
-  // A fine paid from the deposit goes with its deduction: the money back to the deposit, in
-  // the fine's own transaction; that needs the 充扣押金 right, said before the question.
+  const QVariant shown = value("罚款金额");
   const platform::db::Field* paidBy = ADOQuery1.FindField(QStringLiteral("押金序号"));
   const qint64 deduction = paidBy && !paidBy->IsNull() ? paidBy->AsInteger() : 0;
-  if (!deduction) {
-    if (const QString refusal = UntiedLossFineRefusal(db, reader, title); !refusal.isEmpty()) {
-      Warn(refusal);
-      return;
-    }
-  }
-  if (deduction && !shell::OperatorMayMoveDeposits(db)) {
-    Warn(shell::DepositRightRefusal());
+  if (const QString refusal = DeleteRefusal(db, reader, title, deduction); !refusal.isEmpty()) {
+    Warn(refusal);
     return;
   }
-  const QString money = platform::text::MoneyText(amount.ToDouble());
+  const QString money =
+      platform::text::MoneyText(shown.isNull() ? 0.0 : platform::db::Money::FromDouble(shown.toDouble()).ToDouble());
   const QString question =
       deduction ? QStringLiteral("此罚款是从读者押金中扣除的，删除后扣款%1将退回押金。\n是否确定删除？").arg(money)
                 : QStringLiteral("是否确定删除读者【%1】的罚款%2？\n删除将记入罚款修改记录，这笔收入在今天的资金汇总中退回。")
                       .arg(name, money);
   if (MessageDlg(question, mtConfirmation, mbYes | mbNo) != mrYes) return;
-  // The day the fine counted keeps it; today shows it going back. The deletion is traced as a
-  // change of its amount is, with no new amount.
-  const QDate counted = shell::LossFineIncomeDay(
-      ADOQuery1.FindField(QStringLiteral("收款日期")) ? value("收款日期") : QVariant(), finedOn);
   QString refusal;
+  bool changed = false;
   db.BeginTrans();
   try {
-    if (deduction) refusal = ReverseDepositMovement(db, deduction, true);
+    // What was refused before the question is asked again of the fine as now stored, held.
+    const StoredFine stored = HoldFine(db, ADOQuery1.CurrentRowId());
+    refusal = ChangedMeanwhile(stored, shown, deduction);
+    changed = !refusal.isEmpty();
+    if (refusal.isEmpty()) refusal = DeleteRefusal(db, reader, title, stored.deduction);
+    if (refusal.isEmpty() && stored.deduction) refusal = ReverseDepositMovement(db, stored.deduction, true);
     if (refusal.isEmpty()) {
-      TraceFineChange(db, stored, QVariant());
-      shell::KeepIncomeOfUndo(db, shell::IncomeItem::LossFine, amount, counted, reader,
+      // The day the fine counted keeps it; today shows it going back. The deletion is traced as
+      // a change of its amount is, with no new amount.
+      TraceFineChange(db, stored.amount, QVariant());
+      shell::KeepIncomeOfUndo(db, shell::IncomeItem::LossFine,
+                              stored.amount.isNull() ? platform::db::Money()
+                                                     : platform::db::Money::FromDouble(stored.amount.toDouble()),
+                              shell::LossFineIncomeDay(stored.takenOn, stored.finedOn), reader,
                               QStringLiteral("删除丢失罚款《%1》").arg(title));
       ADOQuery1.Delete();
       db.CommitTrans();
@@ -261,14 +313,18 @@ void Tfrmfk::ToolButton2Click() {
     }
   } catch (const platform::db::DbError& e) {
     if (db.InTransaction()) db.RollbackTrans();
-    refusal = FineStillThere(db, reader, title, stored, finedOn)
-                  ? platform::db::UnsavedText(e)
-                  : QStringLiteral("此罚款已被其他操作员删除，请刷新列表！");
+    refusal = platform::db::UnsavedText(e);
   }
-  if (!refusal.isEmpty()) {
-    Warn(refusal);
-    ToolButton3Click();
-  }
+  if (refusal.isEmpty()) return;
+  Warn(refusal);
+  if (changed) Reload();
+}
+
+void Tfrmfk::Reload() {
+  const int at = ADOQuery1.RecNo();
+  ADOQuery1.Close();
+  ADOQuery1.Open();
+  if (at > 0 && !ADOQuery1.IsEmpty()) ADOQuery1.SetRecNo(std::min(at, ADOQuery1.RecordCount()));
 }
 
 void Tfrmfk::ToolButton4Click() { shell::lists::PrintGrid(PrintDBGridGx1, QStringLiteral("丢失罚款报表")); }

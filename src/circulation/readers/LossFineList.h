@@ -42,8 +42,12 @@ class Tfrmfk : public platform::ui::TForm {
 
  private:
   void Run(const QString& sql, const QVariantList& params = {});
+  // Reads the list's rows again, the cursor kept at its place: after a refusal that found the
+  // fine changed by another desk.
+  void Reload();
   // Before a row is posted: a changed amount is asked for; yes opens the transaction that
-  // holds its trace and the post together, no keeps the stored amount.
+  // holds the fine's row, its trace and the post together, no keeps the stored amount. An
+  // amount another desk changed since the list read it is refused, not corrected from.
   void AmountChanging();
   // An open trace whose post did not follow is taken back.
   void DropOpenTrace();

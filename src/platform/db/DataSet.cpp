@@ -747,6 +747,11 @@ void DataSet::KeepPosted(PendingRow& row, int storeIndex, bool inserting) {
   }
 }
 
+int64_t DataSet::CurrentRowId() const {
+  if (!Active() || state_ == DataSetState::Insert || current_ < 0 || current_ >= RecordCount()) return 0;
+  return rowIds_[rows_[current_]];
+}
+
 void DataSet::Delete() {
   CheckActive();
   if (state_ == DataSetState::Insert) return Cancel();

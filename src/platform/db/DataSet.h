@@ -73,6 +73,10 @@ class DataSet {
   void EnableControls();
   bool ControlsDisabled() const { return disableCount_ > 0; }
 
+  // The database row identity of the record the cursor is on; 0 when it has none (an empty or
+  // inserted record, a memory data set, a result of several tables).
+  int64_t CurrentRowId() const;
+
   // Bookmarks; an unknown bookmark throws DbError.
   Bookmark GetBookmark() const;
   void GotoBookmark(const Bookmark& bookmark);

@@ -14,6 +14,8 @@
 #include "support/Engines.h"
 #include "support/GridTyping.h"
 
+#include <QTest>
+
 using namespace circulation::readers;
 using namespace platform::ui;
 
@@ -212,6 +214,71 @@ TEST_P(PastDaysTest, DeletingAFineAnotherDeskDeletedSaysSo) {
   boxes.Expect(RequestKind::Message, "此罚款已被其他操作员删除，请刷新列表！", Answer::Button(idOK));
   test_support::Click(fines->ToolButton2);
   EXPECT_EQ(seen.Rows("select count(*) from [罚款修改记录]"), QStringList{"0"});
+}
+
+// Two programs show 丢失罚款管理; desk A changes or deletes a fine, then the librarian at desk B,
+// her list not read again, changes or deletes the same fine: refused, as the fine is no longer
+// what she saw, and the day it counted keeps what it read. Her list then shows what is stored.
+TEST_P(PastDaysTest, AFineChangedAtAnotherDeskIsNotCorrectedFromAStaleList) {
+  const QString changed = QStringLiteral("此罚款已被其他操作员修改，请刷新列表！"),
+                deleted = QStringLiteral("此罚款已被其他操作员删除，请刷新列表！");
+  const struct {
+    const char* name;
+    bool otherDeletes;  // desk A: F6, else 20 -> 18
+    bool staleDeletes;  // desk B: F6, else 20 -> 15
+    QString said;
+    QStringList stored, traced;
+    const char* undoneDay;  // 资金汇总 of 05-22
+  } cases[] = {
+      {"changed, then changed from the stale list", false, false, changed, {"18"}, {"20|18"}, "0|0|-2"},
+      {"changed, then deleted from the stale list", false, true, changed, {"18"}, {"20|18"}, "0|0|-2"},
+      {"deleted, then changed from the stale list", true, false, deleted, {}, {"20|"}, "0|0|-20"},
+      {"deleted, then deleted from the stale list", true, true, deleted, {}, {"20|"}, "0|0|-20"},
+  };
+  platform::db::Connection other;
+  ASSERT_TRUE(test_support::OpenSecond(other, connection));
+  // Each answered 是, then what the window says last ("": nothing).
+  const auto change = [&](Tfrmfk* fines, const char* amount, const QString& question, const QString& said) {
+    fines->DBGridGx1->SetSelectedColumnIndex(4);  // 罚款金额
+    test_support::GridType(fines->DBGridGx1, QString::fromUtf8(amount));
+    boxes.Expect(RequestKind::Message, question, Answer::Button(idYes));
+    if (!said.isEmpty()) boxes.Expect(RequestKind::Message, said, Answer::Button(idOK));
+    test_support::GridKey(fines->DBGridGx1, Qt::Key_Return);
+  };
+  const auto remove = [&](Tfrmfk* fines, const QString& said) {
+    boxes.Expect(RequestKind::Message,
+                 "是否确定删除读者【张三】的罚款￥20.00？\n删除将记入罚款修改记录，这笔收入在今天的资金汇总中退回。",
+                 Answer::Button(idYes));
+    if (!said.isEmpty()) boxes.Expect(RequestKind::Message, said, Answer::Button(idOK));
+    test_support::Click(fines->ToolButton2);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connection.Execute("insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[收款日期]) values "
+                       "('R1','张三',20,'红楼梦','2024-05-20','2024-05-20')");
+    platform::clock::SetToday(kUndone);
+    auto* stale = Application::Instance().CreateForm<Tfrmfk>(&connection);
+    stale->Show();
+    auto* deskA = Application::Instance().CreateForm<Tfrmfk>(&other);
+    deskA->Show();
+    ASSERT_EQ(stale->ADOQuery1.RecordCount(), 1);
+    if (c.otherDeletes) remove(deskA, {});
+    else change(deskA, "18", "是否确定将读者【张三】的罚款金额由￥20.00改为￥18.00？", {});
+    if (c.staleDeletes) remove(stale, c.said);
+    else change(stale, "15", "是否确定将读者【张三】的罚款金额由￥20.00改为￥15.00？", c.said);
+    EXPECT_EQ(seen.Rows("select [罚款金额] from [丢失罚款]"), c.stored);
+    EXPECT_EQ(seen.Rows("select [原罚款金额],[新罚款金额] from [罚款修改记录]"), c.traced);
+    EXPECT_EQ(Day(kTaken), "0|0|20");
+    EXPECT_EQ(Day(kUndone), QString::fromUtf8(c.undoneDay));
+    // Her list reads the fine again as it is stored.
+    QTRY_COMPARE(stale->ADOQuery1.RecordCount(), static_cast<int>(c.stored.size()));
+    if (!c.stored.isEmpty()) QTRY_COMPARE(stale->ADOQuery1.FieldByName("罚款金额")->AsString(), c.stored.front());
+    stale->Free();
+    deskA->Free();
+    connection.Execute("delete from [丢失罚款]");
+    connection.Execute("delete from [罚款修改记录]");
+    connection.Execute("delete from [收入更正]");
+  }
 }
 
 // On a database not yet upgraded every money road refuses before it writes, and says to upgrade.
