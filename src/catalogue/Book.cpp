@@ -275,6 +275,12 @@ void Tfrmbook::SpeedButton15Click() {
 
 void Tfrmbook::SpeedButton16Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  if (const QString refusal =
+          shell::WithdrawalRefusal(Db(), shell::ItemKind::Book, ADOQuery1.FieldByName("ID")->AsLargeInt());
+      !refusal.isEmpty()) {
+    Warn(refusal);
+    return;
+  }
   if (CurrentLent(QStringLiteral("藏书总量")) && MessageBox(QStringLiteral("此书已经被借出！是否继续删除？"), QStringLiteral("提示"),
                          MB_YESNO | MB_ICONEXCLAMATION) != idYes)
     return;

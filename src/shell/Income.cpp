@@ -83,8 +83,7 @@ PeriodIncome IncomeOfPeriod(platform::db::Connection& db, const QDate& from, con
     income.lossFine = MoneyAt(q, 0);
   }
   if (HasCorrections(db)) {
-    // One row, a column per item: an expression column takes its type from its first value, so
-    // a whole-yuan sum in a first row of several would read the items after it as whole yuan.
+    // One row, a column per item.
     const std::pair<IncomeItem, Money*> items[] = {{IncomeItem::BookFine, &income.bookFine},
                                                    {IncomeItem::BookRent, &income.bookRent},
                                                    {IncomeItem::PeriodicalFine, &income.periodicalFine},
@@ -123,8 +122,13 @@ void KeepIncomeOfCleanedRows(platform::db::Connection& db, IncomeItem item, Mone
 }
 
 QString MoneyUpgradeRefusal(platform::db::Connection& db) {
-  if (HasCorrections(db) && platform::db::HasColumn(db, QStringLiteral("丢失罚款"), QStringLiteral("收款日期")) &&
-      platform::db::HasColumn(db, QStringLiteral("读者充押金"), QStringLiteral("扣款对象")))
+  // 升级 marks the charged rows of a return history without 收款日期 as taken: only the version
+  // before may have written them.
+  const auto has = [&db](const char* table, const char* column) {
+    return platform::db::HasColumn(db, QString::fromUtf8(table), QString::fromUtf8(column));
+  };
+  if (HasCorrections(db) && has("丢失罚款", "收款日期") && has("读者充押金", "扣款对象") &&
+      has("书籍归还清单", "收款日期") && has("期刊归还清单", "收款日期"))
     return {};
   return QStringLiteral("数据库尚未升级，不能收款、扣款或退款！\n请先运行“升级”，再进行此操作。");
 }

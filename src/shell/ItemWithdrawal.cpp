@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/text/NumberFormat.h"
+#include "shell/Income.h"
 #include "shell/Session.h"
 
 namespace shell {
@@ -36,11 +37,22 @@ void ArchiveItemRow(platform::db::Connection& db, ItemKind kind, qint64 id, cons
 
 }  // namespace
 
+QString WithdrawalRefusal(platform::db::Connection& db, ItemKind kind, qint64 id) {
+  const ItemTables& t = TablesOf(kind);
+  if (!t.charges) return {};  // an audio-visual loan leaves nothing owed
+  QString refusal = MoneyUpgradeRefusal(db);
+  if (refusal.isEmpty()) return {};
+  platform::db::Query loans(&db);
+  platform::db::OpenSql(loans, QStringLiteral("select count(*) from [%1] where [%2]=?").arg(t.loans, t.index), {id});
+  return loans.IsEmpty() || loans.Fields().front()->AsInteger() == 0 ? QString() : refusal;
+}
+
 std::vector<ClosedLoan> WithdrawItem(platform::db::Connection& db, ItemKind kind, qint64 id, const QString& reason) {
   const ItemTables& t = TablesOf(kind);
   platform::db::Query there(&db);
   platform::db::OpenSql(there, QStringLiteral("select count(*) from [%1] where [ID]=?").arg(t.items), {id});
   if (there.IsEmpty() || there.Fields().front()->AsInteger() == 0) return {};
+  if (const QString refusal = WithdrawalRefusal(db, kind, id); !refusal.isEmpty()) throw platform::db::DbError(refusal);
   if (kind != ItemKind::AudioVisual) ArchiveItemRow(db, kind, id, reason);
   std::vector<ClosedLoan> closed = EndLoansOfItem(db, kind, id, LoanEnd::Withdrawal);
   db.Execute(QStringLiteral("delete from [%1] where [ID]=?").arg(t.items), {id});

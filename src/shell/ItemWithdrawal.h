@@ -13,10 +13,16 @@ class Connection;
 
 namespace shell {
 
+// Why the item may not leave yet, or empty: on a database not yet upgraded an item out on loan
+// would leave a charge owed that 升级 counts as taken in cash (the version before took it at once).
+// Asked before a window's question; WithdrawItem asks again inside its transaction.
+QString WithdrawalRefusal(platform::db::Connection& db, ItemKind kind, qint64 id);
+
 // Copies the book or periodical into 书籍注销 / 期刊注销 (every column the two tables share, with
 // 原ID, today, `reason` and the operator), ends its loans as withdrawn and deletes it, inside the
 // caller's transaction. The loans it closed; none when the item is no longer there. An
-// audio-visual item has no archive: only its loans are closed and it is deleted.
+// audio-visual item has no archive: only its loans are closed and it is deleted. Throws DbError
+// with WithdrawalRefusal's text, before it writes, when the item may not leave yet.
 std::vector<ClosedLoan> WithdrawItem(platform::db::Connection& db, ItemKind kind, qint64 id, const QString& reason);
 
 // One line per closed loan that left a charge owed ("\n读者【R1】超期3天，应交￥1.50，已记为读者欠款，

@@ -253,8 +253,7 @@ std::vector<OwedCharge> OwedCharges(platform::db::Connection& db, const QString&
     const QString archived = QStringLiteral("(select max(z.[%1]) from [%2] z where z.[原ID]=h.[%3])")
                                  .arg(t.title, archive, t.index);
     Query q(&db);
-    // The fine and the rent as their own columns: a sum computed by the engine is typed by its
-    // first row on the embedded file, so ￥1 owed first would round a later ￥0.40 to nothing.
+    // The fine and the rent as their own columns, each read as the money it is.
     q.SetSQL(QStringLiteral("select h.[序号],h.[归还方式],h.[罚款金额],"
                             "coalesce((select max(b.[%1]) from [%2] b where b.[ID]=h.[%3]),%4),h.[%3],h.[租金金额] "
                             "from [%5] h where h.[读者索引]=? and %6 order by h.[序号]")

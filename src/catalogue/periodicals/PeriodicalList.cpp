@@ -174,6 +174,12 @@ void TfrmqiKan::SpeedButton15Click() {
 
 void TfrmqiKan::SpeedButton16Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  if (const QString refusal =
+          shell::WithdrawalRefusal(Db(), shell::ItemKind::Periodical, ADOQuery1.FieldByName("ID")->AsLargeInt());
+      !refusal.isEmpty()) {
+    Warn(refusal);
+    return;
+  }
   if (CurrentLent(QStringLiteral("馆藏总量")) && MessageBox(QStringLiteral("此期刊已经被借出！是否继续删除？"), QStringLiteral("提示"),
                          MB_YESNO | MB_ICONEXCLAMATION) != idYes)
     return;

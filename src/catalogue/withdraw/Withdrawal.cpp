@@ -205,11 +205,20 @@ void TWithdrawDialog::BitBtn1Click() {
     Warn("请查找要注销的" + kind_.noun + "！", Edit1);
     return;
   }
+  platform::db::Connection& db = *ADOQuery1.GetConnection();
+  const qint64 itemId = ADOQuery1.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+  if (const QString refusal = shell::WithdrawalRefusal(db, ItemKindOf(kind_), itemId); !refusal.isEmpty()) {
+    Warn(refusal);
+    return;
+  }
   if (!AskYesNo("是否确定注销当前" + kind_.noun + "？", MB_ICONEXCLAMATION)) return;
   Query archive(ADOQuery1.GetConnection());
   std::vector<shell::ClosedLoan> closed;
   // The copy and the delete go together or not at all.
-  RunInTransaction(*ADOQuery1.GetConnection(), [&] {
+  RunInTransaction(db, [&] {
+    // Lent meanwhile at another desk: asked again where it writes.
+    if (const QString refusal = shell::WithdrawalRefusal(db, ItemKindOf(kind_), itemId); !refusal.isEmpty())
+      throw platform::db::DbError(refusal);
     OpenSql(archive, "select * from [" + kind_.archive + "] where ID=0");
     archive.Append();
     CopyByName(ADOQuery1, archive, {QStringLiteral("ID"), QStringLiteral("选中")});

@@ -322,8 +322,8 @@ int TDeskForm::LoanCount(const QString& reader, bool existingOnly) const {
   return q.IsEmpty() || q.Fields().front()->IsNull() ? 0 : q.Fields().front()->AsInteger();
 }
 
-bool TDeskForm::Transact(const std::function<QString(platform::db::Connection&)>& work,
-                         const QString& done, const std::function<int(TListItem*)>& itemId) {
+TDeskForm::Outcome TDeskForm::Transact(const std::function<QString(platform::db::Connection&)>& work,
+                                       const QString& done, const std::function<int(TListItem*)>& itemId) {
   platform::db::Connection& db = Library();
   // One order for every desk: rising IDs.
   QList<int> ids;
@@ -355,16 +355,16 @@ bool TDeskForm::Transact(const std::function<QString(platform::db::Connection&)>
       // server could not confirm is neither saved nor unsaved: the librarian looks first.
       if (platform::db::IsOutcomeUnknown(e)) {
         Warn(e.Message());
-        return false;
+        return Outcome::Unknown;
       }
       if (platform::db::IsConnectionLost(e)) {
         Warn(platform::db::FailureText(QStringLiteral("本次操作没有保存"), e));
-        return false;
+        return Outcome::NotSaved;
       }
       if (!platform::db::IsRetryable(e)) throw;
       if (attempt == kAttempts) {
         Warn(QStringLiteral("其他服务台正在处理相同的记录，本次操作没有完成，请稍后再试。"));
-        return false;
+        return Outcome::NotSaved;
       }
       // Apart at random, so the two desks do not meet again at once.
       QThread::msleep(static_cast<unsigned long>(QRandomGenerator::global()->bounded(20, 80) * attempt));
@@ -375,11 +375,11 @@ bool TDeskForm::Transact(const std::function<QString(platform::db::Connection&)>
   }
   if (refusal.isEmpty()) {
     Inform(done);
-    return true;
+    return Outcome::Saved;
   }
   if (db.InTransaction()) db.RollbackTrans();
   Warn(refusal);
-  return false;
+  return Outcome::NotSaved;
 }
 
 void TDeskForm::OpenLoans(Query& q, const QString& reader) const {

@@ -133,9 +133,11 @@ class TDeskForm : public platform::ui::TForm {
   // rows (`itemId` of each list row) are locked first, in ID order, so two desks never wait on
   // each other; a deadlock or serialization failure is run again a few times before the desk
   // says the commit did not happen. Any other error rolls back too and goes on to the error
-  // guard. True when committed.
-  bool Transact(const std::function<QString(platform::db::Connection&)>& work, const QString& done,
-                const std::function<int(platform::ui::TListItem*)>& itemId = {});
+  // guard. A commit whose landing the server could not confirm is Unknown: the desk clears what
+  // may have been saved, so a second press cannot act on it again.
+  enum class Outcome { Saved, NotSaved, Unknown };
+  Outcome Transact(const std::function<QString(platform::db::Connection&)>& work, const QString& done,
+                   const std::function<int(platform::ui::TListItem*)>& itemId = {});
   // The reader's loans of this kind joined with their items, in lending order.
   void OpenLoans(platform::db::Query& q, const QString& reader) const;
   // The shared book picker over several books, below `anchor`; true when one was chosen (the

@@ -378,7 +378,7 @@ void TLendDesk::Commit() {
   // All or nothing: on a refusal or an error the list stays on the desk. Each statement is a
   // round trip to a server that other desks wait on: the copies are taken in one statement when
   // all are still on the shelf (one each otherwise), the loans written in one.
-  const bool lent = Transact([&](platform::db::Connection& db) -> QString {
+  const Outcome lent = Transact([&](platform::db::Connection& db) -> QString {
     // The reader as he stands now: another desk may have deleted, cancelled or reported his card
     // lost since he was accepted. Counting the lend here holds his row until the commit; a
     // refusal rolls the count back with the rest.
@@ -473,7 +473,8 @@ void TLendDesk::Commit() {
       db.Execute(QStringLiteral("delete from [读者预定] where [书籍索引] in (%1)").arg(taken.join(u',')), takenIds);
     return QString();
   }, kind.word + QStringLiteral("借阅成功！"), [](TListItem* row) { return row->SubItems().value(kId).toInt(); });
-  if (lent) BitBtn3Click();
+  // Saved, or perhaps saved: nothing stays on the desk for a second press.
+  if (lent != Outcome::NotSaved) BitBtn3Click();
 }
 
 }  // namespace circulation::desks

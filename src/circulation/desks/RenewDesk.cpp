@@ -141,7 +141,7 @@ void TRenewDesk::BitBtn1Click() {
       return;
     }
   }
-  const bool renewed = Transact([&](platform::db::Connection& db) -> QString {
+  const Outcome renewed = Transact([&](platform::db::Connection& db) -> QString {
     for (int i = 0; i < ListView1->Count(); ++i) {
       TListItem* row = ListView1->Items(i);
       if (!row->Checked()) continue;
@@ -165,7 +165,8 @@ void TRenewDesk::BitBtn1Click() {
     }
     return QString();
   }, kind.word + QStringLiteral("续借成功！"), [](TListItem* row) { return row->SubItems().value(kRenewId).toInt(); });
-  if (renewed) BitBtn3Click();
+  // Saved, or perhaps saved: nothing stays on the desk for a second press.
+  if (renewed != Outcome::NotSaved) BitBtn3Click();
 }
 
 }  // namespace circulation::desks

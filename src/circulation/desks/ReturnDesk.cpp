@@ -341,7 +341,7 @@ void TReturnDesk::ReturnTicked(bool fromDeposit) {
   const bool tie = fromDeposit && platform::db::HasColumn(Library(), kind.Returns(), QStringLiteral("押金序号"));
   const bool perCopy = OneToOneMode() == 1;
   const QDateTime today(platform::clock::Today(), QTime(0, 0));
-  const bool returned = Transact([&](platform::db::Connection& db) -> QString {
+  const Outcome returned = Transact([&](platform::db::Connection& db) -> QString {
     // Each statement is a round trip to a server that other desks wait on: the loans end in one
     // delete when all are still there, the history gets its rows in one insert, and the copies
     // go back on the shelf in one update.
@@ -425,7 +425,8 @@ void TReturnDesk::ReturnTicked(bool fromDeposit) {
   }, fromDeposit ? kind.word + QStringLiteral("归还成功！已从押金中扣除租金罚款%1。").arg(platform::text::MoneyText(owed.ToDouble()))
                  : kind.word + QStringLiteral("归还成功！"),
      [this](TListItem* row) { return Cell(row, kId).toInt(); });
-  if (returned) BitBtn3Click();
+  // Saved, or perhaps saved: nothing stays on the desk for a second press.
+  if (returned != Outcome::NotSaved) BitBtn3Click();
 }
 
 }  // namespace circulation::desks

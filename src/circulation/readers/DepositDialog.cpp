@@ -8,6 +8,7 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/Income.h"
 #include "shell/LibraryRules.h"
 
 namespace circulation::readers {
@@ -146,6 +147,10 @@ void TfrmReaderCz::BitBtn1Click() {
   // What would be refused is said before the question, not after it.
   if (!shell::OperatorMayMoveDeposits(*connection_)) {
     Warn(shell::DepositRightRefusal());
+    return;
+  }
+  if (const QString refusal = shell::MoneyUpgradeRefusal(*connection_); !refusal.isEmpty()) {
+    Warn(refusal);
     return;
   }
   if (deduct && amount > StoredBalance(*connection_, shownReader_) + 0.00005) {

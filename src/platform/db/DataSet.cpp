@@ -219,6 +219,11 @@ void DataSet::AddFetchedRow(int64_t rowId, RowData data) {
   }
 }
 
+void DataSet::RemakeFetchedRows(int count, const std::function<RowData(const char*)>& remake) {
+  for (int i = 0; i < count; ++i)
+    if (const char* row = pages_.Row(i)) pages_.Set(i, remake(row));
+}
+
 // ---------------------------------------------------------------- view: sort and filter
 
 void DataSet::ApplyView(bool keepCurrent) {

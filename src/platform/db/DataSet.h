@@ -186,6 +186,9 @@ class DataSet {
   // call makes every fetched row one that is read again (the window's pages stay as fetched).
   void AddUnreadRow(int64_t rowId);
   int FetchedRows() const { return pages_.Count(); }
+  // While opening: the first `count` fetched rows made again by `remake` (a column that changed
+  // its type under them).
+  void RemakeFetchedRows(int count, const std::function<RowData(const char*)>& remake);
   // Reads rows again by row identity, one entry per identity in that order (an empty row for
   // one that is gone).
   virtual void ReadRows(const std::vector<int64_t>& rowIds, std::vector<RowData>& out);

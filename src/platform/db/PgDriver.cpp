@@ -476,16 +476,19 @@ class PgDriver : public Driver {
       Result r = Run("SELECT txid_current_if_assigned()", {});
       if (Pg().PQntuples(r.get()) == 1 && !Pg().PQgetisnull(r.get(), 0, 0)) id = Pg().PQgetvalue(r.get(), 0, 0);
     }
+    const CommitCut cut = g_commitCut.load();
+    const bool unanswered = cut == CommitCut::BeforeCommitUnanswered || cut == CommitCut::AfterCommitUnanswered;
     try {
-      if (g_commitCut.load() == CommitCut::BeforeCommit) EndSession();
+      if (cut == CommitCut::BeforeCommit || cut == CommitCut::BeforeCommitUnanswered) EndSession();
       Run("COMMIT", {});
-      if (g_commitCut.load() == CommitCut::AfterCommit) {
+      if (cut == CommitCut::AfterCommit || cut == CommitCut::AfterCommitUnanswered) {
         EndSession();
         ThrowLost();
       }
     } catch (const DbError& e) {
       if (!IsConnectionLost(e)) throw;
       inTransaction_ = false;
+      if (unanswered) ThrowOutcomeUnknown();
       if (!CommitLanded(id)) ThrowLost();
     }
     inTransaction_ = false;

@@ -13,8 +13,9 @@ std::unique_ptr<Driver> MakePgDriver();
 
 // For tests: the next COMMIT of any server connection in this process loses its session, the
 // server ending it just before the COMMIT is sent (nothing lands) or just after the COMMIT landed
-// and before its reply is read. Once.
-enum class CommitCut { None, BeforeCommit, AfterCommit };
+// and before its reply is read. Once. The Unanswered twins also leave the new session unable to
+// say what became of it (the outcome is unknown).
+enum class CommitCut { None, BeforeCommit, AfterCommit, BeforeCommitUnanswered, AfterCommitUnanswered };
 void CutNextCommit(CommitCut cut);
 
 // What the dialect rewrite needs to know of the server's tables.

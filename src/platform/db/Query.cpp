@@ -281,7 +281,8 @@ void Query::InternalOpen() {
   bool unread = false;
   while (cursor->Next()) {
     if (!unread && rereadable && FetchedRows() >= windowRows &&
-        std::none_of(columns.begin(), columns.end(), [](const StoredColumn& c) { return c.typeFromValue; }))
+        std::none_of(columns.begin(), columns.end(),
+                     [](const StoredColumn& c) { return c.typeFromValue || c.wholeSoFar; }))
       unread = true;
     if (unread) {
       AddUnreadRow(cursor->Integer(0));
@@ -292,7 +293,10 @@ void Query::InternalOpen() {
     // Rows of a result that may be read on demand are dropped one page at a time, so they
     // do not go into the store's blocks.
     AddFetchedRow(withRowId ? cursor->Integer(0) : 0, rereadable ? store.EndRow() : store.EndFetchedRow());
+    if (const std::vector<int> widened = store.TakeWidened(); !widened.empty())
+      RemakeFetchedRows(FetchedRows() - 1, [&](const char* row) { return store.Widened(row, widened); });
   }
+  store.SettleTypes();
   cursor.reset();
   if (rowIdAttempt) rowIdAttempt->Release();
 }

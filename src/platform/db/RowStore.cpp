@@ -1,5 +1,6 @@
 #include "platform/db/RowStore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -169,6 +170,12 @@ void RowStore::AddCell(int column, CellClass cls, int64_t i, double r, std::stri
              : cls == CellClass::Blob    ? FieldType::Blob
                                          : FieldType::String;
     if (col.type == FieldType::String && col.size == 0) col.size = 255;
+    col.wholeSoFar = cls == CellClass::Integer;
+  } else if (col.wholeSoFar && cls == CellClass::Real) {
+    // A sum whose first groups were whole (¥20, then ¥228.60) is real, not rounded.
+    col.wholeSoFar = false;
+    col.type = FieldType::Float;
+    widened_.push_back(column);
   }
   const FieldType t = col.type;
   switch (StorageOf(t)) {
@@ -248,6 +255,31 @@ void RowStore::AddCell(int column, CellClass cls, int64_t i, double r, std::stri
       }
       return AddNull();
   }
+}
+
+std::vector<int> RowStore::TakeWidened() {
+  std::vector<int> out;
+  out.swap(widened_);
+  return out;
+}
+
+RowData RowStore::Widened(const char* row, const std::vector<int>& columns) {
+  BeginRow();
+  for (int c = 0; c < ColumnCount(); ++c) {
+    if (IsNull(row, c)) {
+      AddNull();
+    } else if (std::find(columns.begin(), columns.end(), c) != columns.end()) {
+      AddReal(static_cast<double>(ReadWhole(Cell(row, c))));
+    } else {
+      AddText(Cell(row, c));  // the cell's bytes as they are
+    }
+  }
+  return EndRow();
+}
+
+void RowStore::SettleTypes() {
+  for (StoredColumn& c : columns_) c.wholeSoFar = false;
+  widened_.clear();
 }
 
 namespace {

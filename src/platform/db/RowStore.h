@@ -23,6 +23,7 @@ struct StoredColumn {
   FieldType type = FieldType::String;
   int size = 0;
   bool typeFromValue = false;  // expression column: type decided by its first non-null value
+  bool wholeSoFar = false;     // typed by its values, whole numbers so far: a real makes it Float
   bool autoIncrement = false;
   bool writable = false;       // comes straight from the base table
   QString originName;          // column name in the base table
@@ -50,8 +51,15 @@ class RowStore {
   void AddReal(double v);
   void AddText(std::string_view utf8);
   void AddBlob(std::string_view bytes);
-  // Adds a raw driver cell converted to the column's storage class.
+  // Adds a raw driver cell converted to the column's storage class. A column typed by its
+  // values holds every value it receives: whole so far, it becomes Float at its first real.
   void AddCell(int column, CellClass cls, int64_t i, double r, std::string_view bytes);
+  // The columns that became Float since the last call: rows built before hold them whole.
+  std::vector<int> TakeWidened();
+  // A row built before `columns` became Float, with their whole numbers made real.
+  RowData Widened(const char* row, const std::vector<int>& columns);
+  // The columns' types hold from now on.
+  void SettleTypes();
   RowData EndRow();
   // The same, packed into the store's blocks: valid until Clear.
   RowData EndFetchedRow();
@@ -86,6 +94,7 @@ class RowStore {
   std::string buf_;
   std::vector<uint32_t> ends_;
   std::vector<uint8_t> nulls_;
+  std::vector<int> widened_;
 };
 
 }  // namespace platform::db

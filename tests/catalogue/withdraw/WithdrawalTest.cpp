@@ -11,7 +11,10 @@
 #include "support/GridTyping.h"
 #include "support/RowKeys.h"
 #include "support/Drive.h"
+#include "platform/base/ProgramDir.h"
+#include "shell/Income.h"
 #include "shell/LibraryRules.h"
+#include "shell/schema/Database.h"
 #include "support/Engines.h"
 
 using namespace platform::ui;
@@ -339,6 +342,45 @@ TEST_P(WithdrawalTest, WithdrawingAnOverdueCopyKeepsItsFineOwedAndMarksTheRow) {
   EXPECT_EQ(owed[0].end, "注销");
   EXPECT_DOUBLE_EQ(owed[0].amount.ToDouble(), 11.5);
   EXPECT_EQ(test_support::ConsistencyProblems(db()), QStringList());
+}
+
+// On a database of the version before, a copy out on loan stays until 升级: its charge would be
+// owed in this version, and 升级 would count it as taken in cash (the version before took such a
+// charge at once). Refused before the question; after 升级 it leaves with its fine owed.
+TEST_P(WithdrawalTest, ALentCopyWaitsForTheUpgradeSoItsFineIsNotCountedAsTaken) {
+  Exec("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍每日租金],[书籍超期罚款]) "
+       "values ('学生',5,30,0,0.5)");
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[读者状态]) values ('R1','张三','学生','正常')");
+  AddBook("B1", "红楼梦", {}, {}, QStringLiteral("借出"));
+  Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员]) "
+       "select 'R1',[ID],'2024-04-05','2024-05-05','李' from [书籍资料]");
+  // The plants as they stand; then the schema of the version before, which the check cannot read.
+  EXPECT_EQ(consistency.Broken(), QStringList());
+  for (const char* returns : {"书籍归还清单", "期刊归还清单"})
+    for (const char* column : {"收款日期", "收款方式"})
+      db().Execute(QStringLiteral("alter table [%1] drop column [%2]").arg(QString::fromUtf8(returns), QString::fromUtf8(column)));
+  db().Execute("drop table [收入更正]");
+  const QString refusal = shell::MoneyUpgradeRefusal(db());
+  ASSERT_FALSE(refusal.isEmpty());
+
+  TfrmbookZx& d = Dialog();
+  boxes.Expect(RequestKind::Message, "此书已经被借出！是否继续注销？", Answer::Button(idYes));
+  LookUp(d, "B1");
+  boxes.Expect(RequestKind::Message, refusal, Answer::Button(idOK));
+  test_support::Click(d.BitBtn1);
+  EXPECT_EQ(seen.Rows("select [读者索引] from [书籍借阅清单]"), QStringList{"R1"});
+  EXPECT_EQ(seen.Rows("select count(*) from [书籍归还清单]"), QStringList{"0"});
+  EXPECT_EQ(seen.Rows("select count(*) from [书籍注销]"), QStringList{"0"});
+
+  ASSERT_TRUE(shell::schema::UpgradeDatabase(db(), platform::ProgramDir()).ok);
+  boxes.Expect(RequestKind::Message, "是否确定注销当前书籍？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "书籍注销成功！\n读者【R1】超期15天，应交￥7.50，已记为读者欠款，读者到借还台时收取。",
+               Answer::Button(idOK));
+  test_support::Click(d.BitBtn1);
+  EXPECT_EQ(seen.Rows("select [读者索引],[罚款金额],[归还方式],[收款日期],[收款方式] from [书籍归还清单]"),
+            QStringList{"R1|7.5|注销||"});
+  EXPECT_EQ(shell::OwedCharges(db(), QStringLiteral("R1")).size(), 1u);
+  EXPECT_EQ(shell::IncomeOfPeriod(db(), QDate(2024, 5, 20), QDate(2024, 5, 20)).Total().ToDouble(), 0.0);
 }
 
 // An accession number is stored once: a restore onto a number given again is refused whole.

@@ -7,6 +7,7 @@
 
 #include "DeskFixture.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Failure.h"
 #include "platform/db/PgDriver.h"
 #include "platform/db/Types.h"
 #include "support/PgServer.h"
@@ -131,6 +132,56 @@ TEST_P(DeskRestart, ALendWhoseReplyWasLostSaysWhetherItLanded) {
       ExpectBox("书籍借阅成功！");
       test_support::Click(desk->BitBtn1);
       EXPECT_EQ(Loans(), QStringList{"R1|B1"});
+    }
+  }
+}
+
+// A commit whose landing the server cannot confirm leaves nothing on the desk that a second press
+// could act on again: the reader and the list go, whether the rows show it saved or not.
+TEST_P(DeskRestart, AnActionThatMayHaveBeenSavedLeavesNothingOnTheDesk) {
+  using platform::db::CommitCut;
+  using namespace circulation::desks;
+  auto& app = platform::ui::Application::Instance();
+  const struct {
+    const char* desk;
+    TDeskForm* form;
+    QString state;  // the statement that shows whether the action landed
+    QString before, after;
+  } desks[] = {
+      {"借阅", app.CreateForm<TfrmbookLend>(), "select count(*) from [书籍借阅清单]", "0", "1"},
+      {"续借", app.CreateForm<Tfrmbookxulend>(), "select [已经续借] from [书籍借阅清单]", "0", "1"},
+      {"归还", app.CreateForm<Tfrmbookreturn>(), "select count(*) from [书籍归还清单]", "0", "1"},
+  };
+  for (const auto& d : desks) {
+    for (const CommitCut cut : {CommitCut::AfterCommitUnanswered, CommitCut::BeforeCommitUnanswered}) {
+      const bool landed = cut == CommitCut::AfterCommitUnanswered;
+      SCOPED_TRACE(std::string(d.desk) + (landed ? " landed" : " not landed"));
+      Exec("delete from [书籍借阅清单]");
+      Exec("delete from [书籍归还清单]");
+      Exec("update [书籍资料] set [在馆状态]='在馆',[借出次数]=0,[馆内剩余]=1 where [书籍编号]='B1'");
+      const bool lend = QString::fromUtf8(d.desk) == "借阅";
+      if (!lend) {
+        // Lent before today, due after it: renewable, and back with rent only.
+        Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[允许续借],[已经续借],[操作员]) "
+             "values ('R1',?,'2024-04-25','2024-05-25',1,0,'李')",
+             {BookId("B1")});
+        Exec("update [书籍资料] set [在馆状态]='借出',[馆内剩余]=0 where [书籍编号]='B1'");
+      }
+      d.form->Show();
+      test_support::Activate(d.form);
+      test_support::Scan("R1");
+      if (QString::fromUtf8(d.desk) != "续借") test_support::Scan("B1");
+      else test_support::Click(static_cast<TRenewDesk*>(d.form)->BitBtn2);
+      ASSERT_EQ(d.form->ListView1->Count(), 1);
+      ASSERT_EQ(Rows(d.state), QStringList{d.before});
+      ExpectBox(platform::db::OutcomeUnknownText());
+      platform::db::CutNextCommit(cut);
+      test_support::Key(Qt::Key_F5);
+      EXPECT_EQ(Rows(d.state), QStringList{landed ? d.after : d.before});
+      EXPECT_EQ(d.form->ListView1->Count(), 0);
+      EXPECT_EQ(d.form->AcceptedReader, "");
+      EXPECT_EQ(d.form->Edit1->Text(), "");
+      d.form->Close();
     }
   }
 }

@@ -3,6 +3,7 @@
 // owed charges on a later day shows the money going back on that later day. Driven through the
 // fine dialog, 丢失罚款管理 and 读者充押金管理; the figures read through a second connection.
 #include "ReadersFixture.h"
+#include "circulation/readers/DepositDialog.h"
 #include "circulation/readers/DepositMovements.h"
 #include "circulation/readers/Deposits.h"
 #include "circulation/readers/LossFineDialog.h"
@@ -301,6 +302,16 @@ TEST_P(PastDaysTest, MoneyRoadsRefuseOnADatabaseNotYetUpgraded) {
     });
     fk->ShowModal();
   }
+  // The deposit dialog's top-up, before its question.
+  TfrmReaderCz* cz = ReaderCzDialog();
+  boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
+    test_support::Enter(cz->Edit1, "R1");
+    test_support::Fill(cz->Edit4, "5");
+    boxes.Expect(RequestKind::Message, refusal, Answer::Button(idOK));
+    test_support::Click(cz->BitBtn1);
+    return mrCancel;
+  });
+  cz->ShowModal();
   // F6 of a fine, and the reversal of a top-up.
   Tfrmfk* fines = FineList();
   boxes.Expect(RequestKind::Message, refusal, Answer::Button(idOK));

@@ -72,6 +72,20 @@ TEST_F(DbTest, ExpressionColumnsTakeTypeFromValues) {
   EXPECT_EQ(q.FieldByName("总价格")->AsFloat(), 12.0);
   EXPECT_EQ(q.Fields()[2]->AsString(), "b");
   EXPECT_FALSE(q.CanModify());
+
+  // Whole in its first rows, part-yuan later: the column holds every value, the earlier kept.
+  AddBook("B3", "c", 10, 2);
+  AddBook("B4", "d", 0.3, 1);
+  q.SetSQL("select 书籍名称, sum(书籍价格*藏书总量) as 总价格, count(*) as 数量 from [书籍资料] "
+           "group by 书籍名称 order by 书籍名称='c' desc, 书籍名称");
+  q.Open();
+  QStringList seen;
+  for (q.First(); !q.Eof(); q.Next())
+    seen << q.Fields()[0]->AsString() + "=" + QString::number(q.FieldByName("总价格")->AsFloat()) + "x" +
+                q.FieldByName("数量")->AsString();
+  EXPECT_EQ(seen, (QStringList{"c=20x1", "a=3x1", "b=9x1", "d=0.3x1"}));
+  EXPECT_FALSE(IsIntegerType(q.FieldByName("总价格")->DataType()));
+  EXPECT_TRUE(IsIntegerType(q.FieldByName("数量")->DataType()));
 }
 
 TEST_F(DbTest, AppendPostGivesAutonumberAndColumnDefaults) {
