@@ -1,19 +1,22 @@
 // A seeded random walk of money over days, on both engines: loans, renewals and returns with
 // rent and fines in cash and from the deposit, withdrawn and lost items (loss fines), owed
 // charges taken at the desks, top-ups and deductions, reversals, 删除(F6) and changed amounts of
-// fines, 旧数据清理, a reader's number changed and 退卡, books and periodicals both; on the
-// server another desk now and then acts on the same reader at the same moment. Each step is
-// driven through the real windows (keys, clicks, the boxes answered); only the other desk
-// acts below the windows, through the functions the windows call. After every step, checked
-// against a plain model: each balance equals its ledger and the model; every return row is
-// owed or taken as the model says, by the deduction that paid it, and no charge is taken twice;
-// no balance is negative; every past day's 资金汇总 reads what it read when that day ended, and
-// each day's total is what the model took that day; the library's consistency check finds
-// nothing.
+// fines, 旧数据清理, a reader's form (his number, 押金金额) and new readers with a deposit, 退卡,
+// books and periodicals both, amounts in fen as well as whole yuan; now and then on a library
+// the version before wrote, read before 升级 and held to it after. A second program on its own
+// connection acts from a list it read steps earlier, or while a question about the same fine or
+// reader is open at the first; on the server another desk also acts at the same moment. Each
+// step is driven through the real windows (keys, clicks, the boxes answered); only the other
+// desk acts below the windows, through the functions the windows call. After every step,
+// checked against a plain model: each balance equals its ledger and the model; every return row
+// is owed or taken as the model says, by the deduction that paid it, and no charge is taken
+// twice; no balance is negative; a reader who left owes nothing; every day's 资金汇总, read on its
+// own, holds item by item what the model took that day and, once the day is over, what it read
+// when it ended; the library's consistency check finds nothing.
 //
-// LIBRARY_MONEY_WALK_SEEDS (default 2), LIBRARY_MONEY_WALK_STEPS (default 20) and
+// LIBRARY_MONEY_WALK_SEEDS (default 2), LIBRARY_MONEY_WALK_STEPS (default 40) and
 // LIBRARY_MONEY_WALK_SEED (the first seed, default 1) make it longer or replay the seed a
-// failure prints with its steps.
+// failure prints with its steps; LIBRARY_MONEY_WALK_PRINT prints the steps of seeds that pass.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -80,14 +83,9 @@ int EnvNumber(const char* name, int fallback) {
 
 // Combinations held back while the fault they find is not mended yet; each walks all the same
 // when LIBRARY_MONEY_WALK_TRY names it (comma-separated).
-//  stale-fine:    the second program changes or deletes a fine from a list read earlier, or while
-//                 the first program's question about it is open;
 //  card-reversal: while 退卡's question is open, the second program gives back a payment of the
 //                 reader's owed charges.
-//  deposit-before-upgrade, withdraw-before-upgrade: on the version before's library, the deposit
-//                 dialog and the withdrawal of a lent book refuse before 升级, asking nothing.
-const QStringList kHeld = {QStringLiteral("stale-fine"), QStringLiteral("card-reversal"),
-                           QStringLiteral("deposit-before-upgrade"), QStringLiteral("withdraw-before-upgrade")};
+const QStringList kHeld = {QStringLiteral("card-reversal")};
 bool Walks(const char* combination) {
   const QString name = QString::fromLatin1(combination);
   return !kHeld.contains(name) ||
@@ -187,6 +185,17 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
   // While a question about `reader` is open at the first program, the second acts on the same
   // reader: gives back a payment of owed charges, deducts or tops up. What it did, for the step.
   QString Meanwhile(int reader);
+  // The reader's payments of owed charges not given back yet, all their charges still kept.
+  std::vector<int> Payments(int reader) const {
+    std::vector<int> out;
+    for (size_t i = 0; i < model.movements.size(); ++i) {
+      const Movement& m = model.movements[i];
+      bool kept = !m.charges.empty();
+      for (int c : m.charges) kept = kept && !model.returns[size_t(c)].cleaned;
+      if (m.reader == reader && m.what == QStringLiteral("欠款") && !m.reversed && kept) out.push_back(int(i));
+    }
+    return out;
+  }
   // The first program's question about `fine` is answered yes after the second program changed
   // or deleted it; whatever follows is answered.
   void AskWhileSecondDeskFine(const Fine& fine, const QString& number) {
@@ -937,14 +946,7 @@ void MoneyWalkTest::SecondDeskFine(const QString& number, Cents amount, bool ref
 }
 
 QString MoneyWalkTest::Meanwhile(int reader) {
-  // A payment of owed charges not given back yet, all its charges still kept.
-  std::vector<int> payments;
-  for (size_t i = 0; i < model.movements.size(); ++i) {
-    const Movement& m = model.movements[i];
-    bool kept = !m.charges.empty();
-    for (int c : m.charges) kept = kept && !model.returns[size_t(c)].cleaned;
-    if (m.reader == reader && m.what == QStringLiteral("欠款") && !m.reversed && kept) payments.push_back(int(i));
-  }
+  const std::vector<int> payments = Payments(reader);
   QString refusal, what;
   desk2.BeginTrans();
   try {
@@ -1237,10 +1239,16 @@ bool MoneyWalkTest::AddReader() {
 bool MoneyWalkTest::ReturnCard() {
   const std::vector<int> readers = Present();
   if (readers.size() <= 1) return false;
-  const int reader = readers[size_t(Pick(int(readers.size())))];
+  // Now and then one free to leave who paid owed charges from his deposit: the second program
+  // may give that payment back while his question is open.
+  std::vector<int> paid;
+  for (int r : readers)
+    if (model.LoanCount(r) == 0 && model.OwedTotal(r) == 0 && !Payments(r).empty()) paid.push_back(r);
+  const bool payer = Walks("card-reversal") && !paid.empty() && Chance(50);
+  const int reader = payer ? paid[size_t(Pick(int(paid.size())))] : readers[size_t(Pick(int(readers.size())))];
   // A reader with items out or charges owed is refused; the others leave more rarely.
   const bool refused = model.LoanCount(reader) > 0 || model.OwedTotal(reader) > 0;
-  if (!refused && !Chance(50)) return false;
+  if (!refused && !payer && !Chance(50)) return false;
   Step(QStringLiteral("%1 returns his card (balance %2)").arg(Num(reader), Yuan(model.readers[size_t(reader)].balance)));
   if (refused) Note(" -- refused: items out or charges owed");
   const bool twoDesks = !refused && OnServer() && Chance(35);
@@ -1257,7 +1265,7 @@ bool MoneyWalkTest::ReturnCard() {
     model.Move(reader, topUp, QStringLiteral("另一台"), Today());
   }
   // Or the second program acts on him while the question is open: the rows tell what was done.
-  const bool meanwhile = !refused && !twoDesks && Chance(40);
+  const bool meanwhile = !refused && !twoDesks && (payer || Chance(40));
   if (refused) {
     boxes.Box(QStringLiteral("不能退卡"));
   } else if (meanwhile) {
@@ -1465,8 +1473,13 @@ QStringList MoneyWalkTest::Problems() {
 
 bool MoneyWalkTest::Walk(unsigned seed, int count) {
   rng.seed(seed);
+  boxes.Clear();
+  stepProblems.clear();
   LayOut();
-  if (Chance(50)) LayOutVersionBefore();
+  if (Chance(50)) {
+    LayOutVersionBefore();
+    for (const QString& seen : boxes.Seen()) Note(" {" + seen + "}");
+  }
   const std::vector<std::pair<int, std::function<bool()>>> kinds = {
       {5, [this] { return NextDay(); }},         {5, [this] { return Lend(); }},
       {2, [this] { return Renew(); }},           {5, [this] { return Return(); }},
@@ -1475,7 +1488,7 @@ bool MoneyWalkTest::Walk(unsigned seed, int count) {
       {2, [this] { return Deposit(true); }},     {3, [this] { return Reverse(); }},
       {2, [this] { return DeleteFine(); }},      {2, [this] { return ChangeFine(); }},
       {1, [this] { return Clean(); }},           {2, [this] { return EditReader(); }},        {1, [this] { return AddReader(); }},
-      {1, [this] { return ReturnCard(); }},      {1, [this] { return OpenStaleList(); }},
+      {2, [this] { return ReturnCard(); }},      {1, [this] { return OpenStaleList(); }},
       {2, [this] { return ActFromStaleList(); }},
   };
   int total = 0;
@@ -1510,7 +1523,7 @@ bool MoneyWalkTest::Walk(unsigned seed, int count) {
 
 TEST_P(MoneyWalkTest, EveryPastDayAndEveryBalanceHold) {
   const int seeds = EnvNumber("LIBRARY_MONEY_WALK_SEEDS", 2);
-  const int count = EnvNumber("LIBRARY_MONEY_WALK_STEPS", 20);
+  const int count = EnvNumber("LIBRARY_MONEY_WALK_STEPS", 40);
   const int first = EnvNumber("LIBRARY_MONEY_WALK_SEED", 1);
   for (int seed = first; seed < first + seeds; ++seed)
     if (!Walk(unsigned(seed), count)) break;
