@@ -816,9 +816,18 @@ bool MoneyWalkTest::Deposit(bool deduct) {
     if (cz->isVisible()) test_support::Click(cz->BitBtn2);
     return cz->ModalResult() ? cz->ModalResult() : int(mrCancel);
   });
+  // Or the second program moves the same balance while the question is open: the deduction is
+  // made only if the balance it then holds bears it.
+  const bool meanwhile = deduct && !refused && !otherMove && Chance(25);
   if (refused) {
     boxes.Box(QStringLiteral("是否确定扣押金"), idYes, false);
     boxes.Box(QStringLiteral("扣除金额大于押金余额"));
+  } else if (meanwhile) {
+    boxes.Box(QStringLiteral("是否确定扣押金"), [this, reader](const Request&) {
+      Note(" while the question is open the second program " + Meanwhile(reader));
+      return Answer::Button(idYes);
+    });
+    boxes.Box(QString(), idOK, false);
   } else {
     boxes.Box(deduct ? QStringLiteral("是否确定扣押金") : QStringLiteral("是否确定充押金"), idYes);
     boxes.Box(QStringLiteral("操作成功"));
@@ -826,6 +835,14 @@ bool MoneyWalkTest::Deposit(bool deduct) {
   cz->ShowModal();
   if (otherMove)
     if (const QString error = other.Finish(); !error.isEmpty()) Note(" -- the other desk: " + error);
+  if (meanwhile) {
+    const Cents held = model.readers[size_t(reader)].balance;
+    const bool bears = held >= amount;
+    if (bears != boxes.Came(QStringLiteral("操作成功")))
+      stepProblems << QStringLiteral("a deduction of %1 from a balance of %2 %3").arg(Yuan(amount), Yuan(held), bears ? "was refused" : "was made");
+    if (bears) model.Move(reader, -amount, QStringLiteral("扣"), Today());
+    return true;
+  }
   if (!refused) model.Move(reader, deduct ? -amount : amount, deduct ? QStringLiteral("扣") : QStringLiteral("充"), Today());
   return true;
 }
@@ -871,19 +888,36 @@ bool MoneyWalkTest::Reverse() {
       return true;
     }
   }
+  // Or the second program acts on the same reader while the question is open.
+  const bool meanwhile = refusal.isEmpty() && !twoDesks && Chance(25);
+  const qint64 serial = m.serial;
   // The question and what follows are answered whatever they say: the rows tell what was done.
-  boxes.Box(QString(), idYes, !refusal.isEmpty() || twoDesks);
+  if (meanwhile) {
+    boxes.Box(QString(), [this, who = m.reader](const Request&) {
+      Note(" while the question is open the second program " + Meanwhile(who));
+      return Answer::Button(idYes);
+    });
+  } else {
+    boxes.Box(QString(), idYes, !refusal.isEmpty() || twoDesks);
+  }
   boxes.Box(QString(), idOK, false);
   ledger->Show();
   test_support::Activate(ledger);
   test_support::Click(ledger->ToolButton1);
-  if (!ledger->ADOQuery1.Locate(QStringLiteral("序号"), m.serial)) {
+  if (!ledger->ADOQuery1.Locate(QStringLiteral("序号"), serial)) {
     Note(" -- not listed");
     return true;
   }
   test_support::Click(ledger->ToolButton3);
   if (twoDesks)
     if (const QString error = other.Finish(); !error.isEmpty()) Note(" -- the other desk: " + error);
+  if (meanwhile) {
+    const bool reversed = !test_support::Rows(look, "select 1 from [读者充押金] where [备注]=?",
+                                              {QStringLiteral("冲销第%1号记录").arg(serial)})
+                               .isEmpty();
+    if (reversed && !model.movements[size_t(target)].reversed) ApplyReversal(target);
+    return true;
+  }
   if (!refusal.isEmpty()) return true;
   ApplyReversal(target);
   return true;
