@@ -19,6 +19,7 @@
 #include "shell/HookSlot.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
+#include "shell/NewRecords.h"
 #include "shell/SelBook.h"
 #include "shell/ShowPic.h"
 #include "shell/helpers/Pinyin.h"
@@ -527,7 +528,7 @@ void TfrmAddBook::DBEdit6KeyPress(char16_t& Key) {
     SpeedButton1Click();
     return;
   }
-  if (const std::optional<QString> name = ClassName(*connection_, code)) {
+  if (const std::optional<QString> name = shell::ClassName(*connection_, code)) {
     SetField(QStringLiteral("中图分类"), code);
     SetField(QStringLiteral("分类名称"), *name);
     SetCallNumber(code);
@@ -581,7 +582,7 @@ void TfrmAddBook::SpeedButton11Click() {
   if (found.IsEmpty()) return;
   if (!shell::ChooseBookRow(found, nullptr, false)) return;
   if (!Editing()) return;
-  SetNewBookDefaults(List(), false);
+  shell::SetNewRecordDefaults(List(), shell::NewRecordKind::Book);
   CopyColumns(found, kWholeCopyColumns, false);
 }
 
@@ -691,6 +692,8 @@ void TfrmAddBook::BitBtn1Click() {
       number = taken;
       SetField(QStringLiteral("书籍编号"), taken);
     }
+    // What a look-up or a copy left empty is filled as for any new book.
+    shell::CompleteNewRecord(q, shell::NewRecordKind::Book);
     q.Post();
     QStringList extra = volumes.mid(1);
     if (perCopy)
@@ -703,13 +706,13 @@ void TfrmAddBook::BitBtn1Click() {
     if (SavedAddAnother()) {
       ResetOptions();
       q.Append();
-      SetNewBookDefaults(q);
+      shell::SetNewRecordDefaults(q, shell::NewRecordKind::Book);
       DBEdit1->SetFocus();
     }
     return;
   }
   q.Append();
-  SetNewBookDefaults(q, false);
+  shell::SetNewRecordDefaults(q, shell::NewRecordKind::Book);
   Query found(connection_);
   found.SetSQL(QStringLiteral("select * from [书籍资料] where [书籍编号]=?"));
   found.SetParams({number});

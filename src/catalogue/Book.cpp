@@ -19,6 +19,7 @@
 #include "platform/ui/Dialogs.h"
 #include "queries/QueryBuilder.h"
 #include "shell/HookSlot.h"
+#include "shell/NewRecords.h"
 #include "shell/ProgressRun.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
@@ -53,15 +54,10 @@ const char* const kLightColumns =
 void SetBookListHooks(BookListHooks hooks) { ListHooks() = std::move(hooks); }
 const BookListHooks& GetBookListHooks() { return ListHooks(); }
 
-void SetNewBookDefaults(Query& query, bool withCopies) {
-  if (withCopies) SetNewStockDefaults(query, "藏书总量", "馆内剩余");
-  else SetNewStockDefaults(query);
-}
-
 void PrepareNewBook(Tfrmbook& list) {
   OpenSql(list.ADOQuery1, QStringLiteral("select * from [书籍资料] where id=0"));
   list.ADOQuery1.Append();
-  SetNewBookDefaults(list.ADOQuery1);
+  shell::SetNewRecordDefaults(list.ADOQuery1, shell::NewRecordKind::Book);
 }
 
 Tfrmbook::Tfrmbook(Connection* connection)
@@ -259,7 +255,7 @@ void Tfrmbook::DataSource1DataChange() {
 void Tfrmbook::SpeedButton14Click() {
   if (!frmAddBook) return;
   if (!fullMode_) OpenSql(ADOQuery1, QStringLiteral("select * from [书籍资料] where id=0"));
-  ShowAddForm(frmAddBook, QStringLiteral("添加新书籍资料"), [](Query& q) { SetNewBookDefaults(q); });
+  ShowAddForm(frmAddBook, QStringLiteral("添加新书籍资料"), shell::NewRecordKind::Book);
   if (frmAddBook->Confirmed || !fullMode_) elseFind(ListFilter, QStringLiteral("f"));
 }
 
@@ -275,6 +271,7 @@ void Tfrmbook::SpeedButton15Click() {
 
 void Tfrmbook::SpeedButton16Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  ADOQuery1.CheckBrowseMode();  // a tick on the row goes in before the row goes out
   if (const QString refusal =
           shell::WithdrawalRefusal(Db(), shell::ItemKind::Book, ADOQuery1.FieldByName("ID")->AsLargeInt());
       !refusal.isEmpty()) {
@@ -304,6 +301,10 @@ void Tfrmbook::SpeedButton17Click() {
     Warn(QStringLiteral("未选中记录！"));
     return;
   }
+  if (const QString refusal = shell::MarkedWithdrawalRefusal(Db(), shell::ItemKind::Book); !refusal.isEmpty()) {
+    Warn(refusal);
+    return;
+  }
   const QString count = QString::number(n);
   if (MessageBox("您已经选中【" + count + "】记录！是否确定批量删除所选中的记录？", QStringLiteral("提示"),
                  MB_YESNO | MB_ICONEXCLAMATION) != idYes ||
@@ -329,7 +330,6 @@ void Tfrmbook::SpeedButton17Click() {
 }
 
 void Tfrmbook::N8Click() {
-  if (ADOQuery1.Active()) ADOQuery1.CheckBrowseMode();
   OpenList("select " + ListColumns + " from [书籍资料] where [选中]=" + Mark(true) + " order by [书籍编号]");
 }
 

@@ -72,7 +72,5 @@ extern Tfrmbook* frmbook;
 // The new-record set-up of the main menu's 新增书籍: the list query holds one appended row with
 // the defaults of a new book.
 void PrepareNewBook(Tfrmbook& list);
-// The defaults of a new book on the appended row.
-void SetNewBookDefaults(platform::db::Query& query, bool withCopies = true);
 
 }  // namespace catalogue

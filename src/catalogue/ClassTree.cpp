@@ -20,32 +20,6 @@ using platform::ui::TTreeView;
 
 QString ClassCaption(const QString& code, const QString& name) { return code + "*" + name; }
 
-std::optional<QString> ClassName(platform::db::Connection& connection, const QString& code) {
-  // The code itself, else the nearest node above it (TP311.1 lies under TP311): the longest
-  // leading part of it either table holds, the class tree's first at each length.
-  QStringList heads;
-  for (qsizetype n = code.size(); n > 0; --n) heads << code.left(n);
-  if (heads.isEmpty()) return std::nullopt;
-  const QString marks = QStringList(heads.size(), QStringLiteral("?")).join(u',');
-  QVariantList params;
-  for (const QString& h : heads) params << h;
-  std::optional<QString> best;
-  qsizetype bestLength = 0;
-  for (const QString& sql : {QStringLiteral("select [分类号],[分类名称] from [%1] where [分类号] in (%2)").arg(QString::fromUtf8(kBookTreeTable), marks),
-                             QStringLiteral("select ztcode,ztname from ztfl where ztcode in (%1)").arg(marks)}) {
-    platform::db::Query q(&connection);
-    platform::db::OpenSql(q, sql, params);
-    for (q.First(); !q.Eof(); q.Next()) {
-      const qsizetype length = q.Fields()[0]->AsString().size();
-      if (length > bestLength) {
-        bestLength = length;
-        best = q.Fields()[1]->AsString();
-      }
-    }
-  }
-  return best;
-}
-
 QString CaptionCode(const QString& caption) {
   const int star = caption.indexOf(u'*');
   return star < 0 ? QString() : caption.left(star);

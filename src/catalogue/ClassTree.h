@@ -54,11 +54,6 @@ void DeleteClassRows(platform::db::Connection& connection, const QString& table,
 // Replaces the cache file with the tree as it stands.
 void WriteTreeCache(const platform::ui::TTreeView* tree, const QString& cacheRelative);
 
-// The name of a class code as the catalogue gives it: the class tree's (图书类型), else the
-// reference classification's (ztfl); for a code neither holds, the name of the nearest class
-// above it (the longest leading part of the code they hold); nothing when there is none.
-std::optional<QString> ClassName(platform::db::Connection& connection, const QString& code);
-
 // " where left([column],L)='code'", the code quoted; L counts characters.
 QString ClassFilter(const QString& column, const QString& code);
 

@@ -122,14 +122,6 @@ int64_t MarkedRows::Delete(platform::db::Connection& db, const QString& table, p
   return deleted;
 }
 
-void SetNewStockDefaults(platform::db::Query& query, const char* copiesColumn, const char* remainingColumn) {
-  query.FieldByName("入库时间")->SetValue(platform::clock::Today());
-  query.FieldByName("在馆状态")->SetAsString(QStringLiteral("在馆"));
-  if (!copiesColumn) return;
-  query.FieldByName(QString::fromUtf8(copiesColumn))->SetAsInteger(1);
-  query.FieldByName(QString::fromUtf8(remainingColumn))->SetAsInteger(1);
-}
-
 void RunRowsBatch(platform::db::Connection& db, const QString& sql,
                   const std::function<void(platform::db::Query&)>& eachRow) {
   platform::db::Query rows(&db);

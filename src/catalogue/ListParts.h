@@ -67,9 +67,5 @@ void ConvertIsbnsTo13(platform::db::Connection& db, const QString& table);
 // After the user agreed to `command`: 拼音 of every row of `table`, the initials of `titleColumn`.
 void FillPinyin(platform::db::Connection& db, const QString& command, const QString& table,
                 const QString& numberColumn, const QString& titleColumn);
-// A new stock row: entered today, on the shelf, and, when `copiesColumn` and `remainingColumn`
-// are given, one copy of which one is in.
-void SetNewStockDefaults(platform::db::Query& query, const char* copiesColumn = nullptr,
-                         const char* remainingColumn = nullptr);
 
 }  // namespace catalogue

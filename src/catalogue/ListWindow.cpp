@@ -207,7 +207,7 @@ void ListWindow::BuildList() {
   DBGridGx1 = MakeGrid(this, "DBGridGx1", &DataSource1);
   DBGridGx1->SetAlign(alClient);
   DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgRowSelect | grid::dgAlwaysShowSelection);
-  shell::lists::KeepRowsToWindow(DBGridGx1);
+  shell::lists::KeepRowsToWindow(DBGridGx1, ADOQuery1);
 }
 
 void ListWindow::OpenList(const QString& sql) {
@@ -334,9 +334,9 @@ void ListWindow::Button5Click() {
   execSql();
 }
 
-void ListWindow::ShowAddForm(TForm* form, const QString& caption, const std::function<void(Query&)>& defaults) {
+void ListWindow::ShowAddForm(TForm* form, const QString& caption, shell::NewRecordKind kind) {
   ADOQuery1.Append();
-  defaults(ADOQuery1);
+  shell::SetNewRecordDefaults(ADOQuery1, kind);
   form->SetCaption(caption);
   form->ShowModal();
 }
@@ -370,12 +370,15 @@ void ListWindow::SpeedButton20Click() {
 QString ListWindow::Mark(bool on) const { return Db().BoolLiteral(on); }
 
 void ListWindow::N10Click() {
+  // A tick still pending would be written over the statement's marks when the list reopens.
+  if (ADOQuery1.Active()) ADOQuery1.CheckBrowseMode();
   marks_.AddAll(Db(), table_);
   Db().Execute("update [" + table_ + "] set [选中]=" + Mark(true));
   SpeedButton20Click();
 }
 
 void ListWindow::N12Click() {
+  if (ADOQuery1.Active()) ADOQuery1.CheckBrowseMode();
   marks_.Clear();
   Db().Execute("update [" + table_ + "] set [选中]=" + Mark(false) + " where [选中]=" + Mark(true));
   SpeedButton20Click();

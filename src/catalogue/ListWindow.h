@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/ListParts.h"
+#include "shell/NewRecords.h"
 #include "grid/DBGridGx.h"
 #include "grid/output/PrnDbgGx.h"
 #include "platform/db/DataSource.h"
@@ -127,9 +128,8 @@ class ListWindow : public platform::ui::TForm {
   void CountAndOpen(const QString& start, const std::function<void()>& totals);
   void QuickSearch(const QString& column, const QString& value);
   // 添加 and 修改 through the item's add form: the form, captioned, over a new row of the list
-  // (its defaults set by `defaults`) or over the current row.
-  void ShowAddForm(platform::ui::TForm* form, const QString& caption,
-                   const std::function<void(platform::db::Query&)>& defaults);
+  // (with the defaults of a new record of `kind`) or over the current row.
+  void ShowAddForm(platform::ui::TForm* form, const QString& caption, shell::NewRecordKind kind);
   void ShowEditForm(platform::ui::TForm* form, const QString& caption);
   // The borrowers (ADOQuery4) and history (ADOQuery5) of the current row from the `kind`
   // ("书籍", "期刊") loan tables; with no row, or one being edited, both close, the cover hides

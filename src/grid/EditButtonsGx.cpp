@@ -330,9 +330,14 @@ QPixmap PaintFace(const FaceKey& k) {
   if (k.active) o.state |= QStyle::State_MouseOver;
   if (k.kind == bfkCheckBox) {
     pm.fill(pal.color(QPalette::Base));
-    o.state |= k.check == 1 ? QStyle::State_On : k.check == 2 ? QStyle::State_NoChange : QStyle::State_Off;
-    if (k.pressed) o.state |= QStyle::State_Sunken;
-    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &o, &p);
+    // Styles draw the box and its tick only for a button's option, never for a bare one.
+    QStyleOptionButton b;
+    b.rect = r;
+    b.palette = pal;
+    b.state = o.state;
+    b.state |= k.check == 1 ? QStyle::State_On : k.check == 2 ? QStyle::State_NoChange : QStyle::State_Off;
+    if (k.pressed) b.state |= QStyle::State_Sunken;
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &b, &p);
     return pm;
   }
   QRect inner = r;

@@ -37,14 +37,31 @@ void ArchiveItemRow(platform::db::Connection& db, ItemKind kind, qint64 id, cons
 
 }  // namespace
 
-QString WithdrawalRefusal(platform::db::Connection& db, ItemKind kind, qint64 id) {
+namespace {
+
+// The upgrade refusal when a loan of the kind matches `which` (a condition on its item column).
+QString RefusalWhenLent(platform::db::Connection& db, ItemKind kind, const QString& which, const QVariantList& params) {
   const ItemTables& t = TablesOf(kind);
   if (!t.charges) return {};  // an audio-visual loan leaves nothing owed
   QString refusal = MoneyUpgradeRefusal(db);
   if (refusal.isEmpty()) return {};
   platform::db::Query loans(&db);
-  platform::db::OpenSql(loans, QStringLiteral("select count(*) from [%1] where [%2]=?").arg(t.loans, t.index), {id});
+  platform::db::OpenSql(loans, QStringLiteral("select count(*) from [%1] where [%2]%3").arg(t.loans, t.index, which),
+                        params);
   return loans.IsEmpty() || loans.Fields().front()->AsInteger() == 0 ? QString() : refusal;
+}
+
+}  // namespace
+
+QString WithdrawalRefusal(platform::db::Connection& db, ItemKind kind, qint64 id) {
+  return RefusalWhenLent(db, kind, QStringLiteral("=?"), {id});
+}
+
+QString MarkedWithdrawalRefusal(platform::db::Connection& db, ItemKind kind) {
+  return RefusalWhenLent(db, kind,
+                         QStringLiteral(" in (select [ID] from [%1] where [选中]=%2)")
+                             .arg(TablesOf(kind).items, db.BoolLiteral(true)),
+                         {});
 }
 
 std::vector<ClosedLoan> WithdrawItem(platform::db::Connection& db, ItemKind kind, qint64 id, const QString& reason) {

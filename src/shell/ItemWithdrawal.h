@@ -17,6 +17,8 @@ namespace shell {
 // would leave a charge owed that 升级 counts as taken in cash (the version before took it at once).
 // Asked before a window's question; WithdrawItem asks again inside its transaction.
 QString WithdrawalRefusal(platform::db::Connection& db, ItemKind kind, qint64 id);
+// The same for the items of the kind marked 选中, before 删除选中 asks.
+QString MarkedWithdrawalRefusal(platform::db::Connection& db, ItemKind kind);
 
 // Copies the book or periodical into 书籍注销 / 期刊注销 (every column the two tables share, with
 // 原ID, today, `reason` and the operator), ends its loans as withdrawn and deletes it, inside the

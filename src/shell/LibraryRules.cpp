@@ -355,6 +355,10 @@ std::vector<KeptCharge> CleanReturnHistory(platform::db::Connection& db, ItemKin
     goes += QStringLiteral(" and not (coalesce([归还方式],'')<>'' and [押金序号] is not null)");
   db.BeginTrans();
   try {
+    // Nothing in the history changes between reading what goes and deleting it: a charge taken or
+    // a return made in between would leave without its day keeping its money. (The embedded
+    // engine's writers already take turns for a whole transaction.)
+    if (!db.IsAccess()) db.Execute(QStringLiteral("lock table [%1] in exclusive mode").arg(t.returns));
     if (t.charges) KeepCleanedTakings(db, kind, goes, params, owes);
     db.Execute(QStringLiteral("delete from [%1] where %2").arg(t.returns, goes), params);
     db.CommitTrans();

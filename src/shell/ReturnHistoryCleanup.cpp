@@ -1,6 +1,7 @@
 #include "shell/ReturnHistoryCleanup.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/db/Failure.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/DataModule.h"
@@ -95,24 +96,31 @@ void TfrmClear::BitBtn1Click() {
     return;
   }
   QStringList kept;
+  bool failed = false;
   auto clean = [&](bool checked, const QString& question, ItemKind kind) {
-    if (!checked) return;
+    if (!checked || failed) return;
     // Which rows stay is said before they go; what the others took stays in 资金汇总.
     if (MessageDlg(question + QStringLiteral("\n尚未收取的欠款和从押金中缴纳的欠款，其记录将保留；"
                                              "其余记录删除，已收的租金和罚款仍按原日期计入资金汇总。"),
                    mtConfirmation, mbYes | mbNo) != mrYes)
       return;
     // The reader number is bound: whatever is typed names one reader, never a condition.
-    for (const KeptCharge& k : CleanReturnHistory(dm->ADOConnection1, kind, DateTimePicker1->Date(),
-                                                  DateTimePicker2->Date(), oneReader ? reader : QString()))
-      kept << QStringLiteral("读者%1：《%2》%3：%4")
-                  .arg(k.reader, k.charge.title, k.charge.end,
-                       platform::text::MoneyText(k.charge.amount.ToDouble()));
+    try {
+      for (const KeptCharge& k : CleanReturnHistory(dm->ADOConnection1, kind, DateTimePicker1->Date(),
+                                                    DateTimePicker2->Date(), oneReader ? reader : QString()))
+        kept << QStringLiteral("读者%1：《%2》%3：%4")
+                    .arg(k.reader, k.charge.title, k.charge.end,
+                         platform::text::MoneyText(k.charge.amount.ToDouble()));
+    } catch (const platform::db::DbError& e) {
+      failed = true;
+      MessageBox(platform::db::UnsavedText(e), QStringLiteral("提示"), MB_ICONERROR);
+    }
   };
   clean(CheckBox1->Checked(), QStringLiteral("是否确定清理书籍归还记录？"), ItemKind::Book);
   clean(CheckBox2->Checked(), QStringLiteral("是否确定清理期刊归还记录？"), ItemKind::Periodical);
   if (!kept.isEmpty())
     Warn(QStringLiteral("以下欠款尚未收取，其归还记录没有清理：\n") + kept.join('\n'));
+  if (failed) return;
   Inform(QStringLiteral("操作完成！"));
   Close();
 }

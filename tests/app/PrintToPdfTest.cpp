@@ -1,13 +1,19 @@
 // A desk without a printer, as a new librarian meets it: the books list's report, today's
 // figures, the statistics and the book barcodes each print to a PDF file the librarian names,
 // and the file holds the list, the report and the labels under the name of what it prints.
+// A desk with the system's print service (a service of the test's own whose queue writes each job
+// to a file): 打印 in 打印预览, every window running its own loop as in the program, brings up the
+// print dialog, and 确认 sends the pages to the queue while the preview stays open.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QMenu>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "app/Program.h"
@@ -19,18 +25,23 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "queries/labels/BookLabels.h"
+#include "report/Printer.h"
+#include "report/preview/PrintForm.h"
 #include "shell/Commands.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/Main.h"
 #include "shell/GridPreview.h"
 #include "shell/report/ReportPreview.h"
+#include "support/CupsPeer.h"
 #include "support/Drive.h"
 #include "support/PdfText.h"
+#include "support/Peers.h"
 #include "support/ProgramFolder.h"
 #include "support/Pictures.h"
 
 using namespace platform::ui;
+using test_support::CupsService;
 
 namespace {
 
@@ -187,6 +198,137 @@ TEST_F(PrintToPdfTest, TheLabelWindowsStartPrintingToPdf) {
   const QString text = testing_support::PdfText(file);
   for (const char* s : {"红楼梦", "Python编程"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << " in " << text.toStdString();
+}
+
+
+// The same desk with the print service's queue "desk" as the system's default printer.
+class PreviewPrintTest : public PrintToPdfTest {
+ protected:
+  void SetUp() override {
+    REQUIRE_PEER(CupsService::Shared().ok(), CupsService::Shared().error());
+    ASSERT_TRUE(CupsService::Shared().AddFileQueue("desk", "desk.pdf", true));
+    PrintToPdfTest::SetUp();
+    platform::print::SetCatalogue(nullptr);
+    report::ResetEnginePrinter();
+  }
+  void TearDown() override {
+    PrintToPdfTest::TearDown();
+    report::ResetEnginePrinter();
+  }
+  // The preview, in its own loop: 打印, 确认 in the print dialog that comes up, then 关闭.
+  void ExpectPrintFromPreview() {
+    boxes.ExpectModal("frmYulan", [this](TForm& f) {
+      auto& preview = static_cast<shell::report::TfrmYulan&>(f);
+      QTimer::singleShot(0, &preview, [this, &preview] {
+        WhenPrintDialog([this](report::TrpPrintForm& dialog) {
+          dialogShown = true;
+          EXPECT_EQ(dialog.CB1->currentText(), "desk");
+          QTest::mouseClick(dialog.Button1, Qt::LeftButton);  // 确认
+        });
+        test_support::Click(preview.SpeedButton11);  // 打印
+        openAfterPrint = preview.isVisible();
+        test_support::Click(preview.SpeedButton12);  // 关闭
+      });
+      return preview.RunModalLoop();  // the window's own loop, as without a script
+    });
+  }
+  // The text of the job that reached the queue, after the dialog came up and the preview stayed.
+  QString Printed() {
+    EXPECT_TRUE(dialogShown) << "the print dialog came up";
+    EXPECT_TRUE(openAfterPrint) << "the preview stays open after printing";
+    CupsService& cups = CupsService::Shared();
+    if (!cups.WaitForJobs("desk") || !QFile::exists(cups.OutputFile("desk.pdf"))) {
+      ADD_FAILURE() << "no job reached the queue";
+      return {};
+    }
+    return testing_support::PdfText(cups.OutputFile("desk.pdf"));
+  }
+  // Runs `act` on the print dialog once it is up.
+  static void WhenPrintDialog(std::function<void(report::TrpPrintForm&)> act,
+                              QDeadlineTimer deadline = QDeadlineTimer(30000)) {
+    QTimer::singleShot(25, [act, deadline] {
+      auto* dialog = dynamic_cast<report::TrpPrintForm*>(QApplication::activeModalWidget());
+      if (!dialog && !deadline.hasExpired()) return WhenPrintDialog(act, deadline);
+      ASSERT_NE(dialog, nullptr) << "no print dialog";
+      act(*dialog);
+    });
+  }
+  bool dialogShown = false, openAfterPrint = false;
+};
+
+TEST_F(PreviewPrintTest, PrintInThePreviewOfTodaysFiguresReachesThePrintService) {
+  boxes.ExpectModal("frmToday", [&](TForm& today) {
+    ExpectPrintFromPreview();
+    QTimer::singleShot(0, &today, [&] {
+      test_support::Click(today.findChild<QWidget*>(QStringLiteral("BitBtn1")));  // 打印
+      today.Close();
+    });
+    return today.RunModalLoop();
+  });
+  test_support::Click(shell::frmmain->SpeedButtons.value(23));  // 今日数据
+  EXPECT_TRUE(Printed().contains(QStringLiteral("2024-05-20")));
+  EXPECT_EQ(CupsService::Shared().Title("desk.pdf"), QStringLiteral("今日数据"));
+}
+
+// The labels' road with the print service: 打印书标 drops its menu, 打印书籍条形码 is picked in it
+// with the pointer, 开始打印 in the range window, then 打印 in the preview.
+TEST_F(PreviewPrintTest, PrintInThePreviewOfTheBookBarcodesReachesThePrintService) {
+  boxes.ExpectModal("Tfrmbook", [&](TForm& f) {
+    auto& books = static_cast<catalogue::Tfrmbook&>(f);
+    boxes.ExpectModal("TfrmSelShubiao", [&](TForm& range) {
+      QTimer::singleShot(0, &range, [&] { test_support::Click(range.findChild<QWidget*>(QStringLiteral("Button1"))); });
+      return range.RunModalLoop();
+    });
+    ExpectPrintFromPreview();
+    QTimer::singleShot(0, &books, [&] {
+      test_support::Click(books.SpeedButton21);  // 打印书标: its menu drops down
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_TRUE(menu) << "no menu under 打印书标";
+      QAction* item = nullptr;
+      for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("打印书籍条形码")) item = a;
+      ASSERT_TRUE(item);
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+      QTimer::singleShot(0, &books, [&] { books.Close(); });
+    });
+    return books.RunModalLoop();
+  });
+  test_support::Click(shell::frmmain->SpeedButtons.value(13));  // 书籍管理
+  EXPECT_TRUE(Printed().contains(QStringLiteral("红楼梦")));
+}
+
+// The books list's report from the grid preview (预览), the system's own print dialog answered
+// as a librarian does: 打印 in it sends the list to the default queue.
+TEST_F(PreviewPrintTest, PrintInTheGridPreviewGoesThroughTheSystemsPrintDialog) {
+  bool systemDialog = false;
+  boxes.ExpectModal("Tfrmbook", [&](TForm& books) {
+    boxes.ExpectModal("TfrmYulan2", [&](TForm& f) {
+      auto& preview = static_cast<shell::TfrmYulan2&>(f);
+      boxes.Expect(RequestKind::Print, [&](const Request& r) {
+        QTimer::singleShot(100, [&] {
+          auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+          ASSERT_TRUE(dialog) << "no print dialog";
+          systemDialog = true;
+          dialog->accept();
+        });
+        return DefaultResponder().Respond(r);  // the real dialog
+      });
+      QTimer::singleShot(0, &preview, [&] {
+        test_support::Click(preview.SpeedButton7);  // 打印
+        openAfterPrint = preview.isVisible();
+        dialogShown = systemDialog;
+        test_support::Click(preview.findChild<QWidget*>(QStringLiteral("SpeedButton8")));  // 关闭
+      });
+      return preview.RunModalLoop();
+    });
+    QTimer::singleShot(0, &books, [&] {
+      test_support::Click(static_cast<catalogue::Tfrmbook&>(books).SpeedButton23);  // 报表打印
+      books.Close();
+    });
+    return books.RunModalLoop();
+  });
+  test_support::Click(shell::frmmain->SpeedButtons.value(13));  // 书籍管理
+  EXPECT_TRUE(Printed().contains(QStringLiteral("红楼梦")));
 }
 
 }  // namespace

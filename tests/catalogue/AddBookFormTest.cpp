@@ -44,6 +44,15 @@ class AddBookFormTest : public test_support::OnEngines<CatalogueTest> {
   }
   QString Field(const char* name) { return frmbook->ADOQuery1.FieldByName(QString::fromUtf8(name))->AsString(); }
   static QWidget* Focused() { return QApplication::focusWidget(); }
+  // The copy button's picker chooses the book `number`.
+  void ExpectPicked(const QString& number) {
+    boxes.ExpectModal("TfrmSelBookLd", [number](TForm& f) {
+      auto& picker = static_cast<shell::lists::TfrmSelBookLd&>(f);
+      picker.SelectedNumber = number;
+      picker.Confirmed = true;
+      return mrOk;
+    });
+  }
 };
 
 TEST_P(AddBookFormTest, IsbnTypedInTheFormTakesOverThePreparedRecord) {
@@ -94,12 +103,7 @@ TEST_P(AddBookFormTest, CopyButtonTakesEverythingButTheNumberFromThePickedBook) 
   form->DBEdit1->SetFocus();
   QTest::keyClicks(form->DBEdit1, "A2");
   EXPECT_TRUE(form->SpeedButton11->isEnabled());
-  boxes.ExpectModal("TfrmSelBookLd", [](TForm& f) {
-    auto& picker = static_cast<shell::lists::TfrmSelBookLd&>(f);
-    picker.SelectedNumber = "A1";
-    picker.Confirmed = true;
-    return mrOk;
-  });
+  ExpectPicked("A1");
   test_support::Click(form->SpeedButton11);
   frmbook->ADOQuery1.UpdateRecord();
   EXPECT_EQ(Field("书籍编号"), "A2");
@@ -236,6 +240,22 @@ TEST_P(AddBookFormTest, CopiesOfOneTitleDoNotCarryOverAndNumbersAreStoredOnce) {
 
 // A number typed with blanks around it is stored without them, as the desks look it up; blanks
 // alone are no number, and blanks around a number in use do not make it another.
+// A book copied from one an older import left bare (no status, no copies, no class name) is saved
+// as any new book: entered today, one copy held and on the shelf, its class named from its code.
+TEST_P(AddBookFormTest, ABookCopiedFromABareRecordIsSavedWithTheNewBookValues) {
+  Exec("insert into [图书类型] ([父号],[分类号],[分类名称]) values (0,'I24','小说')");
+  Exec("insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类]) values ('A1','原书','I247')");
+  TfrmAddBook* form = OpenNew();
+  test_support::Fill(form->DBEdit1, "A2");
+  ExpectPicked("A1");
+  test_support::Click(form->SpeedButton11);
+  boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(seen.Rows("select [在馆状态],[藏书总量],[馆内剩余],[入库时间],[分类名称] from [书籍资料] "
+                   "where [书籍编号]='A2'"),
+            QStringList{"在馆|1|1|2024-05-20|小说"});
+}
+
 TEST_P(AddBookFormTest, ATypedNumberIsStoredWithoutItsBlanks) {
   AddBook("B002", "已有的书");
   TfrmAddBook* form = OpenNew();

@@ -9,7 +9,10 @@
 #include "catalogue/Publishers.h"
 #include "catalogue/BatchEdit.h"
 #include "catalogue/SpineLabelRange.h"
+#include "platform/base/ProgramDir.h"
+#include "shell/Income.h"
 #include "shell/Login.h"
+#include "shell/schema/Database.h"
 #include "shell/lists/ListServices.h"
 #include "support/Engines.h"
 #include "support/Drive.h"
@@ -180,6 +183,33 @@ TEST_P(BookListTest, DeletingALentBookSaysWhatIsOwed) {
                         {id.toLongLong()}),
               QStringList{number + "|书库中删除|注销"});
   }
+}
+
+// On a database of the version before, a lent book is not deleted until 升级 (its charge would be
+// counted as taken in cash by 升级): 删除书籍 and 删除选中 refuse before their questions.
+TEST_P(BookListTest, DeletingALentBookWaitsForTheUpgrade) {
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者状态]) values ('R1','张三','正常')");
+  AddBook("A1", "甲", "", "", "借出");
+  Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期]) "
+       "select 'R1',[ID],'2024-04-01','2024-05-10' from [书籍资料]");
+  Exec("update [书籍资料] set [选中]=1");
+  EXPECT_EQ(consistency.Broken(), QStringList());  // the plants, before the check can no longer read them
+  for (const char* returns : {"书籍归还清单", "期刊归还清单"})
+    db().Execute(QStringLiteral("alter table [%1] drop column [收款日期]").arg(QString::fromUtf8(returns)));
+  const QString refusal = shell::MoneyUpgradeRefusal(db());
+  ASSERT_FALSE(refusal.isEmpty());
+  frmbook->Show();
+  test_support::Click(frmbook->SpeedButton20);
+  ASSERT_TRUE(frmbook->ADOQuery1.Locate("书籍编号", "A1"));
+  boxes.Expect(RequestKind::Message, refusal, Answer::Button(idOK));
+  test_support::Click(frmbook->SpeedButton16);
+  boxes.Expect(RequestKind::Message, refusal, Answer::Button(idOK));
+  test_support::Click(frmbook->SpeedButton17);
+  EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍资料]"), QStringList{"A1"});
+  EXPECT_EQ(seen.Rows("select [读者索引] from [书籍借阅清单]"), QStringList{"R1"});
+  EXPECT_EQ(seen.Rows("select count(*) from [书籍归还清单]"), QStringList{"0"});
+  EXPECT_EQ(seen.Rows("select count(*) from [书籍注销]"), QStringList{"0"});
+  ASSERT_TRUE(shell::schema::UpgradeDatabase(db(), platform::ProgramDir()).ok);
 }
 
 // The list's grid edits the 选中 column only: its own keys neither delete a book (which would

@@ -10,6 +10,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/Pictures.h"
 #include "support/Script.h"
 
 namespace grid_test {
@@ -118,6 +119,41 @@ TEST_F(FindFixture, ColumnChoiceMatchKindsDirectionAndCase) {
     QTest::mouseClick(dialog.cbCharCase, Qt::LeftButton, {}, QPoint(6, dialog.cbCharCase->height() / 2));
     Find(dialog, "zhang");
     EXPECT_EQ(books.data.RecNo(), 2);
+  });
+  EXPECT_TRUE(script.Done()) << script.Failures().join("\n").toStdString();
+}
+
+// The two check boxes show their state: Match Format, checked when the dialog opens, has a tick
+// that Match Case has not; clicked, Match Case shows the same tick, clicked again it is gone.
+TEST_F(FindFixture, TheCheckBoxesPaintATickWhenChecked) {
+  BookList books(3);
+  auto grid = MakeGrid(&books.source);
+  test_support::Script script;
+  CtrlF(*grid, script, [&](TDBGridGxFindDlg& dialog) {
+    auto box = [](TDBCheckBoxGx* c) {
+      // The box sits at the left, vertically centred: a square as high as the control at most.
+      const QImage shot = c->grab().toImage();
+      const int side = std::min(c->height(), 17);
+      return shot.copy(0, (c->height() - side) / 2, side, side);
+    };
+    auto inkOf = [](const QImage& image) {
+      int dark = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+      return dark;
+    };
+    ASSERT_TRUE(dialog.cbUseFormat->Checked());
+    ASSERT_FALSE(dialog.cbCharCase->Checked());
+    const QImage unchecked = box(dialog.cbCharCase);
+    const QImage checked = box(dialog.cbUseFormat);
+    EXPECT_GT(inkOf(checked), inkOf(unchecked)) << "a tick in the checked box";
+    QTest::mouseClick(dialog.cbCharCase, Qt::LeftButton, {}, QPoint(6, dialog.cbCharCase->height() / 2));
+    ASSERT_TRUE(dialog.cbCharCase->Checked());
+    const int ticked = inkOf(box(dialog.cbCharCase));
+    EXPECT_GT(ticked, inkOf(unchecked)) << "a tick once clicked";
+    QTest::mouseClick(dialog.cbCharCase, Qt::LeftButton, {}, QPoint(6, dialog.cbCharCase->height() / 2));
+    EXPECT_LT(inkOf(box(dialog.cbCharCase)), ticked) << "and none once clicked again";
+    test_support::KeepPicture(dialog.grab().toImage(), "find-dialog");
   });
   EXPECT_TRUE(script.Done()) << script.Failures().join("\n").toStdString();
 }

@@ -35,6 +35,7 @@
 #include "shell/GridPreview.h"
 #include "shell/Login.h"
 #include "shell/report/ReportHooks.h"
+#include "shell/report/ReportPreview.h"
 #include "support/CupsPeer.h"
 #include "support/Drive.h"
 #include "support/PdfText.h"
@@ -275,6 +276,42 @@ TEST_F(PrintServiceTest, CollatedCopiesOfATwoPaperReportComeCopyByCopy) {
     EXPECT_TRUE(sizes.contains(QRegularExpression(QString("Page +%1 size: .*\\(A4\\)").arg(n)))) << sizes.toStdString();
   for (int n : {2, 5})
     EXPECT_TRUE(sizes.contains(QRegularExpression(QString("Page +%1 size: .*\\(A5\\)").arg(n)))) << sizes.toStdString();
+}
+
+// 打印 in the report preview (打印预览), run as the program runs it: the print dialog comes up over
+// the preview, 确认 sends the pages to the default queue, and the preview stays open until 关闭.
+TEST_F(PrintServiceTest, PrintInTheReportPreviewShowsThePrintDialogAndReachesTheQueue) {
+  CupsService& cups = CupsService::Shared();
+  ASSERT_TRUE(cups.AddFileQueue("annex", "annex.pdf"));
+  ASSERT_TRUE(cups.AddFileQueue("desk", "desk.pdf", true));
+  report::TrpReport rep;
+  rep.Title = QStringLiteral("预览打印");
+  report::TemplateBuilder b(rep);
+  report::TrpPage& page = b.AddPage(9);
+  b.AddBand(page, report::ReportTitle, 40, 40);
+  b.AddMemo(page, QRect(40, 42, 300, 30), {QStringLiteral("城南图书馆借书证")});
+  bool dialogShown = false, openAfterPrint = false;
+  boxes.ExpectModal("frmYulan", [&](TForm& f) {
+    auto& preview = static_cast<shell::report::TfrmYulan&>(f);
+    QTimer::singleShot(0, &preview, [&] {
+      WhenModal<report::TrpPrintForm>([&](report::TrpPrintForm& dialog) {
+        dialogShown = true;
+        EXPECT_EQ(dialog.CB1->currentText(), "desk");
+        QTest::mouseClick(dialog.Button1, Qt::LeftButton);  // 确认
+      });
+      QTest::mouseClick(preview.SpeedButton11, Qt::LeftButton);  // 打印
+      openAfterPrint = preview.isVisible();
+      QTest::mouseClick(preview.SpeedButton12, Qt::LeftButton);  // 关闭
+    });
+    return preview.RunModalLoop();  // the window's own loop, as without a script
+  });
+  shell::report::PreviewReport(rep);
+  EXPECT_TRUE(dialogShown) << "the print dialog came up";
+  EXPECT_TRUE(openAfterPrint) << "the preview stays open after printing";
+  ASSERT_TRUE(cups.WaitForJobs("desk"));
+  EXPECT_TRUE(testing_support::PdfText(cups.OutputFile("desk.pdf")).contains(QStringLiteral("城南图书馆借书证")));
+  EXPECT_EQ(cups.Title("desk.pdf"), QStringLiteral("预览打印"));
+  EXPECT_FALSE(QFile::exists(cups.OutputFile("annex.pdf")));
 }
 
 // 书籍分类报表 from its window: the preview lays the seven columns on one page's width, and

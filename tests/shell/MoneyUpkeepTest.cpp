@@ -8,6 +8,7 @@
 #include "support/Consistency.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
+#include "support/OtherDesk.h"
 
 using namespace platform::ui;
 using shell::frmmain;
@@ -61,6 +62,10 @@ const KindCase kKinds[] = {
 // its deduction (a reversal makes it owed again), and what the deleted rows took stays in each
 // day's 资金汇总, as the question says.
 TEST_P(MoneyUpkeepTest, CleanUpKeepsOwedChargesAndNamesThem) {
+  // The readers who owe: a charge owed stays with a reader who is there to pay it.
+  Exec("insert into [读者类型] ([类型名称]) values ('学生')");
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[押金金额]) values ('R1','张三','学生',0),"
+       "('R2','李四','学生',0)");
   for (const KindCase& k : kKinds) {
     SCOPED_TRACE(k.returns);
     const QString returns = QString::fromUtf8(k.returns), index = QString::fromUtf8(k.index);
@@ -117,6 +122,38 @@ TEST_P(MoneyUpkeepTest, CleanUpKeepsOwedChargesAndNamesThem) {
     EXPECT_EQ(Days(QDate(2024, 5, 9), QDate(2024, 5, 16)), before);
     EXPECT_EQ(shell::OwedRefusal(db(), "R2", "退卡"), "此读者尚有欠款￥1.00未交，不能退卡！\n请在借还台查到此读者时收取欠款。");
   }
+  EXPECT_EQ(test_support::ConsistencyProblems(db()), QStringList());
+}
+
+// Another desk takes an owed charge of the range while the clean-up starts: the clean-up waits for
+// it, then counts the charge as taken today and keeps that in today's 资金汇总 as it deletes the
+// row; it never reads the charge as owed and deletes it as taken.
+TEST_P(MoneyUpkeepTest, ACleanUpWaitsForAChargeAnotherDeskIsTaking) {
+  if (GetParam() != test_support::Engine::Server) GTEST_SKIP() << "the embedded engine's writers take turns";
+  Exec("insert into [读者类型] ([类型名称]) values ('学生')");
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[押金金额]) values ('R1','张三','学生',0)");
+  Exec("insert into [书籍资料] ([书籍名称]) values ('西游记')");
+  Exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[归还方式],[罚款金额],[租金金额]) "
+       "select 'R1',max([ID]),'2024-04-01','2024-05-11','注销',3,0 from [书籍资料]");
+  test_support::OtherDesk other(db().Settings(), [](platform::db::Connection& desk) {
+    return shell::MarkChargesTaken(desk, shell::OwedCharges(desk, "R1"), QStringLiteral("现金")) == 1
+               ? QString()
+               : QStringLiteral("nothing owed");
+  });
+  ASSERT_TRUE(other.Holding()) << other.Finish();
+  boxes.ExpectModal("TfrmClear", [](TForm& form) {
+    auto& f = static_cast<shell::TfrmClear&>(form);
+    f.DateTimePicker1->SetDate(QDate(2024, 5, 1));
+    test_support::Click(f.CheckBox1);
+    test_support::Click(f.BitBtn1);
+    return mrCancel;
+  });
+  boxes.Expect(RequestKind::Message, "是否确定清理书籍归还记录？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "操作完成！", Answer::Button(idOK));
+  test_support::Choose(frmmain->MenuItem("N97"));
+  EXPECT_EQ(other.Finish(), "");
+  EXPECT_EQ(seen.Rows("select count(*) from [书籍归还清单]"), QStringList{"0"});
+  EXPECT_EQ(Days(QDate(2024, 5, 20), QDate(2024, 5, 20)), QStringList{"2024-05-20 3|0|0"});
   EXPECT_EQ(test_support::ConsistencyProblems(db()), QStringList());
 }
 

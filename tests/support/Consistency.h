@@ -2,8 +2,8 @@
 // What must hold in a library database after any walk through the desks and the catalogue:
 // every loan names an existing item and reader; an item's status and copy count match its
 // loans; each reader's deposit movements add up to the balance, which is never below 0; a
-// deduction and the charges it paid stand together; an income correction has its counterpart;
-// no accession number twice; every reader's type exists.
+// deduction and the charges it paid stand together; a charge owed has its reader; an income
+// correction has its counterpart; no accession number twice; every reader's type exists.
 // Read through its own connection, so a desk that never committed is caught.
 #include <QCoreApplication>
 #include <QObject>
@@ -109,6 +109,22 @@ inline QStringList DeductionsAndTheirCharges(platform::db::Connection& db) {
   return problems;
 }
 
+// A charge owed stays with a reader who is there to pay it: no owed row of a return history names
+// a number no reader has (the card returned, the reader deleted).
+inline QStringList OwedChargesOfReadersGone(platform::db::Connection& db) {
+  QStringList problems;
+  for (const char* table : {"书籍归还清单", "期刊归还清单"}) {
+    const QString returns = QString::fromUtf8(table);
+    if (!platform::db::HasColumn(db, returns, QStringLiteral("收款日期"))) continue;
+    for (const QString& row :
+         Rows(db, QStringLiteral("select [序号],[读者索引] from [%1] where %2 and [读者索引] not in "
+                                 "(select [读者编号] from [读者资料])")
+                      .arg(returns, shell::OwedCondition())))
+      problems << QStringLiteral("owed charge of a reader who is gone: %1|").arg(returns) + row;
+  }
+  return problems;
+}
+
 // A day that is over keeps its income: an undo writes what it keeps on the day the money was
 // taken and gives it back on the day of the undo, so the corrections of each reader other than
 // the clean-up's daily totals add up to nothing; and no correction is dated after today.
@@ -174,6 +190,7 @@ inline QStringList ConsistencyProblemsOn(platform::db::Connection& db) {
          "select [读者编号],sum([充押金额]) from [读者充押金] where [读者编号] not in (select [读者编号] from "
          "[读者资料]) group by [读者编号] having abs(sum([充押金额]))>0.0001");
   problems << OwedChargesCountedAsIncome(db);
+  problems << OwedChargesOfReadersGone(db);
   problems << DeductionsAndTheirCharges(db);
   problems << IncomeCorrectionsUnpaired(db);
   return problems;
@@ -232,8 +249,11 @@ class ConsistencyWatch {
     planted_ = Problems();
   }
   // The deposit ledger is never excused as planted: a fixture lays a balance out through its
-  // movements, so a ledger that disagrees is always the walk's (or the fixture's) fault.
-  static bool MoneyRule(const QString& problem) { return problem.startsWith(QStringLiteral("deposit ledger")); }
+  // movements, so a ledger that disagrees is always the walk's (or the fixture's) fault. Nor is a
+  // charge owed by nobody.
+  static bool MoneyRule(const QString& problem) {
+    return problem.startsWith(QStringLiteral("deposit ledger")) || problem.startsWith(QStringLiteral("owed charge of a reader"));
+  }
   // A problem by its rule and the first value of its row (the reader, the item, the loan): a
   // planted row the walk goes on changing is still the planted one.
   static QString RowOf(const QString& problem) { return problem.section(u'|', 0, 0); }

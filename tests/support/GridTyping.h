@@ -2,10 +2,12 @@
 // Typing into a data grid the way a librarian does: keys go to the control being typed in
 // (the grid or its cell editor) through the application, so the form's key handling runs.
 #include <QApplication>
+#include <gtest/gtest.h>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "grid/CustomGrid.h"
+#include "grid/DBGridGx.h"
 #include "grid/InplaceEdit.h"
 
 namespace test_support {
@@ -47,6 +49,17 @@ inline void GridClick(grid::TCustomGrid* grid, int col, int row, bool twice = fa
     send(QEvent::MouseButtonDblClick, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, Qt::NoButton);
   }
+}
+
+// Clicks the cell of the column showing `field` in data row `row` (from 0, as on screen): a check
+// column's box is ticked or cleared as a librarian's click does it.
+inline void GridClickField(grid::TCustomDBGridGx* grid, const QString& field, int row) {
+  for (int c = 0; c < grid->Columns()->Count(); ++c) {
+    if (grid->Columns()->ColumnAt(c)->FieldName() != field) continue;
+    GridClick(grid, c + grid->IndicatorOffset(), grid->TopDataOffset() + row);
+    return;
+  }
+  ADD_FAILURE() << "no column " << field.toStdString();
 }
 
 }  // namespace test_support

@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
+#include "shell/NewRecords.h"
 
 namespace catalogue::av {
 
@@ -222,6 +223,7 @@ void TfrmAddYx::BitBtn1Click() {
   if (!HasRequired({{"编号", "请输入编号！", DBEdit1}, {"名称", "请输入名称！", DBEdit2}})) return;
   const QString number = FieldText("编号");
   if (!NumberFree(shell::ItemKind::AudioVisual, QString(), DBEdit1)) return;
+  if (AddMode()) shell::CompleteNewRecord(q, shell::NewRecordKind::AudioVisual);
   // A refused post shows its error and keeps the record being edited in the open dialog.
   q.Post();
   if (!AddMode()) {
@@ -232,14 +234,14 @@ void TfrmAddYx::BitBtn1Click() {
     if (!SavedAddAnother()) return;
     SetCaption(QStringLiteral("添加"));
     q.Append();
-    SetNewItemDefaults(q);
+    shell::SetNewRecordDefaults(q, shell::NewRecordKind::AudioVisual);
     ShowPicture();
     DBEdit1->SetFocus();
     return;
   }
   SetCaption(QStringLiteral("添加"));
   q.Append();
-  SetNewItemDefaults(q, false);
+  shell::SetNewRecordDefaults(q, shell::NewRecordKind::AudioVisual);
   platform::db::OpenSql(ADOQuery2, QStringLiteral("select * from [音像制品] where [编号]=? order by [ID]"), {number});
   CopyColumns(ADOQuery2, kCopyColumns, false);
   ShowPicture();

@@ -16,6 +16,7 @@
 #include "shell/HookSlot.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
+#include "shell/NewRecords.h"
 #include "shell/SkinEngine.h"
 #include "shell/ToolRow.h"
 #include "shell/lists/ListServices.h"
@@ -39,11 +40,6 @@ const QString kLabelTemplate = QStringLiteral("report/yxCode.rpf");
 }  // namespace
 
 void SetYinXiangLabelHook(LabelHook hook) { Labels() = std::move(hook); }
-
-void SetNewItemDefaults(Query& query, bool withCopies) {
-  if (withCopies) SetNewStockDefaults(query, "总数量", "剩余数量");
-  else SetNewStockDefaults(query);
-}
 
 TfrmYinXiang::TfrmYinXiang(platform::db::Connection* connection)
     : ADOQuery1(connection), ADOQuery2(connection) {
@@ -139,7 +135,7 @@ TfrmYinXiang::TfrmYinXiang(platform::db::Connection* connection)
   DBGridGx1->SetDataSource(&DataSource1);
   DBGridGx1->SetAlign(alClient);
   DBGridGx1->SetReadOnly(true);
-  shell::lists::KeepRowsToWindow(DBGridGx1);
+  shell::lists::KeepRowsToWindow(DBGridGx1, ADOQuery1);
   DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgRowSelect | grid::dgAlwaysShowSelection |
                         grid::dgMultiSelect);
   const struct {
@@ -203,7 +199,6 @@ void TfrmYinXiang::FormShow() {
 }
 
 void TfrmYinXiang::OpenList(const QString& sql, const QVariantList& params) {
-  if (ADOQuery1.Active()) ADOQuery1.CheckBrowseMode();
   platform::db::OpenSql(ADOQuery1, sql, params);
 }
 
@@ -247,7 +242,7 @@ void TfrmYinXiang::ToolButton1Click() {
   if (!ADOQuery1.Active()) ToolButton6Click();
   ADOQuery1.CheckBrowseMode();
   ADOQuery1.Append();
-  SetNewItemDefaults(ADOQuery1);
+  shell::SetNewRecordDefaults(ADOQuery1, shell::NewRecordKind::AudioVisual);
   frmAddYx->SetCaption(QStringLiteral("添加"));
   frmAddYx->ShowModal();
 }

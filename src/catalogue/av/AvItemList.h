@@ -80,7 +80,4 @@ class TfrmYinXiang : public platform::ui::TForm {
 
 extern TfrmYinXiang* frmYinXiang;
 
-// The defaults of a new item on the appended row.
-void SetNewItemDefaults(platform::db::Query& query, bool withCopies = true);
-
 }  // namespace catalogue::av

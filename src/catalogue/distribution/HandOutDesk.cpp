@@ -341,7 +341,7 @@ TfrmBookFFman::TfrmBookFFman(platform::db::Connection* connection)
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);
   // Management corrects records in the grid; they are added by 书籍发放 (which takes the stock)
   // and deleted by 删除记录 with its question, never by the grid's own keys.
-  shell::lists::KeepRowsToWindow(DBGridGx1);
+  shell::lists::KeepRowsToWindow(DBGridGx1, ADOQuery1);
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);
 }
 

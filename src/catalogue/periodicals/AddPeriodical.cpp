@@ -20,6 +20,7 @@
 #include "shell/HookSlot.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
+#include "shell/NewRecords.h"
 #include "shell/helpers/Pinyin.h"
 #include "shell/lists/PeriodicalPicker.h"
 
@@ -338,8 +339,7 @@ void TfrmAddqikan::SpeedButton11Click() {
   found.SetSQL(QStringLiteral("select * from [期刊资料] where [期刊编号]=?"));
   found.SetParams({picker->SelectedNumber});
   found.Open();
-  SetField(QStringLiteral("入库时间"), platform::clock::Today());
-  SetField(QStringLiteral("在馆状态"), QStringLiteral("在馆"));
+  shell::SetNewRecordDefaults(List(), shell::NewRecordKind::Periodical);
   CopyFrom(found);
 }
 
@@ -365,20 +365,21 @@ void TfrmAddqikan::BitBtn1Click() {
       number = taken;
       SetField(QStringLiteral("期刊编号"), taken);
     }
+    // What a look-up or a copy left empty is filled as for any new periodical.
+    shell::CompleteNewRecord(q, shell::NewRecordKind::Periodical);
     q.Post();
   });
   autoNumber_.clear();
   if (!CheckBox2->Checked()) {
     if (SavedAddAnother()) {
       q.Append();
-      SetNewPeriodicalDefaults(q);
+      shell::SetNewRecordDefaults(q, shell::NewRecordKind::Periodical);
       DBEdit1->SetFocus();
     }
     return;
   }
   q.Append();
-  SetField(QStringLiteral("入库时间"), platform::clock::Today());
-  SetField(QStringLiteral("在馆状态"), QStringLiteral("在馆"));
+  shell::SetNewRecordDefaults(q, shell::NewRecordKind::Periodical);
   Query found(connection_);
   found.SetSQL(QStringLiteral("select * from [期刊资料] where [期刊编号]=?"));
   found.SetParams({number});

@@ -18,6 +18,7 @@
 #include "shell/HookSlot.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
+#include "shell/NewRecords.h"
 #include "shell/SkinEngine.h"
 #include "shell/helpers/Pinyin.h"
 #include "shell/lists/ListServices.h"
@@ -38,12 +39,11 @@ constexpr auto& LabelHook = shell::HookSlot<PeriodicalLabelHook, struct Periodic
 
 }  // namespace
 
-void SetNewPeriodicalDefaults(Query& query) { SetNewStockDefaults(query, "馆藏总量", "馆内剩余"); }
 
 void PrepareNewPeriodical(TfrmqiKan& list) {
   OpenSql(list.ADOQuery1, QStringLiteral("select * from [期刊资料] where [期刊编号]='0'"));
   list.ADOQuery1.Append();
-  SetNewPeriodicalDefaults(list.ADOQuery1);
+  shell::SetNewRecordDefaults(list.ADOQuery1, shell::NewRecordKind::Periodical);
 }
 
 TfrmqiKan::TfrmqiKan(Connection* connection)
@@ -163,7 +163,7 @@ void TfrmqiKan::DataSource1DataChange() {
 
 void TfrmqiKan::SpeedButton14Click() {
   if (!frmAddqikan) return;
-  ShowAddForm(frmAddqikan, QStringLiteral("添加新期刊资料"), SetNewPeriodicalDefaults);
+  ShowAddForm(frmAddqikan, QStringLiteral("添加新期刊资料"), shell::NewRecordKind::Periodical);
   elseFind(ListFilter, QStringLiteral("f"));
 }
 
@@ -174,6 +174,7 @@ void TfrmqiKan::SpeedButton15Click() {
 
 void TfrmqiKan::SpeedButton16Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  ADOQuery1.CheckBrowseMode();  // a tick on the row goes in before the row goes out
   if (const QString refusal =
           shell::WithdrawalRefusal(Db(), shell::ItemKind::Periodical, ADOQuery1.FieldByName("ID")->AsLargeInt());
       !refusal.isEmpty()) {
@@ -197,6 +198,10 @@ void TfrmqiKan::SpeedButton16Click() {
 void TfrmqiKan::SpeedButton17Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
   ADOQuery1.CheckBrowseMode();
+  if (const QString refusal = shell::MarkedWithdrawalRefusal(Db(), shell::ItemKind::Periodical); !refusal.isEmpty()) {
+    Warn(refusal);
+    return;
+  }
   if (MessageBox(QStringLiteral("是否确定批量删除所选中的记录？"), QStringLiteral("提示"),
                  MB_YESNO | MB_ICONEXCLAMATION) != idYes ||
       MessageBox(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), QStringLiteral("提示"),
@@ -209,7 +214,6 @@ void TfrmqiKan::SpeedButton17Click() {
 }
 
 void TfrmqiKan::N8Click() {
-  if (ADOQuery1.Active()) ADOQuery1.CheckBrowseMode();
   // Not paged: the page label keeps its old value.
   ADOQuery1.Close();
   ADOQuery1.SetSQL("select * from [期刊资料] where [选中]=" + Db().BoolLiteral(true) + " order by [期刊编号]");

@@ -47,8 +47,6 @@ class TfrmqiKan : public ListWindow {
 
 extern TfrmqiKan* frmqiKan;
 
-// The defaults of a new periodical on the appended row.
-void SetNewPeriodicalDefaults(platform::db::Query& query);
 // The new-record set-up of the main menu's 新增期刊: the list query holds one appended row.
 void PrepareNewPeriodical(TfrmqiKan& list);
 

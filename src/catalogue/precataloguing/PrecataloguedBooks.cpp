@@ -105,7 +105,7 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection)
   DBGridGx1->OnKeyPress = [this](TObject*, char16_t& key) { DBGridGx1KeyPress(key); };
   // Rows are added by 添加预编 (or Enter on the last column) and deleted by 删除书籍 with its
   // question; the grid's own keys would add blank records and delete without asking.
-  shell::lists::KeepRowsToWindow(DBGridGx1);
+  shell::lists::KeepRowsToWindow(DBGridGx1, ADOQuery1);
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddAndFirst, true);
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);
 }
@@ -202,17 +202,19 @@ void TfrmbookYb::SpeedButton17Click() {
 }
 
 void TfrmbookYb::N8Click() {
-  if (ADOQuery1.Active()) SaveExistingRow();
   Run("select * from [书籍预编] where [选中]=" + Mark(true));
 }
 
 void TfrmbookYb::N10Click() {
+  // A tick still pending would be written over the statement's marks when the list reopens.
+  if (ADOQuery1.Active()) SaveExistingRow();
   marks_.AddAll(*ADOQuery1.GetConnection(), QStringLiteral("书籍预编"));
   ADOQuery1.GetConnection()->Execute("update [书籍预编] set [选中]=" + Mark(true));
   SpeedButton20Click();
 }
 
 void TfrmbookYb::N12Click() {
+  if (ADOQuery1.Active()) SaveExistingRow();
   marks_.Clear();
   ADOQuery1.GetConnection()->Execute("update [书籍预编] set [选中]=" + Mark(false) + " where [选中]=" + Mark(true));
   SpeedButton20Click();

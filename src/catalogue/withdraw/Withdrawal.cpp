@@ -294,7 +294,7 @@ TWithdrawnList::TWithdrawnList(const WithdrawKind& kind, platform::db::Connectio
   shell::lists::AttachListServices(
       DBGridGx1, &ADOQuery1, kind.batch ? shell::lists::RowColours::OddRows : shell::lists::RowColours::None, false);
   // The grid takes typed reasons only: rows leave and come back through 上架 and 删除记录.
-  shell::lists::KeepRowsToWindow(DBGridGx1);
+  shell::lists::KeepRowsToWindow(DBGridGx1, ADOQuery1);
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);
 }
 
@@ -419,6 +419,7 @@ void TWithdrawnList::ToolButton3Click() {
 
 void TWithdrawnList::ToolButton12Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  ADOQuery1.CheckBrowseMode();  // a typed reason goes in before its row goes out
   if (!AskYesNo(QStringLiteral("是否确定删除全部记录？"), MB_ICONEXCLAMATION)) return;
   // A failure is shown, not followed by a success message.
   ADOQuery1.GetConnection()->Execute("delete from [" + kind_.archive + "]");

@@ -361,7 +361,12 @@ TDeskForm::Outcome TDeskForm::Transact(const std::function<QString(platform::db:
         Warn(platform::db::FailureText(QStringLiteral("本次操作没有保存"), e));
         return Outcome::NotSaved;
       }
-      if (!platform::db::IsRetryable(e)) throw;
+      // Refused for another reason (a key stored twice, a value too long): said in the system's
+      // words, never in the engine's.
+      if (!platform::db::IsRetryable(e)) {
+        Warn(platform::db::UnsavedText(e));
+        return Outcome::NotSaved;
+      }
       if (attempt == kAttempts) {
         Warn(QStringLiteral("其他服务台正在处理相同的记录，本次操作没有完成，请稍后再试。"));
         return Outcome::NotSaved;

@@ -18,6 +18,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Keys.h"
 #include "shell/DataModule.h"
+#include "shell/NewRecords.h"
 #include "shell/ReaderLock.h"
 #include "shell/helpers/Pinyin.h"
 #include "shell/settings/SettingsCommands.h"
@@ -150,10 +151,7 @@ platform::db::DataSet& TfrmAddreader::Row() const { return *source_->GetDataSet(
 bool TfrmAddreader::Adding() const { return Caption() == QStringLiteral("添加新读者"); }
 
 void TfrmAddreader::SetNewReaderDefaults(platform::db::DataSet& set) {
-  set.FieldByName(QStringLiteral("办证日期"))->SetValue(platform::clock::Today());
-  set.FieldByName(QStringLiteral("读者状态"))->SetAsString(QStringLiteral("正常"));
-  set.FieldByName(QStringLiteral("押金金额"))->SetAsFloat(0);
-  set.FieldByName(QStringLiteral("无限制"))->SetAsString(QStringLiteral("是"));
+  shell::SetNewRecordDefaults(set, shell::NewRecordKind::Reader);
 }
 
 int TfrmAddreader::getNumLength() { return numbering_.getNumLength(); }

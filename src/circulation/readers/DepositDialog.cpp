@@ -204,7 +204,7 @@ void TfrmReaderCz::BitBtn1Click() {
       Warn(platform::db::UnsavedText(e));
       return;
     }
-    MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
+    MessageBox(platform::db::UnsavedText(e), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }
   // The confirmation shows the balance as it now stands, not the one looked up before.

@@ -221,6 +221,15 @@ void TfrmAddFk::Save(bool fromDeposit) {
   std::optional<shell::ClosedLoan> closed;
   connection_->BeginTrans();
   try {
+    // What was refused before the questions is asked again where the fine is written: the right
+    // may have been taken away, or the database changed, while they were open.
+    if (const QString refusal = !shell::OperatorMayFineLosses(*connection_) ? shell::LossFineRightRefusal()
+                                                                            : shell::MoneyUpgradeRefusal(*connection_);
+        !refusal.isEmpty()) {
+      connection_->RollbackTrans();
+      Warn(refusal);
+      return;
+    }
     qint64 deduction = 0;
     if (fromDeposit) {
       // The deposit pays the fine in the same transaction: without the fine, no deduction.

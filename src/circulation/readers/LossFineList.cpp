@@ -6,7 +6,6 @@
 #include "circulation/readers/LossFineDialog.h"
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/clock/Clock.h"
-#include "platform/db/Driver.h"
 #include "platform/db/Failure.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Dialogs.h"
@@ -47,26 +46,21 @@ struct StoredFine {
   QVariant amount, finedOn, takenOn;
   qint64 deduction = 0;  // the deposit deduction that paid it
 };
-StoredFine HoldFine(platform::db::Connection& db, int64_t row) {
-  platform::db::Driver& driver = db.GetDriver();
+StoredFine HoldFine(platform::db::Query& list) {
+  platform::db::Connection& db = *list.GetConnection();
   const bool taken = platform::db::HasColumn(db, QStringLiteral("丢失罚款"), QStringLiteral("收款日期"));
   const bool tied = platform::db::HasColumn(db, QStringLiteral("丢失罚款"), QStringLiteral("押金序号"));
-  platform::db::Query q(&db);
-  platform::db::OpenSql(q,
-                        QStringLiteral("select [罚款金额],[罚款日期]%1%2 from [丢失罚款] where %3=?%4")
-                            .arg(taken ? QStringLiteral(",[收款日期]") : QString(),
-                                 tied ? QStringLiteral(",[押金序号]") : QString(),
-                                 driver.QuoteIdentifier(driver.RowIdColumn()),
-                                 db.IsAccess() ? QString() : QStringLiteral(" for update")),
-                        {static_cast<qlonglong>(row)});
+  QStringList columns{QStringLiteral("罚款金额"), QStringLiteral("罚款日期")};
+  if (taken) columns << QStringLiteral("收款日期");
+  if (tied) columns << QStringLiteral("押金序号");
+  const QVariantList row = list.HoldCurrentRow(columns);
   StoredFine fine;
-  if (row == 0 || q.IsEmpty()) return fine;
+  if (row.isEmpty()) return fine;
   fine.found = true;
-  fine.amount = q.Fields()[0]->Value();
-  fine.finedOn = q.Fields()[1]->Value();
-  if (taken) fine.takenOn = q.FieldByName(QStringLiteral("收款日期"))->Value();
-  if (const platform::db::Field* paidBy = tied ? q.FieldByName(QStringLiteral("押金序号")) : nullptr; paidBy && !paidBy->IsNull())
-    fine.deduction = paidBy->AsLargeInt();
+  fine.amount = row[0];
+  fine.finedOn = row[1];
+  if (taken) fine.takenOn = row[2];
+  if (tied && !row.back().isNull()) fine.deduction = row.back().toLongLong();
   return fine;
 }
 
@@ -164,7 +158,7 @@ Tfrmfk::Tfrmfk(platform::db::Connection* connection) : ADOQuery1(connection) {
   AddListColumn(DBGridGx1, QStringLiteral("备注"), {}, 200);
   DBGridGx1->SetDataSource(&DataSource1);
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);
-  shell::lists::KeepRowsToWindow(DBGridGx1);
+  shell::lists::KeepRowsToWindow(DBGridGx1, ADOQuery1);
   ADOQuery1.BeforePost = [this](platform::db::DataSet&) { AmountChanging(); };
   ADOQuery1.AfterPost = [this](platform::db::DataSet&) {
     if (!traceOpen_) return;
@@ -220,7 +214,7 @@ void Tfrmfk::AmountChanging() {
   try {
     // Another desk may have changed, deleted or paid the fine since the list read it: the
     // correction is worked out from the amount stored, which must be the one the librarian saw.
-    const StoredFine stored = HoldFine(db, ADOQuery1.CurrentRowId());
+    const StoredFine stored = HoldFine(ADOQuery1);
     if (const QString changed = ChangedMeanwhile(stored, before, 0); !changed.isEmpty()) return refuse(changed, true);
     if (const QString refusal = AmountChangeRefusal(db, stored.deduction); !refusal.isEmpty())
       return refuse(refusal, false);
@@ -292,7 +286,7 @@ void Tfrmfk::ToolButton2Click() {
   db.BeginTrans();
   try {
     // What was refused before the question is asked again of the fine as now stored, held.
-    const StoredFine stored = HoldFine(db, ADOQuery1.CurrentRowId());
+    const StoredFine stored = HoldFine(ADOQuery1);
     refusal = ChangedMeanwhile(stored, shown, deduction);
     changed = !refusal.isEmpty();
     if (refusal.isEmpty()) refusal = DeleteRefusal(db, reader, title, stored.deduction);

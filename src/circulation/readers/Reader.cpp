@@ -4,6 +4,7 @@
 #include "circulation/readers/ReaderCommon.h"
 #include "circulation/readers/ReaderStatus.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Failure.h"
 #include "platform/devices/IcCardReader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -183,7 +184,7 @@ Tfrmreader::Tfrmreader(platform::db::Connection* connection)
   DBGridGx1 = MakeListGrid(this);
   DBGridGx1->SetReadOnly(false);
   DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgEditing);
-  shell::lists::KeepRowsToWindow(DBGridGx1);
+  shell::lists::KeepRowsToWindow(DBGridGx1, ADOQuery1);
   AddListColumn(DBGridGx1, QString(), QStringLiteral("序号"), 40)->SetReadOnly(true);
   AddListColumn(DBGridGx1, QStringLiteral("选中"), {}, 36)->SetCheckboxes(true);
   AddListColumn(DBGridGx1, QStringLiteral("读者状态"), {}, 60, grid::fvtStaticText);
@@ -387,7 +388,26 @@ void Tfrmreader::SpeedButton16Click() {
   if (MessageDlg(QStringLiteral("是否确定删除读者：《") + name + QStringLiteral("》？"), mtConfirmation,
                  mbYes | mbNo) != mrYes)
     return;
-  ADOQuery1.Delete();
+  // While the question was open another desk may have lent to him, moved his deposit or made a
+  // charge of his owed again: asked again of the reader as stored, his row held until he goes.
+  platform::db::Connection& db = *connection_;
+  db.BeginTrans();
+  try {
+    const QVariantList stored = ADOQuery1.HoldCurrentRow({QStringLiteral("读者编号")});
+    QString refusal = stored.isEmpty() || stored.front().toString() != number
+                          ? QStringLiteral("此读者资料已被其他操作员修改，请刷新列表！")
+                          : shell::ReaderDeleteRefusal(db, number);
+    if (refusal.isEmpty()) {
+      ADOQuery1.Delete();
+      db.CommitTrans();
+      return;
+    }
+    db.RollbackTrans();
+    Warn(refusal);
+  } catch (const platform::db::DbError& e) {
+    if (db.InTransaction()) db.RollbackTrans();
+    MessageBox(platform::db::UnsavedText(e), QStringLiteral("提示"), MB_ICONERROR);
+  }
 }
 
 void Tfrmreader::SpeedButton17Click() {

@@ -84,7 +84,13 @@ void TReaderStatusForm::BitBtn1Click() {
   if (MessageBox(Question(number, Edit2->Text()), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != idYes)
     return;
   // A number changed after the look-up that no reader has changes nothing: say so.
-  const int64_t changed = Apply(number);
+  int64_t changed = -1;
+  try {
+    changed = Apply(number);
+  } catch (const platform::db::DbError& e) {
+    MessageBox(platform::db::UnsavedText(e), QStringLiteral("提示"), MB_ICONERROR);
+    return;
+  }
   if (changed < 0) return;
   if (changed == 0) {
     Warn(QStringLiteral("没有找到该读者，请重新输入读者编号！"));
@@ -193,6 +199,13 @@ int64_t TfrmReaderTk::Apply(const QString& number) {
   try {
     // The balance handed back is the one stored when the reader goes: no desk moves it meanwhile.
     shell::LockReader(db, number);
+    // What refused the card before the question is asked again of the reader as he now stands:
+    // another desk may have made a charge of his owed again while the question was open.
+    if (const QString refusal = Refusal(number); !refusal.isEmpty()) {
+      db.RollbackTrans();
+      Warn(refusal);
+      return -1;
+    }
     // The balance handed back is a movement of the ledger like any other.
     platform::db::Query reader(&db);
     const bool found = OpenReader(reader, number);

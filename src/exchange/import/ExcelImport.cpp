@@ -2,6 +2,7 @@
 #include "exchange/import/ImportProgress.h"
 
 #include <QSet>
+#include <optional>
 
 #include "catalogue/Transaction.h"
 #include "circulation/readers/Deposits.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/LibraryRules.h"
+#include "shell/NewRecords.h"
 
 namespace exchange_import {
 
@@ -243,6 +245,11 @@ void TfrmDr::BitBtn1Click() {
   const bool readers = table == QStringLiteral("读者资料");
   const int typeColumn = readers ? IndexOfName(names_, QStringLiteral("读者类型")) + 1 : 0;
   const bool mayMoveDeposits = !readers || shell::OperatorMayMoveDeposits(*library_);
+  const std::optional<shell::NewRecordKind> recordKind =
+      readers                                 ? std::optional(shell::NewRecordKind::Reader)
+      : table == QStringLiteral("书籍资料") ? std::optional(shell::NewRecordKind::Book)
+      : table == QStringLiteral("期刊资料") ? std::optional(shell::NewRecordKind::Periodical)
+                                            : std::nullopt;
   QString problem;
   bool failed = false;
   Place place;
@@ -288,10 +295,9 @@ void TfrmDr::BitBtn1Click() {
               field->SetAsString(sheet_.Cell(r, column));
             }
             place.column = 0;  // the row as a whole: a repeated number
-            // A reader comes in as the reader form adds one, in force.
-            if (platform::db::Field* status = readers ? qry2.FindField(QStringLiteral("读者状态")) : nullptr;
-                status && status->AsString().trimmed().isEmpty())
-              status->SetAsString(QStringLiteral("正常"));
+            // A book, periodical or reader comes in as its form adds one: what the sheet leaves
+            // empty takes the new record's defaults, so an imported book can be lent.
+            if (recordKind) shell::CompleteNewRecord(qry2, *recordKind);
             qry2.Post();
           } catch (const platform::db::ValueTooLong& e) {
             qry2.Cancel();

@@ -10,7 +10,6 @@
 
 #include "catalogue/ClassTree.h"
 #include "catalogue/Transaction.h"
-#include "platform/clock/Clock.h"
 #include "platform/db/BulkRow.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/LibraryRules.h"
 #include "shell/Login.h"
+#include "shell/NewRecords.h"
 #include "shell/helpers/Pinyin.h"
 
 namespace exchange_import {
@@ -354,8 +354,8 @@ QString TMarcImportForm::ImportColumns(const Query& target, bool catalogueRows, 
   if (target.FindField(QStringLiteral("拼音"))) wanted << QStringLiteral("拼音");
   if (ClassNameFilled(target)) wanted << kClassName;
   if (catalogueRows) {
-    wanted << kind_.numberTarget << QStringLiteral("入库时间") << QStringLiteral("在馆状态") << kind_.totalColumn
-           << QStringLiteral("馆内剩余");
+    wanted << kind_.numberTarget;
+    for (const shell::RecordDefault& d : shell::NewRecordDefaults(kind_.records)) wanted << d.column;
     if (kind_.callNumbers) wanted << QStringLiteral("种次号") << QStringLiteral("索书号");
   }
   if (species) {
@@ -407,7 +407,7 @@ const std::optional<QString>& TMarcImportForm::ClassNameOf(const QString& code) 
   if (lastClass_ != classNames_.end() && lastClass_.key() == code) return *lastClass_;
   auto it = classNames_.find(code);
   if (it == classNames_.end())
-    it = classNames_.insert(code, code.isEmpty() ? std::nullopt : catalogue::ClassName(*library_, code));
+    it = classNames_.insert(code, code.isEmpty() ? std::nullopt : shell::ClassName(*library_, code));
   lastClass_ = it;
   return *it;
 }
@@ -484,12 +484,12 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
         // by batches; a refused one is told by the record it came from.
         target.SetBulkAppend(true);
         SetAsideIndexes indexes(*library_, table, preview_.size());
-        const QDate today = platform::clock::Today();
         // Rows go straight into the query's batches: no record of the data set, no field events.
         BulkRow row(target);
         // Looked up at the first row, so a missing column fails as that row's fault.
         std::optional<MappedFields> fields;
-        int entered = -1, status = -1, total = -1, remaining = -1, number = -1, speciesField = -1, callNumber = -1;
+        int number = -1, speciesField = -1, callNumber = -1;
+        std::vector<std::pair<int, QVariant>> defaults;  // places of a new record's default columns
         int speciesClass = -1;
         std::vector<int> speciesKinds;  // places of the kind columns, -1 for one the result lacks
         std::vector<std::optional<QString>> kindValues;
@@ -527,20 +527,17 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
           // Every copy of a record is the same title: one species number for all of them.
           const QString speciesNumber = species ? species->Next(classCode) : QString();
           for (const QString& copyNumber : numbers) {
-            if (entered < 0) {
-              entered = row.Column(QStringLiteral("入库时间"));
-              status = row.Column(QStringLiteral("在馆状态"));
-              total = row.Column(kind_.totalColumn);
-              remaining = row.Column(QStringLiteral("馆内剩余"));
+            if (number < 0) {
+              for (const shell::RecordDefault& d : shell::NewRecordDefaults(kind_.records))
+                defaults.emplace_back(row.Column(d.column), d.value);
               number = row.Column(kind_.numberTarget);
               fields = ResolveFields(target, row);
             }
-            row.SetValue(entered, today);
-            row.SetText(status, QStringLiteral("在馆"));
-            row.SetValue(total, qlonglong(1));
-            row.SetValue(remaining, qlonglong(1));
             row.SetText(number, copyNumber);
             FillRow(row, *fields, record, classCode);
+            // What the mapping left empty is what a new record of the form holds.
+            for (const auto& [column, value] : defaults)
+              if (shell::EmptyValue(row.Value(column))) row.SetValue(column, value);
             if (species) {
               if (speciesField < 0) {
                 speciesField = row.Column(QStringLiteral("种次号"));
@@ -607,7 +604,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
 TfrmDrMarc::TfrmDrMarc(platform::db::Connection* library)
     : TMarcImportForm(library, {QStringLiteral("marc"), QStringLiteral("图书字段"),
                                 QStringLiteral("书籍资料"), QStringLiteral("书籍价格"),
-                                QStringLiteral("书籍编号"), QStringLiteral("藏书总量"),
+                                QStringLiteral("书籍编号"), shell::NewRecordKind::Book,
                                 catalogue::NumberKind::Book, true}) {
   frmDrMarc = this;
   SetName(QStringLiteral("frmDrMarc"));
@@ -628,7 +625,7 @@ void TfrmDrMarc::Button3Click() {
 TfrmDrMarcQk::TfrmDrMarcQk(platform::db::Connection* library)
     : TMarcImportForm(library, {QStringLiteral("marcqk"), QStringLiteral("期刊字段"),
                                 QStringLiteral("期刊资料"), QStringLiteral("期刊价格"),
-                                QStringLiteral("期刊编号"), QStringLiteral("馆藏总量"),
+                                QStringLiteral("期刊编号"), shell::NewRecordKind::Periodical,
                                 catalogue::NumberKind::Periodical, false}) {
   frmDrMarcQk = this;
   SetName(QStringLiteral("frmDrMarcQk"));

@@ -10,6 +10,7 @@
 
 #include "catalogue/Numbering.h"
 #include "exchange/import/MarcRecords.h"
+#include "shell/NewRecords.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 
@@ -28,7 +29,7 @@ struct TMarcImportKind {
   QString targetTable;    // 书籍资料 / 期刊资料
   QString priceTarget;    // 书籍价格 / 期刊价格
   QString numberTarget;   // 书籍编号 / 期刊编号
-  QString totalColumn;    // 藏书总量 / 馆藏总量
+  shell::NewRecordKind records;  // the defaults of each new catalogue row
   catalogue::NumberKind numbers;
   bool callNumbers;  // species and call numbers (books only)
 };

@@ -25,6 +25,9 @@ using platform::db::FieldType;
 
 // Exported files carry text in the system's code page.
 QByteArray Local(const QString& text) { return platform::text::ToGbk(text); }
+// Plain text is GB18030: the code page's own bytes for what it holds, and bytes for every other
+// character too (a rare character in a name), where GBK would write "?".
+QByteArray PlainText(const QString& text) { return platform::text::ToGb18030(text); }
 
 QByteArray Num(qint64 v) { return QByteArray::number(v); }
 
@@ -174,7 +177,7 @@ void TDBGridGxExportAsText::CellSeparator() {
   else Write(QByteArray(1, separator_));
 }
 
-QByteArray TDBGridGxExportAsText::Value(const QString& text) { return Local(text); }
+QByteArray TDBGridGxExportAsText::Value(const QString& text) { return PlainText(text); }
 
 void TDBGridGxExportAsText::EmitTitleRow(const std::vector<TColumnGx*>& columns) {
   RowSeparator();
@@ -211,7 +214,7 @@ void TDBGridGxExportAsText::EmitFooterCell(int, int, const QString& text, TAlign
 QByteArray TDBGridGxExportAsCSV::Value(const QString& text) {
   QString quoted = text;
   quoted.replace('"', "\"\"");
-  return '"' + Local(quoted) + '"';
+  return '"' + PlainText(quoted) + '"';
 }
 
 // ---- Excel worksheet ----
@@ -248,7 +251,9 @@ void TDBGridGxExportAsXLS::EmitHeader() {
 void TDBGridGxExportAsXLS::EmitTrailer() { Record(0x000A, {}); }
 
 void TDBGridGxExportAsXLS::Label(const QString& text) {
-  QByteArray bytes = Local(text).left(65527);
+  bool whole = true;
+  QByteArray bytes = platform::text::ToGbk(text, &whole).left(65527);
+  if (!whole && (LostRows.empty() || LostRows.back() != row_ + 1)) LostRows.push_back(row_ + 1);
   QByteArray d = CellHead();
   QByteArray len(2, '\0');
   qToLittleEndian<quint16>(static_cast<quint16>(bytes.size()), len.data());
@@ -307,8 +312,27 @@ void TDBGridGxExportAsXLS::EmitFooterCell(int index, int footerRow, const QStrin
 
 QByteArray HtmlEscape(const QString& text) {
   if (text.isEmpty()) return "&nbsp;";
-  QString s = text.toHtmlEscaped();  // &, <, > and "
-  return Local(s);
+  // &, <, > and " as entities; a character the declared code page cannot hold as a reference.
+  const QString escaped = text.toHtmlEscaped();
+  bool whole = false;
+  QByteArray out = platform::text::ToGbk(escaped, &whole);
+  if (whole) return out;
+  out.clear();
+  QString run;
+  for (qsizetype i = 0; i < escaped.size(); ++i) {
+    const QChar c = escaped.at(i);
+    const bool pair = c.isHighSurrogate() && i + 1 < escaped.size() && escaped.at(i + 1).isLowSurrogate();
+    if (!pair && platform::text::IsGbkEncodable(c)) {
+      run += c;
+      continue;
+    }
+    out += Local(run);
+    run.clear();
+    const char32_t code = pair ? QChar::surrogateToUcs4(c, escaped.at(i + 1)) : c.unicode();
+    out += "&#" + Num(code) + ";";
+    if (pair) ++i;
+  }
+  return out + Local(run);
 }
 
 namespace {

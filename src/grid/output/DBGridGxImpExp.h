@@ -17,6 +17,9 @@ class TDBGridGxExport {
   virtual ~TDBGridGxExport() = default;
 
   TCustomDBGridGx* DBGrid = nullptr;
+  // Rows of the written file (1 = its first row) where a character the format's code page cannot
+  // hold was written as "?": only the Excel worksheet has such a code page.
+  std::vector<int> LostRows;
 
   // The export walk. Without the whole-grid flag only the grid's selection is exported; with
   // no selection nothing at all is written.
@@ -149,10 +152,11 @@ class TDBGridGxExportAsRTF : public TDBGridGxExport {
 
 // Creates an exporter of class T for one export of the grid into the file.
 template <class T>
-void ExportGridToFile(TCustomDBGridGx* grid, const QString& fileName, bool wholeGrid = true) {
+std::vector<int> ExportGridToFile(TCustomDBGridGx* grid, const QString& fileName, bool wholeGrid = true) {
   T exporter;
   exporter.DBGrid = grid;
   exporter.WriteToFile(fileName, wholeGrid);
+  return exporter.LostRows;
 }
 
 template <class T>

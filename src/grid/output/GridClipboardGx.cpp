@@ -474,7 +474,7 @@ void CopyGridToClipboard(TCustomDBGridGx* grid, bool wholeGrid) {
   };
   try {
     ds->DisableControls();
-    mime->setText(platform::text::FromGbk(exportAs(TDBGridGxExportAsText{})));
+    mime->setText(platform::text::FromGb18030(exportAs(TDBGridGxExportAsText{})));
     mime->setData(QStringLiteral("text/csv"), exportAs(TDBGridGxExportAsCSV{}));
     mime->setData(QStringLiteral("text/rtf"), exportAs(TDBGridGxExportAsRTF{}));
     mime->setData(QString::fromLatin1(kVclDbifMime), exportAs(TDBGridGxExportAsVCLDBIF{}));

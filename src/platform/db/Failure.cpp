@@ -2,6 +2,7 @@
 
 #include "platform/db/BulkRow.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -29,8 +30,8 @@ QString OutcomeUnknownText() {
 }
 
 QString UnsavedText(const DbError& error) {
-  if (IsConnectionLost(error) && !IsOutcomeUnknown(error)) return FailureText(QStringLiteral("本次操作没有保存"), error);
-  return error.Message();
+  if (IsOutcomeUnknown(error)) return error.Message();
+  return FailureText(QStringLiteral("本次操作没有保存"), error);
 }
 
 QString FailureText(const QString& what, const DbError& error) {
@@ -38,11 +39,14 @@ QString FailureText(const QString& what, const DbError& error) {
   if (dynamic_cast<const ValueTooLong*>(&error))
     return what + QStringLiteral("：内容超过了字段的长度，") + text + QStringLiteral("。");
   // A message of our own is already in the system's words: Chinese, and no English word in it
-  // (an engine's text may quote our Chinese table names).
-  const bool chinese = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+  // (an engine's text may quote our Chinese table names). So is one the database raised in
+  // Chinese, once the server's "ERROR:" and the lines of context after it are left out.
+  QString said = text;
+  if (said.startsWith(QLatin1String("ERROR:"))) said = said.mid(6).section(u'\n', 0, 0).trimmed();
+  const bool chinese = std::any_of(said.cbegin(), said.cend(), [](QChar c) {
     return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
-  }) && !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}")));
-  if (chinese || text.isEmpty()) return text.isEmpty() ? what + QStringLiteral("。") : what + QStringLiteral("：") + text;
+  }) && !said.contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}")));
+  if (chinese || text.isEmpty()) return text.isEmpty() ? what + QStringLiteral("。") : what + QStringLiteral("：") + said;
   const QString state = StateOf(error);
   auto is = [&](const char* code, const char* words) {
     return state == QLatin1String(code) || text.contains(QLatin1String(words), Qt::CaseInsensitive);
@@ -66,7 +70,8 @@ QString FailureText(const QString& what, const DbError& error) {
   } else if (text.contains(QLatin1String("disk is full")) || state == QLatin1String("53100")) {
     reason = QStringLiteral("磁盘空间已满");
   }
-  return what + QStringLiteral("：") + reason + QStringLiteral("。\n详细信息：") + text;
+  qWarning().noquote() << what + QStringLiteral("：") + text;
+  return what + QStringLiteral("：") + reason + QStringLiteral("。");
 }
 
 }  // namespace platform::db

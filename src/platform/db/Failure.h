@@ -37,14 +37,14 @@ bool IsOutcomeUnknown(const DbError& error);
 // The system's sentence for it, whole.
 QString OutcomeUnknownText();
 
-// What an action whose transaction failed tells the operator: a lost connection says the
-// action was not saved ("本次操作没有保存：…"), an unknown outcome says so; any other failure
-// is its own message.
+// What an action whose transaction failed tells the operator: an unknown outcome says so
+// (OutcomeUnknownText); any other failure says the action was not saved, and why, in the
+// system's words ("本次操作没有保存：…", FailureText).
 QString UnsavedText(const DbError& error);
 
-// A failed database step for the operator, Chinese first: `what` ("保存失败"), the reason in
-// the system's words where the engine's answer is a known one, then the engine's own text
-// (which may be English) as detail.
+// A failed database step for the operator, in the system's words: `what` ("保存失败") and the
+// reason, a message of our own as it is, an engine's answer by what it means ("与已有的记录
+// 重复"). The engine's own text (often English) is not shown; it goes to the program's log.
 QString FailureText(const QString& what, const DbError& error);
 
 }  // namespace platform::db

@@ -626,6 +626,24 @@ void Query::WriteDelete(int64_t rowId) {
                                  "changed since it was last read."));
 }
 
+QVariantList Query::HoldCurrentRow(const QStringList& columns) {
+  const int64_t row = CurrentRowId();
+  if (row == 0 || table_.isEmpty()) return {};
+  Driver& d = Conn().GetDriver();
+  QStringList names;
+  for (const QString& c : columns) names << '[' + c + ']';
+  Query stored(connection_);
+  OpenSql(stored,
+          QStringLiteral("select %1 from [%2] where %3=?%4")
+              .arg(names.join(u','), table_, d.QuoteIdentifier(d.RowIdColumn()),
+                   Conn().IsAccess() ? QString() : QStringLiteral(" for update")),
+          {static_cast<qlonglong>(row)});
+  QVariantList values;
+  if (stored.IsEmpty()) return values;
+  for (const Field* f : stored.Fields()) values << f->Value();
+  return values;
+}
+
 void OpenSql(Query& q, const QString& sql, const QVariantList& params) {
   q.Close();
   q.SetSQL(sql);

@@ -55,6 +55,10 @@ class Query : public DataSet {
   void SetAppendTag(int64_t tag) { appendTag_ = tag; }
   // Table that writes go to (empty when the result is read-only).
   QString UpdateTable() const { return table_; }
+  // The current record's `columns` as the database stores them now, read inside the caller's
+  // transaction with the row held (on the server) until it ends, so no other desk changes or
+  // deletes it before this one has written. Empty when the row is gone or the record has none.
+  QVariantList HoldCurrentRow(const QStringList& columns);
 
  protected:
   void InternalOpen() override;

@@ -172,7 +172,7 @@ void RowStore::AddCell(int column, CellClass cls, int64_t i, double r, std::stri
     if (col.type == FieldType::String && col.size == 0) col.size = 255;
     col.wholeSoFar = cls == CellClass::Integer;
   } else if (col.wholeSoFar && cls == CellClass::Real) {
-    // A sum whose first groups were whole (¥20, then ¥228.60) is real, not rounded.
+    // A sum whose first groups were whole (20, then 228.60) is real, not rounded.
     col.wholeSoFar = false;
     col.type = FieldType::Float;
     widened_.push_back(column);

@@ -285,6 +285,44 @@ QString FromGbk(const QByteArray& bytes, bool* ok) {
   return FromGbk(bytes.constData(), bytes.size(), ok);
 }
 
+namespace {
+
+// Converts a whole buffer; an invalid byte becomes U+FFFD (decoding) and is skipped.
+QByteArray ConvertAll(const char* to, const char* from, const QByteArray& in, const QByteArray& invalid, bool* ok) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
+  QByteArray out;
+  out.reserve(in.size() * 2 + 16);
+  char* inp = const_cast<char*>(in.constData());
+  size_t inleft = static_cast<size_t>(in.size());
+  char buf[4096];
+  while (inleft > 0) {
+    char* outp = buf;
+    size_t outleft = sizeof buf;
+    const size_t r = iconv(cd, &inp, &inleft, &outp, &outleft);
+    out.append(buf, static_cast<qsizetype>(outp - buf));
+    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+      // EILSEQ or a sequence cut off at the end: one byte is dropped in its place.
+      if (ok) *ok = false;
+      out.append(invalid);
+      ++inp;
+      --inleft;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+QByteArray ToGb18030(const QString& s) { return ConvertAll("GB18030", "UTF-8", s.toUtf8(), "?", nullptr); }
+
+QString FromGb18030(const QByteArray& bytes, bool* ok) {
+  if (ok) *ok = true;
+  return QString::fromUtf8(ConvertAll("UTF-8", "GB18030", bytes, "\xEF\xBF\xBD", ok));
+}
+
 bool IsGbkEncodable(QChar c) {
   if (c.unicode() < 0x80) return true;
   if (c.isSurrogate()) return false;

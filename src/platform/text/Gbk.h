@@ -16,6 +16,12 @@ QString FromGbk(const char* data, qsizetype size, bool* ok = nullptr);
 // a whole file then allocates once, not once per record.
 void FromGbkInto(const char* data, qsizetype size, QString& out, bool* ok = nullptr);
 
+// GB18030, GBK's superset: every GBK character keeps its GBK bytes and every other character
+// has bytes too, so nothing is lost. For files the user reads in other programs.
+QByteArray ToGb18030(const QString& s);
+// Decodes GB18030 (and so GBK) bytes; an invalid sequence becomes U+FFFD and makes *ok false.
+QString FromGb18030(const QByteArray& bytes, bool* ok = nullptr);
+
 // Bytes the text takes in GBK; a character outside GBK counts 2, as a double-byte character.
 int GbkLength(const QString& s);
 

@@ -250,20 +250,17 @@ TControl* KeyControl(QWidget* receiver, TForm* form) {
   return c == static_cast<TControl*>(form) ? nullptr : c;
 }
 
-// The edit keys a focused text box acts on itself, before any menu's shortcut: all of them where
-// it can be edited, selecting and copying where it is read-only. Named by the keys rather than by
-// the platform's scheme alone, which differs between desktops (Ctrl+Y is Redo on some only).
+// The edit keys a focused text box keeps for itself, before any menu's shortcut. A read-only box
+// keeps them too: there they change nothing, and a cut or an undo meant for its text must not
+// reach the window's objects. Named by the keys rather than by the platform's scheme alone, which
+// differs between desktops (Ctrl+Y is Redo on some only).
 bool TextBoxEditKey(QWidget* receiver, QKeyEvent* e) {
-  QWidget* box = TextBoxOf(receiver);
-  if (!box) return false;
+  if (!TextBoxOf(receiver)) return false;
   const int vk = VirtualKey(e);
   const TShiftState shift = ShiftStateOf(e->modifiers());
-  const bool copying = e->matches(QKeySequence::SelectAll) || e->matches(QKeySequence::Copy) ||
-                       ((shift & (ssCtrl | ssShift | ssAlt)) == ssCtrl && (vk == 'A' || vk == 'C' || vk == VK_INSERT));
-  if (copying) return true;
-  if (TextBoxReadOnly(box)) return false;
-  return IsTextEditKey(vk, shift) || e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo) ||
-         e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste);
+  return IsTextEditKey(vk, shift) || e->matches(QKeySequence::SelectAll) || e->matches(QKeySequence::Copy) ||
+         e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo) || e->matches(QKeySequence::Cut) ||
+         e->matches(QKeySequence::Paste);
 }
 
 TButtonControl* FindButton(TForm* form, bool cancel) {

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/devices/IcCardReader.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/Income.h"
 #include "shell/LibraryRules.h"
 #include "shell/Session.h"
 #include "shell/SkinEngine.h"
@@ -109,6 +110,10 @@ bool ProcessLoss(platform::db::DataSet& row, platform::db::Connection& db) {
   // The right F12 needs, asked before the question, on this road too.
   if (!shell::OperatorMayFineLosses(db)) {
     Warn(shell::LossFineRightRefusal());
+    return false;
+  }
+  if (const QString refusal = shell::MoneyUpgradeRefusal(db); !refusal.isEmpty()) {
+    Warn(refusal);
     return false;
   }
   if (MessageBox("是否确定处理当前图书【" + title + "】进行丢失罚款？", QStringLiteral("提示"),

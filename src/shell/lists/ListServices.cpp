@@ -12,6 +12,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "shell/GridPreview.h"
@@ -75,7 +76,15 @@ QString RecordNumberText(const DataSet& query) {
   return QString::number(query.RecNo());
 }
 
-void KeepRowsToWindow(grid::TCustomDBGridGx* grid) { grid->AllowedOperations = grid::alopUpdateGx; }
+void KeepRowsToWindow(grid::TCustomDBGridGx* grid, DataSet& rows) {
+  grid->AllowedOperations = grid::alopUpdateGx;
+  // A new record belongs to the form that appended it, which saves or cancels it itself.
+  auto previous = rows.BeforeClose;
+  rows.BeforeClose = [previous](DataSet& ds) {
+    if (ds.State() == platform::db::DataSetState::Edit && !Guard([&] { ds.CheckBrowseMode(); })) ds.Cancel();
+    if (previous) previous(ds);
+  };
+}
 
 void AttachListServices(grid::TCustomDBGridGx* grid, DataSet* query, RowColours kind,
                         bool recordNumbers) {
@@ -98,12 +107,17 @@ void AttachListServices(grid::TCustomDBGridGx* grid, DataSet* query, RowColours 
 void LoadLayout(grid::TDBGridColumnsGx& columns, const QString& name) {
   const QString file = LayoutFile(name, false);
   if (!QFile::exists(file)) return;
+  auto refuse = [&file](const QString& why) {
+    MessageBox(QStringLiteral("列设置文件【") + file + QStringLiteral("】无法读取，使用默认列。\n详细信息：") + why,
+               QStringLiteral("提示"), MB_ICONEXCLAMATION);
+  };
   try {
     grid::LoadColumnsFromFile(columns, file);
-  } catch (const std::exception& e) {
-    MessageBox(QStringLiteral("列设置文件【") + file + QStringLiteral("】无法读取，使用默认列。\n详细信息：") +
-                   QString::fromUtf8(e.what()),
-               QStringLiteral("提示"), MB_ICONEXCLAMATION);
+  } catch (const grid::EReadError&) {
+    refuse(QStringLiteral("文件已损坏，或不是列设置文件。删除此文件后，下次打开窗口时使用默认列。"));
+    return;
+  } catch (const std::exception&) {
+    refuse(QStringLiteral("文件无法打开，请检查文件的读取权限。"));
     return;
   }
   QFile::rename(file, LayoutFile(name, true));  // a failure is ignored
@@ -131,7 +145,8 @@ namespace {
 struct ExportFormat {
   QString filter;
   QString extension;
-  void (*write)(grid::TCustomDBGridGx*, const QString&, bool);
+  // Returns the rows of the file where characters were lost.
+  std::vector<int> (*write)(grid::TCustomDBGridGx*, const QString&, bool);
 };
 
 ExportFormat FormatOf(ExportKind kind) {
@@ -167,7 +182,16 @@ bool ExportGrid(grid::TCustomDBGridGx* grid, ExportKind kind) {
                  QStringLiteral("确认"), MB_YESNO | MB_ICONEXCLAMATION) != idYes) {
     return false;
   }
-  format.write(grid, target, true);
+  const std::vector<int> lost = format.write(grid, target, true);
+  if (!lost.empty()) {
+    // Said before the success: the librarian can correct those rows by hand.
+    QStringList rows;
+    for (std::size_t i = 0; i < lost.size() && i < 20; ++i) rows << QString::number(lost[i]);
+    if (lost.size() > 20) rows << QStringLiteral("……");
+    MessageBox(QStringLiteral("Excel文件中第 ") + rows.join(QStringLiteral("、")) +
+                   QStringLiteral(" 行有Excel文件的编码存不下的字符（如生僻字），已写成“?”，请在Excel中改正。"),
+               QStringLiteral("提示"), MB_ICONEXCLAMATION);
+  }
   if (MessageBox(QStringLiteral("文件导出成功！路径为【") + target +
                      QStringLiteral("】是否现在打开此文件？"),
                  QStringLiteral("提示确认"), MB_YESNO | MB_ICONINFORMATION) == idYes) {

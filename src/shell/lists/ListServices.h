@@ -62,8 +62,12 @@ void AttachListServices(grid::TCustomDBGridGx* grid, platform::db::DataSet* quer
 // A list whose grid edits cells (its check column, or every column of a typed-in list) while
 // its rows go and come only through the window's buttons, which ask their questions and keep
 // the library's rules (loans, deposits, withdrawals): the grid's own keys (Ctrl+Delete, Insert,
-// Down past the last row) neither delete nor add rows.
-void KeepRowsToWindow(grid::TCustomDBGridGx* grid);
+// Down past the last row) neither delete nor add rows. A change of a stored row left pending in
+// the grid (a tick, a typed cell) is posted before `rows` closes, so the page buttons, a search,
+// a tree click or 显示全部 reopening the list never drop it; a post the database refuses is
+// shown and the change dropped. A window that changes rows by statement (mark all, delete) posts
+// first itself, so the pending change is not written over what the statement did.
+void KeepRowsToWindow(grid::TCustomDBGridGx* grid, platform::db::DataSet& rows);
 
 // ---- Column-layout files: database/<name>.txt waiting, database/<name>ls.txt once loaded ----
 

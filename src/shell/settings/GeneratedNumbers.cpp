@@ -1,5 +1,7 @@
 #include "shell/settings/GeneratedNumbers.h"
 
+#include <algorithm>
+
 #include "platform/db/Failure.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
@@ -21,6 +23,8 @@ struct NumberGroup {
   const char* noCounter;
   const char* tooSmall;
   const char* tooLarge;
+  const char* counterTooWide;  // more digits than the width leaves beside the affixes
+  const char* counterTooBig;   // beyond the integer column that keeps it
 };
 
 // A generated number must fit the columns that hold it (reader numbers are 50 characters).
@@ -28,12 +32,22 @@ constexpr int kMaxWidth = 50;
 
 constexpr NumberGroup kGroups[] = {
     {"书籍编号设置", {"编号宽度", "前置字符", "后置字符", "编号值"}, "输入书籍编号宽度！",
-     "输入书籍编号数值！", "书籍编号宽度太小！", "书籍编号宽度不能超过50！"},
+     "输入书籍编号数值！", "书籍编号宽度太小！", "书籍编号宽度不能超过50！",
+     "书籍编号数值太大，超出了编号宽度！", "书籍编号数值不能超过2147483647！"},
     {"期刊编号设置", {"期刊编号宽度", "期刊前置字符", "期刊后置字符", "期刊编号值"},
-     "输入期刊编号宽度！", "输入期刊编号数值！", "期刊编号宽度太小！", "期刊编号宽度不能超过50！"},
+     "输入期刊编号宽度！", "输入期刊编号数值！", "期刊编号宽度太小！", "期刊编号宽度不能超过50！",
+     "期刊编号数值太大，超出了编号宽度！", "期刊编号数值不能超过2147483647！"},
     {"读者编号设置", {"读者编号宽度", "读者前置字符", "读者后置字符", "读者编号值"},
-     "输入读者编号宽度！", "输入读者编号数值！", "读者编号宽度太小！", "读者编号宽度不能超过50！"},
+     "输入读者编号宽度！", "输入读者编号数值！", "读者编号宽度太小！", "读者编号宽度不能超过50！",
+     "读者编号数值太大，超出了编号宽度！", "读者编号数值不能超过2147483647！"},
 };
+
+// The counter column is a 32-bit integer on both engines.
+constexpr qlonglong kMaxCounter = 2147483647;
+
+bool AllDigits(const QString& text) {
+  return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 constexpr const char* kFieldLabels[] = {"编号宽度：", "前置字符：", "后置字符：", "编号数值："};
 
@@ -128,12 +142,14 @@ void TfrmSetNumLength::BitBtn1Click() {
     // The filters stop typed non-digits, not pasted ones: a number column must not take text.
     bool widthOk = false, counterOk = false;
     const int w = width->Text().trimmed().toInt(&widthOk);
-    counter->Text().trimmed().toLongLong(&counterOk);
+    const QString counterText = counter->Text().trimmed();
+    const qlonglong value = counterText.toLongLong(&counterOk);
     if (!widthOk || w < 0) {
       refuse(kGroups[g].noWidth, width);
       return;
     }
-    if (!counterOk) {
+    // A run of digits too long for any number is a counter too large, not a missing one.
+    if (!AllDigits(counterText)) {
       refuse(kGroups[g].noCounter, counter);
       return;
     }
@@ -144,6 +160,16 @@ void TfrmSetNumLength::BitBtn1Click() {
     }
     if (w > kMaxWidth) {
       refuse(kGroups[g].tooLarge, width);
+      return;
+    }
+    QString digits = counterText;
+    while (digits.size() > 1 && digits.startsWith(u'0')) digits.remove(0, 1);
+    if (digits.size() > w - affixes) {
+      refuse(kGroups[g].counterTooWide, counter);
+      return;
+    }
+    if (!counterOk || value > kMaxCounter) {
+      refuse(kGroups[g].counterTooBig, counter);
       return;
     }
   }

@@ -13,6 +13,7 @@
 #include "support/RowKeys.h"
 #include "support/Engines.h"
 #include "support/Drive.h"
+#include "support/GridTyping.h"
 
 using namespace platform::ui;
 using namespace catalogue::precataloguing;
@@ -213,3 +214,13 @@ TEST_P(PrecataloguingTest, APreparedRecordBecomesABookByItsIsbn) {
 }
 
 BOTH_ENGINES(PrecataloguingTest);
+
+// A box ticked in the grid is kept when the list is reopened by 显示全部.
+TEST_P(PrecataloguingTest, ATickIsKeptWhenTheListReopens) {
+  Prepare("9787020002207", "红楼梦");
+  Prepare("9787101003048", "水浒传");
+  TfrmbookYb& w = Window();
+  test_support::GridClickField(w.DBGridGx1, "选中", int(Titles().indexOf("水浒传")));
+  test_support::Click(w.SpeedButton20);
+  EXPECT_EQ(Values("select [书籍名称] from [书籍预编] where [选中]=" + db().BoolLiteral(true)), QStringList{"水浒传"});
+}

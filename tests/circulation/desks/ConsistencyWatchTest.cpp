@@ -80,3 +80,24 @@ TEST_P(DeskTest, ConsistencyCheckNamesADeductionApartFromItsCharge) {
   Exec("delete from [书籍归还清单]");
   Exec("update [读者资料] set [押金金额]=0");
 }
+
+// A charge owed by a number no reader has any more is named, never excused as planted; one taken
+// before the reader left, or owed by a reader who is there, is not.
+TEST_P(DeskTest, ConsistencyCheckNamesAChargeOwedByAReaderWhoIsGone) {
+  Exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[罚款金额],[归还方式]) values ('R1',?,3,'注销'),('R0',?,4,'丢失')",
+       {BookId("B1"), BookId("B1")});
+  Exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[罚款金额],[归还方式],[收款日期],[收款方式]) "
+       "values ('R0',?,5,'丢失','2024-05-20','现金')",
+       {BookId("B1")});
+  Exec("insert into [期刊归还清单] ([读者索引],[期刊索引],[租金金额],[归还方式]) values ('R0',1,0.5,'注销')");
+  test_support::ConsistencyWatch watch{[]() -> const platform::db::Connection& { return shell::dm->ADOConnection1; }};
+  watch.Planted();
+  const QString book = Rows("select [序号] from [书籍归还清单] where [罚款金额]=4").value(0),
+                periodical = Rows("select [序号] from [期刊归还清单]").value(0);
+  QStringList broken = watch.Broken();
+  broken.sort();
+  EXPECT_EQ(broken, (QStringList{"owed charge of a reader who is gone: 书籍归还清单|" + book + "|R0",
+                                 "owed charge of a reader who is gone: 期刊归还清单|" + periodical + "|R0"}));
+  Exec("delete from [书籍归还清单]");
+  Exec("delete from [期刊归还清单]");
+}

@@ -28,7 +28,7 @@ TEST_P(OneKeyOneAttempt, F5WhileTheLendCannotBeWrittenTriesOnceAndSaysSoOnce) {
   ASSERT_EQ(test_support::FocusName(), "Edit7");
 
   // The responder fails the test on any box beyond this one.
-  boxes.Expect(RequestKind::ErrorBox, "借阅记录暂停写入", Answer::Button(idOK));
+  ExpectBox("本次操作没有保存：借阅记录暂停写入");
   test_support::Key(Qt::Key_F5);
   EXPECT_EQ(boxes.Pending(), 0);
   EXPECT_EQ(Rows("select count(*) from [书籍借阅清单]"), QStringList{"0"});

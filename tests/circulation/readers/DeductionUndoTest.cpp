@@ -16,9 +16,6 @@ using namespace platform::ui;
 
 class DeductionUndoTest : public test_support::OnEngines<ReadersOnTheDay> {
  protected:
-  QString Balance(const QString& number) {
-    return QString::number(Value("select [押金金额] from [读者资料] where [读者编号]='" + number + "'").toDouble());
-  }
   TfrmReaderCzMan* Movements() {
     if (!frmReaderCzMan) Application::Instance().CreateForm<TfrmReaderCzMan>(&connection);
     frmReaderCzMan->SetManagement(true);

@@ -35,9 +35,6 @@ class PastDaysTest : public test_support::OnEngines<ReadersOnTheDay> {
         .arg(QString::number(i.Fines().ToDouble()), QString::number(i.Rent().ToDouble()),
              QString::number(i.lossFine.ToDouble()));
   }
-  QString Balance(const QString& number) {
-    return QString::number(Value("select [押金金额] from [读者资料] where [读者编号]='" + number + "'").toDouble());
-  }
   Tfrmfk* FineList() {
     auto* fines = frmfk ? frmfk : Application::Instance().CreateForm<Tfrmfk>(&connection);
     fines->Show();
@@ -134,11 +131,7 @@ TEST_P(PastDaysTest, AReversedDeductionLeavesTheDayItTookAlone) {
     connection.Execute(QStringLiteral("insert into [%1] ([读者索引],[%2],[借阅日期],[归还日期],[归还方式],[罚款金额],[租金金额]) "
                                       "select 'R2',max([ID]),'2024-04-01','2024-05-10','注销',3,0.4 from [%3]")
                            .arg(returns, QString::fromUtf8(k.index), QString::fromUtf8(k.items)));
-    DepositMovement reader;
-    reader.readerNumber = "R2";
-    reader.readerName = "李四";
-    reader.readerType = "教师";
-    ASSERT_EQ(TakeOwedCharges(connection, reader, shell::OwedCharges(connection, "R2"), true), "");
+    ASSERT_EQ(TakeWhatR2OwesFromTheDeposit(), "");
     EXPECT_EQ(Day(kTaken), "3|0.4|0");
     const QString serial = Value("select max([序号]) from [读者充押金]");
 
@@ -172,11 +165,7 @@ TEST_P(PastDaysTest, UndosOfWholeAndPartYuanOnOneDayEachReadInFull) {
   connection.Execute("insert into [书籍资料] ([书籍名称]) values ('西游记')");
   connection.Execute("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[归还方式],[罚款金额],[租金金额]) "
                      "select 'R2',max([ID]),'2024-04-01','2024-05-10','注销',3,0.4 from [书籍资料]");
-  DepositMovement reader;
-  reader.readerNumber = "R2";
-  reader.readerName = "李四";
-  reader.readerType = "教师";
-  ASSERT_EQ(TakeOwedCharges(connection, reader, shell::OwedCharges(connection, "R2"), true), "");
+  ASSERT_EQ(TakeWhatR2OwesFromTheDeposit(), "");
   const QString serial = Value("select max([序号]) from [读者充押金]");
 
   platform::clock::SetToday(kUndone);

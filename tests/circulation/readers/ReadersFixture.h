@@ -1,7 +1,9 @@
 #pragma once
 // A fresh library database with three readers, the reader windows' connection pointed at it.
+#include "circulation/readers/Deposits.h"
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/clock/Clock.h"
+#include "shell/LibraryRules.h"
 #include "shell/lists/LibraryFixture.h"
 
 class ReadersTest : public LibraryTest {
@@ -46,5 +48,17 @@ class ReadersOnTheDay : public ReadersTest {
   void TearDown() override {
     ReadersTest::TearDown();
     platform::clock::ResetClock();
+  }
+  QString Balance(const QString& number) {
+    return QString::number(Value("select [押金金额] from [读者资料] where [读者编号]='" + number + "'").toDouble());
+  }
+  // Takes what R2 owes from his deposit, as a desk does when the librarian answers 否 to its
+  // offer; why not, or "".
+  QString TakeWhatR2OwesFromTheDeposit() {
+    circulation::readers::DepositMovement reader;
+    reader.readerNumber = "R2";
+    reader.readerName = "李四";
+    reader.readerType = "教师";
+    return circulation::readers::TakeOwedCharges(connection, reader, shell::OwedCharges(connection, "R2"), true);
   }
 };

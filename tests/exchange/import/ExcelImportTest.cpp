@@ -4,6 +4,7 @@
 
 #include "../../platform/office/XlsxFile.h"
 #include "ImportFixture.h"
+#include "circulation/desks/BookLendDesk.h"
 #include "exchange/import/ExcelImport.h"
 #include "support/Drive.h"
 
@@ -165,7 +166,7 @@ TEST_F(ExcelImportTest, ReadersNeedATypeAndTheirDepositsGoIntoTheLedger) {
   boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
   test_support::Click(form->BitBtn1);
   EXPECT_EQ(Rows("select [读者编号],[读者类型],[押金金额] from [读者资料] order by [读者编号]"),
-            (QStringList{"R001|学生|100", "R002|学生|", "R003|学生|0"}));
+            (QStringList{"R001|学生|100", "R002|学生|0", "R003|学生|0"}));  // no deposit: none held
   EXPECT_EQ(Rows("select [读者编号],[读者姓名],[读者类型],[充押金额],[操作员],[备注] from [读者充押金]"),
             QStringList{"R001|张三|学生|100|小王|导入押金"});
   EXPECT_EQ(test_support::ConsistencyProblems(db()), QStringList());
@@ -268,4 +269,52 @@ TEST_F(ExcelImportTest, AFarCellImportsOnlyTheRowsThatHoldData) {
   test_support::Click(form->BitBtn1);
   EXPECT_EQ(Rows("select [书籍编号],[书籍名称] from [书籍资料] order by [书籍编号]"),
             (QStringList{"B001|红楼梦", "B002|"}));
+}
+
+// Books from a sheet that names only their catalogue columns are new books like those the form
+// adds: on the shelf, one copy held and one in, entered today, their class named from its code;
+// the lend desk lends them. A reader from a sheet is registered today, in force, without expiry.
+TEST_P(ExcelImportOnEngines, ImportedRecordsTakeTheNewRecordDefaultsAndBooksCanBeLent) {
+  auto& app = platform::ui::Application::Instance();
+  app.CreateForm<shell::Tfrmlogin>();
+  shell::frmlogin->OperatorName = QStringLiteral("张老师");
+  Exec("insert into [管理员] ([用户名]) values ('张老师')");
+  Exec("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],[书籍续借天数],"
+       "[书籍每日租金],[书籍超期罚款],[无限制]) values ('学生',2,30,1,15,0,0,'否')");
+  Exec("insert into [图书类型] ([父号],[分类号],[分类名称]) values (0,'I24','小说')");
+  auto* form = Open({{"读者编号", "读者姓名", "读者类型"}, {"R1", "张三", "学生"}}, QStringLiteral("读者资料"));
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [读者状态],[办证日期],[押金金额],[无限制] from [读者资料]"),
+            QStringList{"正常|2024-05-20|0|是"});
+  form->Close();
+
+  for (int perCopy : {1, 0}) {
+    SCOPED_TRACE(perCopy);
+    shell::frmlogin->OneToOneMode = perCopy;
+    Exec("update [参数设置] set [一对一]=?", {perCopy});
+    const QString number = QStringLiteral("B%1").arg(perCopy);
+    form = Open({{"书籍编号", "书籍名称", "作者信息", "书籍价格", "中图分类"}, {number, "红楼梦", "曹雪芹", "20", "I247.5"}},
+                QStringLiteral("书籍资料"));
+    boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Rows("select [在馆状态],[藏书总量],[馆内剩余],[入库时间],[分类名称] from [书籍资料] where [书籍编号]=?",
+                   {number}),
+              QStringList{"在馆|1|1|2024-05-20|小说"});
+    form->Close();
+
+    auto* desk = app.CreateForm<circulation::desks::TfrmbookLend>();
+    desk->Show();
+    test_support::Enter(desk->Edit1, "R1");
+    test_support::Enter(desk->Edit7, number);
+    EXPECT_EQ(desk->ListView1->Count(), 1);
+    boxes.Expect(RequestKind::Message, "书籍借阅成功！", Answer::Button(idOK));
+    test_support::Click(desk->BitBtn1);
+    EXPECT_EQ(Rows("select [在馆状态],[馆内剩余] from [书籍资料] where [书籍编号]=?", {number}),
+              QStringList{perCopy ? "借出|1" : "在馆|0"});
+    desk->Close();
+    EXPECT_EQ(test_support::ConsistencyProblems(db()), QStringList());
+    Exec("delete from [书籍借阅清单]");  // the next mode counts its own loans
+    Exec("delete from [书籍资料]");
+  }
 }

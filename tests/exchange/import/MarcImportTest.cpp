@@ -397,3 +397,15 @@ TEST_P(MarcImportClassNameTest, ImportedRecordsAreNamedByTheClassTree) {
 }
 
 BOTH_ENGINES(MarcImportClassNameTest);
+
+// A mapping that names a default column the record leaves empty does not empty it: the book comes
+// in on the shelf with its copy, as one the form adds.
+TEST_F(MarcImportTest, AMappedDefaultColumnTheRecordLeavesEmptyKeepsItsDefault) {
+  Exec("insert into [marc] ([序号],[图书字段],[列宽],[marc字段],[标识],[导入数据库字段]) "
+       "values (99,'状态',60,'905','c','在馆状态')");
+  auto* form = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4"));
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select [书籍名称],[在馆状态],[藏书总量],[馆内剩余],[入库时间] from [书籍资料]"),
+            QStringList{"红楼梦|在馆|1|1|2024-05-20"});
+}

@@ -8,6 +8,7 @@
 #include "queries/finds/LoanFinds.h"
 #include "queries/finds/OverdueList.h"
 #include "queries/finds/PeriodicalOverdueList.h"
+#include "shell/Income.h"
 
 #include <QTest>
 #include "support/Engines.h"
@@ -94,6 +95,20 @@ TEST_P(LoanFindsTest, CardReadSearchesTheReaderOrReportsTheFailure) {
   test_support::Click(find->BitBtn6);
   EXPECT_EQ(find->Edit2->Text(), "R1");
   EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), (QStringList{"B1", "B12"}));
+}
+
+// On a database not yet upgraded 丢失处理 says so before its question, as F12 does.
+TEST_P(LoanFindsTest, LossRefusesBeforeItsQuestionUntilTheUpgrade) {
+  Lend("B1", "R1", "2024-04-02", "2024-05-10");
+  Exec("drop table [收入更正]");
+  const QStringList loans = Column("select [序号] from [书籍借阅清单] order by [序号]");
+  TfrmbooklendFind* find = BookLendFind();
+  find->Show();
+  test_support::Enter(find->Edit2, "R1");
+  ASSERT_TRUE(find->ADOQuery1.Locate("书籍编号", "B1"));
+  boxes.Expect(RequestKind::Message, shell::MoneyUpgradeRefusal(shell::dm->ADOConnection1), Answer::Button(idOK));
+  test_support::Click(find->SpeedButton4);
+  EXPECT_EQ(Column("select [序号] from [书籍借阅清单] order by [序号]"), loans);
 }
 
 TEST_P(LoanFindsTest, LossEndsTheLoanShownAndMarksTheCopyNotLendable) {

@@ -50,6 +50,29 @@ class RebuiltObjectsTest : public DesignerTest {
     QTest::keyClick(focus ? focus : surface(), key, mods);
   }
   TrpView* Named(const QString& name) { return page().ObjectByName(name); }
+  // 新建 on a changed template (not saving it), then a text inserted at (100, 99) on the blank page.
+  void NewWithOneText() {
+    boxes.Expect(RequestKind::Message, Answer::Button(idNo));
+    QTest::mouseClick(form->FileBtn1, Qt::LeftButton);
+    ASSERT_EQ(page().Count(), 0);
+    QTest::mouseClick(form->OB2, Qt::LeftButton);
+    Click(QPoint(101, 99));
+  }
+  // Another template to open: two texts, at (20, 40) and (60, 100), 120 x 24.
+  static bool SaveOtherTemplate(const QString& file) {
+    TrpReport other;
+    other.Pages().Add();
+    ActiveReport = &other;
+    for (QRect r : {QRect(20, 40, 120, 24), QRect(60, 100, 120, 24)}) {
+      auto memo = std::make_unique<TrpMemoView>();
+      memo->MakeUniqueName();
+      memo->SetGeometry(r.left(), r.top(), r.width(), r.height());
+      other.Pages().PageAt(0)->Add(std::move(memo));
+    }
+    const bool saved = other.SaveTemplateFile(file);
+    ActiveReport = nullptr;
+    return saved;
+  }
 };
 
 }  // namespace
@@ -83,21 +106,7 @@ TEST_F(RebuiltObjectsTest, AfterAPreviewShiftClickAndLeftAlignUseTheObjectsReadB
 
 TEST_F(RebuiltObjectsTest, AfterOpenAndNewNoObjectOfTheOldTemplateIsTouched) {
   QTemporaryDir dir;
-  {
-    TrpReport other;
-    other.Pages().Add();
-    ActiveReport = &other;
-    auto memo = std::make_unique<TrpMemoView>();
-    memo->MakeUniqueName();
-    memo->SetGeometry(20, 40, 120, 24);
-    other.Pages().PageAt(0)->Add(std::move(memo));
-    auto memo2 = std::make_unique<TrpMemoView>();
-    memo2->MakeUniqueName();
-    memo2->SetGeometry(60, 100, 120, 24);
-    other.Pages().PageAt(0)->Add(std::move(memo2));
-    ASSERT_TRUE(other.SaveTemplateFile(dir.filePath("other.rpf")));
-    ActiveReport = nullptr;
-  }
+  ASSERT_TRUE(SaveOtherTemplate(dir.filePath("other.rpf")));
   AddLabel();
   Open();
   Click(QPoint(60, 110));
@@ -116,11 +125,7 @@ TEST_F(RebuiltObjectsTest, AfterOpenAndNewNoObjectOfTheOldTemplateIsTouched) {
 
   // 新建 (not saving the change): a text inserted on the blank page, everything selected, 左齐.
   Click(QPoint(70, 110));
-  boxes.Expect(RequestKind::Message, Answer::Button(idNo));
-  QTest::mouseClick(form->FileBtn1, Qt::LeftButton);
-  ASSERT_EQ(page().Count(), 0);
-  QTest::mouseClick(form->OB2, Qt::LeftButton);
-  Click(QPoint(101, 99));
+  NewWithOneText();
   ASSERT_EQ(page().Count(), 1);
   QTest::mouseClick(form->SelAllB, Qt::LeftButton);
   QTest::mouseClick(form->AlignButtons[0], Qt::LeftButton);
@@ -167,4 +172,51 @@ TEST_F(RebuiltObjectsTest, UndoAfterAPreviewTakesBackTheInsertAndTheOrderChange)
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(page().Count(), 3) << "the inserted text is taken back";
   EXPECT_EQ(page().ObjectByName("Memo2"), nullptr);
+}
+
+// Two texts side by side, selected, the pointer resting on the edge they share; 打开 by key with
+// the pointer still there, then the objects read back are edited through the surface (全选 and a
+// drag from that spot) and through the inspector; after 新建 a text is inserted and edited the same
+// ways. Nothing that was pressed before names an object of the template that was closed.
+TEST_F(RebuiltObjectsTest, AfterOpenAndNewTheSurfaceAndTheInspectorEditTheObjectsShownNow) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(SaveOtherTemplate(dir.filePath("other.rpf")));
+  Add<TrpMemoView>(20, 40, 100, 24);
+  Add<TrpMemoView>(120, 40, 100, 24);
+  Open();
+  Click(QPoint(50, 50));
+  Click(QPoint(150, 50), Qt::ShiftModifier);
+  ASSERT_EQ(form->SelectedCount(), 2);
+  const QPoint edge(120, 50);
+  QTest::mouseMove(surface(), edge);
+  ASSERT_EQ(surface()->cursor().shape(), Qt::SplitHCursor) << "the shared edge can be dragged";
+
+  boxes.Expect(RequestKind::OpenFile, Answer::File(dir.filePath("other.rpf")));
+  Key(Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(page().Count(), 2);
+  Key(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(form->SelectedCount(), 2);
+  // A drag from where the pointer rests.
+  QTest::mousePress(surface(), Qt::LeftButton, {}, edge);
+  QMouseEvent move(QEvent::MouseMove, edge + QPoint(10, 0), surface()->mapToGlobal(edge + QPoint(10, 0)), Qt::NoButton,
+                   Qt::LeftButton, {});
+  QCoreApplication::sendEvent(surface(), &move);
+  QTest::mouseRelease(surface(), Qt::LeftButton, {}, edge + QPoint(10, 0));
+  EXPECT_EQ(page().At(0)->Width + page().At(1)->Width, 240) << "no size taken from one text and given to another";
+
+  Key(Qt::Key_Escape);  // nothing selected
+  Click(QPoint(70, 110));
+  ASSERT_EQ(form->SelectedCount(), 1);
+  TypeProperty("Left", "33");
+  EXPECT_EQ(page().At(1)->Left, 33);
+  EXPECT_EQ(page().At(0)->Left, 20);
+
+  // 新建 (not saving the change), a text inserted, moved on the surface and sized in the inspector.
+  NewWithOneText();
+  ASSERT_EQ(page().Count(), 1);
+  Click(QPoint(110, 105));
+  Drag(QPoint(110, 105), QPoint(146, 105));
+  TypeProperty("Width", "77");
+  EXPECT_EQ(page().At(0)->Left, 136);
+  EXPECT_EQ(page().At(0)->Width, 77);
 }

@@ -1,11 +1,18 @@
-// The edit keys in the designer's text boxes (an inspector cell, the format bar's size and line
-// width boxes) act on the text typed there, never on the page's objects through the 编辑 menu.
-// Each box is clicked into as with the pointer and the keys go to the widget holding the focus: an
-// editable combo box keeps the focus itself, not its line edit.
+// The edit keys in the designer's text boxes (the inspector's cells, the format bar's font name,
+// size and line width boxes) act on the text typed there, never on the page's objects through the
+// 编辑 menu; in a read-only box (the font name, an inspector cell opening an editor) they change
+// nothing. Each box is clicked into as with the pointer and the keys go to the widget holding the
+// focus: an editable combo box keeps the focus itself, not its line edit.
+#include <QAbstractSpinBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include "DesignerFixture.h"
 #include "platform/ui/Keys.h"
+#include "report/designer/FlatControls.h"
 #include "report/designer/Undo.h"
 
 using namespace report;
@@ -29,24 +36,68 @@ class TextBoxKeysTest : public DesignerTest {
     test_support::ClickInside(box);
     return QApplication::focusWidget();
   }
-  // Clicks the inspector's row of that name, then into its value cell.
+  // Clicks the inspector's row of that name, then into its value cell; a cell whose value only its
+  // editor changes is left as the row's click focused it (a second click would open the editor).
   QWidget* Cell(const QString& name) {
     auto* insp = form->Inspector();
     const int row = insp->IndexOf(name);
     EXPECT_GE(row, 0) << name.toStdString();
+    test_support::Activate(form);
     QTest::mouseClick(insp->PaintBox1, Qt::LeftButton, {}, QPoint(10, row * insp->LineHeight + 3));
+    if (insp->Edit1->isReadOnly()) return QApplication::focusWidget();
     return Into(insp->Edit1);
   }
   static QLineEdit* Line(QWidget* focus) {
     return qobject_cast<QLineEdit*>(platform::ui::TextBoxOf(focus));
+  }
+  // Every text box of the designer and its inspector, each with the road a user takes into it.
+  struct Box {
+    const char* name;
+    QWidget* widget;
+    std::function<QWidget*()> into;
+  };
+  std::vector<Box> Boxes() {
+    return {
+        {"font box", form->C2, [this] { return Into(form->C2); }},
+        {"size box", form->C3, [this] { return Into(form->C3); }},
+        {"line width box", form->C4, [this] { return Into(form->C4); }},
+        {"inspector cell", form->Inspector()->Edit1, [this] { return Cell("Width"); }},
+        {"inspector read-only cell", form->Inspector()->Edit1, [this] { return Cell("Font"); }},
+    };
   }
   TrpMemoView* first = nullptr;
   TrpMemoView* second = nullptr;
 };
 
 TEST_F(TextBoxKeysTest, AClickIntoAFormatBarBoxGivesTheFocusToTheBoxItself) {
+  EXPECT_EQ(Into(form->C2), form->C2);
   EXPECT_EQ(Into(form->C3), form->C3);
   EXPECT_EQ(Into(form->C4), form->C4);
+}
+
+// The table below takes every text box shown in the designer's window and its inspector.
+TEST_F(TextBoxKeysTest, TheKeyTableTakesEveryTextBoxOfTheDesigner) {
+  QSet<QWidget*> inTable;
+  for (const Box& b : Boxes()) inTable.insert(b.widget);
+  QStringList missing;
+  for (QWidget* top : {static_cast<QWidget*>(form), static_cast<QWidget*>(form->Inspector())}) {
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+      const bool box = qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+                       (qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->isEditable()) ||
+                       qobject_cast<QAbstractSpinBox*>(w);
+      if (!box || !w->isVisible() || w->focusPolicy() == Qt::NoFocus) continue;
+      // The line edit inside a combo or spin box is reached through the box holding the focus.
+      if (qobject_cast<QLineEdit*>(w) && (qobject_cast<QComboBox*>(w->parentWidget()) ||
+                                          qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
+        continue;
+      if (!inTable.contains(w)) missing << test_support::Describe(w);
+    }
+  }
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+  EXPECT_TRUE(form->C2->lineEdit()->isReadOnly()) << "the font box takes a name from its list only";
+  QLineEdit* font = Line(Cell("Font"));
+  ASSERT_TRUE(font);
+  EXPECT_TRUE(font->isReadOnly()) << "the (Font) cell only opens its editor";
 }
 
 // Every edit key in every box, with the page holding an undo step, a redo step and an object in
@@ -62,15 +113,7 @@ TEST_F(TextBoxKeysTest, EditKeysInTheBoxesActOnTheirTextNeverOnThePage) {
   ASSERT_EQ(form->RedoCount(), 1);
   ASSERT_EQ(designer::DesignerClipboard().size(), 1);
   const int objects = page().Count();
-
-  const struct {
-    const char* name;
-    std::function<QWidget*()> into;
-  } boxes[] = {
-      {"size box", [this] { return Into(form->C3); }},
-      {"line width box", [this] { return Into(form->C4); }},
-      {"inspector cell", [this] { return Cell("Width"); }},
-  };
+  QApplication::clipboard()->setText("99");  // something a paste would put into a box
   const struct {
     const char* name;
     Qt::Key key;
@@ -82,7 +125,7 @@ TEST_F(TextBoxKeysTest, EditKeysInTheBoxesActOnTheirTextNeverOnThePage) {
       {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
       {"Delete", Qt::Key_Delete, Qt::NoModifier},
   };
-  for (const auto& box : boxes) {
+  for (const Box& box : Boxes()) {
     for (const auto& key : keys) {
       SCOPED_TRACE(std::string(box.name) + " " + key.name);
       Click(QPoint(50, 15));
@@ -99,6 +142,7 @@ TEST_F(TextBoxKeysTest, EditKeysInTheBoxesActOnTheirTextNeverOnThePage) {
       EXPECT_EQ(designer::DesignerClipboard().size(), 1);
       EXPECT_EQ(first->Left, 30);
       EXPECT_EQ(first->Top, 10);
+      if (line->isReadOnly()) EXPECT_EQ(line->text(), text) << "a read-only box keeps its text";
       line->setText(text);  // nothing typed is left to apply
     }
   }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QtEndian>
 
 #include "LibraryFixture.h"
@@ -10,6 +11,7 @@
 #include "grid/output/ColumnsFileGx.h"
 #include "grid/output/PrViewGx.h"
 #include "grid/output/PrnDbgGx.h"
+#include "grid/output/RichTextRtf.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/Gbk.h"
 #include "shell/GridPreview.h"
@@ -223,16 +225,27 @@ TEST_P(ListServicesTest, LayoutFileCycleSurvivesAnAbnormalEnd) {
   EXPECT_TRUE(QFile::exists(plain) && QFile::exists(loaded));
 }
 
+// A file that is no layout, or a layout cut short: the columns stay, and the box says why in
+// Chinese, its detail line too.
 TEST_P(ListServicesTest, DamagedLayoutFileKeepsTheColumns) {
   QDir().mkpath(folder.file("database"));
-  QFile file(LayoutFile("reader", false));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("not a layout");
-  file.close();
-  boxes.Expect(RequestKind::Message, "无法读取", Answer::Button(idOK));
-  LoadLayout(*grid->Columns(), "reader");
-  EXPECT_EQ(grid->Columns()->Count(), 4);
-  EXPECT_TRUE(QFile::exists(LayoutFile("reader", false)));
+  const QByteArray layout = grid::SaveColumnsToBytes(*grid->Columns());
+  for (const QByteArray& bytes : {QByteArray("not a layout"), layout.left(layout.size() / 2)}) {
+    QFile file(LayoutFile("reader", false));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    boxes.Expect(RequestKind::Message, [](const Request& r) {
+      EXPECT_TRUE(r.text.contains("无法读取，使用默认列。")) << r.text.toStdString();
+      const QString detail = r.text.section("详细信息：", 1);
+      EXPECT_TRUE(detail.contains("文件已损坏")) << detail.toStdString();
+      EXPECT_FALSE(detail.contains(QRegularExpression("[A-Za-z]"))) << detail.toStdString();
+      return Answer::Button(idOK);
+    });
+    LoadLayout(*grid->Columns(), "reader");
+    EXPECT_EQ(grid->Columns()->Count(), 4);
+    EXPECT_TRUE(QFile::exists(LayoutFile("reader", false)));
+  }
 }
 
 TEST_P(ListServicesTest, ChooserChecksEveryWidthBeforeChangingAny) {
@@ -303,6 +316,51 @@ TEST_P(ListServicesTest, ExportAppendsTheExtensionOnceAndAsksBeforeReplacing) {
   boxes.Expect(RequestKind::ShellOpen, base + ".xls", Answer::Cancel());
   boxes.Expect(RequestKind::Message, "本机没有可以打开此文件的程序。\n文件保存在：" + base + ".xls", Answer::Button(idOK));
   EXPECT_TRUE(ExportGrid(grid.get(), ExportKind::Excel));
+  EXPECT_TRUE(boxes.Done());
+}
+
+// A title with a character beyond the code page (common in personal names) reads back from the
+// text, web page and Word files as it was: the text file in GB18030 (the code page's own bytes for
+// the rest), the web page and Word file with a reference for that character. The Excel worksheet
+// cannot hold it, and the row that lost it is named.
+TEST_P(ListServicesTest, ExportsKeepCharactersBeyondTheCodePageOrNameTheRowsThatLostThem) {
+  const QString title = QString::fromUtf8("𠮷野家的故事 A&B");
+  books.data.First();
+  books.data.Edit();
+  books.data.FieldByName("书名")->SetAsString(title);
+  books.data.Post();
+  const QString base = folder.file("书目");
+  auto exportAs = [&](ExportKind kind, const char* extension) {
+    boxes.Expect(RequestKind::SaveFile, Answer::File(base));
+    boxes.Expect(RequestKind::Message, "文件导出成功", Answer::Button(idNo));
+    EXPECT_TRUE(ExportGrid(grid.get(), kind));
+    QFile file(base + extension);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << extension;
+    return file.readAll();
+  };
+
+  const QByteArray text = exportAs(ExportKind::Text, ".txt");
+  EXPECT_TRUE(text.contains(QByteArray("\x95\x34\xB2\x35") + platform::text::ToGbk("野家的故事 A&B")))
+      << text.toHex().toStdString();
+  EXPECT_EQ(platform::text::FromGb18030(text).split("\r\n").value(1).section('\t', 1, 1), title);
+
+  const QByteArray html = exportAs(ExportKind::Html, ".htm");
+  EXPECT_TRUE(html.contains("charset=GBK")) << "the declared code page stays";
+  QTextDocument page;
+  page.setHtml(platform::text::FromGbk(html));
+  EXPECT_TRUE(page.toPlainText().contains(title)) << page.toPlainText().toStdString();
+
+  const QByteArray rtf = exportAs(ExportKind::Word, ".rtf");
+  QTextDocument word;
+  ASSERT_TRUE(grid::ReadRichTextRtf(rtf, word));
+  EXPECT_TRUE(word.toPlainText().contains(title)) << word.toPlainText().toStdString();
+
+  // The worksheet's code page cannot hold it: the row is named before the success is said.
+  boxes.Expect(RequestKind::SaveFile, Answer::File(base));
+  boxes.Expect(RequestKind::Message, "Excel文件中第 2 行有Excel文件的编码存不下的字符", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "文件导出成功", Answer::Button(idNo));
+  EXPECT_TRUE(ExportGrid(grid.get(), ExportKind::Excel));
+  EXPECT_EQ(ReadWorksheet(base + ".xls").value(1).value(1), QString::fromUtf8("?野家的故事 A&B"));
   EXPECT_TRUE(boxes.Done());
 }
 

@@ -52,6 +52,9 @@ TEST_P(NumLengthTest, NumberFormatChecksComeInOrderAndStopTheSave) {
       {1, "86", "书籍编号宽度不能超过50！"},
       {5, "51", "期刊编号宽度不能超过50！"},
       {9, "99", "读者编号宽度不能超过50！"},
+      {4, "12345", "书籍编号数值太大，超出了编号宽度！"},  // four digits fit between A and Z
+      {8, "123456", "期刊编号数值太大，超出了编号宽度！"},
+      {12, "1234", "读者编号数值太大，超出了编号宽度！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -62,6 +65,19 @@ TEST_P(NumLengthTest, NumberFormatChecksComeInOrderAndStopTheSave) {
       EXPECT_EQ(f.ModalResult(), mrNone);  // still open
     });
     EXPECT_EQ(Value("select [编号宽度] from [系统信息]"), "8");
+  }
+  // A counter the width can hold but the counter column cannot, typed or pasted.
+  for (const char* counter : {"2147483648", "123456789012345678901234567890"}) {
+    SCOPED_TRACE(counter);
+    Open<TfrmSetNumLength>(kNumbersItem, kNumbersForm, {{"书籍编号数值不能超过2147483647！", idOK}},
+                           [&](TfrmSetNumLength& f) {
+                             Fill(f, good);
+                             f.Edit(1)->SetText("40");
+                             f.Edit(4)->SetText(counter);
+                             test_support::Click(f.BitBtn1);
+                             EXPECT_EQ(f.ModalResult(), mrNone);
+                           });
+    EXPECT_EQ(Value("select [编号宽度] from [系统信息]"), "8") << "nothing saved";
   }
   // Books and periodicals wrong at once: the book field is named first.
   Open<TfrmSetNumLength>(kNumbersItem, kNumbersForm, {{"书籍编号宽度太小！", idOK}}, [&](TfrmSetNumLength& f) {

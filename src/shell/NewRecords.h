@@ -1,0 +1,45 @@
+#pragma once
+// What a new book, periodical, audio-visual item or reader holds before anyone types into it,
+// written once for every road that adds one: the add forms and the main menu's 新增 commands, the
+// look-ups and catalogue copies that fill a form's row, and the MARC and Excel imports. A book
+// without its status and copies can never be lent.
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace platform::db {
+class Connection;
+class DataSet;
+class Query;
+}
+
+namespace shell {
+
+enum class NewRecordKind { Book, Periodical, AudioVisual, Reader };
+
+struct RecordDefault {
+  QString column;
+  QVariant value;
+};
+// The columns a new record of `kind` is given and their values: an item entered today, "在馆",
+// one copy held and one on the shelf (these two third and fourth); a reader registered today,
+// "正常", no deposit, no expiry.
+std::vector<RecordDefault> NewRecordDefaults(NewRecordKind kind);
+
+// A record just appended takes every default (the columns the data set has).
+void SetNewRecordDefaults(platform::db::DataSet& record, NewRecordKind kind);
+// A new record about to be posted: each default column still empty (null or blank) takes its
+// default, and a book or periodical whose class code has no class name is given the name the
+// catalogue has for the code (ClassName).
+void CompleteNewRecord(platform::db::Query& record, NewRecordKind kind);
+
+// The name of a class code as the catalogue gives it: the class tree's (图书类型), else the
+// reference classification's (ztfl); for a code neither holds, the name of the nearest class
+// above it (the longest leading part of the code they hold); nothing when there is none.
+std::optional<QString> ClassName(platform::db::Connection& connection, const QString& code);
+
+// True for a value a default may fill: null, or a text of blanks.
+bool EmptyValue(const QVariant& value);
+
+}  // namespace shell
