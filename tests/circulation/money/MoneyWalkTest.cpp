@@ -81,17 +81,6 @@ int EnvNumber(const char* name, int fallback) {
   return ok && v > 0 ? v : fallback;
 }
 
-// Combinations held back while the fault they find is not mended yet; each walks all the same
-// when LIBRARY_MONEY_WALK_TRY names it (comma-separated).
-//  card-reversal: while 退卡's question is open, the second program gives back a payment of the
-//                 reader's owed charges.
-const QStringList kHeld = {QStringLiteral("card-reversal")};
-bool Walks(const char* combination) {
-  const QString name = QString::fromLatin1(combination);
-  return !kHeld.contains(name) ||
-         qEnvironmentVariable("LIBRARY_MONEY_WALK_TRY").split(',', Qt::SkipEmptyParts).contains(name);
-}
-
 // Prices in whole yuan and in yuan and fen.
 Cents BookPrice(int i) { return Cents(12 + 3 * i) * 100 + (i % 2 ? 35 : 0); }
 
@@ -430,7 +419,7 @@ void MoneyWalkTest::LayOutVersionBefore() {
   // Money does not move before 升级: each road says so, before it asks anything.
   const QString notYet = QStringLiteral("数据库尚未升级");
   Step(QStringLiteral("before 升级:"));
-  if (Walks("deposit-before-upgrade")) {
+  {
     Note(" R1 tops up 5.00");
     auto* cz = circulation::readers::ReaderCzDialog();
     boxes.Modal(QStringLiteral("TfrmReaderCz"), [&](TForm&) {
@@ -444,7 +433,7 @@ void MoneyWalkTest::LayOutVersionBefore() {
     boxes.Box(notYet);
     cz->ShowModal();
   }
-  if (Walks("withdraw-before-upgrade")) {
+  {
     Note("; B6 withdrawn");
     boxes.Box(QStringLiteral("已经被借出"), idYes, false);
     boxes.Box(QStringLiteral("是否确定注销"), idYes, false);
@@ -984,7 +973,7 @@ QString MoneyWalkTest::Meanwhile(int reader) {
   QString refusal, what;
   desk2.BeginTrans();
   try {
-    if (!payments.empty() && Walks("card-reversal") && Chance(60)) {
+    if (!payments.empty() && Chance(60)) {
       const int target = payments[size_t(Pick(int(payments.size())))];
       what = QStringLiteral("gives back payment %1").arg(model.movements[size_t(target)].serial);
       refusal = circulation::readers::ReverseDepositMovement(desk2, model.movements[size_t(target)].serial);
@@ -1010,7 +999,7 @@ QString MoneyWalkTest::Meanwhile(int reader) {
 
 bool MoneyWalkTest::OpenStaleList() {
   if (staleSince >= 0) return false;
-  staleFines = !model.fines.empty() && Walks("stale-fine") && Chance(75);
+  staleFines = !model.fines.empty() && Chance(75);
   Step(staleFines ? QStringLiteral("the second program reads its loss fine list")
                   : QStringLiteral("the second program reads its deposit ledger"));
   if (staleFines) {
@@ -1089,7 +1078,7 @@ bool MoneyWalkTest::DeleteFine() {
     }
   }
   // Or the second program changes or deletes it while the question is open: the rows tell.
-  const bool meanwhile = !refused && !twoDesks && Walks("stale-fine") && Chance(30);
+  const bool meanwhile = !refused && !twoDesks && Chance(30);
   if (meanwhile) {
     AskWhileSecondDeskFine(fine, number);
   } else {
@@ -1127,7 +1116,7 @@ bool MoneyWalkTest::ChangeFine() {
   const bool refused = fine.paidBy >= 0;
   Step(QStringLiteral("%1's fine for %2 changed from %3 to %4").arg(Num(fine.reader), number, Yuan(fine.amount), Yuan(amount)));
   if (refused) Note(" -- refused: paid from the deposit");
-  const bool meanwhile = !refused && Walks("stale-fine") && Chance(30);
+  const bool meanwhile = !refused && Chance(30);
   if (meanwhile) AskWhileSecondDeskFine(fine, number);
   else boxes.Box(refused ? QStringLiteral("不能修改金额") : QStringLiteral("罚款金额由"), refused ? idOK : idYes);
   fineList->Show();
@@ -1278,7 +1267,7 @@ bool MoneyWalkTest::ReturnCard() {
   std::vector<int> paid;
   for (int r : readers)
     if (model.LoanCount(r) == 0 && model.OwedTotal(r) == 0 && !Payments(r).empty()) paid.push_back(r);
-  const bool payer = Walks("card-reversal") && !paid.empty() && Chance(50);
+  const bool payer = !paid.empty() && Chance(50);
   const int reader = payer ? paid[size_t(Pick(int(paid.size())))] : readers[size_t(Pick(int(readers.size())))];
   // A reader with items out or charges owed is refused; the others leave more rarely.
   const bool refused = model.LoanCount(reader) > 0 || model.OwedTotal(reader) > 0;
