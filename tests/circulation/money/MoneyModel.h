@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -28,19 +29,28 @@ struct Rates {
 };
 inline const Rates& RatesOf(Kind k) {
   static const Rates book{50, 100, 5, 7, 1, 3};
-  static const Rates periodical{20, 50, 4, 5, 1, 3};
+  static const Rates periodical{15, 35, 4, 5, 1, 3};
   return k == Kind::Book ? book : periodical;
 }
 
+struct Charge {
+  Cents rent = 0, fine = 0;
+  Cents Total() const { return rent + fine; }
+};
+
 // Rent and fine of a loan ending today, as the desks reckon them.
-inline Cents ChargeOf(Kind k, const QDate& lent, const QDate& due, const QDate& today) {
+inline Charge ChargeOf(Kind k, const QDate& lent, const QDate& due, const QDate& today) {
   const Rates& r = RatesOf(k);
   if (due >= today) {
     const qint64 n = lent.daysTo(today);
-    return (n <= 0 ? 1 : n) * r.rentPerDay;
+    return {(n <= 0 ? 1 : n) * r.rentPerDay, 0};
   }
-  return lent.daysTo(due) * r.rentPerDay + due.daysTo(today) * r.finePerDay;
+  return {lent.daysTo(due) * r.rentPerDay, due.daysTo(today) * r.finePerDay};
 }
+
+// A day's takings item by item, as 资金汇总 shows them.
+enum Taking { BookFine, PeriodicalFine, BookRent, PeriodicalRent, LossFine, kTakings };
+using Takings = std::array<Cents, kTakings>;
 
 struct Reader {
   QString number, name;
@@ -67,7 +77,8 @@ struct ReturnRow {
   Kind kind;
   int reader, item;
   QDate returned;
-  Cents amount = 0;
+  Cents amount = 0;   // rent and fine
+  Cents fine = 0;
   QString end;       // "" at the desk, 注销 or 丢失
   bool owed = false;  // a charge no desk has taken yet
   QDate taken;       // the day its money was taken (the return day at the desk)
@@ -107,7 +118,20 @@ struct Model {
   std::vector<ReturnRow> returns;
   std::vector<Fine> fines;
   std::vector<Movement> movements;
-  std::map<QDate, Cents> income;
+  std::map<QDate, Takings> income;
+
+  // Counts a return row's rent and fine on `day` (`sign` -1: they go back that day).
+  void Count(const ReturnRow& r, const QDate& day, int sign = 1) {
+    Takings& t = income[day];
+    const bool book = r.kind == Kind::Book;
+    t[book ? BookRent : PeriodicalRent] += sign * (r.amount - r.fine);
+    t[book ? BookFine : PeriodicalFine] += sign * r.fine;
+  }
+  void CountLoss(Cents amount, const QDate& day) { income[day][LossFine] += amount; }
+  Takings Took(const QDate& day) const {
+    const auto at = income.find(day);
+    return at == income.end() ? Takings{} : at->second;
+  }
 
   int Move(int reader, Cents amount, const QString& what, const QDate& day) {
     readers[size_t(reader)].balance += amount;
@@ -143,7 +167,8 @@ struct Model {
   int EndLoan(int loan, const QString& end, const QDate& today) {
     const Loan l = loans[size_t(loan)];
     Item& item = items[size_t(l.item)];
-    ReturnRow row{item.kind, l.reader, l.item, today, ChargeOf(item.kind, l.lent, l.due, today), end,
+    const Charge c = ChargeOf(item.kind, l.lent, l.due, today);
+    ReturnRow row{item.kind, l.reader, l.item, today, c.Total(), c.fine, end,
                   !end.isEmpty(), QDate(), QString(), -1, 0, false};
     // A charge of nothing is owed by nobody.
     if (row.amount == 0) row.owed = false;
@@ -159,7 +184,7 @@ struct Model {
       r.taken = today;
       r.how = how;
       r.paidBy = paidBy;
-      income[today] += r.amount;
+      Count(r, today);
       if (paidBy >= 0) movements[size_t(paidBy)].charges.push_back(i);
     }
   }

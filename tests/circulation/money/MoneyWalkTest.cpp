@@ -1,24 +1,28 @@
 // A seeded random walk of money over days, on both engines: loans, renewals and returns with
 // rent and fines in cash and from the deposit, withdrawn and lost items (loss fines), owed
 // charges taken at the desks, top-ups and deductions, reversals, 删除(F6) and changed amounts of
-// fines, 旧数据清理, a reader's number changed and 退卡, books and periodicals both; on the
-// server another desk now and then acts on the same reader at the same moment. Each step is
-// driven through the real windows (keys, clicks, the boxes answered); only the other desk
-// acts below the windows, through the functions the windows call. After every step, checked
-// against a plain model: each balance equals its ledger and the model; every return row is
-// owed or taken as the model says, by the deduction that paid it, and no charge is taken twice;
-// no balance is negative; every past day's 资金汇总 reads what it read when that day ended, and
-// each day's total is what the model took that day; the library's consistency check finds
-// nothing.
+// fines, 旧数据清理, a reader's form (his number, 押金金额) and new readers with a deposit, 退卡,
+// books and periodicals both, amounts in fen as well as whole yuan; now and then on a library
+// the version before wrote, read before 升级 and held to it after. A second program on its own
+// connection acts from a list it read steps earlier, or while a question about the same fine or
+// reader is open at the first; on the server another desk also acts at the same moment. Each
+// step is driven through the real windows (keys, clicks, the boxes answered); only the other
+// desk acts below the windows, through the functions the windows call. After every step,
+// checked against a plain model: each balance equals its ledger and the model; every return row
+// is owed or taken as the model says, by the deduction that paid it, and no charge is taken
+// twice; no balance is negative; a reader who left owes nothing; every day's 资金汇总, read on its
+// own, holds item by item what the model took that day and, once the day is over, what it read
+// when it ended; the library's consistency check finds nothing.
 //
-// LIBRARY_MONEY_WALK_SEEDS (default 2), LIBRARY_MONEY_WALK_STEPS (default 20) and
+// LIBRARY_MONEY_WALK_SEEDS (default 2), LIBRARY_MONEY_WALK_STEPS (default 40) and
 // LIBRARY_MONEY_WALK_SEED (the first seed, default 1) make it longer or replay the seed a
-// failure prints with its steps.
+// failure prints with its steps; LIBRARY_MONEY_WALK_PRINT prints the steps of seeds that pass.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
+#include <iostream>
 #include <random>
 #include <set>
 
@@ -52,6 +56,8 @@
 #include "shell/Login.h"
 #include "shell/ReturnHistoryCleanup.h"
 #include "shell/Session.h"
+#include "shell/schema/Database.h"
+#include "platform/base/ProgramDir.h"
 #include "support/Consistency.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
@@ -75,6 +81,9 @@ int EnvNumber(const char* name, int fallback) {
   return ok && v > 0 ? v : fallback;
 }
 
+// Prices in whole yuan and in yuan and fen.
+Cents BookPrice(int i) { return Cents(12 + 3 * i) * 100 + (i % 2 ? 35 : 0); }
+
 Cents ToCents(const QString& text) { return std::llround(text.toDouble() * 100.0); }
 
 class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
@@ -95,8 +104,13 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
     Db().Execute(
         "insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],[书籍续借天数],"
         "[书籍每日租金],[书籍超期罚款],[杂志借出册数],[杂志借出天数],[期刊续借次数],[期刊续借天数],"
-        "[期刊每日租金],[期刊超期罚款],[无限制]) values ('学生',3,5,1,7,0.5,1,3,4,1,5,0.2,0.5,'否')");
+        "[期刊每日租金],[期刊超期罚款],[无限制]) values ('学生',3,5,1,7,0.5,1,3,4,1,5,0.15,0.35,'否')");
     ASSERT_TRUE(test_support::OpenSecond(look, Db())) << look.LastError().toStdString();
+    ASSERT_TRUE(test_support::OpenSecond(desk2, Db())) << desk2.LastError().toStdString();
+    // Made first: the program's own windows are the ones its menus reach.
+    fineList2 = app.CreateForm<circulation::readers::Tfrmfk>(&desk2);
+    ledger2 = app.CreateForm<circulation::readers::TfrmReaderCzMan>(&desk2);
+    ledger2->SetManagement(true);
 
     lend[0] = app.CreateForm<circulation::desks::TfrmbookLend>();
     lend[1] = app.CreateForm<circulation::periodicals::Tfrmqikanlend>();
@@ -117,6 +131,7 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
   void TearDown() override {
     other.Finish();
     look.Close();
+    desk2.Close();
     Application::Reset();
     shell::SetLibrary(nullptr);
     platform::clock::ResetClock();
@@ -130,6 +145,8 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
 
   // ---- the library and the model laid out ----
   void LayOut();
+  // A library the version before wrote, days before the walk, then 升级.
+  void LayOutVersionBefore();
   // ---- the steps; each false when it does not apply now ----
   bool NextDay();
   bool Lend();
@@ -143,11 +160,62 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
   bool DeleteFine();
   bool ChangeFine();
   bool Clean();
-  bool Renumber();
+  bool EditReader();
+  bool AddReader();
   bool ReturnCard();
+  bool OpenStaleList();
+  bool ActFromStaleList();
+  // ---- what the rows tell (a step whose outcome another desk decides) ----
+  void ApplyReversal(int movement);
+  void ApplyFineAsStored(int fine);
+  // The second program changes (`amount` > 0) or deletes a fine from its fine list, read afresh
+  // or as it was read earlier; every box answered yes.
+  void SecondDeskFine(const QString& number, Cents amount, bool refresh);
+  // While a question about `reader` is open at the first program, the second acts on the same
+  // reader: gives back a payment of owed charges, deducts or tops up. What it did, for the step.
+  QString Meanwhile(int reader);
+  // The reader's payments of owed charges not given back yet, all their charges still kept.
+  std::vector<int> Payments(int reader) const {
+    std::vector<int> out;
+    for (size_t i = 0; i < model.movements.size(); ++i) {
+      const Movement& m = model.movements[i];
+      bool kept = !m.charges.empty();
+      for (int c : m.charges) kept = kept && !model.returns[size_t(c)].cleaned;
+      if (m.reader == reader && m.what == QStringLiteral("欠款") && !m.reversed && kept) out.push_back(int(i));
+    }
+    return out;
+  }
+  // The first program's question about `fine` is answered yes after the second program changed
+  // or deleted it; whatever follows is answered.
+  void AskWhileSecondDeskFine(const Fine& fine, const QString& number) {
+    const Cents to = Chance(50) ? 0 : std::max<Cents>(1, fine.amount + (Chance(50) ? 1 : -1) * Amount(500));
+    boxes.Box(QString(), [this, number, to](const Request&) {
+      Note(QStringLiteral(" while the question is open the second program %1 it").arg(to ? "changes to " + Yuan(to) : "deletes"));
+      SecondDeskFine(number, to, true);
+      return Answer::Button(idYes);
+    });
+    boxes.Box(QString(), idOK, false);
+    boxes.Box(QString(), idOK, false);
+  }
   // ---- helpers ----
+  // A fine not deleted, of an earlier day most often; -1 when there is none.
+  int PickFine() {
+    std::vector<int> fines, earlier;
+    for (size_t i = 0; i < model.fines.size(); ++i)
+      if (!model.fines[i].deleted) {
+        fines.push_back(int(i));
+        if (model.fines[i].day < Today()) earlier.push_back(int(i));
+      }
+    if (!earlier.empty() && Chance(70)) fines = earlier;
+    return fines.empty() ? -1 : fines[size_t(Pick(int(fines.size())))];
+  }
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
   bool Chance(int percent) { return Pick(100) < percent; }
+  // An amount of up to `most`, in whole yuan or in yuan and fen, half and half; at least a fen.
+  Cents Amount(Cents most) {
+    if (most >= 100 && Chance(50)) return Cents(1 + Pick(int(most / 100))) * 100;
+    return 1 + Pick(int(std::max<Cents>(most, 1)));
+  }
   QDate Today() const { return platform::clock::Today(); }
   QString Num(int reader) const { return model.readers[size_t(reader)].number; }
   std::vector<int> Present() const {
@@ -187,11 +255,18 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
   WalkResponder boxes;
   OtherDesk other;
   platform::db::Connection look;  // what another desk sees
+  platform::db::Connection desk2;  // the second program's connection
   circulation::desks::TLendDesk* lend[2]{};
   circulation::desks::TRenewDesk* renew[2]{};
   circulation::desks::TReturnDesk* back[2]{};
   catalogue::withdraw::TWithdrawDialog* withdraw[2]{};
   circulation::readers::TfrmReaderCzMan* ledger = nullptr;
+  // The second program's windows: a list it opened steps earlier, or the one it opens while a
+  // question is open at the first.
+  circulation::readers::Tfrmfk* fineList2 = nullptr;
+  circulation::readers::TfrmReaderCzMan* ledger2 = nullptr;
+  int staleSince = -1;  // the step the second program's list was read at, or -1
+  bool staleFines = false;
   circulation::readers::Tfrmfk* fineList = nullptr;
   queries::stats::TfrmFaKuan* figures = nullptr;
   circulation::readers::TfrmReaderTk* card = nullptr;
@@ -200,7 +275,9 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
   std::mt19937 rng;
   Model model;
   std::vector<QString> steps;
+  QStringList stepProblems;  // what a step found wrong beyond its boxes
   std::map<QDate, QStringList> frozen;  // each past day's figures as they read when it ended
+  QDate firstDay = kStart;             // the first day money was taken
   qint64 lastMovement = 0;
   int renumbered = 0;
 };
@@ -214,20 +291,21 @@ void MoneyWalkTest::LayOut() {
   steps.clear();
   frozen.clear();
   renumbered = 0;
+  staleSince = -1;
   const struct {
     const char *number, *name;
-    int deposit;
-  } readers[] = {{"R1", "张三", 30}, {"R2", "李四", 50}, {"R3", "王五", 20}, {"R4", "赵六", 0}};
+    Cents deposit;
+  } readers[] = {{"R1", "张三", 3000}, {"R2", "李四", 5000}, {"R3", "王五", 2055}, {"R4", "赵六", 0}};
   for (const auto& r : readers) {
     Db().Execute("insert into [读者资料] ([读者编号],[读者姓名],[读者性别],[读者类型],[押金金额],[读者状态],[无限制],"
                  "[截止日期],[借阅次数]) values (?,?,'男','学生',?,'正常','否','2030-12-31',0)",
-                 {QString::fromUtf8(r.number), QString::fromUtf8(r.name), r.deposit});
+                 {QString::fromUtf8(r.number), QString::fromUtf8(r.name), double(r.deposit) / 100.0});
     model.readers.push_back({QString::fromUtf8(r.number), QString::fromUtf8(r.name), 0, true});
     if (r.deposit) {
       Db().Execute("insert into [读者充押金] ([读者编号],[读者姓名],[读者类型],[充押金额],[充值日期],[操作员],[备注]) "
                    "values (?,?,'学生',?,?,'张老师','办证押金')",
-                   {QString::fromUtf8(r.number), QString::fromUtf8(r.name), r.deposit, kStart});
-      model.Move(int(model.readers.size()) - 1, Cents(r.deposit) * 100, QStringLiteral("开户"), kStart);
+                   {QString::fromUtf8(r.number), QString::fromUtf8(r.name), double(r.deposit) / 100.0, kStart});
+      model.Move(int(model.readers.size()) - 1, r.deposit, QStringLiteral("开户"), kStart);
     }
   }
   const char* books[] = {"红楼梦", "西游记", "水浒传", "三国演义", "围城", "呐喊", "家", "春"};
@@ -235,8 +313,8 @@ void MoneyWalkTest::LayOut() {
     const QString number = QStringLiteral("B%1").arg(i + 1);
     Db().Execute("insert into [书籍资料] ([书籍编号],[书籍名称],[书籍价格],[藏书总量],[馆内剩余],[在馆状态],[借出次数]) "
                  "values (?,?,?,1,1,'在馆',0)",
-                 {number, QString::fromUtf8(books[i]), 12 + 3 * i});
-    model.items.push_back({Kind::Book, number, QString::fromUtf8(books[i]), 0, Cents(12 + 3 * i) * 100});
+                 {number, QString::fromUtf8(books[i]), double(BookPrice(i)) / 100.0});
+    model.items.push_back({Kind::Book, number, QString::fromUtf8(books[i]), 0, BookPrice(i)});
   }
   const char* periodicals[] = {"读者", "青年文摘", "故事会", "知音", "科学", "半月谈"};
   for (int i = 0; i < 6; ++i) {
@@ -255,6 +333,136 @@ void MoneyWalkTest::LayOut() {
                   .toLongLong();
   }
   lastMovement = 0;
+  firstDay = kStart;
+}
+
+void MoneyWalkTest::LayOutVersionBefore() {
+  // Its schema: charges not kept apart from money taken, deductions not tied to what they paid,
+  // no corrections of past days, no trace of changed fines.
+  const auto drop = [](const char* table, const char* column) {
+    Db().Execute(QStringLiteral("alter table [%1] drop column [%2]").arg(QString::fromUtf8(table), QString::fromUtf8(column)));
+  };
+  for (const char* returns : {"书籍归还清单", "期刊归还清单"})
+    for (const char* column : {"收款日期", "收款方式", "收款操作员", "押金序号"}) drop(returns, column);
+  for (const char* archive : {"书籍注销", "期刊注销"}) drop(archive, "原ID");
+  drop("丢失罚款", "押金序号");
+  drop("丢失罚款", "收款日期");
+  drop("读者充押金", "扣款对象");
+  Db().Execute("drop table [罚款修改记录]");
+  Db().Execute("drop table [收入更正]");
+  // Its rows over the days before the walk: returns at the desk in cash and from the deposit, a
+  // withdrawal and two losses whose charges it counted on their day, loss fines in cash and from
+  // the deposit, and a loan still out.
+  const QDate d1 = kStart.addDays(-5), d2 = kStart.addDays(-3), d3 = kStart.addDays(-1);
+  firstDay = d1;
+  const struct {
+    int reader, item;
+    QDate returned;
+    Cents rent, fine;
+    const char* end;
+    const char* deduction;  // the note of the deposit deduction that paid it
+  } rows[] = {{0, 0, d1, 350, 105, "", nullptr},         {2, 8, d1, 60, 35, "", "期刊租金罚款"},
+              {1, 13, d2, 120, 70, "注销", nullptr},     {0, 6, d3, 50, 0, "丢失", nullptr},
+              {1, 7, d3, 100, 0, "丢失", nullptr}};
+  const auto move = [this](int reader, Cents amount, const QDate& day, const QString& note) {
+    Db().Execute("insert into [读者充押金] ([读者编号],[读者姓名],[读者类型],[充押金额],[充值日期],[操作员],[备注]) "
+                 "values (?,?,'学生',?,?,'张老师',?)",
+                 {Num(reader), model.readers[size_t(reader)].name, double(amount) / 100.0, day, note});
+    Db().Execute("update [读者资料] set [押金金额]=[押金金额]+? where [读者编号]=?", {double(amount) / 100.0, Num(reader)});
+  };
+  for (const auto& r : rows) {
+    const Item& item = model.items[size_t(r.item)];
+    const bool book = item.kind == Kind::Book;
+    Db().Execute(QStringLiteral("insert into [%1] ([读者索引],[%2],[借阅日期],[归还日期],[归还方式],[罚款金额],[租金金额]) "
+                                "values (?,?,?,?,?,?,?)")
+                     .arg(book ? "书籍归还清单" : "期刊归还清单", book ? "书籍索引" : "期刊索引"),
+                 {Num(r.reader), item.id, r.returned.addDays(-5), r.returned,
+                  *r.end ? QVariant(QString::fromUtf8(r.end)) : QVariant(), double(r.fine) / 100.0, double(r.rent) / 100.0});
+    ReturnRow row{item.kind, r.reader, r.item, r.returned, r.rent + r.fine, r.fine, QString::fromUtf8(r.end), false,
+                  r.returned, *r.end ? QStringLiteral("现金") : QString(), -1, 0, false};
+    model.returns.push_back(row);
+    model.Count(row, r.returned);
+    if (r.deduction) {
+      move(r.reader, -(r.rent + r.fine), r.returned, QString::fromUtf8(r.deduction));
+      model.Move(r.reader, -(r.rent + r.fine), QStringLiteral("归还"), r.returned);
+    }
+  }
+  // The loss fines of the two losses; the second paid from the deposit.
+  for (const int lost : {3, 4}) {
+    const auto& r = rows[lost];
+    const Item& item = model.items[size_t(r.item)];
+    int paidBy = -1;
+    if (lost == 4) {
+      move(r.reader, -item.price, d3, "丢失罚款,书名:" + item.title);
+      paidBy = model.Move(r.reader, -item.price, QStringLiteral("丢失罚款"), d3);
+    }
+    Db().Execute("insert into [丢失罚款] ([读者编号],[读者姓名],[读者类型],[罚款金额],[书籍名称],[罚款日期],[备注]) "
+                 "values (?,?,'学生',?,?,?,?)",
+                 {Num(r.reader), model.readers[size_t(r.reader)].name, double(item.price) / 100.0, item.title, d3,
+                  item.number});
+    model.fines.push_back({r.reader, r.item, item.price, d3, paidBy, false});
+    if (paidBy >= 0) model.movements[size_t(paidBy)].fine = int(model.fines.size()) - 1;
+    model.CountLoss(item.price, d3);
+  }
+  // Withdrawn and lost long ago; B6 is still out with R2, overdue.
+  Db().Execute("delete from [书籍资料] where [书籍编号] in ('B7','B8')");
+  Db().Execute("delete from [期刊资料] where [期刊编号]='Q6'");
+  for (const int gone : {6, 7, 13}) model.items[size_t(gone)].state = Item::Gone;
+  Db().Execute("update [书籍资料] set [在馆状态]='借出',[馆内剩余]=0,[借出次数]=1 where [书籍编号]='B6'");
+  Db().Execute("insert into [书籍借阅清单] ([书籍索引],[读者索引],[借阅日期],[应还日期],[操作员]) values (?,'R2',?,?,'张老师')",
+               {model.items[5].id, kStart.addDays(-8), kStart.addDays(-3)});
+  model.items[5].state = Item::Lent;
+  model.loans.push_back({5, 1, kStart.addDays(-8), kStart.addDays(-3), 0});
+  // Each of those days as the version before read it.
+  for (QDate day = firstDay; day < kStart; day = day.addDays(1)) frozen[day] = FiguresOf(day, day);
+
+  // Money does not move before 升级: each road says so, before it asks anything.
+  const QString notYet = QStringLiteral("数据库尚未升级");
+  Step(QStringLiteral("before 升级:"));
+  {
+    Note(" R1 tops up 5.00");
+    auto* cz = circulation::readers::ReaderCzDialog();
+    boxes.Modal(QStringLiteral("TfrmReaderCz"), [&](TForm&) {
+      test_support::Enter(cz->Edit1, QStringLiteral("R1"));
+      test_support::Click(cz->RadioButton1);
+      test_support::Fill(cz->Edit4, QStringLiteral("5.00"));
+      test_support::Click(cz->BitBtn1);
+      if (cz->isVisible()) test_support::Click(cz->BitBtn2);
+      return cz->ModalResult() ? cz->ModalResult() : int(mrCancel);
+    });
+    boxes.Box(notYet);
+    cz->ShowModal();
+  }
+  {
+    Note("; B6 withdrawn");
+    boxes.Box(QStringLiteral("已经被借出"), idYes, false);
+    boxes.Box(QStringLiteral("是否确定注销"), idYes, false);
+    boxes.Box(notYet);
+    withdraw[0]->Show();
+    test_support::Activate(withdraw[0]);
+    test_support::Enter(withdraw[0]->Edit1, QStringLiteral("B6"));
+    test_support::Click(withdraw[0]->BitBtn1);
+    withdraw[0]->Close();
+  }
+  Note("; F6 on R2's fine for B8");
+  boxes.Box(notYet);
+  fineList->Show();
+  test_support::Activate(fineList);
+  test_support::Click(fineList->ToolButton3);
+  if (fineList->ADOQuery1.Locate(QStringLiteral("备注"), QStringLiteral("B8"))) test_support::Click(fineList->ToolButton2);
+  else stepProblems << "R2's fine for B8 is not listed";
+  Note("; the reversal of its deduction");
+  boxes.Box(notYet);
+  ledger->Show();
+  test_support::Activate(ledger);
+  test_support::Click(ledger->ToolButton1);
+  if (ledger->ADOQuery1.Locate(QStringLiteral("备注"), "丢失罚款,书名:" + model.items[7].title))
+    test_support::Click(ledger->ToolButton3);
+  else stepProblems << "the deduction for B8 is not listed";
+
+  Step(QStringLiteral("升级"));
+  const shell::schema::UpgradeResult upgrade = shell::schema::UpgradeDatabase(Db(), platform::ProgramDir());
+  if (!upgrade.ok) stepProblems << "升级: " + upgrade.message;
 }
 
 // ---- the steps ----
@@ -381,7 +589,7 @@ bool MoneyWalkTest::Return() {
   Cents total = 0;
   for (int l : chosen) {
     const Loan& loan = model.loans[size_t(l)];
-    total += ChargeOf(k, loan.lent, loan.due, Today());
+    total += ChargeOf(k, loan.lent, loan.due, Today()).Total();
   }
   // Another desk deducts from the same deposit at the same moment (server only; not while the
   // reader owes, whose charges the desk may take from the deposit at the look-up): the return
@@ -389,7 +597,7 @@ bool MoneyWalkTest::Return() {
   const Cents stale = model.readers[size_t(reader)].balance;
   const bool twoDesks = OnServer() && fromDeposit && !owes && stale >= 100 && Chance(35);
   if (twoDesks) {
-    const Cents taken = Cents(1 + Pick(int(stale / 100))) * 100;
+    const Cents taken = Amount(stale);
     Note(QStringLiteral(" while another desk deducts %1").arg(Yuan(taken)));
     circulation::readers::DepositMovement m = Who(reader);
     m.amount = platform::db::Money::FromDouble(-double(taken) / 100.0);
@@ -437,8 +645,8 @@ bool MoneyWalkTest::Return() {
       r.how = QStringLiteral("押金");
       r.paidBy = m;
     }
+    model.Count(r, Today());
   }
-  model.income[Today()] += total;
   return true;
 }
 
@@ -507,7 +715,7 @@ bool MoneyWalkTest::Lose() {
   const int m = fromDeposit ? model.Move(reader, -item.price, QStringLiteral("丢失罚款"), Today()) : -1;
   model.fines.push_back({reader, loan.item, item.price, Today(), m, false});
   if (m >= 0) model.movements[size_t(m)].fine = int(model.fines.size()) - 1;
-  model.income[Today()] += item.price;
+  model.CountLoss(item.price, Today());
   model.EndLoan(l, QStringLiteral("丢失"), Today());
   item.state = Item::Gone;
   return true;
@@ -566,14 +774,13 @@ bool MoneyWalkTest::Deposit(bool deduct) {
   // Another desk moves the same balance at the same moment (server only).
   Cents otherMove = 0;
   if (OnServer() && Chance(30)) {
-    otherMove = Chance(50) || stale < 100 ? Cents(1 + Pick(20)) * 100 : -Cents(1 + Pick(int(stale / 100))) * 100;
+    otherMove = Chance(50) || stale < 100 ? Amount(2000) : -Amount(stale);
   }
-  Cents amount = Cents(1 + Pick(40)) * 100;
+  Cents amount = Amount(4000);
   if (deduct) {
     // Within the balance mostly, past it now and then; never where the two desks' order would
     // decide (between the balance before and after the other desk's top-up).
-    amount = stale > 0 && Chance(75) ? Cents(1 + Pick(int(std::max<Cents>(stale / 100, 1)))) * 100
-                                     : stale + std::max<Cents>(otherMove, 0) + Cents(1 + Pick(5)) * 100;
+    amount = stale > 0 && Chance(75) ? Amount(stale) : stale + std::max<Cents>(otherMove, 0) + Amount(500);
   }
   const Cents after = stale + otherMove;
   const bool refused = deduct && amount > std::min(stale, after);
@@ -598,9 +805,18 @@ bool MoneyWalkTest::Deposit(bool deduct) {
     if (cz->isVisible()) test_support::Click(cz->BitBtn2);
     return cz->ModalResult() ? cz->ModalResult() : int(mrCancel);
   });
+  // Or the second program moves the same balance while the question is open: the deduction is
+  // made only if the balance it then holds bears it.
+  const bool meanwhile = deduct && !refused && !otherMove && Chance(25);
   if (refused) {
     boxes.Box(QStringLiteral("是否确定扣押金"), idYes, false);
     boxes.Box(QStringLiteral("扣除金额大于押金余额"));
+  } else if (meanwhile) {
+    boxes.Box(QStringLiteral("是否确定扣押金"), [this, reader](const Request&) {
+      Note(" while the question is open the second program " + Meanwhile(reader));
+      return Answer::Button(idYes);
+    });
+    boxes.Box(QString(), idOK, false);
   } else {
     boxes.Box(deduct ? QStringLiteral("是否确定扣押金") : QStringLiteral("是否确定充押金"), idYes);
     boxes.Box(QStringLiteral("操作成功"));
@@ -608,6 +824,14 @@ bool MoneyWalkTest::Deposit(bool deduct) {
   cz->ShowModal();
   if (otherMove)
     if (const QString error = other.Finish(); !error.isEmpty()) Note(" -- the other desk: " + error);
+  if (meanwhile) {
+    const Cents held = model.readers[size_t(reader)].balance;
+    const bool bears = held >= amount;
+    if (bears != boxes.Came(QStringLiteral("操作成功")))
+      stepProblems << QStringLiteral("a deduction of %1 from a balance of %2 %3").arg(Yuan(amount), Yuan(held), bears ? "was refused" : "was made");
+    if (bears) model.Move(reader, -amount, QStringLiteral("扣"), Today());
+    return true;
+  }
   if (!refused) model.Move(reader, deduct ? -amount : amount, deduct ? QStringLiteral("扣") : QStringLiteral("充"), Today());
   return true;
 }
@@ -615,12 +839,17 @@ bool MoneyWalkTest::Deposit(bool deduct) {
 bool MoneyWalkTest::Reverse() {
   // Any movement, refusals included; the payments of owed charges, whose undo touches both
   // sides, more often than their share.
-  std::vector<int> candidates, owedPayments;
+  // Those of earlier days most often: their day must keep what they took.
+  std::vector<int> candidates, owedPayments, earlier;
   for (size_t i = 0; i < model.movements.size(); ++i) {
     candidates.push_back(int(i));
-    if (model.movements[i].what == QStringLiteral("欠款") && !model.movements[i].reversed) owedPayments.push_back(int(i));
+    if (model.movements[i].what == QStringLiteral("欠款") && !model.movements[i].reversed) {
+      owedPayments.push_back(int(i));
+      if (model.movements[i].day < Today()) earlier.push_back(int(i));
+    }
   }
-  if (!owedPayments.empty() && Chance(50)) candidates = owedPayments;
+  if (!earlier.empty() && Chance(60)) candidates = earlier;
+  else if (!owedPayments.empty() && Chance(50)) candidates = owedPayments;
   if (candidates.empty()) return false;
   const int target = candidates[size_t(Pick(int(candidates.size())))];
   Movement& m = model.movements[size_t(target)];
@@ -648,41 +877,179 @@ bool MoneyWalkTest::Reverse() {
       return true;
     }
   }
+  // Or the second program acts on the same reader while the question is open.
+  const bool meanwhile = refusal.isEmpty() && !twoDesks && Chance(25);
+  const qint64 serial = m.serial;
   // The question and what follows are answered whatever they say: the rows tell what was done.
-  boxes.Box(QString(), idYes, !refusal.isEmpty() || twoDesks);
+  if (meanwhile) {
+    boxes.Box(QString(), [this, who = m.reader](const Request&) {
+      Note(" while the question is open the second program " + Meanwhile(who));
+      return Answer::Button(idYes);
+    });
+  } else {
+    boxes.Box(QString(), idYes, !refusal.isEmpty() || twoDesks);
+  }
   boxes.Box(QString(), idOK, false);
   ledger->Show();
   test_support::Activate(ledger);
   test_support::Click(ledger->ToolButton1);
-  if (!ledger->ADOQuery1.Locate(QStringLiteral("序号"), m.serial)) {
+  if (!ledger->ADOQuery1.Locate(QStringLiteral("序号"), serial)) {
     Note(" -- not listed");
     return true;
   }
   test_support::Click(ledger->ToolButton3);
   if (twoDesks)
     if (const QString error = other.Finish(); !error.isEmpty()) Note(" -- the other desk: " + error);
+  if (meanwhile) {
+    const bool reversed = !test_support::Rows(look, "select 1 from [读者充押金] where [备注]=?",
+                                              {QStringLiteral("冲销第%1号记录").arg(serial)})
+                               .isEmpty();
+    if (reversed && !model.movements[size_t(target)].reversed) ApplyReversal(target);
+    return true;
+  }
   if (!refusal.isEmpty()) return true;
+  ApplyReversal(target);
+  return true;
+}
+
+void MoneyWalkTest::ApplyReversal(int target) {
+  const Movement m = model.movements[size_t(target)];
   model.Move(m.reader, -m.amount, QStringLiteral("冲销"), Today());
-  Movement& undone = model.movements[size_t(target)];
-  undone.reversed = true;
-  for (int c : undone.charges) {
+  model.movements[size_t(target)].reversed = true;
+  for (int c : m.charges) {
     ReturnRow& r = model.returns[size_t(c)];
     if (r.cleaned) continue;
     r.owed = true;
     r.taken = QDate();
     r.how.clear();
     r.paidBy = -1;
-    model.income[Today()] -= r.amount;
+    model.Count(r, Today(), -1);
   }
+}
+
+void MoneyWalkTest::ApplyFineAsStored(int f) {
+  Fine& fine = model.fines[size_t(f)];
+  if (fine.deleted) return;
+  const QStringList row = test_support::Rows(look, "select [罚款金额] from [丢失罚款] where [备注]=?",
+                                             {model.items[size_t(fine.item)].number});
+  if (row.isEmpty()) {
+    fine.deleted = true;
+    model.CountLoss(-fine.amount, Today());
+    if (fine.paidBy >= 0) {
+      model.movements[size_t(fine.paidBy)].reversed = true;
+      model.Move(fine.reader, fine.amount, QStringLiteral("冲销"), Today());
+    }
+    return;
+  }
+  const Cents stored = ToCents(row.value(0));
+  model.CountLoss(stored - fine.amount, Today());
+  fine.amount = stored;
+}
+
+void MoneyWalkTest::SecondDeskFine(const QString& number, Cents amount, bool refresh) {
+  WalkResponder answers;
+  for (int i = 0; i < 4; ++i) answers.Box(QString(), idYes, false);
+  if (refresh) {
+    fineList2->Show();
+    test_support::Click(fineList2->ToolButton3);
+  }
+  test_support::Activate(fineList2);
+  if (!fineList2->ADOQuery1.Locate(QStringLiteral("备注"), number)) {
+    Note(" -- not in the second program's list");
+    return;
+  }
+  if (amount > 0) {
+    fineList2->DBGridGx1->SetSelectedColumnIndex(4);  // 罚款金额
+    test_support::GridType(fineList2->DBGridGx1, Yuan(amount));
+    test_support::GridKey(fineList2->DBGridGx1, Qt::Key_Return);
+  } else {
+    test_support::Click(fineList2->ToolButton2);
+  }
+  for (const QString& seen : answers.Seen()) Note(" {second program: " + seen + "}");
+}
+
+QString MoneyWalkTest::Meanwhile(int reader) {
+  const std::vector<int> payments = Payments(reader);
+  QString refusal, what;
+  desk2.BeginTrans();
+  try {
+    if (!payments.empty() && Chance(60)) {
+      const int target = payments[size_t(Pick(int(payments.size())))];
+      what = QStringLiteral("gives back payment %1").arg(model.movements[size_t(target)].serial);
+      refusal = circulation::readers::ReverseDepositMovement(desk2, model.movements[size_t(target)].serial);
+      if (refusal.isEmpty()) ApplyReversal(target);
+    } else {
+      const Cents balance = model.readers[size_t(reader)].balance;
+      const Cents move = balance > 0 && Chance(50) ? -Amount(balance) : Amount(2000);
+      what = QStringLiteral("moves %1").arg(Yuan(move));
+      circulation::readers::DepositMovement m = Who(reader);
+      m.amount = platform::db::Money::FromDouble(double(move) / 100.0);
+      m.memo = QStringLiteral("另一台");
+      refusal = circulation::readers::BookDepositChange(desk2, m);
+      if (refusal.isEmpty()) model.Move(reader, move, QStringLiteral("另一台"), Today());
+    }
+    if (refusal.isEmpty()) desk2.CommitTrans();
+    else desk2.RollbackTrans();
+  } catch (const platform::db::DbError& e) {
+    if (desk2.InTransaction()) desk2.RollbackTrans();
+    refusal = QString::fromUtf8(e.what());
+  }
+  return refusal.isEmpty() ? what : what + " -- refused: " + refusal;
+}
+
+bool MoneyWalkTest::OpenStaleList() {
+  if (staleSince >= 0) return false;
+  staleFines = !model.fines.empty() && Chance(75);
+  Step(staleFines ? QStringLiteral("the second program reads its loss fine list")
+                  : QStringLiteral("the second program reads its deposit ledger"));
+  if (staleFines) {
+    fineList2->Show();
+    test_support::Click(fineList2->ToolButton3);
+  } else {
+    ledger2->Show();
+    test_support::Click(ledger2->ToolButton1);
+  }
+  staleSince = int(steps.size());
+  return true;
+}
+
+bool MoneyWalkTest::ActFromStaleList() {
+  if (staleSince < 0 || int(steps.size()) <= staleSince) return false;
+  if (staleFines) {
+    if (model.fines.empty()) return false;
+    const int f = Pick(int(model.fines.size()));
+    const Fine& fine = model.fines[size_t(f)];
+    const QString number = model.items[size_t(fine.item)].number;
+    const Cents amount = Chance(40) ? 0 : std::max<Cents>(1, fine.amount + (Chance(50) ? 1 : -1) * Amount(500));
+    Step(QStringLiteral("the second program, from the list it read at step %1, %2 the fine for %3 (%4 now)")
+             .arg(staleSince)
+             .arg(amount ? "changes to " + Yuan(amount) : QStringLiteral("deletes"), number,
+                  fine.deleted ? QStringLiteral("deleted") : Yuan(fine.amount)));
+    SecondDeskFine(number, amount, false);
+    ApplyFineAsStored(f);
+  } else {
+    if (model.movements.empty()) return false;
+    const int target = Pick(int(model.movements.size()));
+    const qint64 serial = model.movements[size_t(target)].serial;
+    Step(QStringLiteral("the second program, from the ledger it read at step %1, reverses movement %2").arg(staleSince).arg(serial));
+    WalkResponder answers;
+    for (int i = 0; i < 4; ++i) answers.Box(QString(), idYes, false);
+    test_support::Activate(ledger2);
+    if (ledger2->ADOQuery1.Locate(QStringLiteral("序号"), serial)) test_support::Click(ledger2->ToolButton3);
+    else Note(" -- not in its list");
+    for (const QString& seen : answers.Seen()) Note(" {" + seen + "}");
+    const bool reversed = !test_support::Rows(look, "select 1 from [读者充押金] where [备注]=?",
+                                              {QStringLiteral("冲销第%1号记录").arg(serial)})
+                               .isEmpty();
+    if (reversed && !model.movements[size_t(target)].reversed) ApplyReversal(target);
+  }
+  staleSince = -1;
   return true;
 }
 
 bool MoneyWalkTest::DeleteFine() {
-  std::vector<int> fines;
-  for (size_t i = 0; i < model.fines.size(); ++i)
-    if (!model.fines[i].deleted) fines.push_back(int(i));
-  if (fines.empty()) return false;
-  const int f = fines[size_t(Pick(int(fines.size())))];
+  const int f = PickFine();
+  if (f < 0) return false;
   Fine& fine = model.fines[size_t(f)];
   const QString number = model.items[size_t(fine.item)].number;
   const bool refused = fine.paidBy >= 0 && !model.readers[size_t(fine.reader)].present;
@@ -710,8 +1077,14 @@ bool MoneyWalkTest::DeleteFine() {
       return true;
     }
   }
-  boxes.Box(QString(), idYes);
-  boxes.Box(QString(), idOK, false);
+  // Or the second program changes or deletes it while the question is open: the rows tell.
+  const bool meanwhile = !refused && !twoDesks && Chance(30);
+  if (meanwhile) {
+    AskWhileSecondDeskFine(fine, number);
+  } else {
+    boxes.Box(QString(), idYes);
+    boxes.Box(QString(), idOK, false);
+  }
   fineList->Show();
   test_support::Activate(fineList);
   test_support::Click(fineList->ToolButton3);
@@ -722,9 +1095,10 @@ bool MoneyWalkTest::DeleteFine() {
   test_support::Click(fineList->ToolButton2);
   if (twoDesks)
     if (const QString error = other.Finish(); !error.isEmpty()) Note(" -- the other desk: " + error);
-  if (refused) return true;
+  if (meanwhile) ApplyFineAsStored(f);
+  if (refused || meanwhile) return true;
   fine.deleted = true;
-  model.income[Today()] -= fine.amount;
+  model.CountLoss(-fine.amount, Today());
   if (fine.paidBy >= 0) {
     model.movements[size_t(fine.paidBy)].reversed = true;
     model.Move(fine.reader, fine.amount, QStringLiteral("冲销"), Today());
@@ -733,19 +1107,18 @@ bool MoneyWalkTest::DeleteFine() {
 }
 
 bool MoneyWalkTest::ChangeFine() {
-  std::vector<int> fines;
-  for (size_t i = 0; i < model.fines.size(); ++i)
-    if (!model.fines[i].deleted) fines.push_back(int(i));
-  if (fines.empty()) return false;
-  const int f = fines[size_t(Pick(int(fines.size())))];
+  const int f = PickFine();
+  if (f < 0) return false;
   Fine& fine = model.fines[size_t(f)];
   const QString number = model.items[size_t(fine.item)].number;
-  const Cents amount = fine.amount + (Chance(50) ? 1 : -1) * Cents(1 + Pick(5)) * 100;
+  const Cents amount = fine.amount + (Chance(50) ? 1 : -1) * Amount(500);
   if (amount <= 0) return false;
   const bool refused = fine.paidBy >= 0;
   Step(QStringLiteral("%1's fine for %2 changed from %3 to %4").arg(Num(fine.reader), number, Yuan(fine.amount), Yuan(amount)));
   if (refused) Note(" -- refused: paid from the deposit");
-  boxes.Box(refused ? QStringLiteral("不能修改金额") : QStringLiteral("罚款金额由"), refused ? idOK : idYes);
+  const bool meanwhile = !refused && Chance(30);
+  if (meanwhile) AskWhileSecondDeskFine(fine, number);
+  else boxes.Box(refused ? QStringLiteral("不能修改金额") : QStringLiteral("罚款金额由"), refused ? idOK : idYes);
   fineList->Show();
   test_support::Activate(fineList);
   test_support::Click(fineList->ToolButton3);
@@ -756,8 +1129,9 @@ bool MoneyWalkTest::ChangeFine() {
   fineList->DBGridGx1->SetSelectedColumnIndex(4);  // 罚款金额
   test_support::GridType(fineList->DBGridGx1, Yuan(amount));
   test_support::GridKey(fineList->DBGridGx1, Qt::Key_Return);
-  if (refused) return true;
-  model.income[Today()] += amount - fine.amount;
+  if (meanwhile) ApplyFineAsStored(f);
+  if (refused || meanwhile) return true;
+  model.CountLoss(amount - fine.amount, Today());
   fine.amount = amount;
   return true;
 }
@@ -801,12 +1175,30 @@ bool MoneyWalkTest::Clean() {
   return true;
 }
 
-bool MoneyWalkTest::Renumber() {
+// Types into one of the reader form's data edits as a librarian does.
+void TypeInto(platform::ui::TDBEdit* e, const QString& text) {
+  e->SetFocus();
+  e->SetText(text);
+  e->DataLink().Modified();
+  e->CommitPending();
+}
+
+bool MoneyWalkTest::EditReader() {
   const std::vector<int> readers = Present();
   if (readers.empty()) return false;
   const int reader = readers[size_t(Pick(int(readers.size())))];
-  const QString number = QStringLiteral("N%1").arg(++renumbered);
-  Step(QStringLiteral("%1 is given the number %2").arg(Num(reader), number));
+  const Cents before = model.readers[size_t(reader)].balance;
+  const bool renumber = Chance(50);
+  Cents deposit = before;
+  if (!renumber || Chance(50)) deposit = Chance(20) ? 0 : Amount(6000);
+  if (!renumber && deposit == before) deposit = before + 1;
+  const QString number = renumber ? QStringLiteral("N%1").arg(++renumbered) : Num(reader);
+  Step(QStringLiteral("%1's form:").arg(Num(reader)));
+  if (renumber) Note(" the number " + number);
+  if (deposit != before) Note(QStringLiteral(" 押金金额 %1 to %2").arg(Yuan(before), Yuan(deposit)));
+  // The second program moves his balance while the form is open: the form then refuses to book
+  // a change typed over a balance it no longer shows.
+  const bool meanwhile = deposit != before && Chance(30);
   auto* list = circulation::readers::frmreader;
   list->Show();
   test_support::Activate(list);
@@ -815,34 +1207,76 @@ bool MoneyWalkTest::Renumber() {
     Note(" -- not listed");
     return true;
   }
+  bool moved = false;
+  const QString refusal = QStringLiteral("此读者的押金已被其他操作改为"), saved = QStringLiteral("读者资料修改成功");
+  boxes.Box(refusal, idOK, false);
+  boxes.Box(saved, idOK, !meanwhile);
   boxes.Modal(QStringLiteral("TfrmAddreader"), [&](TForm&) {
     auto* f = circulation::readers::frmAddreader;
-    f->DBEdit1->SetFocus();
-    f->DBEdit1->SetText(number);
-    f->DBEdit1->DataLink().Modified();
-    f->DBEdit1->CommitPending();
+    if (renumber) TypeInto(f->DBEdit1, number);
+    if (deposit != before) TypeInto(f->DBEdit6, Yuan(deposit));
+    if (meanwhile) {
+      Note(" while it is open the second program " + Meanwhile(reader));
+      moved = model.readers[size_t(reader)].balance != before;
+    }
     test_support::Click(f->BitBtn1);
+    if (f->isVisible()) test_support::Click(f->BitBtn2);
     return f->ModalResult() ? f->ModalResult() : int(mrCancel);
   });
-  boxes.Box(QStringLiteral("读者资料修改成功"));
   test_support::Click(list->SpeedButton15);
   list->Hide();
+  if (!boxes.Came(moved ? refusal : saved)) stepProblems << "no box containing: " + (moved ? refusal : saved);
+  if (moved) return true;
   model.readers[size_t(reader)].number = number;
+  if (deposit != before) model.Move(reader, deposit - before, QStringLiteral("修改"), Today());
+  return true;
+}
+
+bool MoneyWalkTest::AddReader() {
+  if (model.readers.size() >= 8) return false;
+  const QString number = QStringLiteral("A%1").arg(model.readers.size() + 1);
+  const QString name = QStringLiteral("新读者%1").arg(model.readers.size() + 1);
+  const Cents deposit = Chance(25) ? 0 : Amount(5000);
+  Step(QStringLiteral("%1 joins with 押金金额 %2").arg(number, Yuan(deposit)));
+  auto* list = circulation::readers::frmreader;
+  list->Show();
+  test_support::Activate(list);
+  boxes.Modal(QStringLiteral("TfrmAddreader"), [&](TForm&) {
+    auto* f = circulation::readers::frmAddreader;
+    TypeInto(f->DBEdit1, number);
+    TypeInto(f->DBEdit2, name);
+    TypeInto(f->DBEdit4, QStringLiteral("学生"));
+    if (deposit) TypeInto(f->DBEdit6, Yuan(deposit));
+    test_support::Click(f->BitBtn1);
+    if (f->isVisible()) test_support::Click(f->BitBtn2);
+    return f->ModalResult() ? f->ModalResult() : int(mrCancel);
+  });
+  boxes.Box(QStringLiteral("读者保存成功"), idNo);
+  test_support::Click(list->SpeedButton14);
+  list->Hide();
+  model.readers.push_back({number, name, 0, true});
+  if (deposit) model.Move(int(model.readers.size()) - 1, deposit, QStringLiteral("开户"), Today());
   return true;
 }
 
 bool MoneyWalkTest::ReturnCard() {
   const std::vector<int> readers = Present();
   if (readers.size() <= 1) return false;
-  const int reader = readers[size_t(Pick(int(readers.size())))];
+  // Now and then one free to leave who paid owed charges from his deposit: the second program
+  // may give that payment back while his question is open.
+  std::vector<int> paid;
+  for (int r : readers)
+    if (model.LoanCount(r) == 0 && model.OwedTotal(r) == 0 && !Payments(r).empty()) paid.push_back(r);
+  const bool payer = !paid.empty() && Chance(50);
+  const int reader = payer ? paid[size_t(Pick(int(paid.size())))] : readers[size_t(Pick(int(readers.size())))];
   // A reader with items out or charges owed is refused; the others leave more rarely.
   const bool refused = model.LoanCount(reader) > 0 || model.OwedTotal(reader) > 0;
-  if (!refused && !Chance(50)) return false;
+  if (!refused && !payer && !Chance(50)) return false;
   Step(QStringLiteral("%1 returns his card (balance %2)").arg(Num(reader), Yuan(model.readers[size_t(reader)].balance)));
   if (refused) Note(" -- refused: items out or charges owed");
   const bool twoDesks = !refused && OnServer() && Chance(35);
   if (twoDesks) {
-    const Cents topUp = Cents(1 + Pick(20)) * 100;
+    const Cents topUp = Amount(2000);
     Note(QStringLiteral(" while another desk tops up %1").arg(Yuan(topUp)));
     circulation::readers::DepositMovement m = Who(reader);
     m.amount = platform::db::Money::FromDouble(double(topUp) / 100.0);
@@ -853,8 +1287,16 @@ bool MoneyWalkTest::ReturnCard() {
     }
     model.Move(reader, topUp, QStringLiteral("另一台"), Today());
   }
+  // Or the second program acts on him while the question is open: the rows tell what was done.
+  const bool meanwhile = !refused && !twoDesks && (payer || Chance(40));
   if (refused) {
     boxes.Box(QStringLiteral("不能退卡"));
+  } else if (meanwhile) {
+    boxes.Box(QStringLiteral("退卡后将删除此读者资料"), [this, reader](const Request&) {
+      Note(" while the question is open the second program " + Meanwhile(reader));
+      return Answer::Button(idYes);
+    });
+    boxes.Box(QString(), idOK, false);
   } else {
     boxes.Box(QStringLiteral("退卡后将删除此读者资料"), idYes);
     boxes.Box(QStringLiteral("读者退卡成功"));
@@ -866,6 +1308,10 @@ bool MoneyWalkTest::ReturnCard() {
   if (twoDesks)
     if (const QString error = other.Finish(); !error.isEmpty()) Note(" -- the other desk: " + error);
   if (refused) return true;
+  if (meanwhile && !test_support::Rows(look, "select 1 from [读者资料] where [读者编号]=?", {Num(reader)}).isEmpty()) {
+    Note(" -- kept");
+    return true;
+  }
   const Cents balance = model.readers[size_t(reader)].balance;
   if (balance != 0) model.Move(reader, -balance, QStringLiteral("退卡"), Today());
   model.readers[size_t(reader)].present = false;
@@ -907,6 +1353,8 @@ QStringList MoneyWalkTest::LedgerProblems() {
     const auto at = balances.find(r.number);
     if (!r.present) {
       if (at != balances.end()) problems << "reader " + r.number + " should have left";
+      if (const Cents owed = model.OwedTotal(int(&r - model.readers.data())); owed > 0)
+        problems << QStringLiteral("reader %1 has left owing %2").arg(r.number, Yuan(owed));
       continue;
     }
     if (at == balances.end()) {
@@ -1008,41 +1456,38 @@ QStringList MoneyWalkTest::FiguresOf(const QDate& from, const QDate& to) {
 }
 
 QStringList MoneyWalkTest::IncomeProblems() {
+  static const char* const kNames[kTakings] = {"书籍超期罚款", "期刊超期罚款", "书籍租金", "期刊租金", "丢失罚款"};
+  // Where each item stands in the window's figures (Edit1..Edit8).
+  static const int kAt[kTakings] = {0, 1, 3, 4, 7};
   QStringList problems;
-  const auto took = [this](const QDate& day) { return model.income.count(day) ? model.income.at(day) : 0; };
-  const QStringList today = FiguresOf(Today(), Today());
-  if (ToCents(today.value(6)) != took(Today()))
-    problems << QStringLiteral("资金汇总 of today: %1, the model took %2").arg(today.value(6), Yuan(took(Today())));
-  if (Today() == kStart) return problems;
-  // The past days read as one period add up, figure by figure, to what each read when it ended;
-  // when they do not, each day is read on its own.
-  bool same = true;
-  const QStringList past = FiguresOf(kStart, Today().addDays(-1));
-  Cents tookBefore = 0;
-  for (QDate day = kStart; day < Today(); day = day.addDays(1)) tookBefore += took(day);
-  for (int f = 0; f < 8; ++f) {
-    Cents ended = 0;
-    for (const auto& [day, figures] : frozen) ended += ToCents(figures.value(f));
-    same = same && ended == ToCents(past.value(f));
-  }
-  if (ToCents(past.value(6)) != tookBefore)
-    problems << QStringLiteral("资金汇总 of the past days: %1, the model took %2").arg(past.value(6), Yuan(tookBefore));
-  if (same) return problems;
-  for (QDate day = kStart; day < Today(); day = day.addDays(1)) {
+  const auto compare = [&](const QString& what, const QStringList& shown, const Takings& took) {
+    for (int t = 0; t < kTakings; ++t)
+      if (ToCents(shown.value(kAt[t])) != took[size_t(t)])
+        problems << QStringLiteral("资金汇总 of %1, %2: %3, the model took %4")
+                        .arg(what, QString::fromUtf8(kNames[t]), shown.value(kAt[t]), Yuan(took[size_t(t)]));
+  };
+  // Every day on its own, item by item: a sum over days would let money move between two of
+  // them, or between two items of a day. Each earlier day also reads as it did when it ended.
+  Takings all{};
+  for (QDate day = firstDay; day <= Today(); day = day.addDays(1)) {
     const QStringList now = FiguresOf(day, day);
-    if (ToCents(now.value(6)) != took(day))
-      problems << QStringLiteral("资金汇总 of %1: %2, the model took %3").arg(day.toString("MM-dd"), now.value(6), Yuan(took(day)));
-    if (frozen[day] != now)
+    const Takings took = model.Took(day);
+    for (int t = 0; t < kTakings; ++t) all[size_t(t)] += took[size_t(t)];
+    compare(day.toString("MM-dd"), now, took);
+    if (day < Today() && frozen[day] != now)
       problems << QStringLiteral("资金汇总 of %1 changed from %2 to %3")
                       .arg(day.toString("MM-dd"), frozen[day].join(' '), now.join(' '));
   }
+  // And the whole walk read as one period.
+  compare(QStringLiteral("the whole walk"), FiguresOf(firstDay, Today()), all);
   return problems;
 }
 
 void MoneyWalkTest::FreezeToday() { frozen[Today()] = FiguresOf(Today(), Today()); }
 
 QStringList MoneyWalkTest::Problems() {
-  QStringList problems = boxes.Problems();
+  QStringList problems = boxes.Problems() + stepProblems;
+  stepProblems.clear();
   problems << LedgerProblems() << ReturnRowProblems() << FineProblems();
   for (const QString& p : test_support::ConsistencyProblemsOn(look)) problems << "consistency: " + p;
   problems << IncomeProblems();
@@ -1051,16 +1496,23 @@ QStringList MoneyWalkTest::Problems() {
 
 bool MoneyWalkTest::Walk(unsigned seed, int count) {
   rng.seed(seed);
+  boxes.Clear();
+  stepProblems.clear();
   LayOut();
+  if (Chance(50)) {
+    LayOutVersionBefore();
+    for (const QString& seen : boxes.Seen()) Note(" {" + seen + "}");
+  }
   const std::vector<std::pair<int, std::function<bool()>>> kinds = {
-      {3, [this] { return NextDay(); }},         {5, [this] { return Lend(); }},
+      {5, [this] { return NextDay(); }},         {5, [this] { return Lend(); }},
       {2, [this] { return Renew(); }},           {5, [this] { return Return(); }},
-      {2, [this] { return Withdraw(); }},        {2, [this] { return Lose(); }},
-      {2, [this] { return TakeOwed(); }},        {2, [this] { return Deposit(false); }},
+      {3, [this] { return Withdraw(); }},        {3, [this] { return Lose(); }},
+      {3, [this] { return TakeOwed(); }},        {2, [this] { return Deposit(false); }},
       {2, [this] { return Deposit(true); }},     {3, [this] { return Reverse(); }},
-      {1, [this] { return DeleteFine(); }},      {1, [this] { return ChangeFine(); }},
-      {1, [this] { return Clean(); }},           {1, [this] { return Renumber(); }},
-      {1, [this] { return ReturnCard(); }},
+      {2, [this] { return DeleteFine(); }},      {2, [this] { return ChangeFine(); }},
+      {1, [this] { return Clean(); }},           {2, [this] { return EditReader(); }},        {1, [this] { return AddReader(); }},
+      {2, [this] { return ReturnCard(); }},      {1, [this] { return OpenStaleList(); }},
+      {2, [this] { return ActFromStaleList(); }},
   };
   int total = 0;
   for (const auto& k : kinds) total += k.first;
@@ -1079,7 +1531,11 @@ bool MoneyWalkTest::Walk(unsigned seed, int count) {
     problems << Problems();
     for (const QString& s : boxes.Seen()) Note(" {" + s + "}");
   }
-  if (problems.isEmpty()) return true;
+  if (problems.isEmpty()) {
+    if (qEnvironmentVariableIsSet("LIBRARY_MONEY_WALK_PRINT"))
+      std::cout << "seed " << seed << ":\n  " << QStringList(steps.begin(), steps.end()).join("\n  ").toStdString() << "\n";
+    return true;
+  }
   ADD_FAILURE() << "money walk, seed " << seed << ", failed after step " << steps.size() << ":\n  "
                 << problems.join("\n  ").toStdString() << "\nsteps:\n  "
                 << QStringList(steps.begin(), steps.end()).join("\n  ").toStdString()
@@ -1090,7 +1546,7 @@ bool MoneyWalkTest::Walk(unsigned seed, int count) {
 
 TEST_P(MoneyWalkTest, EveryPastDayAndEveryBalanceHold) {
   const int seeds = EnvNumber("LIBRARY_MONEY_WALK_SEEDS", 2);
-  const int count = EnvNumber("LIBRARY_MONEY_WALK_STEPS", 20);
+  const int count = EnvNumber("LIBRARY_MONEY_WALK_STEPS", 40);
   const int first = EnvNumber("LIBRARY_MONEY_WALK_SEED", 1);
   for (int seed = first; seed < first + seeds; ++seed)
     if (!Walk(unsigned(seed), count)) break;
