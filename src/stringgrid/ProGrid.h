@@ -44,6 +44,9 @@ struct TGridItem {
   TBaseGrid::RowCells Items;  // the row's cells as they were, moved whole
   bool Modified = false;
   bool Selected = false;
+  // Hidden by the program's call, not only by a contracted node or the filter: a node opening or
+  // a row moving leaves it hidden; the program's own call shows it.
+  bool ByProgram = false;
 };
 
 // The grid's own failures: typed reads of cells that hold no such value, bad indexes.
@@ -822,7 +825,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ExpandNodeOne(int row);
   void ExpandAll();
   void ContractAll();
-  void InsertNodeRow(int row, int after);
+  // Returns the display row the new row stands on.
+  int InsertNodeRow(int row, int after);
   void DeleteNodeRow(int row);
   void InsertRowShiftItems(int row);
   void RemoveRowCountingMax(int row);
@@ -1509,7 +1513,15 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int printPageCount_ = 0;
   std::vector<TGridItem> hiddenRows_;  // sorted by Idx
   // Hides the given real rows (ascending, each shown now) in one pass over the rows.
-  void HideShownRows(const std::vector<int>& realRows);
+  void HideShownRows(const std::vector<int>& realRows, bool byProgram);
+  // HideRows and HideRowList for the program (`byProgram`) or for a node or the filter.
+  void HideRealRange(int fromReal, int toReal, bool byProgram);
+  void HideRealList(const std::vector<int>& realRows, bool byProgram);
+  // Shows the hidden rows from .. to that `shows` accepts (all when empty); those the program hid
+  // only when `byProgramToo`.
+  void ShowRealRange(int fromReal, int toReal, bool byProgramToo, const std::function<bool(int)>& shows = {});
+  // The real rows the program hid, ascending.
+  std::vector<int> ProgramHiddenRows() const;
   std::array<bool, kMaxHiddenColumns + 1> columnVisible_{};
   std::vector<int> ignoredColumns_;
   int hiddenColCount_ = 0;
@@ -1740,6 +1752,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // The grid moved the current cell itself: the selection goes along, as after a click there,
   // so that a release, a removal or a clearing acts on the row the user sees current.
   void FollowCurrentCell(int col, int row);
+  // After rows were hidden or shown: the current row goes back onto the real row it stood on
+  // (or, hidden now, the nearest one shown above it), and the selection with it.
+  void KeepCurrentRowOn(int real);
   // A group's header or summary row (display row), or the row a disjunct mark names: no book of
   // its own, so it is never picked, blanked or removed alone; it goes with its group.
   bool IsGroupRow(int row) const;
@@ -1806,7 +1821,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool MousePressFront(QMouseEvent* e);
   void RightPress(const QPoint& cell, bool ctrl);
   void MouseReleaseInner(QMouseEvent* e);
-  void MouseReleaseBack(QMouseEvent* e, const QPoint& pressCell);
+  // `picks`: the press selected something, which the release may pick.
+  void MouseReleaseBack(QMouseEvent* e, const QPoint& pressCell, bool picks);
   bool DoubleClickFront(const QPoint& cell);
   bool FixedCellPress(QMouseEvent* e, const QPoint& cell);
   bool PreciseCheckMiss(const QPoint& cell, const QPoint& pos) const;

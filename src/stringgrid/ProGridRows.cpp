@@ -1,6 +1,7 @@
 // Hidden rows and columns, and the operations that insert, remove and clear rows and columns
 // with everything that hangs on them kept in step.
 #include <algorithm>
+#include <functional>
 
 #include "stringgrid/ProGrid.h"
 
@@ -82,14 +83,20 @@ int TProStringGrid::DisplColIndexOf(int realCol) const {
   return realCol - hidden;
 }
 
-void TProStringGrid::HideRows(int fromReal, int toReal) {
+void TProStringGrid::HideRows(int fromReal, int toReal) { HideRealRange(fromReal, toReal, true); }
+
+void TProStringGrid::HideRowList(const std::vector<int>& realRows) { HideRealList(realRows, true); }
+
+void TProStringGrid::HideRealRange(int fromReal, int toReal, bool byProgram) {
   const int realCount = RowCount() + HiddenRowCount();
   toReal = std::min(toReal, realCount - 1);
   if (fromReal < 0 || fromReal > toReal) return;
   std::vector<int> reals;
-  auto hidden = HiddenFrom(hiddenRows_, fromReal);
+  auto hidden = hiddenRows_.begin() + (HiddenFrom(hiddenRows_, fromReal) - hiddenRows_.cbegin());
   for (int r = fromReal; r <= toReal; ++r) {
     if (hidden != hiddenRows_.end() && hidden->Idx == r) {
+      // Hidden already (by a node or the filter): the program's hiding is noted all the same.
+      if (byProgram) hidden->ByProgram = true;
       ++hidden;
       continue;
     }
@@ -97,34 +104,39 @@ void TProStringGrid::HideRows(int fromReal, int toReal) {
   }
   if (reals.empty()) return;
   const int oldRow = Row();
-  HideShownRows(reals);
+  HideShownRows(reals, byProgram);
   SetRow(std::min(oldRow, RowCount() - 1));
+  UpdateFooterCalc(-1);
 }
 
-void TProStringGrid::HideRowList(const std::vector<int>& realRows) {
+void TProStringGrid::HideRealList(const std::vector<int>& realRows, bool byProgram) {
   std::vector<int> sorted = realRows;
   // The filter hands its rows over in order already.
   if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
   const int realCount = RowCount() + HiddenRowCount();
   // Each row once, within the grid, and not hidden already: one walk beside the hidden list.
   size_t kept = 0;
-  auto hidden = hiddenRows_.cbegin();
+  auto hidden = hiddenRows_.begin();
   for (size_t i = 0; i < sorted.size(); ++i) {
     const int r = sorted[i];
     if (r < 0 || r >= realCount || (kept > 0 && sorted[kept - 1] == r)) continue;
-    while (hidden != hiddenRows_.cend() && hidden->Idx < r) ++hidden;
-    if (hidden != hiddenRows_.cend() && hidden->Idx == r) continue;
+    while (hidden != hiddenRows_.end() && hidden->Idx < r) ++hidden;
+    if (hidden != hiddenRows_.end() && hidden->Idx == r) {
+      if (byProgram) hidden->ByProgram = true;
+      continue;
+    }
     sorted[kept++] = r;
   }
   sorted.resize(kept);
   const bool hadHidden = !hiddenRows_.empty();
   const int oldRow = Row();
-  if (!sorted.empty()) HideShownRows(sorted);
+  if (!sorted.empty()) HideShownRows(sorted, byProgram);
   // Real and display rows differed: the current row is kept within the rows left.
   if (hadHidden && !sorted.empty()) SetRow(std::min(oldRow, RowCount() - 1));
+  if (!sorted.empty()) UpdateFooterCalc(-1);
 }
 
-void TProStringGrid::HideShownRows(const std::vector<int>& realRows) {
+void TProStringGrid::HideShownRows(const std::vector<int>& realRows, bool byProgram) {
   std::vector<RowCells> rows = std::move(Rows());
   std::vector<int> heights = AllRowHeights();
   std::vector<RowCells> kept;
@@ -151,6 +163,7 @@ void TProStringGrid::HideShownRows(const std::vector<int>& realRows) {
       item.Items = std::move(rows[d]);
       item.Modified = modified;
       item.Selected = selected;
+      item.ByProgram = byProgram;
       taken.push_back(std::move(item));
       ++next;
       continue;
@@ -178,11 +191,36 @@ void TProStringGrid::HideShownRows(const std::vector<int>& realRows) {
 
 void TProStringGrid::UnHideRows(int fromReal, int toReal) {
   if (!IsHiddenRow(fromReal)) return;
+  // The program shows what it hid and what the filter left out; a row inside a contracted node
+  // stays hidden until the node opens.
+  std::vector<std::pair<int, int>> closed;
+  for (int r = FixedRows(); nodeCount_ > 0 && r < RowCount(); ++r) {
+    if (IsContractedNode(r)) closed.push_back({RealRowIndex(r) + 1, RealRowIndex(r) + std::max(1, NodeSpan(r)) - 1});
+  }
+  ShowRealRange(fromReal, toReal, true, [&](int real) {
+    return std::none_of(closed.begin(), closed.end(), [real](const auto& c) { return c.first <= real && real <= c.second; });
+  });
+}
+
+void TProStringGrid::ShowRealRange(int fromReal, int toReal, bool byProgramToo, const std::function<bool(int)>& shows) {
   const auto first = hiddenRows_.begin() + (HiddenFrom(hiddenRows_, fromReal) - hiddenRows_.cbegin());
   const auto last = std::upper_bound(first, hiddenRows_.end(), toReal,
                                      [](int idx, const TGridItem& a) { return idx < a.Idx; });
-  std::vector<TGridItem> back(std::make_move_iterator(first), std::make_move_iterator(last));
-  hiddenRows_.erase(first, last);
+  if (first == last) return;
+  // The rows that stay hidden keep their places in the list, those shown leave it.
+  std::vector<TGridItem> back;
+  auto stay = first;
+  for (auto it = first; it != last; ++it) {
+    if (byProgramToo) it->ByProgram = false;
+    if (it->ByProgram || (shows && !shows(it->Idx))) {
+      if (stay != it) *stay = std::move(*it);
+      ++stay;
+    } else {
+      back.push_back(std::move(*it));
+    }
+  }
+  hiddenRows_.erase(stay, last);
+  if (back.empty()) return;
   std::vector<RowCells> rows = std::move(Rows());
   std::vector<int> heights = AllRowHeights();
   std::vector<RowCells> merged;
@@ -214,11 +252,20 @@ void TProStringGrid::UnHideRows(int fromReal, int toReal) {
   }
   SetRowsAndHeights(std::move(merged), mergedHeights);
   UpdateCellControls();
+  UpdateFooterCalc(-1);
 }
 
 void TProStringGrid::UnHideAllRows() {
   if (hiddenRows_.empty()) return;
   UnHideRows(hiddenRows_.front().Idx, hiddenRows_.back().Idx);
+}
+
+std::vector<int> TProStringGrid::ProgramHiddenRows() const {
+  std::vector<int> reals;
+  for (const TGridItem& item : hiddenRows_) {
+    if (item.ByProgram) reals.push_back(item.Idx);
+  }
+  return reals;
 }
 
 // ---- structure ----
@@ -351,6 +398,11 @@ void TProStringGrid::InsertCols(int col, int count) {
   GroupColumnsShifted(col, count);
   for (TFilterData& f : Filter)
     if (f.Column >= col) f.Column += count;
+  // A picked column and the controls placed in cells stay with their columns.
+  if (col < static_cast<int>(colSelect_.size())) colSelect_.insert(colSelect_.begin() + col, static_cast<size_t>(count), false);
+  for (TControlEntry& e : CellControls)
+    if (e.Col >= col) e.Col += count;
+  UpdateCellControls();
   viewport()->update();
 }
 
@@ -379,6 +431,17 @@ void TProStringGrid::RemoveCols(int col, int count) {
   std::erase_if(Filter, [&](const TFilterData& f) { return f.Column >= col && f.Column < col + count; });
   for (TFilterData& f : Filter)
     if (f.Column >= col + count) f.Column -= count;
+  // So do a picked column and the controls placed in cells; those of the columns taken out go.
+  if (col < static_cast<int>(colSelect_.size()))
+    colSelect_.erase(colSelect_.begin() + col, colSelect_.begin() + std::min(col + count, static_cast<int>(colSelect_.size())));
+  std::erase_if(CellControls, [&](const TControlEntry& e) {
+    const bool gone = e.Col >= col && e.Col < col + count;
+    if (gone && e.Control) e.Control->hide();
+    return gone;
+  });
+  for (TControlEntry& e : CellControls)
+    if (e.Col >= col + count) e.Col -= count;
+  UpdateCellControls();
   CellsChanged(QRect(col, 0, count, RowCount()));
 }
 

@@ -381,9 +381,11 @@ void TProStringGrid::mouseReleaseEvent(QMouseEvent* e) {
     RepaintCell(hoverCell_.x(), hoverCell_.y());
   if (std::exchange(fixedDropPressed_, false) && hoverCell_.x() >= 0) RepaintCell(hoverCell_.x(), hoverCell_.y());
   if (e->button() == Qt::LeftButton && SelectionResizeRelease()) return;
+  // A press on a row header that armed a row move selected nothing: its release picks nothing.
+  const bool rowHeaderPress = e->button() == Qt::LeftButton && rowMove_.armed;
   if (e->button() == Qt::LeftButton && EndRowMove()) return;
   MouseReleaseInner(e);
-  MouseReleaseBack(e, pressed);
+  MouseReleaseBack(e, pressed, !rowHeaderPress);
 }
 
 void TProStringGrid::MouseReleaseInner(QMouseEvent* e) {

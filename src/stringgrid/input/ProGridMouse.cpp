@@ -138,7 +138,7 @@ void TProStringGrid::RightPress(const QPoint& cell, bool ctrl) {
   if (SelectedCells() != pressSelection_) SelectionChanged(SelectedCells());
 }
 
-void TProStringGrid::MouseReleaseBack(QMouseEvent* e, const QPoint& pressCell) {
+void TProStringGrid::MouseReleaseBack(QMouseEvent* e, const QPoint& pressCell, bool picks) {
   if (e->button() != Qt::LeftButton) return;
   SizingEnded();
   HideArrows();
@@ -148,7 +148,7 @@ void TProStringGrid::MouseReleaseBack(QMouseEvent* e, const QPoint& pressCell) {
   const bool rowCheck = MouseActions.HotmailRowSelect && pressCell.x() == 0 && pressCell.y() >= FixedRows();
   // A press in a fixed row (a header click that sorts, a column drag) selected nothing: its
   // release picks nothing either, whatever the selection holds by then.
-  const bool headerPress = pressCell.y() >= 0 && pressCell.y() < FixedRows();
+  const bool headerPress = !picks || (pressCell.y() >= 0 && pressCell.y() < FixedRows());
   if (MouseActions.DisjunctRowSelect && !(IsNode(Row()) && cell.x() == 0) && !rowCheck && !headerPress) {
     const QRect sel = SelectedCells();
     for (int r = std::max(sel.top(), FixedRows()); r <= std::min(sel.bottom(), LastDataRow()); ++r) {

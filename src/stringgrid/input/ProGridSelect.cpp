@@ -640,10 +640,17 @@ void TProStringGrid::AutoDeleteRow(int row) {
 
 void TProStringGrid::RemoveSelectedRows() {
   if (MouseActions.DisjunctRowSelect) {
+    // The rows are named (by real index) before any goes: a node-aware removal may open or close
+    // groups, which moves the rows shown.
+    std::vector<int> picked;
     for (int r = RowCount() - FixedFooters() - 1; r >= FixedRows(); --r) {
       if (IsGroupRow(r)) continue;
       const int mark = RowSelectIndex(r);
-      if (mark < static_cast<int>(rowSelect_.size()) && rowSelect_[static_cast<size_t>(mark)]) DeleteRowKeepingNodes(r);
+      if (mark < static_cast<int>(rowSelect_.size()) && rowSelect_[static_cast<size_t>(mark)]) picked.push_back(RealRowIndex(r));
+    }
+    // From the last: taking a row out leaves the real indexes above it as they were.
+    for (const int real : picked) {
+      if (!IsHiddenRow(real)) DeleteRowKeepingNodes(DisplRowIndex(real));
     }
     return;
   }
