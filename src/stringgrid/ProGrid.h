@@ -1555,6 +1555,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int zoom_ = 0;
   bool suppressClickSort_ = false;
   QPoint pressCell_{-1, -1};
+  bool glyphPress_ = false;  // the left press opened or closed a node by its glyph
   bool forwardingKey_ = false;
   friend class TFooterPanel;
   TFooterPanel* footerPanel_ = nullptr;

@@ -505,11 +505,13 @@ std::vector<TCellGraphic*> TProStringGrid::NodesAbove(int real, int level) const
 void TProStringGrid::MoveRowInNodes(int from, int to) {
   if (IsNodeRow(from) || IsSummaryRow(from)) return;
   const int realFrom = RealRowIndex(from);
-  // A row dropped on a group's header from below lands above it, in the group before; where none
-  // stands before it (the first header) the row joins the header's group instead of falling out
-  // of every group.
+  // A row dropped on a group's header from below lands above it, in the group before, and one
+  // dropped on a summary from above lands below it, after its group. Where no group stands there
+  // (above the first header, after the last summary) the row joins the group of the header or
+  // the summary instead of falling out of every group.
   int realTo = RealRowIndex(to);
-  if (IsNodeRow(to) && from > to && NodeLevelBetween(realTo - 1, realTo) == 0) ++realTo;
+  if (from > to && IsNodeRow(to) && NodeLevelBetween(realTo - 1, realTo) == 0) ++realTo;
+  if (from < to && IsSummaryRow(to) && NodeLevelBetween(realTo, realTo + 1) == 0) --realTo;
   const auto follow = [&](int r) {
     if (r == realFrom) return realTo;
     if (realFrom < r && r <= realTo) return r - 1;

@@ -80,6 +80,9 @@ bool TProStringGrid::MousePressFront(QMouseEvent* e) {
     return true;
   }
   const bool dataRow = cell.y() >= FixedRows() && cell.y() <= LastDataRow();
+  // A press on a node's glyph opens or closes the node and leaves the picks as they are.
+  const bool glyph = cell.x() == 0 && IsNodeRow(cell.y()) && IsInNodeGlyph(cell.y(), pos.x() - UnclippedCellRect(0, cell.y()).left());
+  if (glyph) return false;
   if (MouseActions.DisjunctRowSelect && dataRow && !(MouseActions.HotmailRowSelect && cell.x() == 0)) {
     const int mark = MouseActions.RowSelectPersistent ? RealRowIndex(cell.y()) : cell.y();
     // A press on a marked row may start dragging the marked rows: they stay marked until the
