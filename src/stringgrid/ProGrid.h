@@ -42,7 +42,6 @@ struct TGridItem {
   int Idx = 0;
   int Height = 0;
   TBaseGrid::RowCells Items;  // the row's cells as they were, moved whole
-  bool Modified = false;
   bool Selected = false;
   // Hidden by the program's call, not only by a contracted node or the filter: a node opening or
   // a row moving leaves it hidden; the program's own call shows it.
@@ -1566,7 +1565,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void NoteSizingStart();
   void UserColumnSized(int col);
   void UserRowSized(int row);
-  std::vector<bool> modifiedRows_;
   bool autoThemeAdapt_ = false;
   THTMLPictureCache imageCache_;
   THTMLHintWindow* hintWindow_ = nullptr;

@@ -145,23 +145,20 @@ void TProStringGrid::HideShownRows(const std::vector<int>& realRows, bool byProg
   keptHeights.reserve(kept.capacity());
   std::vector<TGridItem> taken;
   taken.reserve(realRows.size());
-  // The row-modified marks (and the selection unless persistent) are kept by display row: a
-  // hidden row takes its own along.
-  std::vector<bool> keptMarks, keptSelected;
+  // The selection unless persistent is kept by display row: a hidden row takes its own along.
+  std::vector<bool> keptSelected;
   const bool selectionByDisplay = !MouseActions.RowSelectPersistent;
   // Each shown row with its real index: the hidden rows before it step the index on.
   size_t hidden = 0, next = 0;
   int real = 0;
   for (size_t d = 0; d < rows.size(); ++d, ++real) {
     while (hidden < hiddenRows_.size() && hiddenRows_[hidden].Idx == real) ++hidden, ++real;
-    const bool modified = IsRowModified(static_cast<int>(d));
     const bool selected = selectionByDisplay && d < rowSelect_.size() && rowSelect_[d];
     if (next < realRows.size() && realRows[next] == real) {
       TGridItem item;
       item.Idx = real;
       item.Height = heights[d];
       item.Items = std::move(rows[d]);
-      item.Modified = modified;
       item.Selected = selected;
       item.ByProgram = byProgram;
       taken.push_back(std::move(item));
@@ -170,10 +167,8 @@ void TProStringGrid::HideShownRows(const std::vector<int>& realRows, bool byProg
     }
     kept.push_back(std::move(rows[d]));
     keptHeights.push_back(heights[d]);
-    keptMarks.push_back(modified);
     keptSelected.push_back(selected);
   }
-  modifiedRows_ = std::move(keptMarks);
   if (selectionByDisplay) {
     rowSelect_ = std::move(keptSelected);
     RebuildSelectedRowList();
@@ -225,13 +220,12 @@ void TProStringGrid::ShowRealRange(int fromReal, int toReal, bool byProgramToo, 
   std::vector<int> heights = AllRowHeights();
   std::vector<RowCells> merged;
   std::vector<int> mergedHeights;
-  std::vector<bool> mergedMarks, mergedSelected;
+  std::vector<bool> mergedSelected;
   const bool selectionByDisplay = !MouseActions.RowSelectPersistent;
   merged.reserve(rows.size() + back.size());
   mergedHeights.reserve(merged.capacity());
   size_t shown = 0;
   auto keepShown = [&] {
-    mergedMarks.push_back(IsRowModified(static_cast<int>(shown)));
     mergedSelected.push_back(selectionByDisplay && shown < rowSelect_.size() && rowSelect_[shown]);
     merged.push_back(std::move(rows[shown]));
     mergedHeights.push_back(heights[shown++]);
@@ -241,11 +235,9 @@ void TProStringGrid::ShowRealRange(int fromReal, int toReal, bool byProgramToo, 
     while (merged.size() < d && shown < rows.size()) keepShown();
     merged.push_back(std::move(item.Items));
     mergedHeights.push_back(item.Height);
-    mergedMarks.push_back(item.Modified);
     mergedSelected.push_back(item.Selected);
   }
   while (shown < rows.size()) keepShown();
-  modifiedRows_ = std::move(mergedMarks);
   if (selectionByDisplay) {
     rowSelect_ = std::move(mergedSelected);
     RebuildSelectedRowList();
@@ -490,11 +482,6 @@ void TProStringGrid::ExchangeRows(int a, int b) {
     InvalidateRow(a);
     InvalidateRow(b);
     return;
-  }
-  if (ShowModified.Enabled) {
-    const bool ma = IsRowModified(a), mb = IsRowModified(b);
-    SetRowModified(a, mb);
-    SetRowModified(b, ma);
   }
   if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) {
     const int ia = RowSelectIndex(a), ib = RowSelectIndex(b);

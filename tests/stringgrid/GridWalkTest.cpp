@@ -660,8 +660,8 @@ class GridWalk {
         return QStringLiteral("ClearSelection (%1 rows)").arg(cleared.size());
       }
       case 24: {  // a book's row hidden by a call, or one shown again (in a closed group it stays hidden)
-        footerDue_ = true;
         if (!hiddenByCall_.empty() && Chance(50)) {
+          footerDue_ = true;
           const int id = Any(hiddenByCall_);
           const std::vector<int> ids = RealIds();
           const int real = static_cast<int>(std::find(ids.begin(), ids.end(), id) - ids.begin());
@@ -675,6 +675,7 @@ class GridWalk {
         const int d = Any(rows);
         const int id = IdAt(d);
         hiddenByCall_.push_back(id);
+        footerDue_ = true;
         g().HideRow(g().RealRowIndex(d));
         return QStringLiteral("HideRow(%1) #%2").arg(g().RealRowIndex(d)).arg(id);
       }
@@ -698,10 +699,10 @@ class GridWalk {
         return QStringLiteral("click on the row header of row %1").arg(d);
       }
       case 28: {  // sub-grouped on price, or the sub-group taken off
-        if (!grouped) return {};
+        const int col = ColOf(kPrice);
+        if (!grouped || (!subGrouped_ && (col <= 0 || col >= g().ColCount() - 1))) return {};
         AllShownAgain();
         if (g().FilterActive()) Refilter();
-        const int col = ColOf(kPrice);
         footerDue_ = true;
         if (subGrouped_) {
           // The prices come back into their rows.
@@ -709,7 +710,6 @@ class GridWalk {
           SetSubGrouped(false);
           return QStringLiteral("RemoveSubGroup(%1)").arg(col);
         }
-        if (col <= 0 || col >= g().ColCount() - 1) return {};
         // Sub-headers carry the prices; the column stays, its cells are not checked meanwhile.
         g().SubGroup(col);
         SetSubGrouped(true);
@@ -778,7 +778,7 @@ class GridWalk {
         if (got != want)
           return Fail(after, where + QStringLiteral(": column %1 reads \"%2\", the book has \"%3\"").arg(c).arg(got, want));
       }
-      const bool modified = item ? item->Modified : g().IsRowModified(d);
+      const bool modified = item ? item->Items.modified : g().IsRowModified(d);
       if (modified != b->modified) return Fail(after, where + QStringLiteral(": modified mark %1").arg(modified));
       const bool picked = persistent ? g().RowDisjunctSelected(real) : item ? item->Selected : g().RowDisjunctSelected(d);
       if (picked != b->picked) return Fail(after, where + QStringLiteral(": picked %1").arg(picked));

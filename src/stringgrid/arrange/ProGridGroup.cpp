@@ -505,13 +505,29 @@ std::vector<TCellGraphic*> TProStringGrid::NodesAbove(int real, int level) const
 void TProStringGrid::MoveRowInNodes(int from, int to) {
   if (IsNodeRow(from) || IsSummaryRow(from)) return;
   const int realFrom = RealRowIndex(from);
-  // A row dropped on a group's header from below lands above it, in the group before, and one
-  // dropped on a summary from above lands below it, after its group. Where no group stands there
-  // (above the first header, after the last summary) the row joins the group of the header or
-  // the summary instead of falling out of every group.
+  // A row dropped on a group's header from below lands above it, among the rows of the group
+  // before, and one dropped on a summary from above lands below it, among the rows after. Where
+  // no rows of a group stand there (above the first header, after the last summary, beside a
+  // header or a summary) it joins the group of the header or the summary instead, as a row of its
+  // innermost group: a row never stands in no group, nor between a header and its sub-groups.
+  const int realEnd = DataRowEnd() + HiddenRowCount();
+  const auto groupRow = [&](int real) {
+    return real >= FixedRows() && real < realEnd && IsRealPlainRow(real) && RealNodeLevel(real) > 0;
+  };
+  const auto header = [&](int real) {
+    const TCellProperties* p = real >= FixedRows() && real < realEnd ? RealRowCellObject(0, real) : nullptr;
+    const TCellGraphic* g = p ? p->Graphic() : nullptr;
+    return g && g->CellType == ctNode;
+  };
   int realTo = RealRowIndex(to);
-  if (from > to && IsNodeRow(to) && NodeLevelBetween(realTo - 1, realTo) == 0) ++realTo;
-  if (from < to && IsSummaryRow(to) && NodeLevelBetween(realTo, realTo + 1) == 0) --realTo;
+  if (from > to && IsNodeRow(to) && !groupRow(realTo - 1)) {
+    ++realTo;
+    while (header(realTo)) ++realTo;
+  } else if (from < to && IsNodeRow(to)) {
+    while (header(realTo + 1)) ++realTo;
+  } else if (from < to && IsSummaryRow(to) && !groupRow(realTo + 1)) {
+    --realTo;
+  }
   const auto follow = [&](int r) {
     if (r == realFrom) return realTo;
     if (realFrom < r && r <= realTo) return r - 1;

@@ -172,7 +172,6 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
     for (int i = 0; i < n; ++i) flags[static_cast<size_t>(first + i)] = was[static_cast<size_t>(order[static_cast<size_t>(i)])];
   };
   if (!SortSettings.SingleColumn) {
-    if (ShowModified.Enabled) carry(modifiedRows_);
     if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) {
       if (MouseActions.RowSelectPersistent && !hiddenRows_.empty()) {
         // Kept by real row: the sorted rows' real indexes, with hidden rows among them.

@@ -178,7 +178,6 @@ void TProStringGrid::InsertRowMarks(int row, int real, int count) {
     if (at < static_cast<int>(flags.size())) flags.insert(flags.begin() + at, static_cast<size_t>(count), false);
   };
   shift(rowSelect_, MouseActions.RowSelectPersistent ? real : row);
-  shift(modifiedRows_, row);
   RebuildSelectedRowList();
 }
 
@@ -204,7 +203,6 @@ void TProStringGrid::RemoveRowMarks(int row, int count, const std::vector<int>& 
   } else {
     drop(rowSelect_);
   }
-  drop(modifiedRows_);
   RebuildSelectedRowList();
 }
 
@@ -218,7 +216,6 @@ void TProStringGrid::CarryRowMarks(const std::vector<int>& source) {
     flags = std::move(carried);
   };
   carry(rowSelect_);
-  carry(modifiedRows_);
   RebuildSelectedRowList();
 }
 
@@ -235,7 +232,6 @@ void TProStringGrid::MoveRowMarks(int from, int to) {
     else std::rotate(was.rbegin(), was.rbegin() + 1, was.rend());
     for (size_t i = 0; i < at.size(); ++i) flags[static_cast<size_t>(at[i])] = was[i];
   };
-  rotate(modifiedRows_, false);
   rotate(rowSelect_, MouseActions.RowSelectPersistent);
   RebuildSelectedRowList();
 }
