@@ -253,6 +253,7 @@ class TBaseGrid : public grid::TCustomGrid {
   struct RowCells : std::vector<Cell> {
     using std::vector<Cell>::vector;
     bool modified = false;  // the row-modified mark
+    bool picked = false;    // the disjunct row pick
   };
 
  protected:

@@ -42,7 +42,6 @@ struct TGridItem {
   int Idx = 0;
   int Height = 0;
   TBaseGrid::RowCells Items;  // the row's cells as they were, moved whole
-  bool Selected = false;
   // Hidden by the program's call, not only by a contracted node or the filter: a node opening or
   // a row moving leaves it hidden; the program's own call shows it.
   bool ByProgram = false;
@@ -1169,7 +1168,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SelectColsOfRange(bool all);
   int SelectedRowCount() const;
   // The selected rows in the order they were selected.
-  const std::vector<int>& SelectedRows() const { return selectedRowList_.Values(); }
+  const std::vector<int>& SelectedRows() const;
   std::function<void(TProStringGrid*, int row, bool state, bool& allow)> OnRowDisjunctSelect;
   std::function<void(TProStringGrid*, int row)> OnRowDisjunctSelected;
   void ShowModifiedChanged();
@@ -1619,7 +1618,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Row i of the grid becomes old row source[i], or a new empty row where source[i] is -1; old
   // rows not named go with their controls. One pass, for a grid with no row hidden.
   void RebuildRows(const std::vector<int>& source);
-  void CarryRowMarks(const std::vector<int>& source);
   // A row's group value while grouped: the title of the group header above it. Rows come in
   // order within a filter run, so the row before's answer is kept for the next.
   QString GroupValueOf(int row) const;
@@ -1711,13 +1709,16 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QWidget* FormControlEditor() const;
   QPoint formControlCell_{-1, -1};
   // Disjunct selections and row marks, indexed by display row or column.
-  mutable std::vector<bool> rowSelect_, colSelect_;
+  mutable std::vector<bool> colSelect_;
+  mutable std::vector<int> selectedRows_;  // what SelectedRows last read off the rows
+  // The row record a disjunct pick index names (a real row with RowSelectPersistent, hidden or
+  // shown, else a display row); nullptr when none.
+  RowCells* PickedRecord(int mark) const;
   std::vector<QPoint> disjunctCells_;
   // The one row check box graphic column 0 shows with HotmailRowSelect.
   mutable TCellGraphic rowCheckGraphic_;
   void RowCheckPress(int row);
   void PickDisjunctCell(const QPoint& cell, Qt::KeyboardModifiers mods);
-  TIntList selectedRowList_{-1, -1};
   QPixmap rowIndicator_;
   // A header list that reports each change to the grid.
   class THeaderList : public TWideStrings {
@@ -1738,16 +1739,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int notedGridWidth_ = 0;
   std::vector<int> scaledWidths_;  // the widths the last scaling set
   bool DisjunctSelectedCell(int col, int row) const;
-  // The marks of rows inserted at display row `row` (real row `real`), or of the removed rows
-  // (display rows from `row`, their real indexes in `removedReal`).
-  void InsertRowMarks(int row, int real, int count);
-  void RemoveRowMarks(int row, int count, const std::vector<int>& removedReal);
   // The index the disjunct row selection keeps a display row under: its real index with
   // RowSelectPersistent, else the display row itself.
   int RowSelectIndex(int displayRow) const;
-  // A row moved from display row `from` to `to` takes its marks along.
-  void MoveRowMarks(int from, int to);
-  void RebuildSelectedRowList();
   // The grid moved the current cell itself: the selection goes along, as after a click there,
   // so that a release, a removal or a clearing acts on the row the user sees current.
   void FollowCurrentCell(int col, int row);

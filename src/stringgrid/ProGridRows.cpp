@@ -145,21 +145,16 @@ void TProStringGrid::HideShownRows(const std::vector<int>& realRows, bool byProg
   keptHeights.reserve(kept.capacity());
   std::vector<TGridItem> taken;
   taken.reserve(realRows.size());
-  // The selection unless persistent is kept by display row: a hidden row takes its own along.
-  std::vector<bool> keptSelected;
-  const bool selectionByDisplay = !MouseActions.RowSelectPersistent;
   // Each shown row with its real index: the hidden rows before it step the index on.
   size_t hidden = 0, next = 0;
   int real = 0;
   for (size_t d = 0; d < rows.size(); ++d, ++real) {
     while (hidden < hiddenRows_.size() && hiddenRows_[hidden].Idx == real) ++hidden, ++real;
-    const bool selected = selectionByDisplay && d < rowSelect_.size() && rowSelect_[d];
     if (next < realRows.size() && realRows[next] == real) {
       TGridItem item;
       item.Idx = real;
       item.Height = heights[d];
       item.Items = std::move(rows[d]);
-      item.Selected = selected;
       item.ByProgram = byProgram;
       taken.push_back(std::move(item));
       ++next;
@@ -167,11 +162,6 @@ void TProStringGrid::HideShownRows(const std::vector<int>& realRows, bool byProg
     }
     kept.push_back(std::move(rows[d]));
     keptHeights.push_back(heights[d]);
-    keptSelected.push_back(selected);
-  }
-  if (selectionByDisplay) {
-    rowSelect_ = std::move(keptSelected);
-    RebuildSelectedRowList();
   }
   std::vector<TGridItem> merged;
   merged.reserve(hiddenRows_.size() + taken.size());
@@ -220,13 +210,10 @@ void TProStringGrid::ShowRealRange(int fromReal, int toReal, bool byProgramToo, 
   std::vector<int> heights = AllRowHeights();
   std::vector<RowCells> merged;
   std::vector<int> mergedHeights;
-  std::vector<bool> mergedSelected;
-  const bool selectionByDisplay = !MouseActions.RowSelectPersistent;
   merged.reserve(rows.size() + back.size());
   mergedHeights.reserve(merged.capacity());
   size_t shown = 0;
   auto keepShown = [&] {
-    mergedSelected.push_back(selectionByDisplay && shown < rowSelect_.size() && rowSelect_[shown]);
     merged.push_back(std::move(rows[shown]));
     mergedHeights.push_back(heights[shown++]);
   };
@@ -235,13 +222,8 @@ void TProStringGrid::ShowRealRange(int fromReal, int toReal, bool byProgramToo, 
     while (merged.size() < d && shown < rows.size()) keepShown();
     merged.push_back(std::move(item.Items));
     mergedHeights.push_back(item.Height);
-    mergedSelected.push_back(item.Selected);
   }
   while (shown < rows.size()) keepShown();
-  if (selectionByDisplay) {
-    rowSelect_ = std::move(mergedSelected);
-    RebuildSelectedRowList();
-  }
   SetRowsAndHeights(std::move(merged), mergedHeights);
   UpdateCellControls();
   UpdateFooterCalc(-1);
@@ -278,7 +260,6 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   for (int i = 0; i < count; ++i) rows.emplace(rows.begin() + row);
   heights.insert(heights.begin() + row, static_cast<size_t>(count), DefaultRowHeight());
   SetRowsAndHeights(std::move(rows), heights);
-  InsertRowMarks(row, real, count);
   if (moveControls) {
     for (TControlEntry& e : CellControls) {
       if (e.Row >= real) e.Row += count;
@@ -309,7 +290,6 @@ void TProStringGrid::RebuildRows(const std::vector<int>& source) {
   }
   const int oldRow = Row();
   SetRowsAndHeights(std::move(built), builtHeights);
-  CarryRowMarks(source);
   TControlList& controls = CellControls;
   for (auto it = controls.begin(); it != controls.end();) {
     const int to = it->Row >= 0 && it->Row < static_cast<int>(moved.size()) ? moved[static_cast<size_t>(it->Row)] : -1;
@@ -353,7 +333,6 @@ void TProStringGrid::RemoveRows(int row, int count) {
   rows.erase(rows.begin() + row, rows.begin() + row + count);
   heights.erase(heights.begin() + row, heights.begin() + row + count);
   SetRowsAndHeights(std::move(rows), heights);
-  RemoveRowMarks(row, count, removedReal);
   // The current row stays before the footer rows; with no data row left nothing is selected.
   const int lastData = FloatingFooter.Visible ? RowCount() - 2 : RowCount() - FixedFooters() - 1;
   if (lastData < FixedRows()) {
@@ -483,18 +462,12 @@ void TProStringGrid::ExchangeRows(int a, int b) {
     InvalidateRow(b);
     return;
   }
-  if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) {
-    const int ia = RowSelectIndex(a), ib = RowSelectIndex(b);
-    const bool sa = RowDisjunctSelected(ia), sb = RowDisjunctSelected(ib);
-    if (sa != sb) {
-      rowSelect_[static_cast<size_t>(ia)] = sb;
-      rowSelect_[static_cast<size_t>(ib)] = sa;
-      RebuildSelectedRowList();
-    }
-  }
   if (trackedRow_ == a) trackedRow_ = b;
   else if (trackedRow_ == b) trackedRow_ = a;
   std::swap(Rows()[static_cast<size_t>(a)], Rows()[static_cast<size_t>(b)]);
+  // The picks go with their rows only when the rows move for the user; else they keep their places.
+  if (!(MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort))
+    std::swap(Rows()[static_cast<size_t>(a)].picked, Rows()[static_cast<size_t>(b)].picked);
   const int ha = RowHeights(a), hb = RowHeights(b);
   if (ha != hb) {
     SetRowHeights(a, hb);

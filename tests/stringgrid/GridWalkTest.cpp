@@ -199,10 +199,14 @@ class GridWalk {
     const std::vector<int> ids = RealIds();
     QString group, sub;
     for (int real = g().FixedRows(); real < static_cast<int>(ids.size()); ++real) {
-      const int d = g().IsHiddenRow(real) ? -1 : g().DisplRowIndex(real);
-      if (d >= 0 && g().IsNodeRow(d)) {
-        if (g().RowNodeLevel(d) <= 1) group = Title(d), sub.clear();
-        else sub = Title(d);
+      // A header may be hidden too (a sub-header in a closed group): it is read from its record.
+      const TCellProperties* p = g().RealRowCellObject(0, real);
+      const TCellGraphic* node = p ? p->Graphic() : nullptr;
+      if (node && node->CellType == ctNode) {
+        QString title;
+        for (int c = 1; c < g().ColCount() && title.isEmpty(); ++c) title = g().RealRowCellText(c, real);
+        if (p->NodeLevel <= 1) group = title, sub.clear();
+        else sub = title;
         continue;
       }
       if (ids[static_cast<size_t>(real)] == id) return {group, sub};
@@ -780,7 +784,7 @@ class GridWalk {
       }
       const bool modified = item ? item->Items.modified : g().IsRowModified(d);
       if (modified != b->modified) return Fail(after, where + QStringLiteral(": modified mark %1").arg(modified));
-      const bool picked = persistent ? g().RowDisjunctSelected(real) : item ? item->Selected : g().RowDisjunctSelected(d);
+      const bool picked = persistent ? g().RowDisjunctSelected(real) : item ? item->Items.picked : g().RowDisjunctSelected(d);
       if (picked != b->picked) return Fail(after, where + QStringLiteral(": picked %1").arg(picked));
       if (grouped) {
         // Grouped, a book stands under the header of its category, hidden while it is closed.

@@ -137,6 +137,8 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
   std::vector<RowCells> taken(static_cast<size_t>(n));
   std::vector<int> takenHeights(static_cast<size_t>(n)), takenOrder(static_cast<size_t>(n));
   const int sortCol = SortSettings.Column;
+  std::vector<char> placePicks(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) placePicks[static_cast<size_t>(i)] = rows[static_cast<size_t>(first + i)].picked;
   for (int i = 0; i < n; ++i) {
     const size_t from = static_cast<size_t>(order[static_cast<size_t>(i)]);
     takenHeights[static_cast<size_t>(i)] = heights[from];
@@ -164,29 +166,10 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
     }
   }
   if (newTracked >= 0) trackedRow_ = newTracked;
-  // Row marks go with their rows (selection marks only when the rows move for the user).
-  auto carry = [&](std::vector<bool>& flags) {
-    std::vector<bool> was = flags;
-    if (static_cast<int>(was.size()) < first + n) was.resize(static_cast<size_t>(first + n), false);
-    if (static_cast<int>(flags.size()) < first + n) flags.resize(static_cast<size_t>(first + n), false);
-    for (int i = 0; i < n; ++i) flags[static_cast<size_t>(first + i)] = was[static_cast<size_t>(order[static_cast<size_t>(i)])];
-  };
-  if (!SortSettings.SingleColumn) {
-    if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) {
-      if (MouseActions.RowSelectPersistent && !hiddenRows_.empty()) {
-        // Kept by real row: the sorted rows' real indexes, with hidden rows among them.
-        std::vector<bool> was = rowSelect_;
-        const auto flag = [&](int real) { return real < static_cast<int>(was.size()) && was[static_cast<size_t>(real)]; };
-        for (int i = 0; i < n; ++i) {
-          const int to = RealRowIndex(first + i);
-          if (to >= static_cast<int>(rowSelect_.size())) rowSelect_.resize(static_cast<size_t>(to) + 1, false);
-          rowSelect_[static_cast<size_t>(to)] = flag(RealRowIndex(order[static_cast<size_t>(i)]));
-        }
-      } else {
-        carry(rowSelect_);
-      }
-      RebuildSelectedRowList();
-    }
+  // The marks go with their rows' records; the picks keep their places unless the rows move for
+  // the user.
+  if (!SortSettings.SingleColumn && !(MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort)) {
+    for (int i = 0; i < n; ++i) rows[static_cast<size_t>(first + i)].picked = placePicks[static_cast<size_t>(i)];
   }
   // Controls placed in cells go with their rows, as they do when a row is moved.
   if (!SortSettings.SingleColumn && !CellControls.empty()) {

@@ -284,7 +284,6 @@ void TProStringGrid::MoveRow(int from, int to) {
     heights.insert(heights.begin() + to, h);
   }
   SetRowsAndHeights(std::move(rows), heights);
-  MoveRowMarks(from, to);
   // Controls keep real rows: a shown row's control follows its row's display move; the rows
   // hidden stay where they are.
   for (TControlEntry& c : CellControls) {
