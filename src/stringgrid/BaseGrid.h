@@ -254,6 +254,7 @@ class TBaseGrid : public grid::TCustomGrid {
     using std::vector<Cell>::vector;
     bool modified = false;  // the row-modified mark
     bool picked = false;    // the disjunct row pick
+    int unsortedPlace = 0;  // the row's place before any sort, while the grid knows that order
   };
 
  protected:

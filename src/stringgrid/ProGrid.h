@@ -701,7 +701,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TIntList UnsortableColumns;
   // Columns merged again after a click sort with AutoColumnMerge.
   TIntList MergeColumns;
-  const TIntList& UnsortedRowOrder() const { return unsortedOrder_; }
+  // Each shown row's place before any sort, read off the rows (empty while unknown).
+  const TIntList& UnsortedRowOrder() const;
   int SortCompares() const { return sortCompares_; }
   int SortSwaps() const { return sortSwaps_; }
   int SortTime() const { return sortTime_; }
@@ -1585,7 +1586,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ScrollThumbReleased();
   void ConnectScrollHints();
   void changeEvent(QEvent* event) override;
-  TIntList unsortedOrder_;
+  // The rows carry their places in the unsorted order; rows inserted or removed make it unknown
+  // until the next sort takes the rows as they stand.
+  bool unsortedKnown_ = false;
+  mutable TIntList unsortedView_;  // what UnsortedRowOrder last read off the rows
   int sortSign_ = 1;
   class SortKeys* sortKeys_ = nullptr;  // the keys of the rows a running sort compares
   int trackedRow_ = -1;

@@ -83,9 +83,16 @@ int TProStringGrid::DisplColIndexOf(int realCol) const {
   return realCol - hidden;
 }
 
-void TProStringGrid::HideRows(int fromReal, int toReal) { HideRealRange(fromReal, toReal, true); }
+// The program's calls: the footer totals what they leave shown.
+void TProStringGrid::HideRows(int fromReal, int toReal) {
+  HideRealRange(fromReal, toReal, true);
+  UpdateFooterCalc(-1);
+}
 
-void TProStringGrid::HideRowList(const std::vector<int>& realRows) { HideRealList(realRows, true); }
+void TProStringGrid::HideRowList(const std::vector<int>& realRows) {
+  HideRealList(realRows, true);
+  UpdateFooterCalc(-1);
+}
 
 void TProStringGrid::HideRealRange(int fromReal, int toReal, bool byProgram) {
   const int realCount = RowCount() + HiddenRowCount();
@@ -106,7 +113,6 @@ void TProStringGrid::HideRealRange(int fromReal, int toReal, bool byProgram) {
   const int oldRow = Row();
   HideShownRows(reals, byProgram);
   SetRow(std::min(oldRow, RowCount() - 1));
-  UpdateFooterCalc(-1);
 }
 
 void TProStringGrid::HideRealList(const std::vector<int>& realRows, bool byProgram) {
@@ -133,7 +139,6 @@ void TProStringGrid::HideRealList(const std::vector<int>& realRows, bool byProgr
   if (!sorted.empty()) HideShownRows(sorted, byProgram);
   // Real and display rows differed: the current row is kept within the rows left.
   if (hadHidden && !sorted.empty()) SetRow(std::min(oldRow, RowCount() - 1));
-  if (!sorted.empty()) UpdateFooterCalc(-1);
 }
 
 void TProStringGrid::HideShownRows(const std::vector<int>& realRows, bool byProgram) {
@@ -185,6 +190,7 @@ void TProStringGrid::UnHideRows(int fromReal, int toReal) {
   ShowRealRange(fromReal, toReal, true, [&](int real) {
     return std::none_of(closed.begin(), closed.end(), [real](const auto& c) { return c.first <= real && real <= c.second; });
   });
+  UpdateFooterCalc(-1);
 }
 
 void TProStringGrid::ShowRealRange(int fromReal, int toReal, bool byProgramToo, const std::function<bool(int)>& shows) {
@@ -226,7 +232,6 @@ void TProStringGrid::ShowRealRange(int fromReal, int toReal, bool byProgramToo, 
   while (shown < rows.size()) keepShown();
   SetRowsAndHeights(std::move(merged), mergedHeights);
   UpdateCellControls();
-  UpdateFooterCalc(-1);
 }
 
 void TProStringGrid::UnHideAllRows() {
@@ -246,7 +251,7 @@ std::vector<int> TProStringGrid::ProgramHiddenRows() const {
 
 void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   if (count < 1) return;
-  unsortedOrder_.Clear();
+  unsortedKnown_ = false;
   row = std::clamp(row, 0, RowCount());
   // Rows added at the end go before the floating footer's row.
   if (FooterRowShown() && row == RowCount() && RowCount() - 1 > FixedRows()) --row;
@@ -270,7 +275,7 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
 }
 
 void TProStringGrid::RebuildRows(const std::vector<int>& source) {
-  unsortedOrder_.Clear();
+  unsortedKnown_ = false;
   std::vector<RowCells> rows = std::move(Rows());
   const std::vector<int> heights = AllRowHeights();
   std::vector<int> moved(rows.size(), -1);  // old row -> new row
@@ -309,7 +314,7 @@ void TProStringGrid::RebuildRows(const std::vector<int>& source) {
 void TProStringGrid::RemoveRows(int row, int count) {
   if (row < 0 || row >= RowCount() || count < 1) return;
   count = std::min(count, RowCount() - row);
-  unsortedOrder_.Clear();
+  unsortedKnown_ = false;
   std::vector<int> removedReal;
   for (int d = row; d < row + count; ++d) removedReal.push_back(RealRowIndex(d));
   for (TGridItem& item : hiddenRows_) {
@@ -445,15 +450,12 @@ void TProStringGrid::AddRow() {
 void TProStringGrid::ExchangeRows(int a, int b) {
   if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount()) return;
   ++sortSwaps_;
-  if (a < unsortedOrder_.Count() && b < unsortedOrder_.Count()) {
-    const int ua = unsortedOrder_.Item(a);
-    unsortedOrder_.SetItem(a, unsortedOrder_.Item(b));
-    unsortedOrder_.SetItem(b, ua);
-  }
   const int sortCol = SortSettings.Column;
   if (SortSettings.SingleColumn) {
+    // Only the sort column's cells change places, and their places in the unsorted order with them.
     RowCells& ra = Rows()[static_cast<size_t>(a)];
     RowCells& rb = Rows()[static_cast<size_t>(b)];
+    std::swap(ra.unsortedPlace, rb.unsortedPlace);
     if (sortCol >= 0 && sortCol < static_cast<int>(ra.size()) && sortCol < static_cast<int>(rb.size()))
       std::swap(ra[static_cast<size_t>(sortCol)], rb[static_cast<size_t>(sortCol)]);
     RenumberRow(a);

@@ -132,8 +132,7 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
   if (!moved) return;
   std::vector<RowCells>& rows = Rows();
   std::vector<int> heights = AllRowHeights();
-  if (unsortedOrder_.Count() != RowCount()) ResetRowOrder();
-  std::vector<int> unsorted = unsortedOrder_.Values();
+  if (!unsortedKnown_) ResetRowOrder();
   std::vector<RowCells> taken(static_cast<size_t>(n));
   std::vector<int> takenHeights(static_cast<size_t>(n)), takenOrder(static_cast<size_t>(n));
   const int sortCol = SortSettings.Column;
@@ -142,7 +141,7 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
   for (int i = 0; i < n; ++i) {
     const size_t from = static_cast<size_t>(order[static_cast<size_t>(i)]);
     takenHeights[static_cast<size_t>(i)] = heights[from];
-    takenOrder[static_cast<size_t>(i)] = unsorted[from];
+    takenOrder[static_cast<size_t>(i)] = rows[from].unsortedPlace;
     if (SortSettings.SingleColumn) {
       taken[static_cast<size_t>(i)].resize(1);
       if (sortCol >= 0 && sortCol < static_cast<int>(rows[from].size()))
@@ -156,8 +155,9 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
     const size_t to = static_cast<size_t>(first + i);
     if (order[static_cast<size_t>(i)] != first + i) ++sortSwaps_;
     if (order[static_cast<size_t>(i)] == trackedRow_) newTracked = first + i;
-    unsorted[to] = takenOrder[static_cast<size_t>(i)];
     if (SortSettings.SingleColumn) {
+      // The rows stay; their places in the unsorted order go with the sort column's cells.
+      rows[to].unsortedPlace = takenOrder[static_cast<size_t>(i)];
       if (sortCol >= 0 && sortCol < static_cast<int>(rows[to].size()))
         rows[to][static_cast<size_t>(sortCol)] = std::move(taken[static_cast<size_t>(i)][0]);
     } else {
@@ -181,8 +181,6 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
       if (d >= first && d < first + n) c.Row = RealRowIndex(to[static_cast<size_t>(d - first)]);
     }
   }
-  unsortedOrder_ = TIntList();
-  for (int v : unsorted) unsortedOrder_.Insert(unsortedOrder_.Count(), v);
   if (!SortSettings.SingleColumn) SetRowsAndHeights(std::move(rows), heights);
   else {
     for (int i = 0; i < n; ++i) RenumberRow(first + i);
@@ -191,8 +189,16 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
 }
 
 void TProStringGrid::ResetRowOrder() {
-  unsortedOrder_ = TIntList();
-  for (int r = 0; r < RowCount(); ++r) unsortedOrder_.Insert(r, r);
+  // The rows as they stand, hidden ones among them by their real places.
+  for (int d = 0; d < RowCount(); ++d) Rows()[static_cast<size_t>(d)].unsortedPlace = RealRowIndex(d);
+  for (TGridItem& item : hiddenRows_) item.Items.unsortedPlace = item.Idx;
+  unsortedKnown_ = true;
+}
+
+const TIntList& TProStringGrid::UnsortedRowOrder() const {
+  unsortedView_ = TIntList();
+  for (int d = 0; unsortedKnown_ && d < RowCount(); ++d) unsortedView_.Insert(d, Rows()[static_cast<size_t>(d)].unsortedPlace);
+  return unsortedView_;
 }
 
 namespace {
@@ -234,7 +240,8 @@ void TProStringGrid::QuickSortRowsIndexed(int level, int first, int last) {
 }
 
 void TProStringGrid::QuickSortByUnsortedOrder(int first, int last) {
-  const std::vector<int> order = unsortedOrder_.Values();
+  std::vector<int> order(Rows().size());
+  for (size_t d = 0; d < order.size(); ++d) order[d] = Rows()[d].unsortedPlace;
   SortRows(first, last, [&](int a, int b) {
     const int x = order[static_cast<size_t>(a)], y = order[static_cast<size_t>(b)];
     return x < y ? -1 : (x > y ? 1 : 0);
@@ -245,7 +252,7 @@ void TProStringGrid::SortRangeIndexed(int first, int last) { QuickSortRowsIndexe
 
 void TProStringGrid::RunSortFrame(const std::function<void()>& sort, bool fireRowUpdate) {
   if (editingActive_ && !EndEdit()) return;
-  if (unsortedOrder_.Count() != RowCount()) ResetRowOrder();
+  if (!unsortedKnown_) ResetRowOrder();
   // Column 0 stays where it is with NormalCellsOnly: its cells are taken aside and put back.
   const bool keepFirst = SortSettings.NormalCellsOnly && FixedCols() > 0;
   std::vector<Cell> first;
@@ -386,7 +393,7 @@ void TProStringGrid::ClickSort(int col, bool shift) {
     return;
   }
   if (editingActive_ && !EndEdit()) return;
-  if (unsortedOrder_.Count() != RowCount()) ResetRowOrder();
+  if (!unsortedKnown_) ResetRowOrder();
   QElapsedTimer timer;
   timer.start();
   if (SortSettings.AutoColumnMerge) {

@@ -293,20 +293,6 @@ void TProStringGrid::MoveRow(int from, int to) {
     else if (from < to && d > from && d <= to) c.Row = RealRowIndex(d - 1);
     else if (to < from && d >= to && d < from) c.Row = RealRowIndex(d + 1);
   }
-  // The row's place before any sort goes with it: restoring the unsorted order finds every row.
-  // The order counts real rows: with rows hidden, the shown rows between the two places turn
-  // by one and a hidden row keeps its place.
-  if (unsortedOrder_.Count() == RowCount() + HiddenRowCount()) {
-    const int lo = std::min(from, to), hi = std::max(from, to);
-    std::vector<int> reals, places;
-    for (int d = lo; d <= hi; ++d) {
-      reals.push_back(RealRowIndex(d));
-      places.push_back(unsortedOrder_.Item(reals.back()));
-    }
-    if (from < to) std::rotate(places.begin(), places.begin() + 1, places.end());
-    else std::rotate(places.rbegin(), places.rbegin() + 1, places.rend());
-    for (size_t i = 0; i < reals.size(); ++i) unsortedOrder_.SetItem(reals[i], places[i]);
-  }
   UpdateCellControls();
   // The current row stays on its book (the moved one or one it passed), and the selection with it.
   const int cur = Row();
