@@ -117,17 +117,18 @@ void Click(TProStringGrid& g, int col, int row, Qt::KeyboardModifiers mods = {})
   QTest::mouseClick(g.viewport(), Qt::LeftButton, mods, g.UnclippedCellRect(col, row).center());
 }
 
-void ClickBook(TProStringGrid& g, const QString& title, Qt::KeyboardModifiers mods = {}) {
-  const int row = RowOf(g, title);
-  ASSERT_GE(row, 0) << title.toStdString();
-  Click(g, ColOf(g, "书名"), row, mods);
-}
-
+// A click on the node glyph of a group's header.
 void ClickGlyph(TProStringGrid& g, int row) {
   const QRect cell = g.UnclippedCellRect(0, row);
   const QPoint glyph(cell.left() + g.CellNode.NodeIndent() / 2 + 2, cell.center().y());
   ASSERT_TRUE(g.IsInNodeGlyph(row, glyph.x() - cell.left()));
   QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, glyph);
+}
+
+// A click on a book's title.
+void ClickBook(TProStringGrid& g, const QString& title, Qt::KeyboardModifiers mods = {}) {
+  ASSERT_GE(RowOf(g, title), 0) << title.toStdString();
+  Click(g, ColOf(g, "书名"), RowOf(g, title), mods);
 }
 
 // A row header dragged from one row onto another.
