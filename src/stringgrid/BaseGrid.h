@@ -248,7 +248,14 @@ class TBaseGrid : public grid::TCustomGrid {
     std::unique_ptr<TCellProperties> props;
     quint64 id = 0;  // given when a change of the cell is logged; travels with the cell
   };
-  using RowCells = std::vector<Cell>;
+  // A row as the grid keeps it: its cells and the marks that belong to the row, which go wherever
+  // the row goes (moved, sorted, hidden, grouped) with nothing to carry them.
+  struct RowCells : std::vector<Cell> {
+    using std::vector<Cell>::vector;
+    bool modified = false;  // the row-modified mark
+    bool picked = false;    // the disjunct row pick
+    int unsortedPlace = 0;  // the row's place before any sort, while the grid knows that order
+  };
 
  protected:
 

@@ -121,7 +121,11 @@ void TProStringGrid::SetFixedRowAlways(bool on) {
   viewport()->update();
 }
 
-void TProStringGrid::SetRowCount(int count) { ApplyRowCount(count, true); }
+void TProStringGrid::SetRowCount(int count) {
+  // Rows added or taken off by the count have no place in the unsorted order.
+  if (count != RowCount()) unsortedKnown_ = false;
+  ApplyRowCount(count, true);
+}
 
 void TProStringGrid::ApplyRowCount(int count, bool keepFooterLast) {
   const bool headerOnly = RowCount() == TBaseGrid::FixedRows();

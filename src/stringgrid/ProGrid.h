@@ -42,8 +42,9 @@ struct TGridItem {
   int Idx = 0;
   int Height = 0;
   TBaseGrid::RowCells Items;  // the row's cells as they were, moved whole
-  bool Modified = false;
-  bool Selected = false;
+  // Hidden by the program's call, not only by a contracted node or the filter: a node opening or
+  // a row moving leaves it hidden; the program's own call shows it.
+  bool ByProgram = false;
 };
 
 // The grid's own failures: typed reads of cells that hold no such value, bad indexes.
@@ -701,7 +702,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TIntList UnsortableColumns;
   // Columns merged again after a click sort with AutoColumnMerge.
   TIntList MergeColumns;
-  const TIntList& UnsortedRowOrder() const { return unsortedOrder_; }
+  // Each shown row's place before any sort, read off the rows (empty while unknown).
+  const TIntList& UnsortedRowOrder() const;
   int SortCompares() const { return sortCompares_; }
   int SortSwaps() const { return sortSwaps_; }
   int SortTime() const { return sortTime_; }
@@ -823,7 +825,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ExpandNodeOne(int row);
   void ExpandAll();
   void ContractAll();
-  void InsertNodeRow(int row, int after);
+  // Returns the display row the new row stands on.
+  int InsertNodeRow(int row, int after);
   void DeleteNodeRow(int row);
   void InsertRowShiftItems(int row);
   void RemoveRowCountingMax(int row);
@@ -1167,7 +1170,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SelectColsOfRange(bool all);
   int SelectedRowCount() const;
   // The selected rows in the order they were selected.
-  const std::vector<int>& SelectedRows() const { return selectedRowList_.Values(); }
+  const std::vector<int>& SelectedRows() const;
   std::function<void(TProStringGrid*, int row, bool state, bool& allow)> OnRowDisjunctSelect;
   std::function<void(TProStringGrid*, int row)> OnRowDisjunctSelected;
   void ShowModifiedChanged();
@@ -1513,7 +1516,15 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int printPageCount_ = 0;
   std::vector<TGridItem> hiddenRows_;  // sorted by Idx
   // Hides the given real rows (ascending, each shown now) in one pass over the rows.
-  void HideShownRows(const std::vector<int>& realRows);
+  void HideShownRows(const std::vector<int>& realRows, bool byProgram);
+  // HideRows and HideRowList for the program (`byProgram`) or for a node or the filter.
+  void HideRealRange(int fromReal, int toReal, bool byProgram);
+  void HideRealList(const std::vector<int>& realRows, bool byProgram);
+  // Shows the hidden rows from .. to that `shows` accepts (all when empty); those the program hid
+  // only when `byProgramToo`.
+  void ShowRealRange(int fromReal, int toReal, bool byProgramToo, const std::function<bool(int)>& shows = {});
+  // The real rows the program hid, ascending.
+  std::vector<int> ProgramHiddenRows() const;
   std::array<bool, kMaxHiddenColumns + 1> columnVisible_{};
   std::vector<int> ignoredColumns_;
   int hiddenColCount_ = 0;
@@ -1547,6 +1558,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int zoom_ = 0;
   bool suppressClickSort_ = false;
   QPoint pressCell_{-1, -1};
+  bool glyphPress_ = false;  // the left press opened or closed a node by its glyph
   bool forwardingKey_ = false;
   friend class TFooterPanel;
   TFooterPanel* footerPanel_ = nullptr;
@@ -1557,7 +1569,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void NoteSizingStart();
   void UserColumnSized(int col);
   void UserRowSized(int row);
-  std::vector<bool> modifiedRows_;
   bool autoThemeAdapt_ = false;
   THTMLPictureCache imageCache_;
   THTMLHintWindow* hintWindow_ = nullptr;
@@ -1579,7 +1590,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ScrollThumbReleased();
   void ConnectScrollHints();
   void changeEvent(QEvent* event) override;
-  TIntList unsortedOrder_;
+  // The rows carry their places in the unsorted order; rows inserted or removed make it unknown
+  // until the next sort takes the rows as they stand.
+  bool unsortedKnown_ = false;
+  mutable TIntList unsortedView_;  // what UnsortedRowOrder last read off the rows
   int sortSign_ = 1;
   class SortKeys* sortKeys_ = nullptr;  // the keys of the rows a running sort compares
   int trackedRow_ = -1;
@@ -1612,7 +1626,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Row i of the grid becomes old row source[i], or a new empty row where source[i] is -1; old
   // rows not named go with their controls. One pass, for a grid with no row hidden.
   void RebuildRows(const std::vector<int>& source);
-  void CarryRowMarks(const std::vector<int>& source);
   // A row's group value while grouped: the title of the group header above it. Rows come in
   // order within a filter run, so the row before's answer is kept for the next.
   QString GroupValueOf(int row) const;
@@ -1704,13 +1717,16 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QWidget* FormControlEditor() const;
   QPoint formControlCell_{-1, -1};
   // Disjunct selections and row marks, indexed by display row or column.
-  mutable std::vector<bool> rowSelect_, colSelect_;
+  mutable std::vector<bool> colSelect_;
+  mutable std::vector<int> selectedRows_;  // what SelectedRows last read off the rows
+  // The row record a disjunct pick index names (a real row with RowSelectPersistent, hidden or
+  // shown, else a display row); nullptr when none.
+  RowCells* PickedRecord(int mark) const;
   std::vector<QPoint> disjunctCells_;
   // The one row check box graphic column 0 shows with HotmailRowSelect.
   mutable TCellGraphic rowCheckGraphic_;
   void RowCheckPress(int row);
   void PickDisjunctCell(const QPoint& cell, Qt::KeyboardModifiers mods);
-  TIntList selectedRowList_{-1, -1};
   QPixmap rowIndicator_;
   // A header list that reports each change to the grid.
   class THeaderList : public TWideStrings {
@@ -1731,19 +1747,15 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int notedGridWidth_ = 0;
   std::vector<int> scaledWidths_;  // the widths the last scaling set
   bool DisjunctSelectedCell(int col, int row) const;
-  // The marks of rows inserted at display row `row` (real row `real`), or of the removed rows
-  // (display rows from `row`, their real indexes in `removedReal`).
-  void InsertRowMarks(int row, int real, int count);
-  void RemoveRowMarks(int row, int count, const std::vector<int>& removedReal);
   // The index the disjunct row selection keeps a display row under: its real index with
   // RowSelectPersistent, else the display row itself.
   int RowSelectIndex(int displayRow) const;
-  // A row moved from display row `from` to `to` takes its marks along.
-  void MoveRowMarks(int from, int to);
-  void RebuildSelectedRowList();
   // The grid moved the current cell itself: the selection goes along, as after a click there,
   // so that a release, a removal or a clearing acts on the row the user sees current.
   void FollowCurrentCell(int col, int row);
+  // After rows were hidden or shown: the current row goes back onto the real row it stood on
+  // (or, hidden now, the nearest one shown above it), and the selection with it.
+  void KeepCurrentRowOn(int real);
   // A group's header or summary row (display row), or the row a disjunct mark names: no book of
   // its own, so it is never picked, blanked or removed alone; it goes with its group.
   bool IsGroupRow(int row) const;
@@ -1810,7 +1822,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool MousePressFront(QMouseEvent* e);
   void RightPress(const QPoint& cell, bool ctrl);
   void MouseReleaseInner(QMouseEvent* e);
-  void MouseReleaseBack(QMouseEvent* e, const QPoint& pressCell);
+  // `picks`: the press selected something, which the release may pick.
+  void MouseReleaseBack(QMouseEvent* e, const QPoint& pressCell, bool picks);
   bool DoubleClickFront(const QPoint& cell);
   bool FixedCellPress(QMouseEvent* e, const QPoint& cell);
   bool PreciseCheckMiss(const QPoint& cell, const QPoint& pos) const;

@@ -1,6 +1,7 @@
 // Hidden rows and columns, and the operations that insert, remove and clear rows and columns
 // with everything that hangs on them kept in step.
 #include <algorithm>
+#include <functional>
 
 #include "stringgrid/ProGrid.h"
 
@@ -82,14 +83,27 @@ int TProStringGrid::DisplColIndexOf(int realCol) const {
   return realCol - hidden;
 }
 
+// The program's calls: the footer totals what they leave shown.
 void TProStringGrid::HideRows(int fromReal, int toReal) {
+  HideRealRange(fromReal, toReal, true);
+  UpdateFooterCalc(-1);
+}
+
+void TProStringGrid::HideRowList(const std::vector<int>& realRows) {
+  HideRealList(realRows, true);
+  UpdateFooterCalc(-1);
+}
+
+void TProStringGrid::HideRealRange(int fromReal, int toReal, bool byProgram) {
   const int realCount = RowCount() + HiddenRowCount();
   toReal = std::min(toReal, realCount - 1);
   if (fromReal < 0 || fromReal > toReal) return;
   std::vector<int> reals;
-  auto hidden = HiddenFrom(hiddenRows_, fromReal);
+  auto hidden = hiddenRows_.begin() + (HiddenFrom(hiddenRows_, fromReal) - hiddenRows_.cbegin());
   for (int r = fromReal; r <= toReal; ++r) {
     if (hidden != hiddenRows_.end() && hidden->Idx == r) {
+      // Hidden already (by a node or the filter): the program's hiding is noted all the same.
+      if (byProgram) hidden->ByProgram = true;
       ++hidden;
       continue;
     }
@@ -97,34 +111,37 @@ void TProStringGrid::HideRows(int fromReal, int toReal) {
   }
   if (reals.empty()) return;
   const int oldRow = Row();
-  HideShownRows(reals);
+  HideShownRows(reals, byProgram);
   SetRow(std::min(oldRow, RowCount() - 1));
 }
 
-void TProStringGrid::HideRowList(const std::vector<int>& realRows) {
+void TProStringGrid::HideRealList(const std::vector<int>& realRows, bool byProgram) {
   std::vector<int> sorted = realRows;
   // The filter hands its rows over in order already.
   if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
   const int realCount = RowCount() + HiddenRowCount();
   // Each row once, within the grid, and not hidden already: one walk beside the hidden list.
   size_t kept = 0;
-  auto hidden = hiddenRows_.cbegin();
+  auto hidden = hiddenRows_.begin();
   for (size_t i = 0; i < sorted.size(); ++i) {
     const int r = sorted[i];
     if (r < 0 || r >= realCount || (kept > 0 && sorted[kept - 1] == r)) continue;
-    while (hidden != hiddenRows_.cend() && hidden->Idx < r) ++hidden;
-    if (hidden != hiddenRows_.cend() && hidden->Idx == r) continue;
+    while (hidden != hiddenRows_.end() && hidden->Idx < r) ++hidden;
+    if (hidden != hiddenRows_.end() && hidden->Idx == r) {
+      if (byProgram) hidden->ByProgram = true;
+      continue;
+    }
     sorted[kept++] = r;
   }
   sorted.resize(kept);
   const bool hadHidden = !hiddenRows_.empty();
   const int oldRow = Row();
-  if (!sorted.empty()) HideShownRows(sorted);
+  if (!sorted.empty()) HideShownRows(sorted, byProgram);
   // Real and display rows differed: the current row is kept within the rows left.
   if (hadHidden && !sorted.empty()) SetRow(std::min(oldRow, RowCount() - 1));
 }
 
-void TProStringGrid::HideShownRows(const std::vector<int>& realRows) {
+void TProStringGrid::HideShownRows(const std::vector<int>& realRows, bool byProgram) {
   std::vector<RowCells> rows = std::move(Rows());
   std::vector<int> heights = AllRowHeights();
   std::vector<RowCells> kept;
@@ -133,37 +150,23 @@ void TProStringGrid::HideShownRows(const std::vector<int>& realRows) {
   keptHeights.reserve(kept.capacity());
   std::vector<TGridItem> taken;
   taken.reserve(realRows.size());
-  // The row-modified marks (and the selection unless persistent) are kept by display row: a
-  // hidden row takes its own along.
-  std::vector<bool> keptMarks, keptSelected;
-  const bool selectionByDisplay = !MouseActions.RowSelectPersistent;
   // Each shown row with its real index: the hidden rows before it step the index on.
   size_t hidden = 0, next = 0;
   int real = 0;
   for (size_t d = 0; d < rows.size(); ++d, ++real) {
     while (hidden < hiddenRows_.size() && hiddenRows_[hidden].Idx == real) ++hidden, ++real;
-    const bool modified = IsRowModified(static_cast<int>(d));
-    const bool selected = selectionByDisplay && d < rowSelect_.size() && rowSelect_[d];
     if (next < realRows.size() && realRows[next] == real) {
       TGridItem item;
       item.Idx = real;
       item.Height = heights[d];
       item.Items = std::move(rows[d]);
-      item.Modified = modified;
-      item.Selected = selected;
+      item.ByProgram = byProgram;
       taken.push_back(std::move(item));
       ++next;
       continue;
     }
     kept.push_back(std::move(rows[d]));
     keptHeights.push_back(heights[d]);
-    keptMarks.push_back(modified);
-    keptSelected.push_back(selected);
-  }
-  modifiedRows_ = std::move(keptMarks);
-  if (selectionByDisplay) {
-    rowSelect_ = std::move(keptSelected);
-    RebuildSelectedRowList();
   }
   std::vector<TGridItem> merged;
   merged.reserve(hiddenRows_.size() + taken.size());
@@ -178,23 +181,45 @@ void TProStringGrid::HideShownRows(const std::vector<int>& realRows) {
 
 void TProStringGrid::UnHideRows(int fromReal, int toReal) {
   if (!IsHiddenRow(fromReal)) return;
+  // The program shows what it hid and what the filter left out; a row inside a contracted node
+  // stays hidden until the node opens.
+  std::vector<std::pair<int, int>> closed;
+  for (int r = FixedRows(); nodeCount_ > 0 && r < RowCount(); ++r) {
+    if (IsContractedNode(r)) closed.push_back({RealRowIndex(r) + 1, RealRowIndex(r) + std::max(1, NodeSpan(r)) - 1});
+  }
+  ShowRealRange(fromReal, toReal, true, [&](int real) {
+    return std::none_of(closed.begin(), closed.end(), [real](const auto& c) { return c.first <= real && real <= c.second; });
+  });
+  UpdateFooterCalc(-1);
+}
+
+void TProStringGrid::ShowRealRange(int fromReal, int toReal, bool byProgramToo, const std::function<bool(int)>& shows) {
   const auto first = hiddenRows_.begin() + (HiddenFrom(hiddenRows_, fromReal) - hiddenRows_.cbegin());
   const auto last = std::upper_bound(first, hiddenRows_.end(), toReal,
                                      [](int idx, const TGridItem& a) { return idx < a.Idx; });
-  std::vector<TGridItem> back(std::make_move_iterator(first), std::make_move_iterator(last));
-  hiddenRows_.erase(first, last);
+  if (first == last) return;
+  // The rows that stay hidden keep their places in the list, those shown leave it.
+  std::vector<TGridItem> back;
+  auto stay = first;
+  for (auto it = first; it != last; ++it) {
+    if (byProgramToo) it->ByProgram = false;
+    if (it->ByProgram || (shows && !shows(it->Idx))) {
+      if (stay != it) *stay = std::move(*it);
+      ++stay;
+    } else {
+      back.push_back(std::move(*it));
+    }
+  }
+  hiddenRows_.erase(stay, last);
+  if (back.empty()) return;
   std::vector<RowCells> rows = std::move(Rows());
   std::vector<int> heights = AllRowHeights();
   std::vector<RowCells> merged;
   std::vector<int> mergedHeights;
-  std::vector<bool> mergedMarks, mergedSelected;
-  const bool selectionByDisplay = !MouseActions.RowSelectPersistent;
   merged.reserve(rows.size() + back.size());
   mergedHeights.reserve(merged.capacity());
   size_t shown = 0;
   auto keepShown = [&] {
-    mergedMarks.push_back(IsRowModified(static_cast<int>(shown)));
-    mergedSelected.push_back(selectionByDisplay && shown < rowSelect_.size() && rowSelect_[shown]);
     merged.push_back(std::move(rows[shown]));
     mergedHeights.push_back(heights[shown++]);
   };
@@ -203,15 +228,8 @@ void TProStringGrid::UnHideRows(int fromReal, int toReal) {
     while (merged.size() < d && shown < rows.size()) keepShown();
     merged.push_back(std::move(item.Items));
     mergedHeights.push_back(item.Height);
-    mergedMarks.push_back(item.Modified);
-    mergedSelected.push_back(item.Selected);
   }
   while (shown < rows.size()) keepShown();
-  modifiedRows_ = std::move(mergedMarks);
-  if (selectionByDisplay) {
-    rowSelect_ = std::move(mergedSelected);
-    RebuildSelectedRowList();
-  }
   SetRowsAndHeights(std::move(merged), mergedHeights);
   UpdateCellControls();
 }
@@ -221,11 +239,19 @@ void TProStringGrid::UnHideAllRows() {
   UnHideRows(hiddenRows_.front().Idx, hiddenRows_.back().Idx);
 }
 
+std::vector<int> TProStringGrid::ProgramHiddenRows() const {
+  std::vector<int> reals;
+  for (const TGridItem& item : hiddenRows_) {
+    if (item.ByProgram) reals.push_back(item.Idx);
+  }
+  return reals;
+}
+
 // ---- structure ----
 
 void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   if (count < 1) return;
-  unsortedOrder_.Clear();
+  unsortedKnown_ = false;
   row = std::clamp(row, 0, RowCount());
   // Rows added at the end go before the floating footer's row.
   if (FooterRowShown() && row == RowCount() && RowCount() - 1 > FixedRows()) --row;
@@ -239,7 +265,6 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   for (int i = 0; i < count; ++i) rows.emplace(rows.begin() + row);
   heights.insert(heights.begin() + row, static_cast<size_t>(count), DefaultRowHeight());
   SetRowsAndHeights(std::move(rows), heights);
-  InsertRowMarks(row, real, count);
   if (moveControls) {
     for (TControlEntry& e : CellControls) {
       if (e.Row >= real) e.Row += count;
@@ -250,7 +275,7 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
 }
 
 void TProStringGrid::RebuildRows(const std::vector<int>& source) {
-  unsortedOrder_.Clear();
+  unsortedKnown_ = false;
   std::vector<RowCells> rows = std::move(Rows());
   const std::vector<int> heights = AllRowHeights();
   std::vector<int> moved(rows.size(), -1);  // old row -> new row
@@ -270,7 +295,6 @@ void TProStringGrid::RebuildRows(const std::vector<int>& source) {
   }
   const int oldRow = Row();
   SetRowsAndHeights(std::move(built), builtHeights);
-  CarryRowMarks(source);
   TControlList& controls = CellControls;
   for (auto it = controls.begin(); it != controls.end();) {
     const int to = it->Row >= 0 && it->Row < static_cast<int>(moved.size()) ? moved[static_cast<size_t>(it->Row)] : -1;
@@ -290,7 +314,7 @@ void TProStringGrid::RebuildRows(const std::vector<int>& source) {
 void TProStringGrid::RemoveRows(int row, int count) {
   if (row < 0 || row >= RowCount() || count < 1) return;
   count = std::min(count, RowCount() - row);
-  unsortedOrder_.Clear();
+  unsortedKnown_ = false;
   std::vector<int> removedReal;
   for (int d = row; d < row + count; ++d) removedReal.push_back(RealRowIndex(d));
   for (TGridItem& item : hiddenRows_) {
@@ -314,7 +338,6 @@ void TProStringGrid::RemoveRows(int row, int count) {
   rows.erase(rows.begin() + row, rows.begin() + row + count);
   heights.erase(heights.begin() + row, heights.begin() + row + count);
   SetRowsAndHeights(std::move(rows), heights);
-  RemoveRowMarks(row, count, removedReal);
   // The current row stays before the footer rows; with no data row left nothing is selected.
   const int lastData = FloatingFooter.Visible ? RowCount() - 2 : RowCount() - FixedFooters() - 1;
   if (lastData < FixedRows()) {
@@ -351,6 +374,11 @@ void TProStringGrid::InsertCols(int col, int count) {
   GroupColumnsShifted(col, count);
   for (TFilterData& f : Filter)
     if (f.Column >= col) f.Column += count;
+  // A picked column and the controls placed in cells stay with their columns.
+  if (col < static_cast<int>(colSelect_.size())) colSelect_.insert(colSelect_.begin() + col, static_cast<size_t>(count), false);
+  for (TControlEntry& e : CellControls)
+    if (e.Col >= col) e.Col += count;
+  UpdateCellControls();
   viewport()->update();
 }
 
@@ -379,6 +407,17 @@ void TProStringGrid::RemoveCols(int col, int count) {
   std::erase_if(Filter, [&](const TFilterData& f) { return f.Column >= col && f.Column < col + count; });
   for (TFilterData& f : Filter)
     if (f.Column >= col + count) f.Column -= count;
+  // So do a picked column and the controls placed in cells; those of the columns taken out go.
+  if (col < static_cast<int>(colSelect_.size()))
+    colSelect_.erase(colSelect_.begin() + col, colSelect_.begin() + std::min(col + count, static_cast<int>(colSelect_.size())));
+  std::erase_if(CellControls, [&](const TControlEntry& e) {
+    const bool gone = e.Col >= col && e.Col < col + count;
+    if (gone && e.Control) e.Control->hide();
+    return gone;
+  });
+  for (TControlEntry& e : CellControls)
+    if (e.Col >= col + count) e.Col -= count;
+  UpdateCellControls();
   CellsChanged(QRect(col, 0, count, RowCount()));
 }
 
@@ -411,15 +450,12 @@ void TProStringGrid::AddRow() {
 void TProStringGrid::ExchangeRows(int a, int b) {
   if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount()) return;
   ++sortSwaps_;
-  if (a < unsortedOrder_.Count() && b < unsortedOrder_.Count()) {
-    const int ua = unsortedOrder_.Item(a);
-    unsortedOrder_.SetItem(a, unsortedOrder_.Item(b));
-    unsortedOrder_.SetItem(b, ua);
-  }
   const int sortCol = SortSettings.Column;
   if (SortSettings.SingleColumn) {
+    // Only the sort column's cells change places, and their places in the unsorted order with them.
     RowCells& ra = Rows()[static_cast<size_t>(a)];
     RowCells& rb = Rows()[static_cast<size_t>(b)];
+    std::swap(ra.unsortedPlace, rb.unsortedPlace);
     if (sortCol >= 0 && sortCol < static_cast<int>(ra.size()) && sortCol < static_cast<int>(rb.size()))
       std::swap(ra[static_cast<size_t>(sortCol)], rb[static_cast<size_t>(sortCol)]);
     RenumberRow(a);
@@ -428,23 +464,12 @@ void TProStringGrid::ExchangeRows(int a, int b) {
     InvalidateRow(b);
     return;
   }
-  if (ShowModified.Enabled) {
-    const bool ma = IsRowModified(a), mb = IsRowModified(b);
-    SetRowModified(a, mb);
-    SetRowModified(b, ma);
-  }
-  if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) {
-    const int ia = RowSelectIndex(a), ib = RowSelectIndex(b);
-    const bool sa = RowDisjunctSelected(ia), sb = RowDisjunctSelected(ib);
-    if (sa != sb) {
-      rowSelect_[static_cast<size_t>(ia)] = sb;
-      rowSelect_[static_cast<size_t>(ib)] = sa;
-      RebuildSelectedRowList();
-    }
-  }
   if (trackedRow_ == a) trackedRow_ = b;
   else if (trackedRow_ == b) trackedRow_ = a;
   std::swap(Rows()[static_cast<size_t>(a)], Rows()[static_cast<size_t>(b)]);
+  // The picks go with their rows only when the rows move for the user; else they keep their places.
+  if (!(MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort))
+    std::swap(Rows()[static_cast<size_t>(a)].picked, Rows()[static_cast<size_t>(b)].picked);
   const int ha = RowHeights(a), hb = RowHeights(b);
   if (ha != hb) {
     SetRowHeights(a, hb);

@@ -1,10 +1,12 @@
 // A seeded random walk over every operation the grid offers a program or a user, checked after
 // every step against a plain model of the books: every row's cells belong to one book, no book is
 // lost or doubled (hidden rows included), each book's modified mark and pick are on its own row,
-// grouped each book stands under the header of its category (a row inserted in a group joins it;
-// a header is not a book), a closed group shows none of its books, a sort leaves each group's
-// shown books in order, the footer totals the prices shown, a control stays on its book's row and,
-// sub-grouped on price, a book has the price of the sub-group it stands in.
+// grouped each book stands under the header of its category (a row inserted or moved into a group
+// joins it; a header is not a book), a closed group shows none of its books, a book the program hid
+// stays hidden whatever opens, closes or moves, a sort leaves each group's shown books in order, the
+// footer totals the prices shown, a control stays in its book's cell as rows and columns come, go and
+// move and, sub-grouped on price, a book has the price of the sub-group it stands in. Every step
+// meets every state: grouped, sub-grouped, filtered, closed, hidden, with ExpandOne on or off.
 // LIBRARY_WALK_SEEDS (default 6), LIBRARY_WALK_STEPS (default 120) and LIBRARY_WALK_SEED (the
 // first seed, default 1) make the walk longer or replay one; a failing walk prints its seed and
 // its steps. LIBRARY_WALK_TRACE prints each step with the group headers' spans, the
@@ -33,6 +35,9 @@ struct Book {
   int id = 0;
   QString fields[4];  // by Field
   bool modified = false, picked = false;
+  // Sub-grouped on price, its price cell holds a price written since (the others are emptied): that
+  // one stands when the sub-group goes, the others take their sub-group's.
+  bool ownPrice = false;
 };
 
 struct UndoEntry {
@@ -176,12 +181,37 @@ class GridWalk {
     }
     return {};
   }
-  // A book moved or added while sub-grouped takes the price of the sub-group it landed in.
-  void TakeSubGroupPrice(int id) {
-    if (!subGrouped_) return;
-    for (int d : ShownBookRows()) {
-      if (IdAt(d) == id) Find(id)->fields[kPrice] = SubGroupAt(d);
+  // A book moved while grouped takes the category of the group it landed in (none above every
+  // header, which the check then finds), and sub-grouped the price of its sub-group.
+  // The filter may hide it where it lands: the groups are read along the real rows.
+  void TakeGroupOf(int id) {
+    if (!Grouped()) return;
+    const auto [group, sub] = GroupsOf(id);
+    Find(id)->fields[kCategory] = group;
+    if (subGrouped_ && !Find(id)->ownPrice) Find(id)->fields[kPrice] = sub;
+  }
+  void SetSubGrouped(bool on) {
+    subGrouped_ = on;
+    for (Book& b : books_) b.ownPrice = false;
+  }
+  // The titles of the group and the sub-group a book stands in, read along the real rows.
+  std::pair<QString, QString> GroupsOf(int id) {
+    const std::vector<int> ids = RealIds();
+    QString group, sub;
+    for (int real = g().FixedRows(); real < static_cast<int>(ids.size()); ++real) {
+      // A header may be hidden too (a sub-header in a closed group): it is read from its record.
+      const TCellProperties* p = g().RealRowCellObject(0, real);
+      const TCellGraphic* node = p ? p->Graphic() : nullptr;
+      if (node && node->CellType == ctNode) {
+        QString title;
+        for (int c = 1; c < g().ColCount() && title.isEmpty(); ++c) title = g().RealRowCellText(c, real);
+        if (p->NodeLevel <= 1) group = title, sub.clear();
+        else sub = title;
+        continue;
+      }
+      if (ids[static_cast<size_t>(real)] == id) return {group, sub};
     }
+    return {};
   }
   Book NewBook() {
     Book b;
@@ -202,8 +232,9 @@ class GridWalk {
   void PlaceNewBook(int row, int real, const QString& group = {}) {
     Book b = NewBook();
     if (Grouped()) b.fields[kCategory] = group;
+    // Sub-grouped, the price written into the emptied column stands when the sub-group goes.
     WriteBook(b, row);
-    if (subGrouped_) b.fields[kPrice] = SubGroupAt(row);
+    b.ownPrice = subGrouped_;
     const size_t at = static_cast<size_t>(std::clamp(real - g().FixedRows(), 0, static_cast<int>(order_.size())));
     order_.insert(order_.begin() + static_cast<long>(at), b.id);
     books_.push_back(b);
@@ -283,16 +314,10 @@ class GridWalk {
       case 2:
       case 26: {  // a row moved by a call or by dragging its row header
         if (rows.size() < 2) return {};
-        int a = Pick(g().FixedRows(), dataEnd - 1), b = Pick(g().FixedRows(), dataEnd - 1);
-        if (grouped) {
-          // Inside one group: from one of its books to another's place.
-          a = Any(rows);
-          std::vector<int> same;
-          for (int r : rows) {
-            if (GroupAt(r) == GroupAt(a)) same.push_back(r);
-          }
-          b = Any(same);
-        }
+        int a = Pick(g().FixedRows(), dataEnd - 1);
+        const int b = Pick(g().FixedRows(), dataEnd - 1);
+        // Grouped, a book goes anywhere (onto a header or a summary too): it joins the group it lands in.
+        if (grouped) a = Any(rows);
         if (a == b) return {};
         const bool drag = Pick(0, 1) == 1;
         if (drag) {
@@ -314,7 +339,7 @@ class GridWalk {
         }
         if (!drag) {
           g().MoveRow(a, b);
-          TakeSubGroupPrice(moved);
+          TakeGroupOf(moved);
           return QStringLiteral("MoveRow(%1, %2)").arg(a).arg(b);
         }
         QWidget* vp = g().viewport();
@@ -323,7 +348,7 @@ class GridWalk {
         QTest::mouseMove(vp, start + QPoint(0, a < b ? 6 : -6));
         QTest::mouseMove(vp, end);
         QTest::mouseRelease(vp, Qt::LeftButton, {}, end);
-        TakeSubGroupPrice(moved);
+        TakeGroupOf(moved);
         return QStringLiteral("row header %1 dragged to %2").arg(a).arg(b);
       }
       case 3: {  // a column moved
@@ -370,7 +395,7 @@ class GridWalk {
         return QStringLiteral("InsertCols(%1)").arg(c);
       }
       case 5: {  // a price filter on, or off
-        if (ColOf(kPrice) < 0 || subGrouped_) return {};
+        if (ColOf(kPrice) < 0) return {};
         if (g().FilterActive()) {
           g().SetFilterActive(false);
           filteredOut_.clear();
@@ -397,7 +422,7 @@ class GridWalk {
         AllShownAgain();
         if (grouped) {
           g().UnGroup();
-          subGrouped_ = false;
+          SetSubGrouped(false);
           cols_.insert(cols_.begin() + std::min<size_t>(groupedAt_, cols_.size()), kCategory);
           ResetFirstOrder();
           AdoptOrder();
@@ -426,6 +451,17 @@ class GridWalk {
         }
         if (nodes.empty()) return {};
         const int n = Any(nodes);
+        if (Chance(50)) {
+          // The user's road: a click on the node's glyph, which picks nothing.
+          g().MakeCellVisible(1, n);
+          if (!Visible(0, n)) return {};
+          const QRect cell = g().UnclippedCellRect(0, n);
+          const int indent = g().CellNode.NodeIndent();
+          const QPoint glyph(cell.left() + (g().RowNodeLevel(n) - 1) * indent + indent / 2 + 2, cell.center().y());
+          if (!g().IsInNodeGlyph(n, glyph.x() - cell.left())) return {};
+          QTest::mouseClick(g().viewport(), Qt::LeftButton, {}, glyph);
+          return QStringLiteral("glyph of node %1 clicked").arg(n);
+        }
         if (g().IsContractedNode(n)) g().ExpandNode(n);
         else g().ContractNode(n);
         return QStringLiteral("node %1 turned").arg(n);
@@ -490,8 +526,13 @@ class GridWalk {
         log_.Undo();
         const UndoEntry u = undo_.back();
         undo_.pop_back();
-        // Sub-grouped, a price undone into its cell yields to the sub-group's, which ungrouping gives back.
-        if (Book* b = Find(u.book); b && !(subGrouped_ && u.field == kPrice)) b->fields[u.field] = u.before;
+        // Sub-grouped, a price undone into its cell stands (it is what the user did last); an empty
+        // one yields to the sub-group's, which ungrouping gives back.
+        if (Book* b = Find(u.book)) {
+          const bool sub = subGrouped_ && u.field == kPrice;
+          b->fields[u.field] = sub && u.before.isEmpty() ? GroupsOf(u.book).second : u.before;
+          if (sub) b->ownPrice = !u.before.isEmpty();
+        }
         return QStringLiteral("Undo #%1").arg(u.book);
       }
       case 16: {  // Down on the last data row appends one
@@ -613,17 +654,18 @@ class GridWalk {
           }
           g().WriteCellText(ColOf(kId), d, QStringLiteral("#%1").arg(id));
           Book* b = Find(id);
-          // Grouped, the category is the group's title, not a cell of the row: it stays; so does the
-          // price sub-grouped, its sub-group's title.
+          // Grouped, the category is the group's title, not a cell of the row: it stays; sub-grouped,
+          // the price blanked is its sub-group's title, which ungrouping gives back.
           for (Field f : {kCategory, kPrice, kNote}) {
             if ((f != kCategory || !Grouped()) && (f != kPrice || !subGrouped_)) b->fields[f].clear();
           }
+          if (subGrouped_) b->fields[kPrice] = GroupsOf(id).second, b->ownPrice = false;
         }
         return QStringLiteral("ClearSelection (%1 rows)").arg(cleared.size());
       }
-      case 24: {  // a book's row hidden by a call, or one shown again
-        if (grouped) return {};
+      case 24: {  // a book's row hidden by a call, or one shown again (in a closed group it stays hidden)
         if (!hiddenByCall_.empty() && Chance(50)) {
+          footerDue_ = true;
           const int id = Any(hiddenByCall_);
           const std::vector<int> ids = RealIds();
           const int real = static_cast<int>(std::find(ids.begin(), ids.end(), id) - ids.begin());
@@ -637,6 +679,7 @@ class GridWalk {
         const int d = Any(rows);
         const int id = IdAt(d);
         hiddenByCall_.push_back(id);
+        footerDue_ = true;
         g().HideRow(g().RealRowIndex(d));
         return QStringLiteral("HideRow(%1) #%2").arg(g().RealRowIndex(d)).arg(id);
       }
@@ -649,21 +692,31 @@ class GridWalk {
         g().UpdateCellControls();
         return QStringLiteral("label on row %1 #%2").arg(d).arg(IdAt(d));
       }
+      case 29: {  // one group open at a time (ExpandOne), or as many as the user opens
+        g().CellNode.ExpandOne = !g().CellNode.ExpandOne;
+        return QStringLiteral("ExpandOne %1").arg(g().CellNode.ExpandOne);
+      }
+      case 30: {  // a press and release on a book's row header: it moves nothing and picks nothing
+        const int d = ReachableBookRow(1);
+        if (d < 0 || !Visible(0, d)) return {};
+        Click(0, d);
+        return QStringLiteral("click on the row header of row %1").arg(d);
+      }
       case 28: {  // sub-grouped on price, or the sub-group taken off
-        if (!grouped) return {};
+        const int col = ColOf(kPrice);
+        if (!grouped || (!subGrouped_ && (col <= 0 || col >= g().ColCount() - 1))) return {};
         AllShownAgain();
         if (g().FilterActive()) Refilter();
-        const int col = ColOf(kPrice);
+        footerDue_ = true;
         if (subGrouped_) {
           // The prices come back into their rows.
           g().RemoveSubGroup(col);
-          subGrouped_ = false;
+          SetSubGrouped(false);
           return QStringLiteral("RemoveSubGroup(%1)").arg(col);
         }
-        if (col <= 0 || col >= g().ColCount() - 1) return {};
         // Sub-headers carry the prices; the column stays, its cells are not checked meanwhile.
         g().SubGroup(col);
-        subGrouped_ = true;
+        SetSubGrouped(true);
         return QStringLiteral("SubGroup(%1)").arg(col);
       }
       default:
@@ -729,9 +782,9 @@ class GridWalk {
         if (got != want)
           return Fail(after, where + QStringLiteral(": column %1 reads \"%2\", the book has \"%3\"").arg(c).arg(got, want));
       }
-      const bool modified = item ? item->Modified : g().IsRowModified(d);
+      const bool modified = item ? item->Items.modified : g().IsRowModified(d);
       if (modified != b->modified) return Fail(after, where + QStringLiteral(": modified mark %1").arg(modified));
-      const bool picked = persistent ? g().RowDisjunctSelected(real) : item ? item->Selected : g().RowDisjunctSelected(d);
+      const bool picked = persistent ? g().RowDisjunctSelected(real) : item ? item->Items.picked : g().RowDisjunctSelected(d);
       if (picked != b->picked) return Fail(after, where + QStringLiteral(": picked %1").arg(picked));
       if (grouped) {
         // Grouped, a book stands under the header of its category, hidden while it is closed.
@@ -739,12 +792,17 @@ class GridWalk {
         if (group != b->fields[kCategory])
           return Fail(after, where + QStringLiteral(": stands under %1, its category is %2").arg(group, b->fields[kCategory]));
         if (closed && !item) return Fail(after, where + QStringLiteral(": shown under the closed header %1").arg(group));
+        // ... and inside its span, so that closing the group hides it and ungrouping gives its category.
+        const TCellProperties* p = g().RealRowCellObject(0, real);
+        if (!p || p->NodeLevel < 1) return Fail(after, where + QStringLiteral(": stands in no group's span (below %1)").arg(group));
       }
       // Ungrouped, a filter hides exactly the books it left out when it ran, and the calls theirs.
       const bool out = std::find(filteredOut_.begin(), filteredOut_.end(), id) != filteredOut_.end();
       const bool byCall = std::find(hiddenByCall_.begin(), hiddenByCall_.end(), id) != hiddenByCall_.end();
       if (!grouped && (item != nullptr) != ((g().FilterActive() && out) || byCall))
         return Fail(after, where + (item ? ": hidden though not filtered out" : ": shown though filtered out"));
+      // Grouped, whatever opens or closes and moves, a book the program hid stays hidden.
+      if (byCall && !item) return Fail(after, where + ": shown though hidden by a call");
     }
     if (seen.size() != books_.size())
       return Fail(after, QStringLiteral("%1 books in the grid, the model has %2").arg(seen.size()).arg(books_.size()));
@@ -828,11 +886,13 @@ class GridWalk {
         continue;
       }
       if (!label->isVisible()) continue;  // scrolled out of view
-      const QRect row = g().UnclippedCellRect(1, shown);
-      const int y = label->geometry().center().y();
-      if (y < row.top() || y > row.bottom())
-        return Fail(after, QStringLiteral("the label of #%1 sits at y %2, its book's row %3 spans %4 to %5")
-                               .arg(id).arg(y).arg(shown).arg(row.top()).arg(row.bottom()));
+      // It stands in its book's note cell, wherever columns come, go or move.
+      const QRect cell = g().UnclippedCellRect(ColOf(kNote), shown);
+      const QPoint at = label->geometry().center();
+      if (!cell.contains(at))
+        return Fail(after, QStringLiteral("the label of #%1 sits at (%2, %3), its book's note cell (%4, %5) spans %6")
+                               .arg(id).arg(at.x()).arg(at.y()).arg(ColOf(kNote)).arg(shown)
+                               .arg(QStringLiteral("%1..%2 x %3..%4").arg(cell.left()).arg(cell.right()).arg(cell.top()).arg(cell.bottom())));
     }
     return true;
   }
@@ -847,7 +907,7 @@ class GridWalk {
     if (Grouped()) {
       g().UnGroup();
       AllShownAgain();
-      subGrouped_ = false;
+      SetSubGrouped(false);
       cols_.insert(cols_.begin() + std::min<size_t>(groupedAt_, cols_.size()), kCategory);
       ResetFirstOrder();
       AdoptOrder();

@@ -93,7 +93,7 @@ void TProStringGrid::HideFilteredRows(int from, int to) {
   for (int r = std::max(from, FixedRows()); r < std::min(to, DataRowEnd()); ++r) {
     if (FailsFilter(r)) failing.push_back(RealRowIndex(r));
   }
-  if (!failing.empty()) HideRowList(failing);
+  if (!failing.empty()) HideRealList(failing, false);
 }
 
 void TProStringGrid::ApplyFilter() {
@@ -106,7 +106,7 @@ void TProStringGrid::ApplyFilter() {
     if (FailsFilter(r)) failing.push_back(RealRowIndex(r));
     if (OnFilterProgress && total > 0) OnFilterProgress(this, static_cast<int>(std::lround(100.0 * (r - first + 1) / total)));
   }
-  HideRowList(failing);
+  HideRealList(failing, false);
   if (OnFilterProgress) OnFilterProgress(this, total > 0 ? 100 : 0);
   // Other books stand at the current row now: the selection is the current cell again.
   FollowCurrentCell(Col(), std::clamp(Row(), std::min(FixedRows(), RowCount() - 1), RowCount() - 1));
@@ -127,11 +127,8 @@ void TProStringGrid::SetFilterActive(bool on) {
       }
       ResumeRedraw();
     } else {
-      UnHideAllRows();
       // Every row is back: nodes hidden by a contraction show as expanded again.
-      for (int r = FixedRows(); r < RowCount(); ++r) {
-        if (IsNodeRow(r)) GetGraphicOfCell(0, r)->CellBoolean = false;
-      }
+      ShowEveryRow();
       if (FixedRows() != filterFixedRows_ && filterFixedRows_ < RowCount()) SetFixedRows(filterFixedRows_);
       RestoreSelection();
       FollowCurrentCell(Col(), Row());

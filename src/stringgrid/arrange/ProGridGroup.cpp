@@ -89,10 +89,14 @@ void TProStringGrid::RemoveNode(int row) {
 // Nested nodes go too: walking past an outer node's span alone would leave its inner ones.
 void TProStringGrid::RemoveAllNodes() {
   ShowEveryRow();
-  // Rows the filter left out are regrouped with the rest, then left out again.
+  // Rows the filter left out are regrouped with the rest, then left out again; the footer
+  // totals what is shown then.
   struct Refilter {
     TProStringGrid& grid;
-    ~Refilter() { grid.HideFilteredRows(grid.FixedRows(), grid.RowCount()); }
+    ~Refilter() {
+      grid.HideFilteredRows(grid.FixedRows(), grid.RowCount());
+      grid.UpdateFooterCalc(-1);
+    }
   } refilter{*this};
   for (int r = FixedRows(); r < RowCount(); ++r) {
     if (IsNodeRow(r)) RemoveGraphic(0, r);
@@ -187,7 +191,7 @@ void TProStringGrid::ExpandNode(int row) {
     while (next < RowCount() && !IsNodeRow(next)) ++next;
   }
   const bool rowSelect = GridOptions() & grid::goRowSelect;
-  const int cur = Row(), top = TopRow();
+  const int curReal = RealRowIndex(Row()), top = TopRow();
   if (rowSelect) SetGridOptions(GridOptions() & ~grid::goRowSelect);
   const bool lock = CellControls.empty();
   if (lock) SuspendRedraw();
@@ -195,16 +199,23 @@ void TProStringGrid::ExpandNode(int row) {
   const int realNext = next < RowCount() ? RealRowIndex(next) : RowCount() + HiddenRowCount();
   // A span counts real rows: the node's hidden rows are the real rows up to the next shown one.
   const int end = NodeSpan(row) > 0 ? real + NodeSpan(row) - 1 : realNext - 1;
-  UnHideRows(real + 1, end);
+  ShowRealRange(real + 1, end, false);
   HideFilteredRows(row + 1, DisplRowIndex(end + 1));
   if (lock) ResumeRedraw();
-  if (rowSelect) {
-    SetGridOptions(GridOptions() | grid::goRowSelect);
-    SetRow(std::min(cur, RowCount() - 1));
-    SetTopRow(std::min(top, RowCount() - 1));
-  }
+  if (rowSelect) SetGridOptions(GridOptions() | grid::goRowSelect);
+  KeepCurrentRowOn(curReal);
+  if (rowSelect) SetTopRow(std::min(top, RowCount() - 1));
   UpdateCellControls();
   UpdateFooterCalc(-1);
+}
+
+void TProStringGrid::KeepCurrentRowOn(int real) {
+  if (RowCount() == 0) return;
+  // A book hidden now hands the current row to the nearest row shown above it: its group's header.
+  while (real > 0 && IsHiddenRow(real)) --real;
+  const int row = std::clamp(DisplRowIndex(real), std::min(FixedRows(), RowCount() - 1), RowCount() - 1);
+  const QRect sel = SelectedCells();
+  if (row != Row() || std::max(sel.top(), sel.bottom()) >= RowCount()) FollowCurrentCell(Col(), row);
 }
 
 void TProStringGrid::ContractNode(int row) {
@@ -224,12 +235,13 @@ void TProStringGrid::ContractNode(int row) {
   for (int r = row + 1; r < RowCount() && RealRowIndex(r) <= realLast; ++r) {
     if (IsContractedNode(r)) {
       GetGraphicOfCell(0, r)->CellBoolean = false;
-      UnHideRows(RealRowIndex(r) + 1, RealRowIndex(r) + NodeSpan(r) - 1);
+      ShowRealRange(RealRowIndex(r) + 1, RealRowIndex(r) + NodeSpan(r) - 1, false);
     }
   }
+  const int curReal = RealRowIndex(Row());
   GetGraphicOfCell(0, row)->CellBoolean = true;
-  if (realLast > real) HideRows(real + 1, realLast);
-  if (Row() >= RowCount()) SetRow(RowCount() - 1);
+  if (realLast > real) HideRealRange(real + 1, realLast, false);
+  KeepCurrentRowOn(curReal);
   UpdateCellControls();
   UpdateFooterCalc(-1);
 }
@@ -249,20 +261,26 @@ void TProStringGrid::ExpandNodeOne(int row) {
 }
 
 void TProStringGrid::ShowEveryRow() {
-  UnHideAllRows();
+  if (!hiddenRows_.empty()) ShowRealRange(hiddenRows_.front().Idx, hiddenRows_.back().Idx, true);
   for (int r = FixedRows(); r < RowCount(); ++r) {
     if (IsNodeRow(r)) GetGraphicOfCell(0, r)->CellBoolean = false;
   }
 }
 
 void TProStringGrid::ExpandAll() {
+  const int curReal = RealRowIndex(Row());
+  // Every node opens; the rows the program hid stay hidden.
+  const std::vector<int> byProgram = ProgramHiddenRows();
   ShowEveryRow();
+  HideRealList(byProgram, true);
   HideFilteredRows(FixedRows(), RowCount());
+  KeepCurrentRowOn(curReal);
   UpdateCellControls();
   UpdateFooterCalc(-1);
 }
 
 void TProStringGrid::ContractAll() {
+  const int curReal = RealRowIndex(Row());
   SuspendRedraw();
   ExpandAll();
   std::vector<int> rows;
@@ -278,8 +296,8 @@ void TProStringGrid::ContractAll() {
       ++r;
     }
   }
-  HideRowList(rows);
-  if (Row() >= RowCount()) SetRow(RowCount() - 1);
+  HideRealList(rows, false);
+  KeepCurrentRowOn(curReal);
   UpdateCellControls();
   ResumeRedraw();
   UpdateFooterCalc(-1);
@@ -319,7 +337,7 @@ void TProStringGrid::InsertRowShiftItems(int row) {
 
 void TProStringGrid::RemoveRowCountingMax(int row) { RemoveRows(row, 1); }
 
-void TProStringGrid::InsertNodeRow(int row, int after) {
+int TProStringGrid::InsertNodeRow(int row, int after) {
   // Opening a node may close others (ExpandOne) and move the rows shown: rows are followed by
   // their real index.
   const int realC = RealRowIndex(row);
@@ -330,7 +348,8 @@ void TProStringGrid::InsertNodeRow(int row, int after) {
     const int realP = RealRowIndex(p);
     AddNodeSpan(p, 1);
     AddNodeExtraRows(p, 1);
-    ExpandNodeOne(p);
+    // Only a closed node opens: under ExpandOne an open one would close the others.
+    if (IsContractedNode(p)) ExpandNodeOne(p);
     p = DisplRowIndex(realP);
     level = RowNodeLevel(p);
     int f = level;
@@ -340,7 +359,7 @@ void TProStringGrid::InsertNodeRow(int row, int after) {
       if (outer < 0 || outer == q || RowNodeLevel(outer) >= f) break;
       const int realOuter = RealRowIndex(outer);
       AddNodeSpan(outer, 1);
-      ExpandNodeOne(outer);
+      if (IsContractedNode(outer)) ExpandNodeOne(outer);
       q = DisplRowIndex(realOuter);
       AddNodeExtraRows(DisplRowIndex(realP), 1);
       f = RowNodeLevel(q);
@@ -367,6 +386,7 @@ void TProStringGrid::InsertNodeRow(int row, int after) {
     TCellProperties* np = GetCellProperties(0, at);
     np->NodeLevel = level;
   }
+  return at;
 }
 
 void TProStringGrid::DeleteNodeRow(int row) {
@@ -388,7 +408,7 @@ void TProStringGrid::DeleteNodeRow(int row) {
     }
     for (int guard = 0; guard < RowCount(); ++guard) {
       const int realP = RealRowIndex(p);
-      ExpandNodeOne(p);
+      if (IsContractedNode(p)) ExpandNodeOne(p);
       p = DisplRowIndex(realP);
       if (RowNodeLevel(p) <= 1) break;
       const int outer = ParentNodeRow(p);
@@ -484,7 +504,30 @@ std::vector<TCellGraphic*> TProStringGrid::NodesAbove(int real, int level) const
 
 void TProStringGrid::MoveRowInNodes(int from, int to) {
   if (IsNodeRow(from) || IsSummaryRow(from)) return;
-  const int realFrom = RealRowIndex(from), realTo = RealRowIndex(to);
+  const int realFrom = RealRowIndex(from);
+  // A row dropped on a group's header from below lands above it, among the rows of the group
+  // before, and one dropped on a summary from above lands below it, among the rows after. Where
+  // no rows of a group stand there (above the first header, after the last summary, beside a
+  // header or a summary) it joins the group of the header or the summary instead, as a row of its
+  // innermost group: a row never stands in no group, nor between a header and its sub-groups.
+  const int realEnd = DataRowEnd() + HiddenRowCount();
+  const auto groupRow = [&](int real) {
+    return real >= FixedRows() && real < realEnd && IsRealPlainRow(real) && RealNodeLevel(real) > 0;
+  };
+  const auto header = [&](int real) {
+    const TCellProperties* p = real >= FixedRows() && real < realEnd ? RealRowCellObject(0, real) : nullptr;
+    const TCellGraphic* g = p ? p->Graphic() : nullptr;
+    return g && g->CellType == ctNode;
+  };
+  int realTo = RealRowIndex(to);
+  if (from > to && IsNodeRow(to) && !groupRow(realTo - 1)) {
+    ++realTo;
+    while (header(realTo)) ++realTo;
+  } else if (from < to && IsNodeRow(to)) {
+    while (header(realTo + 1)) ++realTo;
+  } else if (from < to && IsSummaryRow(to) && !groupRow(realTo + 1)) {
+    --realTo;
+  }
   const auto follow = [&](int r) {
     if (r == realFrom) return realTo;
     if (realFrom < r && r <= realTo) return r - 1;
@@ -502,6 +545,7 @@ void TProStringGrid::MoveRowInNodes(int from, int to) {
     if (oneRow) SetSelection(QRect(sel.left(), row, sel.width(), 1));
   };
   std::vector<const TCellGraphic*> closed;
+  const std::vector<int> byProgram = ProgramHiddenRows();
   SuspendRedraw();
   if (hidden) {
     for (int r = FixedRows(); r < RowCount(); ++r)
@@ -537,6 +581,10 @@ void TProStringGrid::MoveRowInNodes(int from, int to) {
     ++g->CellErrFrom;
   }
   if (hidden) {
+    // The rows the program hid stay hidden where the move put them.
+    std::vector<int> hide;
+    for (const int r : byProgram) hide.push_back(follow(r));
+    HideRealList(hide, true);
     HideFilteredRows(FixedRows(), RowCount());
     // Closed again from the bottom, so the rows above keep their places; a node the row went
     // into stays open, or the row would vanish where it was dropped.
@@ -879,10 +927,14 @@ void TProStringGrid::SubGroup(int col) {
   if (std::any_of(subGroups_.begin(), subGroups_.end(), [col](const SubGrouping& s) { return s.column == col; }))
     RemoveSubGroup(col);
   ShowEveryRow();
-  // Rows the filter left out are regrouped with the rest, then left out again.
+  // Rows the filter left out are regrouped with the rest, then left out again; the footer
+  // totals what is shown then.
   struct Refilter {
     TProStringGrid& grid;
-    ~Refilter() { grid.HideFilteredRows(grid.FixedRows(), grid.RowCount()); }
+    ~Refilter() {
+      grid.HideFilteredRows(grid.FixedRows(), grid.RowCount());
+      grid.UpdateFooterCalc(-1);
+    }
   } refilter{*this};
   SuspendRedraw();
   // The column stays in the grid, emptied, and its values go into the sub-headers: the record of
@@ -939,7 +991,6 @@ void TProStringGrid::SubGroup(int col) {
   }
   SetRow(std::min(FixedRows(), RowCount() - 1));
   ResumeRedraw();
-  UpdateFooterCalc(-1);
 }
 
 void TProStringGrid::RemoveSubGroup(int col) {
@@ -947,10 +998,14 @@ void TProStringGrid::RemoveSubGroup(int col) {
   std::erase_if(subGroups_, [col](const SubGrouping& s) { return s.column == col; });
   if (col < 1) return;
   ShowEveryRow();
-  // Rows the filter left out are regrouped with the rest, then left out again.
+  // Rows the filter left out are regrouped with the rest, then left out again; the footer
+  // totals what is shown then.
   struct Refilter {
     TProStringGrid& grid;
-    ~Refilter() { grid.HideFilteredRows(grid.FixedRows(), grid.RowCount()); }
+    ~Refilter() {
+      grid.HideFilteredRows(grid.FixedRows(), grid.RowCount());
+      grid.UpdateFooterCalc(-1);
+    }
   } refilter{*this};
   QString value;
   int left = 0;  // rows of the sub-group just removed still to be given its value
@@ -963,8 +1018,10 @@ void TProStringGrid::RemoveSubGroup(int col) {
       DeleteNodeRow(b);
       continue;
     }
-    // Only the rows a sub-header stood over had their values taken: no other row is written.
-    if (left > 0 && !IsNodeRow(b) && !IsSummaryRow(b) && col < ColCount()) WriteCellText(col, b, value);
+    // Only the rows a sub-header stood over had their values taken: no other row is written,
+    // nor one written since (an undo of its value is what the user did last).
+    if (left > 0 && !IsNodeRow(b) && !IsSummaryRow(b) && col < ColCount() && ReadRawCellText(col, b).isEmpty())
+      WriteCellText(col, b, value);
     --left;
     ++b;
   }

@@ -132,15 +132,16 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
   if (!moved) return;
   std::vector<RowCells>& rows = Rows();
   std::vector<int> heights = AllRowHeights();
-  if (unsortedOrder_.Count() != RowCount()) ResetRowOrder();
-  std::vector<int> unsorted = unsortedOrder_.Values();
+  if (!unsortedKnown_) ResetRowOrder();
   std::vector<RowCells> taken(static_cast<size_t>(n));
   std::vector<int> takenHeights(static_cast<size_t>(n)), takenOrder(static_cast<size_t>(n));
   const int sortCol = SortSettings.Column;
+  std::vector<char> placePicks(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) placePicks[static_cast<size_t>(i)] = rows[static_cast<size_t>(first + i)].picked;
   for (int i = 0; i < n; ++i) {
     const size_t from = static_cast<size_t>(order[static_cast<size_t>(i)]);
     takenHeights[static_cast<size_t>(i)] = heights[from];
-    takenOrder[static_cast<size_t>(i)] = unsorted[from];
+    takenOrder[static_cast<size_t>(i)] = rows[from].unsortedPlace;
     if (SortSettings.SingleColumn) {
       taken[static_cast<size_t>(i)].resize(1);
       if (sortCol >= 0 && sortCol < static_cast<int>(rows[from].size()))
@@ -154,8 +155,9 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
     const size_t to = static_cast<size_t>(first + i);
     if (order[static_cast<size_t>(i)] != first + i) ++sortSwaps_;
     if (order[static_cast<size_t>(i)] == trackedRow_) newTracked = first + i;
-    unsorted[to] = takenOrder[static_cast<size_t>(i)];
     if (SortSettings.SingleColumn) {
+      // The rows stay; their places in the unsorted order go with the sort column's cells.
+      rows[to].unsortedPlace = takenOrder[static_cast<size_t>(i)];
       if (sortCol >= 0 && sortCol < static_cast<int>(rows[to].size()))
         rows[to][static_cast<size_t>(sortCol)] = std::move(taken[static_cast<size_t>(i)][0]);
     } else {
@@ -164,30 +166,10 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
     }
   }
   if (newTracked >= 0) trackedRow_ = newTracked;
-  // Row marks go with their rows (selection marks only when the rows move for the user).
-  auto carry = [&](std::vector<bool>& flags) {
-    std::vector<bool> was = flags;
-    if (static_cast<int>(was.size()) < first + n) was.resize(static_cast<size_t>(first + n), false);
-    if (static_cast<int>(flags.size()) < first + n) flags.resize(static_cast<size_t>(first + n), false);
-    for (int i = 0; i < n; ++i) flags[static_cast<size_t>(first + i)] = was[static_cast<size_t>(order[static_cast<size_t>(i)])];
-  };
-  if (!SortSettings.SingleColumn) {
-    if (ShowModified.Enabled) carry(modifiedRows_);
-    if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) {
-      if (MouseActions.RowSelectPersistent && !hiddenRows_.empty()) {
-        // Kept by real row: the sorted rows' real indexes, with hidden rows among them.
-        std::vector<bool> was = rowSelect_;
-        const auto flag = [&](int real) { return real < static_cast<int>(was.size()) && was[static_cast<size_t>(real)]; };
-        for (int i = 0; i < n; ++i) {
-          const int to = RealRowIndex(first + i);
-          if (to >= static_cast<int>(rowSelect_.size())) rowSelect_.resize(static_cast<size_t>(to) + 1, false);
-          rowSelect_[static_cast<size_t>(to)] = flag(RealRowIndex(order[static_cast<size_t>(i)]));
-        }
-      } else {
-        carry(rowSelect_);
-      }
-      RebuildSelectedRowList();
-    }
+  // The marks go with their rows' records; the picks keep their places unless the rows move for
+  // the user.
+  if (!SortSettings.SingleColumn && !(MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort)) {
+    for (int i = 0; i < n; ++i) rows[static_cast<size_t>(first + i)].picked = placePicks[static_cast<size_t>(i)];
   }
   // Controls placed in cells go with their rows, as they do when a row is moved.
   if (!SortSettings.SingleColumn && !CellControls.empty()) {
@@ -199,8 +181,6 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
       if (d >= first && d < first + n) c.Row = RealRowIndex(to[static_cast<size_t>(d - first)]);
     }
   }
-  unsortedOrder_ = TIntList();
-  for (int v : unsorted) unsortedOrder_.Insert(unsortedOrder_.Count(), v);
   if (!SortSettings.SingleColumn) SetRowsAndHeights(std::move(rows), heights);
   else {
     for (int i = 0; i < n; ++i) RenumberRow(first + i);
@@ -209,8 +189,16 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
 }
 
 void TProStringGrid::ResetRowOrder() {
-  unsortedOrder_ = TIntList();
-  for (int r = 0; r < RowCount(); ++r) unsortedOrder_.Insert(r, r);
+  // The rows as they stand, hidden ones among them by their real places.
+  for (int d = 0; d < RowCount(); ++d) Rows()[static_cast<size_t>(d)].unsortedPlace = RealRowIndex(d);
+  for (TGridItem& item : hiddenRows_) item.Items.unsortedPlace = item.Idx;
+  unsortedKnown_ = true;
+}
+
+const TIntList& TProStringGrid::UnsortedRowOrder() const {
+  unsortedView_ = TIntList();
+  for (int d = 0; unsortedKnown_ && d < RowCount(); ++d) unsortedView_.Insert(d, Rows()[static_cast<size_t>(d)].unsortedPlace);
+  return unsortedView_;
 }
 
 namespace {
@@ -252,7 +240,8 @@ void TProStringGrid::QuickSortRowsIndexed(int level, int first, int last) {
 }
 
 void TProStringGrid::QuickSortByUnsortedOrder(int first, int last) {
-  const std::vector<int> order = unsortedOrder_.Values();
+  std::vector<int> order(Rows().size());
+  for (size_t d = 0; d < order.size(); ++d) order[d] = Rows()[d].unsortedPlace;
   SortRows(first, last, [&](int a, int b) {
     const int x = order[static_cast<size_t>(a)], y = order[static_cast<size_t>(b)];
     return x < y ? -1 : (x > y ? 1 : 0);
@@ -263,7 +252,7 @@ void TProStringGrid::SortRangeIndexed(int first, int last) { QuickSortRowsIndexe
 
 void TProStringGrid::RunSortFrame(const std::function<void()>& sort, bool fireRowUpdate) {
   if (editingActive_ && !EndEdit()) return;
-  if (unsortedOrder_.Count() != RowCount()) ResetRowOrder();
+  if (!unsortedKnown_) ResetRowOrder();
   // Column 0 stays where it is with NormalCellsOnly: its cells are taken aside and put back.
   const bool keepFirst = SortSettings.NormalCellsOnly && FixedCols() > 0;
   std::vector<Cell> first;
@@ -404,7 +393,7 @@ void TProStringGrid::ClickSort(int col, bool shift) {
     return;
   }
   if (editingActive_ && !EndEdit()) return;
-  if (unsortedOrder_.Count() != RowCount()) ResetRowOrder();
+  if (!unsortedKnown_) ResetRowOrder();
   QElapsedTimer timer;
   timer.start();
   if (SortSettings.AutoColumnMerge) {

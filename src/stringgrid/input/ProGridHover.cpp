@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimerEvent>
+#include <algorithm>
 
 #include "stringgrid/hints/HTMLHintWindow.h"
 #include "stringgrid/ProGrid.h"
@@ -283,7 +284,6 @@ void TProStringGrid::MoveRow(int from, int to) {
     heights.insert(heights.begin() + to, h);
   }
   SetRowsAndHeights(std::move(rows), heights);
-  MoveRowMarks(from, to);
   // Controls keep real rows: a shown row's control follows its row's display move; the rows
   // hidden stay where they are.
   for (TControlEntry& c : CellControls) {
@@ -292,12 +292,6 @@ void TProStringGrid::MoveRow(int from, int to) {
     if (d == from) c.Row = RealRowIndex(to);
     else if (from < to && d > from && d <= to) c.Row = RealRowIndex(d - 1);
     else if (to < from && d >= to && d < from) c.Row = RealRowIndex(d + 1);
-  }
-  // The row's place before any sort goes with it: restoring the unsorted order finds every row.
-  if (unsortedOrder_.Count() == RowCount()) {
-    const int place = unsortedOrder_.Item(from);
-    unsortedOrder_.Delete(from);
-    unsortedOrder_.Insert(to, place);
   }
   UpdateCellControls();
   // The current row stays on its book (the moved one or one it passed), and the selection with it.

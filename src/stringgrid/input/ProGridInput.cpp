@@ -290,6 +290,7 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   pressCell_ = cell;
+  glyphPress_ = false;
   if (e->button() == Qt::LeftButton && hoverCell_ == cell && cell.x() >= 0 && IsHoverFixedCell(cell.x(), cell.y())) {
     hoverPressed_ = true;
     RepaintCell(cell.x(), cell.y());
@@ -326,6 +327,7 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
       ToggleNodeByUser(node);
       if (MouseActions.MoveRowOnNodeClick && node < RowCount()) FollowCurrentCell(Col(), node);
     }
+    glyphPress_ = true;
     suppressClickSort_ = true;
     return;
   }
@@ -381,9 +383,12 @@ void TProStringGrid::mouseReleaseEvent(QMouseEvent* e) {
     RepaintCell(hoverCell_.x(), hoverCell_.y());
   if (std::exchange(fixedDropPressed_, false) && hoverCell_.x() >= 0) RepaintCell(hoverCell_.x(), hoverCell_.y());
   if (e->button() == Qt::LeftButton && SelectionResizeRelease()) return;
+  // A press on a row header that armed a row move, or on a node's glyph, selected nothing: its
+  // release picks nothing.
+  const bool picks = !(e->button() == Qt::LeftButton && (rowMove_.armed || std::exchange(glyphPress_, false)));
   if (e->button() == Qt::LeftButton && EndRowMove()) return;
   MouseReleaseInner(e);
-  MouseReleaseBack(e, pressed);
+  MouseReleaseBack(e, pressed, picks);
 }
 
 void TProStringGrid::MouseReleaseInner(QMouseEvent* e) {

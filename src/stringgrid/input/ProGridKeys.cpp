@@ -305,13 +305,15 @@ bool TProStringGrid::AppendOnDown() {
   if (IsContractedNode(lastOfGroup())) ExpandNodeOne(lastOfGroup());
   const int last = lastOfGroup();
   const bool inNode = NodeCount() > 0 && ParentNodeRow(last) >= 0;
-  if (inNode) InsertNodeRow(last, 1);
+  // The new row is named where it is made: a node opening may move the rows.
+  int added = last + 1;
+  if (inNode) added = InsertNodeRow(last, 1);
   // The new row goes above fixed footer rows, which keep their texts and stay last.
   else if (FixedFooters() > 0 && !footer) InsertRows(last + 1, 1);
   else AddRow();
   // A new row inside a node keeps the level the node gave it.
   if (!inNode) ClearRows(last + 1, 1);
-  SelectCell(Col(), last + 1);
+  SelectCell(Col(), added);
   if (footer) RecalcFooter();
   if (OnAutoAddRow) OnAutoAddRow(this, Row());
   return true;

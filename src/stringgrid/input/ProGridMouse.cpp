@@ -80,6 +80,9 @@ bool TProStringGrid::MousePressFront(QMouseEvent* e) {
     return true;
   }
   const bool dataRow = cell.y() >= FixedRows() && cell.y() <= LastDataRow();
+  // A press on a node's glyph opens or closes the node and leaves the picks as they are.
+  const bool glyph = cell.x() == 0 && IsNodeRow(cell.y()) && IsInNodeGlyph(cell.y(), pos.x() - UnclippedCellRect(0, cell.y()).left());
+  if (glyph) return false;
   if (MouseActions.DisjunctRowSelect && dataRow && !(MouseActions.HotmailRowSelect && cell.x() == 0)) {
     const int mark = MouseActions.RowSelectPersistent ? RealRowIndex(cell.y()) : cell.y();
     // A press on a marked row may start dragging the marked rows: they stay marked until the
@@ -138,7 +141,7 @@ void TProStringGrid::RightPress(const QPoint& cell, bool ctrl) {
   if (SelectedCells() != pressSelection_) SelectionChanged(SelectedCells());
 }
 
-void TProStringGrid::MouseReleaseBack(QMouseEvent* e, const QPoint& pressCell) {
+void TProStringGrid::MouseReleaseBack(QMouseEvent* e, const QPoint& pressCell, bool picks) {
   if (e->button() != Qt::LeftButton) return;
   SizingEnded();
   HideArrows();
@@ -148,7 +151,7 @@ void TProStringGrid::MouseReleaseBack(QMouseEvent* e, const QPoint& pressCell) {
   const bool rowCheck = MouseActions.HotmailRowSelect && pressCell.x() == 0 && pressCell.y() >= FixedRows();
   // A press in a fixed row (a header click that sorts, a column drag) selected nothing: its
   // release picks nothing either, whatever the selection holds by then.
-  const bool headerPress = pressCell.y() >= 0 && pressCell.y() < FixedRows();
+  const bool headerPress = !picks || (pressCell.y() >= 0 && pressCell.y() < FixedRows());
   if (MouseActions.DisjunctRowSelect && !(IsNode(Row()) && cell.x() == 0) && !rowCheck && !headerPress) {
     const QRect sel = SelectedCells();
     for (int r = std::max(sel.top(), FixedRows()); r <= std::min(sel.bottom(), LastDataRow()); ++r) {

@@ -19,11 +19,20 @@ void Grow(std::vector<bool>& flags, int index) {
 
 // ---- disjunct selections ----
 
+TBaseGrid::RowCells* TProStringGrid::PickedRecord(int mark) const {
+  auto& rows = const_cast<std::vector<RowCells>&>(Rows());
+  if (!MouseActions.RowSelectPersistent) return mark >= 0 && mark < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(mark)] : nullptr;
+  const auto it = std::lower_bound(hiddenRows_.begin(), hiddenRows_.end(), mark, [](const TGridItem& a, int idx) { return a.Idx < idx; });
+  if (it != hiddenRows_.end() && it->Idx == mark) return const_cast<RowCells*>(&it->Items);
+  const int d = DisplRowIndex(mark);
+  return d >= 0 && d < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(d)] : nullptr;
+}
+
 bool TProStringGrid::RowDisjunctSelected(int row) const {
   if (row < 0 || row >= RowCount() + HiddenRowCount()) throw EProGridError("Invalid row accessed");
   if (MouseActions.DisjunctRowSelect) {
-    Grow(rowSelect_, row);
-    return rowSelect_[static_cast<size_t>(row)];
+    const RowCells* record = PickedRecord(row);
+    return record && record->picked;
   }
   const QRect sel = SelectedCells();
   return row >= std::min(sel.top(), sel.bottom()) && row <= std::max(sel.top(), sel.bottom());
@@ -35,13 +44,27 @@ void TProStringGrid::SetRowDisjunctSelected(int row, bool value) {
   bool allow = true;
   if (OnRowDisjunctSelect) OnRowDisjunctSelect(this, row, value, allow);
   if (!allow) return;
-  Grow(rowSelect_, row);
-  const bool was = rowSelect_[static_cast<size_t>(row)];
-  rowSelect_[static_cast<size_t>(row)] = value;
-  if (value && !selectedRowList_.Has(row)) selectedRowList_.Add(row);
-  if (!value) selectedRowList_.Remove(row);
+  RowCells* record = PickedRecord(row);
+  if (!record) return;
+  const bool was = record->picked;
+  record->picked = value;
   if (was != value) RepaintRow(row);
   if (OnRowDisjunctSelected) OnRowDisjunctSelected(this, row);
+}
+
+const std::vector<int>& TProStringGrid::SelectedRows() const {
+  // Read off the rows: real indexes with RowSelectPersistent (hidden rows too), else display rows.
+  selectedRows_.clear();
+  if (MouseActions.RowSelectPersistent) {
+    for (const TGridItem& item : hiddenRows_) {
+      if (item.Items.picked) selectedRows_.push_back(item.Idx);
+    }
+  }
+  for (int d = 0; d < static_cast<int>(Rows().size()); ++d) {
+    if (Rows()[static_cast<size_t>(d)].picked) selectedRows_.push_back(RowSelectIndex(d));
+  }
+  std::sort(selectedRows_.begin(), selectedRows_.end());
+  return selectedRows_;
 }
 
 bool TProStringGrid::ColDisjunctSelected(int col) const {
@@ -59,13 +82,12 @@ void TProStringGrid::SetColDisjunctSelected(int col, bool value) {
 }
 
 void TProStringGrid::ClearRowDisjunctSelection() {
-  for (size_t r = 0; r < rowSelect_.size(); ++r) {
-    if (rowSelect_[r]) RepaintRow(static_cast<int>(r));
+  for (size_t r = 0; r < Rows().size(); ++r) {
+    if (!Rows()[r].picked) continue;
+    Rows()[r].picked = false;
+    RepaintRow(static_cast<int>(r));
   }
-  rowSelect_.assign(rowSelect_.size(), false);
-  // Rows hidden meanwhile keep their pick by display row: it goes with the rest.
-  for (TGridItem& item : hiddenRows_) item.Selected = false;
-  selectedRowList_.Clear();
+  for (TGridItem& item : hiddenRows_) item.Items.picked = false;
 }
 
 void TProStringGrid::ClearColDisjunctSelection() {
@@ -138,16 +160,14 @@ void TProStringGrid::SelectColsOfRange(bool all) {
 }
 
 int TProStringGrid::SelectedRowCount() const {
-  if (MouseActions.DisjunctRowSelect) return static_cast<int>(std::count(rowSelect_.begin(), rowSelect_.end(), true));
+  if (MouseActions.DisjunctRowSelect) return static_cast<int>(SelectedRows().size());
   const QRect sel = SelectedCells();
   return std::abs(sel.bottom() - sel.top()) + 1;
 }
 
 bool TProStringGrid::DisjunctSelectedCell(int col, int row) const {
-  if (MouseActions.DisjunctRowSelect) {
-    const int r = MouseActions.RowSelectPersistent ? RealRowIndex(row) : row;
-    if (r < static_cast<int>(rowSelect_.size()) && rowSelect_[static_cast<size_t>(r)]) return true;
-  }
+  if (MouseActions.DisjunctRowSelect && row >= 0 && row < static_cast<int>(Rows().size()) && Rows()[static_cast<size_t>(row)].picked)
+    return true;
   if (MouseActions.DisjunctColSelect && col < static_cast<int>(colSelect_.size()) && colSelect_[static_cast<size_t>(col)])
     return true;
   return false;
@@ -169,82 +189,6 @@ bool TProStringGrid::MarksGroupRow(int mark) const {
   const RowCells* cells = HiddenRowCells(mark);
   const TCellGraphic* g = cells && !cells->empty() && cells->front().props ? cells->front().props->Graphic() : nullptr;
   return g && (g->CellType == ctNode || g->CellType == ctSummary);
-}
-
-// The marks belong to rows: inserted or removed rows shift them, a persistent selection by real
-// index, so that no mark lands on a neighbour.
-void TProStringGrid::InsertRowMarks(int row, int real, int count) {
-  auto shift = [&](std::vector<bool>& flags, int at) {
-    if (at < static_cast<int>(flags.size())) flags.insert(flags.begin() + at, static_cast<size_t>(count), false);
-  };
-  shift(rowSelect_, MouseActions.RowSelectPersistent ? real : row);
-  shift(modifiedRows_, row);
-  RebuildSelectedRowList();
-}
-
-void TProStringGrid::RemoveRowMarks(int row, int count, const std::vector<int>& removedReal) {
-  auto drop = [&](std::vector<bool>& flags) {
-    if (row >= static_cast<int>(flags.size())) return;
-    const int end = std::min(row + count, static_cast<int>(flags.size()));
-    flags.erase(flags.begin() + row, flags.begin() + end);
-  };
-  if (MouseActions.RowSelectPersistent) {
-    // One pass over the flags, the removed real rows (ascending) left out.
-    std::vector<bool> kept;
-    kept.reserve(rowSelect_.size());
-    size_t next = 0;
-    for (size_t r = 0; r < rowSelect_.size(); ++r) {
-      if (next < removedReal.size() && removedReal[next] == static_cast<int>(r)) {
-        ++next;
-        continue;
-      }
-      kept.push_back(rowSelect_[r]);
-    }
-    rowSelect_ = std::move(kept);
-  } else {
-    drop(rowSelect_);
-  }
-  drop(modifiedRows_);
-  RebuildSelectedRowList();
-}
-
-void TProStringGrid::CarryRowMarks(const std::vector<int>& source) {
-  auto carry = [&](std::vector<bool>& flags) {
-    std::vector<bool> carried(source.size(), false);
-    for (size_t i = 0; i < source.size(); ++i) {
-      const int from = source[i];
-      if (from >= 0 && from < static_cast<int>(flags.size())) carried[i] = flags[static_cast<size_t>(from)];
-    }
-    flags = std::move(carried);
-  };
-  carry(rowSelect_);
-  carry(modifiedRows_);
-  RebuildSelectedRowList();
-}
-
-void TProStringGrid::MoveRowMarks(int from, int to) {
-  // The shown rows between the two places turn by one; a hidden row among them keeps its mark.
-  auto rotate = [&](std::vector<bool>& flags, bool byReal) {
-    const int lo = std::min(from, to), hi = std::max(from, to);
-    std::vector<int> at;
-    for (int r = lo; r <= hi; ++r) at.push_back(byReal ? RealRowIndex(r) : r);
-    if (static_cast<int>(flags.size()) <= at.back()) flags.resize(static_cast<size_t>(at.back()) + 1, false);
-    std::vector<bool> was;
-    for (int i : at) was.push_back(flags[static_cast<size_t>(i)]);
-    if (from < to) std::rotate(was.begin(), was.begin() + 1, was.end());
-    else std::rotate(was.rbegin(), was.rbegin() + 1, was.rend());
-    for (size_t i = 0; i < at.size(); ++i) flags[static_cast<size_t>(at[i])] = was[i];
-  };
-  rotate(modifiedRows_, false);
-  rotate(rowSelect_, MouseActions.RowSelectPersistent);
-  RebuildSelectedRowList();
-}
-
-void TProStringGrid::RebuildSelectedRowList() {
-  selectedRowList_.Clear();
-  for (size_t r = 0; r < rowSelect_.size(); ++r) {
-    if (rowSelect_[r]) selectedRowList_.Insert(selectedRowList_.Count(), static_cast<int>(r));
-  }
 }
 
 // ---- modified marks ----
@@ -640,10 +584,16 @@ void TProStringGrid::AutoDeleteRow(int row) {
 
 void TProStringGrid::RemoveSelectedRows() {
   if (MouseActions.DisjunctRowSelect) {
+    // The rows are named (by real index) before any goes: a node-aware removal may open or close
+    // groups, which moves the rows shown.
+    std::vector<int> picked;
     for (int r = RowCount() - FixedFooters() - 1; r >= FixedRows(); --r) {
       if (IsGroupRow(r)) continue;
-      const int mark = RowSelectIndex(r);
-      if (mark < static_cast<int>(rowSelect_.size()) && rowSelect_[static_cast<size_t>(mark)]) DeleteRowKeepingNodes(r);
+      if (Rows()[static_cast<size_t>(r)].picked) picked.push_back(RealRowIndex(r));
+    }
+    // From the last: taking a row out leaves the real indexes above it as they were.
+    for (const int real : picked) {
+      if (!IsHiddenRow(real)) DeleteRowKeepingNodes(DisplRowIndex(real));
     }
     return;
   }
@@ -672,8 +622,7 @@ void TProStringGrid::ClearSelection() {
     // The flags are kept by real row with RowSelectPersistent: each shown row asks for its own.
     for (int r = FixedRows(); r < RowCount(); ++r) {
       if (IsGroupRow(r)) continue;
-      const int mark = RowSelectIndex(r);
-      if (mark >= static_cast<int>(rowSelect_.size()) || !rowSelect_[static_cast<size_t>(mark)]) continue;
+      if (!Rows()[static_cast<size_t>(r)].picked) continue;
       // A row inside a group stays in it: its node level is no cell content.
       const TCellProperties* p = CellPropertiesOrNull(0, r);
       const int level = p ? p->NodeLevel : 0;

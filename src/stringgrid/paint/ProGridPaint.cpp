@@ -591,14 +591,13 @@ bool TProStringGrid::SortIndicatorApplies(int col, int row) const {
 }
 
 void TProStringGrid::SetRowModified(int row, bool modified) {
-  if (row < 0) return;
-  if (static_cast<int>(modifiedRows_.size()) <= row) modifiedRows_.resize(static_cast<size_t>(row) + 1, false);
-  modifiedRows_[static_cast<size_t>(row)] = modified;
+  if (row < 0 || row >= static_cast<int>(Rows().size())) return;
+  Rows()[static_cast<size_t>(row)].modified = modified;
   RepaintCell(0, row);
 }
 
 bool TProStringGrid::IsRowModified(int row) const {
-  return row >= 0 && row < static_cast<int>(modifiedRows_.size()) && modifiedRows_[static_cast<size_t>(row)];
+  return row >= 0 && row < static_cast<int>(Rows().size()) && Rows()[static_cast<size_t>(row)].modified;
 }
 
 // Column 0 of a grid with nodes: the tree lines and, on node rows, the glyph that turns the node.

@@ -1,0 +1,424 @@
+// A book's state stays with the book on the roads a librarian takes: a closed group leaves the
+// current row and the selection on the book the user chose, a row dropped on a group header joins
+// that group, a node-aware change under ExpandOne names its rows before a group opens or closes, a
+// row the program hid stays hidden through a grouped move, the controls placed in cells and a
+// picked column follow their columns, a row-header press picks nothing, a move with a row hidden
+// keeps the unsorted order, and the footer totals what is shown.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <functional>
+#include <string>
+#include <memory>
+
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/support/EditingGrid.h"
+
+using namespace stringgrid;
+using stringgrid_test::EditingGrid;
+
+namespace {
+
+const char* const kHeadings[] = {"书名", "价格", "类别", "出版社", "备注"};
+const char* const kShelf[][5] = {
+    {"红楼梦", "45", "小说", "人民", "甲"}, {"西游记", "38", "小说", "中华", "乙"}, {"水浒传", "52", "小说", "人民", "丙"},
+    {"三国志", "60", "史书", "中华", "丁"}, {"史记", "19", "史书", "中华", "戊"},   {"聊斋", "26", "志怪", "人民", "己"},
+    {"搜神记", "33", "志怪", "中华", "庚"}, {"镜花缘", "71", "志怪", "人民", "辛"}};
+
+// The eight books under their five headings, not editable; `footer` adds the floating footer's row
+// totalling 价格.
+void FillShelf(TProStringGrid& g, bool footer = false) {
+  g.resize(760, 520);
+  g.SetColCount(6);
+  g.SetRowCount(1 + static_cast<int>(std::size(kShelf)) + (footer ? 1 : 0));
+  for (int c = 0; c < 5; ++c) g.WriteCellText(c + 1, 0, kHeadings[c]);
+  for (int r = 0; r < static_cast<int>(std::size(kShelf)); ++r) {
+    for (int c = 0; c < 5; ++c) g.WriteCellText(c + 1, r + 1, kShelf[r][c]);
+  }
+  g.SetGridOptions(g.GridOptions() & ~grid::goEditing);
+  if (footer) {
+    g.FloatingFooter.CalculateHiddenRows = false;
+    g.FloatingFooter.SetVisible(true);
+    g.GetCellProperties(2, g.RowCount() - 1)->CalcKind = 1;
+    g.RecalcFooter();
+  }
+}
+
+int ColOf(const TProStringGrid& g, const QString& heading) {
+  for (int c = 0; c < g.ColCount(); ++c) {
+    if (g.ReadCellText(c, 0) == heading) return c;
+  }
+  return -1;
+}
+
+bool IsBook(const TProStringGrid& g, int row) {
+  return !g.IsNodeRow(row) && !g.IsSummaryRow(row) && row < g.DataRowEnd();
+}
+
+QString TitleAt(const TProStringGrid& g, int row) { return g.ReadCellText(ColOf(g, "书名"), row); }
+
+std::string S(const QString& text) { return text.toStdString(); }
+
+int RowOf(const TProStringGrid& g, const QString& title) {
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+    if (IsBook(g, r) && TitleAt(g, r) == title) return r;
+  }
+  return -1;
+}
+
+int HeaderOf(const TProStringGrid& g, const QString& title) {
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+    if (g.IsNodeRow(r) && g.ReadCellText(1, r) == title) return r;
+  }
+  return -1;
+}
+
+// The title of the group header a shown row stands under ("" above every header).
+QString GroupOf(const TProStringGrid& g, int row) {
+  for (int r = row; r >= g.FixedRows(); --r) {
+    if (g.IsNodeRow(r) && g.RowNodeLevel(r) <= 1) return g.ReadCellText(1, r);
+  }
+  return {};
+}
+
+// The titles of the books shown, top down.
+std::string Titles(const TProStringGrid& g) {
+  QStringList out;
+  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
+    if (IsBook(g, r)) out << TitleAt(g, r);
+  }
+  return out.join(',').toStdString();
+}
+
+// Every book the grid holds (every group opened, ungrouped), in the order of their titles.
+std::string AllTitles(TProStringGrid& g) {
+  g.ExpandAll();
+  g.UnGroup();
+  g.UnHideAllRows();
+  QStringList titles = QString::fromStdString(Titles(g)).split(',');
+  titles.sort();
+  return titles.join(',').toStdString();
+}
+
+std::string Sorted(const char* titles) {
+  QStringList list = QString(titles).split(',');
+  list.sort();
+  return list.join(',').toStdString();
+}
+
+std::string Column(const TProStringGrid& g, const QString& heading) {
+  QStringList out;
+  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) out << g.ReadCellText(ColOf(g, heading), r);
+  return out.join('|').toStdString();
+}
+
+void Click(TProStringGrid& g, int col, int row, Qt::KeyboardModifiers mods = {}) {
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, mods, g.UnclippedCellRect(col, row).center());
+}
+
+// A click on the node glyph of a group's header.
+void ClickGlyph(TProStringGrid& g, int row) {
+  const QRect cell = g.UnclippedCellRect(0, row);
+  const QPoint glyph(cell.left() + g.CellNode.NodeIndent() / 2 + 2, cell.center().y());
+  ASSERT_TRUE(g.IsInNodeGlyph(row, glyph.x() - cell.left()));
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, glyph);
+}
+
+// A click on a book's title.
+void ClickBook(TProStringGrid& g, const QString& title, Qt::KeyboardModifiers mods = {}) {
+  ASSERT_GE(RowOf(g, title), 0) << title.toStdString();
+  Click(g, ColOf(g, "书名"), RowOf(g, title), mods);
+}
+
+// A row header dragged from one row onto another.
+void DragRowHeader(TProStringGrid& g, int from, int to) {
+  QWidget* vp = g.viewport();
+  const QPoint a = g.UnclippedCellRect(0, from).center(), b = g.UnclippedCellRect(0, to).center();
+  QTest::mousePress(vp, Qt::LeftButton, {}, a);
+  QTest::mouseMove(vp, a + QPoint(0, from < to ? 6 : -6));
+  QTest::mouseMove(vp, b);
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, b);
+}
+
+std::string PickedTitles(TProStringGrid& g) {
+  QStringList out;
+  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
+    if (IsBook(g, r) && g.RowDisjunctSelected(r)) out << TitleAt(g, r);
+  }
+  return out.join(',').toStdString();
+}
+
+}  // namespace
+
+// goRowSelect, grouped on 类别, 搜神记 current: closing a group by its glyph or a call leaves
+// 搜神记 current and selected, and Delete takes 搜神记; closing every group hides it, and the
+// current row and the selection go together onto a row shown, so Delete removes no hidden book.
+TEST(BookStaysWhole, AClosedGroupLeavesTheCurrentRowOnItsBook) {
+  const struct Road {
+    const char* name;
+    std::function<void(TProStringGrid&)> close;
+    bool hidesCurrent;
+  } roads[] = {
+      {"the glyph of 小说", [](TProStringGrid& g) { ClickGlyph(g, HeaderOf(g, "小说")); }, false},
+      {"ContractNode(小说)", [](TProStringGrid& g) { g.ContractNode(HeaderOf(g, "小说")); }, false},
+      {"ContractAll", [](TProStringGrid& g) { g.ContractAll(); }, true},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.SetGridOptions(g.GridOptions() | grid::goRowSelect);
+    g.Navigation.AllowDeleteRow = true;
+    g.Group(ColOf(g, "类别"));
+    ClickBook(g, "搜神记");
+    road.close(g);
+    const QRect sel = g.Selection();
+    EXPECT_LT(g.Row(), g.RowCount());
+    EXPECT_EQ(sel.top(), g.Row());
+    EXPECT_EQ(sel.bottom(), g.Row());
+    if (!road.hidesCurrent) {
+      EXPECT_EQ(S(TitleAt(g, g.Row())), "搜神记");
+    }
+    e.Key(Qt::Key_Delete);
+    EXPECT_EQ(AllTitles(g), Sorted(road.hidesCurrent ? "红楼梦,西游记,水浒传,三国志,史记,聊斋,搜神记,镜花缘"
+                                                     : "红楼梦,西游记,水浒传,三国志,史记,聊斋,镜花缘"));
+  }
+}
+
+// Grouped on 类别 ([史书] first): a book's row header dragged up onto the first header, or down
+// onto any header, puts the book into that group; ungrouped it has that group's 类别.
+TEST(BookStaysWhole, ARowDroppedOnAGroupHeaderJoinsThatGroup) {
+  const struct Case {
+    const char* book;
+    const char* header;
+  } cases[] = {{"聊斋", "史书"}, {"红楼梦", "史书"}, {"三国志", "志怪"}, {"史记", "小说"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.book) + " onto " + c.header);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.SetGridOptions(g.GridOptions() | goRowMoving);
+    g.Group(ColOf(g, "类别"));
+    ASSERT_EQ(HeaderOf(g, "史书"), 1);
+    DragRowHeader(g, RowOf(g, c.book), HeaderOf(g, c.header));
+    ASSERT_GE(RowOf(g, c.book), 0);
+    EXPECT_EQ(S(GroupOf(g, RowOf(g, c.book))), c.header);
+    g.UnGroup();
+    EXPECT_EQ(S(g.ReadCellText(ColOf(g, "类别"), RowOf(g, c.book))), c.header);
+    EXPECT_EQ(QString::fromStdString(Titles(g)).split(',').size(), 8);
+  }
+}
+
+// ExpandOne, 史书 contracted: removing the picked 西游记 and 聊斋 takes both, and leaves 小说
+// open; Down on the last book (of 志怪) adds a row in 志怪 and the cursor goes onto it.
+TEST(BookStaysWhole, ANodeAwareChangeUnderExpandOneNamesItsRowsFirst) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.CellNode.ExpandOne = true;
+  g.MouseActions.DisjunctRowSelect = true;
+  g.Navigation.AppendOnArrowDown = true;
+  g.Group(ColOf(g, "类别"));
+  g.ContractNode(HeaderOf(g, "史书"));
+  ClickBook(g, "西游记", Qt::ControlModifier);
+  ClickBook(g, "聊斋", Qt::ControlModifier);
+  ASSERT_EQ(PickedTitles(g), "西游记,聊斋");
+  g.RemoveSelectedRows();
+  EXPECT_EQ(RowOf(g, "西游记"), -1);
+  EXPECT_EQ(RowOf(g, "聊斋"), -1);
+  EXPECT_FALSE(g.IsContractedNode(HeaderOf(g, "小说")));
+
+  const QString last = TitleAt(g, g.DataRowEnd() - 1);
+  ClickBook(g, last);
+  const int count = g.RowCount();
+  e.Key(Qt::Key_Down);
+  EXPECT_EQ(g.RowCount(), count + 1);
+  EXPECT_FALSE(g.IsContractedNode(HeaderOf(g, "小说")));
+  EXPECT_EQ(S(TitleAt(g, g.Row())), "");
+  EXPECT_EQ(g.Row(), RowOf(g, last) + 1);
+  EXPECT_EQ(S(GroupOf(g, g.Row())), "志怪");
+  EXPECT_EQ(AllTitles(g), Sorted("三国志,史记,红楼梦,水浒传,搜神记,镜花缘,"));
+}
+
+// Grouped, 史记 hidden by the program: a row moved by a call or by its row header leaves it hidden.
+TEST(BookStaysWhole, ARowTheProgramHidStaysHiddenThroughAGroupedMove) {
+  for (const bool drag : {false, true}) {
+    SCOPED_TRACE(drag ? "dragged" : "MoveRow");
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.SetGridOptions(g.GridOptions() | goRowMoving);
+    g.Group(ColOf(g, "类别"));
+    g.HideRow(g.RealRowIndex(RowOf(g, "史记")));
+    ASSERT_EQ(RowOf(g, "史记"), -1);
+    const int from = RowOf(g, "红楼梦"), to = RowOf(g, "水浒传");
+    if (drag) DragRowHeader(g, from, to);
+    else g.MoveRow(from, to);
+    EXPECT_EQ(RowOf(g, "红楼梦"), to);
+    EXPECT_EQ(RowOf(g, "史记"), -1);
+    EXPECT_EQ(g.HiddenRowCount(), 1);
+    g.UnHideAllRows();
+    EXPECT_EQ(S(GroupOf(g, RowOf(g, "史记"))), "史书");
+  }
+}
+
+// A label in each 出版社 cell stays on its cell when columns come and go, through grouping and
+// ungrouping.
+TEST(BookStaysWhole, ControlsInCellsFollowTheirColumn) {
+  const struct Road {
+    const char* name;
+    std::function<void(TProStringGrid&)> change;
+  } roads[] = {
+      {"InsertCols(1)", [](TProStringGrid& g) { g.InsertCols(1, 1); }},
+      {"RemoveCols(书名)", [](TProStringGrid& g) { g.RemoveCols(ColOf(g, "书名"), 1); }},
+      {"RemoveCols(价格)", [](TProStringGrid& g) { g.RemoveCols(ColOf(g, "价格"), 1); }},
+      {"Group(类别)", [](TProStringGrid& g) { g.Group(ColOf(g, "类别")); }},
+      {"Group(类别), UnGroup", [](TProStringGrid& g) {
+         g.Group(ColOf(g, "类别"));
+         g.UnGroup();
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    std::vector<std::unique_ptr<QLabel>> labels;
+    const int publisher = ColOf(g, "出版社");
+    for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+      labels.push_back(std::make_unique<QLabel>(g.ReadCellText(publisher, r), g.viewport()));
+      g.CellControls.push_back({publisher, r, labels.back().get()});
+    }
+    g.UpdateCellControls();
+    road.change(g);
+    g.UpdateCellControls();
+    const int col = ColOf(g, "出版社");
+    ASSERT_GT(col, 0);
+    for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
+      if (!IsBook(g, r)) continue;
+      const QLabel* label = nullptr;
+      for (const auto& l : labels) {
+        if (g.CellControls.end() != std::find_if(g.CellControls.begin(), g.CellControls.end(), [&](const TControlEntry& c) {
+              return c.Control == l.get() && c.Row == g.RealRowIndex(r);
+            }))
+          label = l.get();
+      }
+      ASSERT_NE(label, nullptr) << "row " << r;
+      EXPECT_TRUE(label->isVisible()) << "row " << r;
+      EXPECT_TRUE(g.UnclippedCellRect(col, r).contains(label->geometry().center())) << "row " << r;
+      EXPECT_EQ(S(label->text()), S(g.ReadCellText(col, r))) << "row " << r;
+    }
+  }
+}
+
+// DisjunctColSelect, 出版社 picked by a click: it stays picked on its column as columns come and go
+// and the grid groups, and ClearSelection blanks 出版社, never 备注.
+TEST(BookStaysWhole, APickedColumnFollowsItsColumn) {
+  const struct Road {
+    const char* name;
+    std::function<void(TProStringGrid&)> change;
+  } roads[] = {
+      {"RemoveCols(价格)", [](TProStringGrid& g) { g.RemoveCols(ColOf(g, "价格"), 1); }},
+      {"InsertCols(1)", [](TProStringGrid& g) { g.InsertCols(1, 1); }},
+      {"Group(类别)", [](TProStringGrid& g) { g.Group(ColOf(g, "类别")); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.MouseActions.DisjunctColSelect = true;
+    Click(g, ColOf(g, "出版社"), 2);
+    ASSERT_TRUE(g.ColDisjunctSelected(ColOf(g, "出版社")));
+    road.change(g);
+    for (int c = 1; c < g.ColCount(); ++c)
+      EXPECT_EQ(g.ColDisjunctSelected(c), c == ColOf(g, "出版社")) << "column " << c;
+    const std::string notes = Column(g, "备注");
+    g.ClearSelection();
+    EXPECT_EQ(Column(g, "备注"), notes);
+    EXPECT_EQ(QString::fromStdString(Column(g, "出版社")).remove('|').toStdString(), "");
+  }
+}
+
+// DisjunctRowSelect and goRowMoving: after Ctrl+clicks on 西游记, 聊斋 and 聊斋 again, a plain
+// click on 水浒传's row header picks nothing, and RemoveSelectedRows takes 西游记 alone.
+TEST(BookStaysWhole, ARowHeaderClickPicksNothing) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.MouseActions.DisjunctRowSelect = true;
+  g.SetGridOptions(g.GridOptions() | goRowMoving);
+  for (const char* title : {"西游记", "聊斋", "聊斋"}) ClickBook(g, title, Qt::ControlModifier);
+  ASSERT_EQ(PickedTitles(g), "西游记");
+  Click(g, 0, RowOf(g, "水浒传"));
+  EXPECT_EQ(PickedTitles(g), "西游记");
+  g.RemoveSelectedRows();
+  EXPECT_EQ(Titles(g), "红楼梦,水浒传,三国志,史记,聊斋,搜神记,镜花缘");
+}
+
+// Sorted on 价格, a row hidden, another moved: shown again and restored, the books stand in their
+// first order.
+TEST(BookStaysWhole, AMoveWithARowHiddenKeepsTheUnsortedOrder) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.SortByColumn(ColOf(g, "价格"), true);
+  g.HideRow(3);
+  g.MoveRow(1, 5);
+  g.UnHideAllRows();
+  g.RestoreUnsortedOrder();
+  EXPECT_EQ(Titles(g), "红楼梦,西游记,水浒传,三国志,史记,聊斋,搜神记,镜花缘");
+}
+
+// The floating footer over 价格 totals the books shown: grouped and filtered to 价格<35 through a
+// sub-grouping made and taken off, and ungrouped as rows are hidden and shown by calls.
+TEST(BookStaysWhole, TheFooterTotalsWhatIsShown) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  FillShelf(g, true);
+  const auto footer = [&] { return S(g.ReadCellText(ColOf(g, "价格"), g.RowCount() - 1)); };
+  ASSERT_EQ(footer(), S(g.FormatFloat(344)));
+  g.Group(ColOf(g, "类别"));
+  TFilterData f;
+  f.Column = ColOf(g, "价格");
+  f.Condition = "<35";
+  g.Filter = {f};
+  g.SetFilterActive(true);
+  ASSERT_EQ(footer(), S(g.FormatFloat(78)));
+  g.SubGroup(ColOf(g, "出版社"));
+  EXPECT_EQ(footer(), S(g.FormatFloat(78)));
+  g.RemoveSubGroup(ColOf(g, "出版社"));
+  EXPECT_EQ(footer(), S(g.FormatFloat(78)));
+  g.SetFilterActive(false);
+  g.UnGroup();
+  ASSERT_EQ(footer(), S(g.FormatFloat(344)));
+  const int real = g.RealRowIndex(RowOf(g, "镜花缘"));
+  g.HideRow(real);
+  EXPECT_EQ(footer(), S(g.FormatFloat(273)));
+  g.UnHideRow(real);
+  EXPECT_EQ(footer(), S(g.FormatFloat(344)));
+}
+
+// A price typed, then grouped and sub-grouped on 价格: the typing undone is what the user did last,
+// and ungrouping leaves it standing.
+TEST(BookStaysWhole, AnUndoWhileSubGroupedStandsAfterUngrouping) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  TProGridUndoRedo log;
+  g.SetUndoRedo(&log);
+  FillShelf(g);
+  g.SetGridOptions(g.GridOptions() | grid::goEditing);
+  g.FocusCell(ColOf(g, "价格"), RowOf(g, "红楼梦"));
+  e.Type("50");
+  e.Key(Qt::Key_Return);
+  ASSERT_EQ(S(g.ReadCellText(ColOf(g, "价格"), RowOf(g, "红楼梦"))), "50");
+  g.Group(ColOf(g, "类别"));
+  g.SubGroup(ColOf(g, "价格"));
+  ASSERT_TRUE(log.CanUndo());
+  log.Undo();
+  g.UnGroup();
+  EXPECT_EQ(S(g.ReadCellText(ColOf(g, "价格"), RowOf(g, "红楼梦"))), "45");
+  EXPECT_EQ(S(g.ReadCellText(ColOf(g, "价格"), RowOf(g, "西游记"))), "38");
+}
