@@ -215,8 +215,9 @@ void TWithdrawDialog::BitBtn1Click() {
   Query archive(ADOQuery1.GetConnection());
   std::vector<shell::ClosedLoan> closed;
   // The copy and the delete go together or not at all.
-  RunInTransaction(db, [&] {
-    // Lent meanwhile at another desk: asked again where it writes.
+  const bool saved = SavedInTransaction(db, [&] {
+    // Lent meanwhile at another desk: asked again where it writes, the row held first.
+    shell::HoldItemRow(db, ItemKindOf(kind_), itemId);
     if (const QString refusal = shell::WithdrawalRefusal(db, ItemKindOf(kind_), itemId); !refusal.isEmpty())
       throw platform::db::DbError(refusal);
     OpenSql(archive, "select * from [" + kind_.archive + "] where ID=0");
@@ -237,6 +238,7 @@ void TWithdrawDialog::BitBtn1Click() {
                                    shell::LoanEnd::Withdrawal);
     ADOQuery1.Delete();
   });
+  if (!saved) return;
   Inform(kind_.noun + "注销成功！" + shell::OwedNotes(closed));
   ClearItem();
   Edit1->SetFocus();
@@ -374,11 +376,12 @@ void TWithdrawnList::ToolButton14Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
   if (!AskYesNo("是否确定把当前" + kind_.noun + "上架？", MB_ICONEXCLAMATION)) return;
   Query target(ADOQuery1.GetConnection());
-  RunInTransaction(*ADOQuery1.GetConnection(), [&] {
-    OpenSql(target, "select * from [" + kind_.table + "] where ID=0");
-    RestoreCurrent(target);
-    ADOQuery1.Delete();
-  });
+  if (!SavedInTransaction(*ADOQuery1.GetConnection(), [&] {
+        OpenSql(target, "select * from [" + kind_.table + "] where ID=0");
+        RestoreCurrent(target);
+        ADOQuery1.Delete();
+      }))
+    return;
   Inform(kind_.noun + "上架成功！");
 }
 
