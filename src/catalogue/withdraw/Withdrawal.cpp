@@ -392,7 +392,7 @@ void TWithdrawnList::ToolButton15Click() {
   shell::ProgressRun progress(ADOQuery1.RecordCount());
   // Each restored row leaves the archive in the same transaction, so a book is never in both
   // tables and a second batch cannot restore it twice.
-  RunInTransaction(*ADOQuery1.GetConnection(), [&] {
+  const bool saved = SavedInTransaction(*ADOQuery1.GetConnection(), [&] {
     OpenSql(target, "select * from [" + kind_.table + "] where ID=0");
     int done = 0;
     ADOQuery1.DisableControls();
@@ -409,6 +409,7 @@ void TWithdrawnList::ToolButton15Click() {
     }
     ADOQuery1.EnableControls();
   });
+  if (!saved) return;
   progress.SetText(QStringLiteral("批量上架成功！ "));
   // The closing word stays readable for a second; user input waits.
   QDeadlineTimer shown(1000);

@@ -470,4 +470,10 @@ TEST_P(WithdrawalTest, AWriteTheDatabaseRefusesIsSaidInTheSystemsWords) {
   test_support::Click(list.ToolButton14);
   EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍资料]"), QStringList{"B1"});
   EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍注销]"), QStringList{"B2"});
+  boxes.Expect(RequestKind::Message, "是否确定把当前显示的所有书籍都上架吗？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, said, Answer::Button(idOK));
+  test_support::Click(list.ToolButton15);
+  EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍资料]"), QStringList{"B1"});
+  EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍注销]"), QStringList{"B2"});
+  EXPECT_EQ(list.ADOQuery1.RecordCount(), 1);
 }
