@@ -16,7 +16,6 @@
 #include "shell/lists/ListServices.h"
 #include "support/Engines.h"
 #include "support/Drive.h"
-#include "support/OtherDesk.h"
 
 using namespace platform::ui;
 using namespace catalogue;
@@ -193,10 +192,7 @@ TEST_P(BookListTest, ALendCommittedWhileTheQuestionIsOpenStopsTheDelete) {
   Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者状态]) values ('R1','张三','正常')");
   AddBook("A1", "甲");
   Exec("update [书籍资料] set [选中]=1");
-  EXPECT_EQ(consistency.Broken(), QStringList());  // the plants, before the check can no longer read them
-  for (const char* returns : {"书籍归还清单", "期刊归还清单"})
-    db().Execute(QStringLiteral("alter table [%1] drop column [收款日期]").arg(QString::fromUtf8(returns)));
-  const QString refusal = shell::MoneyUpgradeRefusal(db());
+  const QString refusal = UseTheVersionBefore();
   ASSERT_FALSE(refusal.isEmpty());
   frmbook->Show();
   for (const bool marked : {false, true}) {
@@ -209,14 +205,7 @@ TEST_P(BookListTest, ALendCommittedWhileTheQuestionIsOpenStopsTheDelete) {
     std::unique_ptr<test_support::OtherDesk> other;
     boxes.Expect(RequestKind::Message, [&](const Request& r) {
       EXPECT_TRUE(r.text.contains(marked ? "请再次确认" : "是否确定继续删除图书")) << r.text.toStdString();
-      other = std::make_unique<test_support::OtherDesk>(db().Settings(), [](platform::db::Connection& desk) {
-        desk.Execute("select [ID] from [书籍资料] where [书籍编号]='A1' for update");
-        desk.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期]) "
-                     "select 'R1',[ID],'2024-05-20','2024-06-19' from [书籍资料] where [书籍编号]='A1'");
-        desk.Execute("update [书籍资料] set [在馆状态]='借出' where [书籍编号]='A1'");
-        return QString();
-      });
-      EXPECT_TRUE(other->Holding()) << other->Finish();
+      other = LendAtAnotherDesk("A1");
       return Answer::Button(idYes);
     });
     boxes.Expect(RequestKind::Message, "本次操作没有保存：" + refusal, Answer::Button(idOK));
@@ -238,10 +227,7 @@ TEST_P(BookListTest, DeletingALentBookWaitsForTheUpgrade) {
   Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期]) "
        "select 'R1',[ID],'2024-04-01','2024-05-10' from [书籍资料]");
   Exec("update [书籍资料] set [选中]=1");
-  EXPECT_EQ(consistency.Broken(), QStringList());  // the plants, before the check can no longer read them
-  for (const char* returns : {"书籍归还清单", "期刊归还清单"})
-    db().Execute(QStringLiteral("alter table [%1] drop column [收款日期]").arg(QString::fromUtf8(returns)));
-  const QString refusal = shell::MoneyUpgradeRefusal(db());
+  const QString refusal = UseTheVersionBefore();
   ASSERT_FALSE(refusal.isEmpty());
   frmbook->Show();
   test_support::Click(frmbook->SpeedButton20);

@@ -16,7 +16,6 @@
 #include "shell/LibraryRules.h"
 #include "shell/schema/Database.h"
 #include "support/Engines.h"
-#include "support/OtherDesk.h"
 
 using namespace platform::ui;
 using namespace catalogue::withdraw;
@@ -356,13 +355,7 @@ TEST_P(WithdrawalTest, ALentCopyWaitsForTheUpgradeSoItsFineIsNotCountedAsTaken) 
   AddBook("B1", "红楼梦", {}, {}, QStringLiteral("借出"));
   Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员]) "
        "select 'R1',[ID],'2024-04-05','2024-05-05','李' from [书籍资料]");
-  // The plants as they stand; then the schema of the version before, which the check cannot read.
-  EXPECT_EQ(consistency.Broken(), QStringList());
-  for (const char* returns : {"书籍归还清单", "期刊归还清单"})
-    for (const char* column : {"收款日期", "收款方式"})
-      db().Execute(QStringLiteral("alter table [%1] drop column [%2]").arg(QString::fromUtf8(returns), QString::fromUtf8(column)));
-  db().Execute("drop table [收入更正]");
-  const QString refusal = shell::MoneyUpgradeRefusal(db());
+  const QString refusal = UseTheVersionBefore();
   ASSERT_FALSE(refusal.isEmpty());
 
   TfrmbookZx& d = Dialog();
@@ -413,27 +406,13 @@ TEST_P(WithdrawalTest, ALendCommittedWhileTheQuestionIsOpenStopsTheWithdrawal) {
   Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[读者状态]) values ('R1','张三','学生','正常')");
   AddBook("B1", "红楼梦");
   TfrmbookZx& d = Dialog();
-  // The plants as they stand; then the schema of the version before, which the check cannot read.
-  EXPECT_EQ(consistency.Broken(), QStringList());
-  for (const char* returns : {"书籍归还清单", "期刊归还清单"})
-    for (const char* column : {"收款日期", "收款方式"})
-      db().Execute(QStringLiteral("alter table [%1] drop column [%2]").arg(QString::fromUtf8(returns), QString::fromUtf8(column)));
-  db().Execute("drop table [收入更正]");
-  const QString refusal = shell::MoneyUpgradeRefusal(db());
+  const QString refusal = UseTheVersionBefore();
   ASSERT_FALSE(refusal.isEmpty());
   LookUp(d, "B1");
   std::unique_ptr<test_support::OtherDesk> other;
   boxes.Expect(RequestKind::Message, [&](const Request& r) {
     EXPECT_EQ(r.text, "是否确定注销当前书籍？");
-    // The lend desk holds the copy's row as it lends it.
-    other = std::make_unique<test_support::OtherDesk>(db().Settings(), [](platform::db::Connection& desk) {
-      desk.Execute("select [ID] from [书籍资料] where [书籍编号]='B1' for update");
-      desk.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员]) "
-                   "select 'R1',[ID],'2024-05-20','2024-06-19','李' from [书籍资料] where [书籍编号]='B1'");
-      desk.Execute("update [书籍资料] set [在馆状态]='借出' where [书籍编号]='B1'");
-      return QString();
-    });
-    EXPECT_TRUE(other->Holding()) << other->Finish();
+    other = LendAtAnotherDesk("B1");
     return Answer::Button(idYes);
   });
   boxes.Expect(RequestKind::Message, "本次操作没有保存：" + refusal, Answer::Button(idOK));
