@@ -418,7 +418,8 @@ void TWithdrawnList::ToolButton15Click() {
 
 void TWithdrawnList::ToolButton3Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
-  if (AskYesNo(QStringLiteral("是否确定删除当前记录？"), MB_ICONEXCLAMATION)) ADOQuery1.Delete();
+  if (AskYesNo(QStringLiteral("是否确定删除当前记录？"), MB_ICONEXCLAMATION))
+    SavedInTransaction(*ADOQuery1.GetConnection(), [&] { ADOQuery1.Delete(); });
 }
 
 void TWithdrawnList::ToolButton12Click() {

@@ -455,4 +455,9 @@ TEST_P(WithdrawalTest, AWriteTheDatabaseRefusesIsSaidInTheSystemsWords) {
   EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍资料]"), QStringList{"B1"});
   EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍注销]"), QStringList{"B2"});
   EXPECT_EQ(list.ADOQuery1.RecordCount(), 1);
+  // 删除记录 on a row another desk has taken away meanwhile.
+  Exec("delete from [书籍注销]");
+  boxes.Expect(RequestKind::Message, "是否确定删除当前记录？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "本次操作没有保存：数据库没有接受这次操作。", Answer::Button(idOK));
+  test_support::Click(list.ToolButton3);
 }
