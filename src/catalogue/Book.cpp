@@ -287,7 +287,8 @@ void Tfrmbook::SpeedButton16Click() {
   // The withdrawal copy and the deletion belong together.
   std::vector<shell::ClosedLoan> closed;
   const qint64 id = ADOQuery1.FieldByName("ID")->AsLargeInt();
-  RunInTransaction(Db(), [&] { closed = shell::WithdrawItem(Db(), shell::ItemKind::Book, id, kDeletedReason); });
+  if (!SavedInTransaction(Db(), [&] { closed = shell::WithdrawItem(Db(), shell::ItemKind::Book, id, kDeletedReason); }))
+    return;
   elseFind(ListFilter, QStringLiteral("f"));
   if (const QString owed = shell::OwedNotes(closed); !owed.isEmpty()) Inform(QStringLiteral("删除成功！") + owed);
 }
@@ -316,13 +317,18 @@ void Tfrmbook::SpeedButton17Click() {
   std::vector<shell::ClosedLoan> closed;
   // Exactly the rows listed are deleted, all in one go: a book marked meanwhile elsewhere is
   // never deleted without its withdrawal row.
-  RunInTransaction(Db(), [&] {
+  const bool saved = SavedInTransaction(Db(), [&] {
     progress.EachRow(ADOQuery1, QStringLiteral("系统正在执行删除操作... "), [&] {
       for (shell::ClosedLoan& loan :
            shell::WithdrawItem(Db(), shell::ItemKind::Book, ADOQuery1.FieldByName("ID")->AsLargeInt(), kDeletedReason))
         closed.push_back(std::move(loan));
     });
   });
+  if (!saved) {
+    progress.Close();
+    SpeedButton20Click();
+    return;
+  }
   progress.SetText(QStringLiteral("删除成功！ "));
   progress.Close();
   SpeedButton20Click();

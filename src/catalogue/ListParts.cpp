@@ -103,7 +103,7 @@ int64_t MarkedRows::Delete(platform::db::Connection& db, const QString& table, p
   }
   const std::optional<shell::ItemKind> kind = ItemKindOfTable(table);
   int64_t deleted = 0;
-  RunInTransaction(db, [&] {
+  const bool saved = SavedInTransaction(db, [&] {
     for (qint64 row : ids) {
       if (!kind) {
         deleted += db.Execute("delete from [" + table + "] where [ID]=? and [选中]=" + db.BoolLiteral(true), {row});
@@ -118,6 +118,7 @@ int64_t MarkedRows::Delete(platform::db::Connection& db, const QString& table, p
       ++deleted;
     }
   });
+  if (!saved) return 0;
   ids_.clear();
   return deleted;
 }

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Failure.h"
+#include "platform/ui/Dialogs.h"
 
 namespace catalogue {
 
@@ -16,6 +18,18 @@ inline void RunInTransaction(platform::db::Connection& connection, const std::fu
     throw;
   }
   connection.CommitTrans();
+}
+
+// RunInTransaction for a window's action: a write the database refused is told in the system's
+// words ("本次操作没有保存：…"), never the engine's; false then.
+inline bool SavedInTransaction(platform::db::Connection& connection, const std::function<void()>& work) {
+  try {
+    RunInTransaction(connection, work);
+    return true;
+  } catch (const platform::db::DbError& e) {
+    platform::ui::MessageBox(platform::db::UnsavedText(e), QStringLiteral("提示"), platform::ui::MB_ICONERROR);
+    return false;
+  }
 }
 
 }  // namespace catalogue

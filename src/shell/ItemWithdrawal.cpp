@@ -64,11 +64,18 @@ QString MarkedWithdrawalRefusal(platform::db::Connection& db, ItemKind kind) {
                          {});
 }
 
+bool HoldItemRow(platform::db::Connection& db, ItemKind kind, qint64 id) {
+  platform::db::Query there(&db);
+  platform::db::OpenSql(there,
+                        QStringLiteral("select [ID] from [%1] where [ID]=?%2")
+                            .arg(TablesOf(kind).items, db.IsAccess() ? QString() : QStringLiteral(" for update")),
+                        {id});
+  return !there.IsEmpty();
+}
+
 std::vector<ClosedLoan> WithdrawItem(platform::db::Connection& db, ItemKind kind, qint64 id, const QString& reason) {
   const ItemTables& t = TablesOf(kind);
-  platform::db::Query there(&db);
-  platform::db::OpenSql(there, QStringLiteral("select count(*) from [%1] where [ID]=?").arg(t.items), {id});
-  if (there.IsEmpty() || there.Fields().front()->AsInteger() == 0) return {};
+  if (!HoldItemRow(db, kind, id)) return {};
   if (const QString refusal = WithdrawalRefusal(db, kind, id); !refusal.isEmpty()) throw platform::db::DbError(refusal);
   if (kind != ItemKind::AudioVisual) ArchiveItemRow(db, kind, id, reason);
   std::vector<ClosedLoan> closed = EndLoansOfItem(db, kind, id, LoanEnd::Withdrawal);

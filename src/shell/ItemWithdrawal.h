@@ -15,10 +15,15 @@ namespace shell {
 
 // Why the item may not leave yet, or empty: on a database not yet upgraded an item out on loan
 // would leave a charge owed that 升级 counts as taken in cash (the version before took it at once).
-// Asked before a window's question; WithdrawItem asks again inside its transaction.
+// Asked before a window's question; asked again inside the transaction after HoldItemRow.
 QString WithdrawalRefusal(platform::db::Connection& db, ItemKind kind, qint64 id);
 // The same for the items of the kind marked 选中, before 删除选中 asks.
 QString MarkedWithdrawalRefusal(platform::db::Connection& db, ItemKind kind);
+
+// Locks the item's row for the caller's transaction, as a lend does before it writes, so a lend
+// at another desk either waits for the withdrawal or is seen by the loans counted after it; false
+// when the item is no longer there.
+bool HoldItemRow(platform::db::Connection& db, ItemKind kind, qint64 id);
 
 // Copies the book or periodical into 书籍注销 / 期刊注销 (every column the two tables share, with
 // 原ID, today, `reason` and the operator), ends its loans as withdrawn and deletes it, inside the

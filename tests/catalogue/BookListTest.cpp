@@ -198,6 +198,40 @@ TEST_P(BookListTest, DeletingALentBookSaysWhatIsOwed) {
   }
 }
 
+// Another desk lends the book, on a database not yet upgraded, while the librarian reads the
+// last question of 删除书籍 or 删除选中: the delete waits for that lend, sees the loan and refuses.
+TEST_P(BookListTest, ALendCommittedWhileTheQuestionIsOpenStopsTheDelete) {
+  if (GetParam() != test_support::Engine::Server) GTEST_SKIP() << "the embedded engine's writers take turns";
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者状态]) values ('R1','张三','正常')");
+  AddBook("A1", "甲");
+  Exec("update [书籍资料] set [选中]=1");
+  const QString refusal = UseTheVersionBefore();
+  ASSERT_FALSE(refusal.isEmpty());
+  frmbook->Show();
+  for (const bool marked : {false, true}) {
+    SCOPED_TRACE(marked ? "删除选中" : "删除书籍");
+    db().Execute("delete from [书籍借阅清单]");
+    db().Execute("update [书籍资料] set [在馆状态]='在馆'");
+    test_support::Click(frmbook->SpeedButton20);
+    ASSERT_TRUE(frmbook->ADOQuery1.Locate("书籍编号", "A1"));
+    if (marked) boxes.Expect(RequestKind::Message, "您已经选中【1】记录！是否确定批量删除", Answer::Button(idYes));
+    std::unique_ptr<test_support::OtherDesk> other;
+    boxes.Expect(RequestKind::Message, [&](const Request& r) {
+      EXPECT_TRUE(r.text.contains(marked ? "请再次确认" : "是否确定继续删除图书")) << r.text.toStdString();
+      other = LendAtAnotherDesk("A1");
+      return Answer::Button(idYes);
+    });
+    boxes.Expect(RequestKind::Message, "本次操作没有保存：" + refusal, Answer::Button(idOK));
+    test_support::Click(marked ? frmbook->SpeedButton17 : frmbook->SpeedButton16);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->Finish(), "");
+    EXPECT_EQ(seen.Rows("select [书籍编号],[在馆状态] from [书籍资料]"), QStringList{"A1|借出"});
+    EXPECT_EQ(seen.Rows("select [读者索引] from [书籍借阅清单]"), QStringList{"R1"});
+    EXPECT_EQ(seen.Rows("select count(*) from [书籍注销]"), QStringList{"0"});
+  }
+  ASSERT_TRUE(shell::schema::UpgradeDatabase(db(), platform::ProgramDir()).ok);
+}
+
 // On a database of the version before, a lent book is not deleted until 升级 (its charge would be
 // counted as taken in cash by 升级): 删除书籍 and 删除选中 refuse before their questions.
 TEST_P(BookListTest, DeletingALentBookWaitsForTheUpgrade) {
@@ -206,10 +240,7 @@ TEST_P(BookListTest, DeletingALentBookWaitsForTheUpgrade) {
   Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期]) "
        "select 'R1',[ID],'2024-04-01','2024-05-10' from [书籍资料]");
   Exec("update [书籍资料] set [选中]=1");
-  EXPECT_EQ(consistency.Broken(), QStringList());  // the plants, before the check can no longer read them
-  for (const char* returns : {"书籍归还清单", "期刊归还清单"})
-    db().Execute(QStringLiteral("alter table [%1] drop column [收款日期]").arg(QString::fromUtf8(returns)));
-  const QString refusal = shell::MoneyUpgradeRefusal(db());
+  const QString refusal = UseTheVersionBefore();
   ASSERT_FALSE(refusal.isEmpty());
   frmbook->Show();
   test_support::Click(frmbook->SpeedButton20);

@@ -12,10 +12,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "shell/Commands.h"
+#include "shell/Income.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "support/Consistency.h"
 #include "support/Engines.h"
+#include "support/OtherDesk.h"
 #include "support/ProgramFolder.h"
 
 class CatalogueTest : public ::testing::Test {
@@ -68,6 +70,32 @@ class CatalogueTest : public ::testing::Test {
     Exec("insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[标准ISBN],[在馆状态],[藏书总量],"
          "[馆内剩余],[书籍价格]) values (?,?,?,?,?,1,?,10)",
          {number, title, code, isbn, status, status == QStringLiteral("借出") ? 0 : 1});
+  }
+
+  // The return histories as the version before kept them (no 收款日期 nor 收款方式, no 收入更正),
+  // which the consistency check cannot read: the plants are checked first. What the money roads
+  // then refuse with.
+  QString UseTheVersionBefore() {
+    EXPECT_EQ(consistency.Broken(), QStringList());
+    for (const char* returns : {"书籍归还清单", "期刊归还清单"})
+      for (const char* column : {"收款日期", "收款方式"})
+        db().Execute(QStringLiteral("alter table [%1] drop column [%2]").arg(QString::fromUtf8(returns), QString::fromUtf8(column)));
+    db().Execute("drop table [收入更正]");
+    return shell::MoneyUpgradeRefusal(db());
+  }
+  // Another desk on the server lending book `number` to R1 as the lend desk does, its row held
+  // first; it commits once this desk waits on it.
+  std::unique_ptr<test_support::OtherDesk> LendAtAnotherDesk(const QString& number) {
+    auto other = std::make_unique<test_support::OtherDesk>(db().Settings(), [number](platform::db::Connection& desk) {
+      desk.Execute("select [ID] from [书籍资料] where [书籍编号]=? for update", {number});
+      desk.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期]) "
+                   "select 'R1',[ID],'2024-05-20','2024-06-19' from [书籍资料] where [书籍编号]=?",
+                   {number});
+      desk.Execute("update [书籍资料] set [在馆状态]='借出' where [书籍编号]=?", {number});
+      return QString();
+    });
+    EXPECT_TRUE(other->Holding()) << other->Finish();
+    return other;
   }
 
   testing_support::ProgramFolder folder;

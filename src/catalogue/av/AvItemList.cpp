@@ -260,7 +260,7 @@ void TfrmYinXiang::ToolButton12Click() {
   if (MessageBox("是否确定删除：《" + ADOQuery1.FieldByName("名称")->AsString() + "》？",
                  QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != idYes)
     return;
-  RunInTransaction(Db(), [&] {
+  SavedInTransaction(Db(), [&] {
     shell::CloseLoansOfItem(Db(), shell::ItemKind::AudioVisual, ADOQuery1.FieldByName("ID")->AsLargeInt());
     ADOQuery1.Delete();
   });

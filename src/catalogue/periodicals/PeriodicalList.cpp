@@ -189,7 +189,8 @@ void TfrmqiKan::SpeedButton16Click() {
   if (MessageDlg("是否确定删除期刊：《" + ADOQuery1.FieldByName("期刊名称")->AsString() + "》？", mtConfirmation,
                  mbYes | mbNo) == mrYes) {
     const qint64 id = ADOQuery1.FieldByName("ID")->AsLargeInt();
-    RunInTransaction(Db(), [&] { closed = shell::WithdrawItem(Db(), shell::ItemKind::Periodical, id, kDeletedReason); });
+    if (!SavedInTransaction(Db(), [&] { closed = shell::WithdrawItem(Db(), shell::ItemKind::Periodical, id, kDeletedReason); }))
+      return;
   }
   elseFind(ListFilter, QStringLiteral("f"));
   if (const QString owed = shell::OwedNotes(closed); !owed.isEmpty()) Inform(QStringLiteral("删除成功！") + owed);

@@ -224,8 +224,9 @@ void TWithdrawDialog::BitBtn1Click() {
   Query archive(ADOQuery1.GetConnection());
   std::vector<shell::ClosedLoan> closed;
   // The copy and the delete go together or not at all.
-  RunInTransaction(db, [&] {
-    // Lent meanwhile at another desk: asked again where it writes.
+  const bool saved = SavedInTransaction(db, [&] {
+    // Lent meanwhile at another desk: asked again where it writes, the row held first.
+    shell::HoldItemRow(db, ItemKindOf(kind_), itemId);
     if (const QString refusal = shell::WithdrawalRefusal(db, ItemKindOf(kind_), itemId); !refusal.isEmpty())
       throw platform::db::DbError(refusal);
     OpenSql(archive, "select * from [" + kind_.archive + "] where ID=0");
@@ -246,6 +247,7 @@ void TWithdrawDialog::BitBtn1Click() {
                                    shell::LoanEnd::Withdrawal);
     ADOQuery1.Delete();
   });
+  if (!saved) return;
   Inform(kind_.noun + "注销成功！" + shell::OwedNotes(closed));
   ClearItem();
   Edit1->SetFocus();
@@ -383,11 +385,12 @@ void TWithdrawnList::ToolButton14Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
   if (!AskYesNo("是否确定把当前" + kind_.noun + "上架？", MB_ICONEXCLAMATION)) return;
   Query target(ADOQuery1.GetConnection());
-  RunInTransaction(*ADOQuery1.GetConnection(), [&] {
-    OpenSql(target, "select * from [" + kind_.table + "] where ID=0");
-    RestoreCurrent(target);
-    ADOQuery1.Delete();
-  });
+  if (!SavedInTransaction(*ADOQuery1.GetConnection(), [&] {
+        OpenSql(target, "select * from [" + kind_.table + "] where ID=0");
+        RestoreCurrent(target);
+        ADOQuery1.Delete();
+      }))
+    return;
   Inform(kind_.noun + "上架成功！");
 }
 
@@ -398,7 +401,7 @@ void TWithdrawnList::ToolButton15Click() {
   shell::ProgressRun progress(ADOQuery1.RecordCount());
   // Each restored row leaves the archive in the same transaction, so a book is never in both
   // tables and a second batch cannot restore it twice.
-  RunInTransaction(*ADOQuery1.GetConnection(), [&] {
+  const bool saved = SavedInTransaction(*ADOQuery1.GetConnection(), [&] {
     OpenSql(target, "select * from [" + kind_.table + "] where ID=0");
     int done = 0;
     ADOQuery1.DisableControls();
@@ -415,6 +418,7 @@ void TWithdrawnList::ToolButton15Click() {
     }
     ADOQuery1.EnableControls();
   });
+  if (!saved) return;
   progress.SetText(QStringLiteral("批量上架成功！ "));
   // The closing word stays readable for a second; user input waits.
   QDeadlineTimer shown(1000);
@@ -423,7 +427,8 @@ void TWithdrawnList::ToolButton15Click() {
 
 void TWithdrawnList::ToolButton3Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
-  if (AskYesNo(QStringLiteral("是否确定删除当前记录？"), MB_ICONEXCLAMATION)) ADOQuery1.Delete();
+  if (AskYesNo(QStringLiteral("是否确定删除当前记录？"), MB_ICONEXCLAMATION))
+    SavedInTransaction(*ADOQuery1.GetConnection(), [&] { ADOQuery1.Delete(); });
 }
 
 void TWithdrawnList::ToolButton12Click() {

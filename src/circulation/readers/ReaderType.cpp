@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "circulation/readers/ReaderCommon.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/LibraryRules.h"
@@ -146,7 +147,7 @@ void Tfrmreadertype::Button5Click() {
       db.CommitTrans();
     } catch (const platform::db::DbError& e) {
       if (db.InTransaction()) db.RollbackTrans();
-      refusal = e.Message();
+      refusal = platform::db::UnsavedText(e);
     }
   }
   if (!refusal.isEmpty()) Warn(refusal);
@@ -240,7 +241,7 @@ void TfrmAddRdType::BitBtn1Click() {
     if (db.InTransaction()) db.RollbackTrans();
     // Another workstation may have taken the name since the look above.
     if (refused()) return;
-    MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
+    MessageBox(platform::db::UnsavedText(e), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }
   Close();

@@ -105,7 +105,8 @@ TEST_P(WithdrawalTest, AFailedDeleteLeavesNoArchiveRow) {
   LookUp(d, "B1");
   Exec("delete from [书籍资料] where [书籍编号]='B1'");  // gone behind the dialog's back
   boxes.Expect(RequestKind::Message, "是否确定注销当前书籍？", Answer::Button(idYes));
-  EXPECT_THROW(d.BitBtn1Click(), platform::db::DbError);
+  boxes.Expect(RequestKind::Message, "本次操作没有保存：数据库没有接受这次操作。", Answer::Button(idOK));
+  test_support::Click(d.BitBtn1);
   EXPECT_EQ(Value("select count(*) from [书籍注销]"), "0");
 }
 
@@ -370,13 +371,7 @@ TEST_P(WithdrawalTest, ALentCopyWaitsForTheUpgradeSoItsFineIsNotCountedAsTaken) 
   AddBook("B1", "红楼梦", {}, {}, QStringLiteral("借出"));
   Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员]) "
        "select 'R1',[ID],'2024-04-05','2024-05-05','李' from [书籍资料]");
-  // The plants as they stand; then the schema of the version before, which the check cannot read.
-  EXPECT_EQ(consistency.Broken(), QStringList());
-  for (const char* returns : {"书籍归还清单", "期刊归还清单"})
-    for (const char* column : {"收款日期", "收款方式"})
-      db().Execute(QStringLiteral("alter table [%1] drop column [%2]").arg(QString::fromUtf8(returns), QString::fromUtf8(column)));
-  db().Execute("drop table [收入更正]");
-  const QString refusal = shell::MoneyUpgradeRefusal(db());
+  const QString refusal = UseTheVersionBefore();
   ASSERT_FALSE(refusal.isEmpty());
 
   TfrmbookZx& d = Dialog();
@@ -415,4 +410,70 @@ TEST_P(WithdrawalTest, RestoringANumberGivenAgainIsRefused) {
   test_support::Click(list.ToolButton14);
   EXPECT_EQ(Values("select [书籍名称] from [书籍资料]"), QStringList{"新书"});
   EXPECT_EQ(Value("select count(*) from [书籍注销]"), "1");
+}
+
+// Another desk lends the copy, on a database not yet upgraded, while the librarian reads the
+// question: the withdrawal waits for that lend, sees the loan and refuses, so no loan is left
+// naming a withdrawn copy and no charge is made that 升级 would count as taken.
+TEST_P(WithdrawalTest, ALendCommittedWhileTheQuestionIsOpenStopsTheWithdrawal) {
+  if (GetParam() != test_support::Engine::Server) GTEST_SKIP() << "the embedded engine's writers take turns";
+  Exec("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍每日租金],[书籍超期罚款]) "
+       "values ('学生',5,30,0,0.5)");
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[读者状态]) values ('R1','张三','学生','正常')");
+  AddBook("B1", "红楼梦");
+  TfrmbookZx& d = Dialog();
+  const QString refusal = UseTheVersionBefore();
+  ASSERT_FALSE(refusal.isEmpty());
+  LookUp(d, "B1");
+  std::unique_ptr<test_support::OtherDesk> other;
+  boxes.Expect(RequestKind::Message, [&](const Request& r) {
+    EXPECT_EQ(r.text, "是否确定注销当前书籍？");
+    other = LendAtAnotherDesk("B1");
+    return Answer::Button(idYes);
+  });
+  boxes.Expect(RequestKind::Message, "本次操作没有保存：" + refusal, Answer::Button(idOK));
+  test_support::Click(d.BitBtn1);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->Finish(), "");
+  EXPECT_EQ(seen.Rows("select [书籍编号],[在馆状态] from [书籍资料]"), QStringList{"B1|借出"});
+  EXPECT_EQ(seen.Rows("select [读者索引] from [书籍借阅清单]"), QStringList{"R1"});
+  EXPECT_EQ(seen.Rows("select count(*) from [书籍注销]"), QStringList{"0"});
+  ASSERT_TRUE(shell::schema::UpgradeDatabase(db(), platform::ProgramDir()).ok);
+}
+
+// A write the database refuses (here a key stored twice, as a unique index planted for the test
+// makes it) is said in the system's words at 注销 and 上架, and nothing of it is saved.
+TEST_P(WithdrawalTest, AWriteTheDatabaseRefusesIsSaidInTheSystemsWords) {
+  AddBook("B1", "红楼梦");
+  AddBook("B2", "水浒传");
+  TfrmbookZx& d = Dialog();
+  LookUp(d, "B2");
+  Withdraw(d);
+  Exec("create unique index probe1 on [书籍注销] ([操作员])");
+  const QString said = QStringLiteral("本次操作没有保存：与已有的记录重复。");
+  LookUp(d, "B1");
+  boxes.Expect(RequestKind::Message, "是否确定注销当前书籍？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, said, Answer::Button(idOK));
+  test_support::Click(d.BitBtn1);
+  EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍资料]"), QStringList{"B1"});
+  EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍注销]"), QStringList{"B2"});
+  Exec("create unique index probe2 on [书籍资料] ([书籍名称])");
+  Exec("update [书籍资料] set [书籍名称]='水浒传'");
+  TfrmBookZxMan& list = List();
+  boxes.Expect(RequestKind::Message, "是否确定把当前书籍上架？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, said, Answer::Button(idOK));
+  test_support::Click(list.ToolButton14);
+  EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍资料]"), QStringList{"B1"});
+  EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍注销]"), QStringList{"B2"});
+  boxes.Expect(RequestKind::Message, "是否确定把当前显示的所有书籍都上架吗？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, said, Answer::Button(idOK));
+  test_support::Click(list.ToolButton15);
+  EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍资料]"), QStringList{"B1"});
+  EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍注销]"), QStringList{"B2"});
+  EXPECT_EQ(list.ADOQuery1.RecordCount(), 1);
+  // 删除记录 on a row another desk has taken away meanwhile.
+  Exec("delete from [书籍注销]");
+  boxes.Expect(RequestKind::Message, "是否确定删除当前记录？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "本次操作没有保存：数据库没有接受这次操作。", Answer::Button(idOK));
+  test_support::Click(list.ToolButton3);
 }

@@ -216,6 +216,30 @@ TEST_P(StatusAndTypesTest, NewTypeStartsWithZeroLimitsAndNeedsAName) {
   EXPECT_EQ(list->ADOQuery1.State(), platform::db::DataSetState::Browse);
 }
 
+// A type the database refuses (here a key stored twice, as a unique index planted for the test
+// makes it) is said in the system's words, never the engine's, and nothing is saved.
+TEST_P(StatusAndTypesTest, ATypeTheDatabaseRefusesIsSaidInTheSystemsWords) {
+  auto& app = Application::Instance();
+  auto* list = app.CreateForm<Tfrmreadertype>(&connection);
+  app.CreateForm<TfrmAddRdType>(&list->DataSource1);
+  connection.Execute("update [读者类型] set [书籍借出册数]=5");
+  connection.Execute("update [读者类型] set [书籍借出册数]=0 where [类型名称]='学生'");
+  connection.Execute("create unique index probe1 on [读者类型] ([书籍借出册数]) where [书籍借出册数]=0");
+  const QStringList before = seen.Rows("select [类型名称] from [读者类型] order by [类型名称]");
+  list->Button1->SetVisible(false);
+  list->Show();
+  boxes.ExpectModal("TfrmAddRdType", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddRdType&>(f);
+    test_support::Fill(d.DBEdit1, "访客");  // a new type starts with no books lent, as 学生 here
+    boxes.Expect(RequestKind::Message, "本次操作没有保存：与已有的记录重复。", Answer::Button(idOK));
+    test_support::Click(d.BitBtn1);
+    test_support::Click(d.BitBtn2);
+    return d.ModalResult();
+  });
+  test_support::Click(list->Button2);
+  EXPECT_EQ(seen.Rows("select [类型名称] from [读者类型] order by [类型名称]"), before);
+}
+
 // A type saved under another type's name would merge their readers: it is refused in words on
 // every road to the type editor (the list opened for maintenance, the type picker of the reader
 // form), whether a type is renamed or added, and nothing changes.
