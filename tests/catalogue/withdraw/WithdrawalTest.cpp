@@ -105,7 +105,7 @@ TEST_P(WithdrawalTest, AFailedDeleteLeavesNoArchiveRow) {
   LookUp(d, "B1");
   Exec("delete from [书籍资料] where [书籍编号]='B1'");  // gone behind the dialog's back
   boxes.Expect(RequestKind::Message, "是否确定注销当前书籍？", Answer::Button(idYes));
-  boxes.Expect(RequestKind::Message, "本次操作没有保存：数据库没有接受这次操作。", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "本次操作没有保存：此记录已被删除！", Answer::Button(idOK));
   test_support::Click(d.BitBtn1);
   EXPECT_EQ(Value("select count(*) from [书籍注销]"), "0");
 }
@@ -474,6 +474,6 @@ TEST_P(WithdrawalTest, AWriteTheDatabaseRefusesIsSaidInTheSystemsWords) {
   // 删除记录 on a row another desk has taken away meanwhile.
   Exec("delete from [书籍注销]");
   boxes.Expect(RequestKind::Message, "是否确定删除当前记录？", Answer::Button(idYes));
-  boxes.Expect(RequestKind::Message, "本次操作没有保存：数据库没有接受这次操作。", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "本次操作没有保存：此记录已被删除！", Answer::Button(idOK));
   test_support::Click(list.ToolButton3);
 }
