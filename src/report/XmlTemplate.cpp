@@ -329,8 +329,19 @@ QString XMLTemplateText(TrpReport& report) {
 
 bool WriteXMLTemplate(TrpReport& report, QIODevice& stream) {
   // Characters outside the code page are written as character references.
-  QString text = XMLTemplateText(report), safe;
-  for (QChar c : text) safe += platform::text::IsGbkEncodable(c) ? QString(c) : "&#" + QString::number(c.unicode()) + ";";
+  // A character beyond the basic plane is one reference to its code point: a reference to
+  // either half of it is no XML character.
+  const QString text = XMLTemplateText(report);
+  QString safe;
+  safe.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      safe += "&#" + QString::number(QChar::surrogateToUcs4(c, text.at(++i))) + ";";
+      continue;
+    }
+    safe += platform::text::IsGbkEncodable(c) ? QString(c) : "&#" + QString::number(c.unicode()) + ";";
+  }
   const QByteArray bytes = platform::text::ToGbk(safe);
   return stream.write(bytes) == bytes.size();
 }

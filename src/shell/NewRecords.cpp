@@ -38,16 +38,25 @@ void SetNewRecordDefaults(platform::db::DataSet& record, NewRecordKind kind) {
     if (platform::db::Field* f = record.FindField(d.column)) f->SetValue(d.value);
 }
 
-void CompleteNewRecord(platform::db::Query& record, NewRecordKind kind) {
-  // Copies held, none said to be out: every one is on the shelf.
+void CompleteDefaults(NewRecordKind kind, std::vector<QVariant>& values) {
   const std::vector<RecordDefault> defaults = NewRecordDefaults(kind);
-  if (kind != NewRecordKind::Reader) {
-    const platform::db::Field* held = record.FindField(defaults[2].column);
-    platform::db::Field* onShelf = record.FindField(defaults[3].column);
-    if (held && onShelf && !EmptyValue(held->Value()) && EmptyValue(onShelf->Value())) onShelf->SetValue(held->Value());
+  values.resize(defaults.size());
+  // Copies held, none said to be out: every one is on the shelf.
+  if (kind != NewRecordKind::Reader && !EmptyValue(values[2]) && EmptyValue(values[3])) values[3] = values[2];
+  for (size_t i = 0; i < defaults.size(); ++i)
+    if (EmptyValue(values[i])) values[i] = defaults[i].value;
+}
+
+void CompleteNewRecord(platform::db::Query& record, NewRecordKind kind) {
+  std::vector<platform::db::Field*> fields;
+  std::vector<QVariant> values;
+  for (const RecordDefault& d : NewRecordDefaults(kind)) {
+    fields.push_back(record.FindField(d.column));
+    values.push_back(fields.back() ? fields.back()->Value() : QVariant());
   }
-  for (const RecordDefault& d : defaults)
-    if (platform::db::Field* f = record.FindField(d.column); f && EmptyValue(f->Value())) f->SetValue(d.value);
+  CompleteDefaults(kind, values);
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (fields[i] && EmptyValue(fields[i]->Value())) fields[i]->SetValue(values[i]);
   if (kind != NewRecordKind::Book && kind != NewRecordKind::Periodical) return;
   // The lists, desks and labels show a class by its name, as the book form names a typed code.
   const platform::db::Field* code = record.FindField(QStringLiteral("中图分类"));

@@ -27,6 +27,13 @@ struct RecordDefault {
 // "正常", no deposit, no expiry.
 std::vector<RecordDefault> NewRecordDefaults(NewRecordKind kind);
 
+// What a new record holds in the default columns, `values[i]` in NewRecordDefaults(kind)[i]'s
+// column (null where the record lacks it), completed in place: each empty one takes its default,
+// and copies on the shelf left empty take the copies held (a new item's copies are all on the
+// shelf; "3 held, 1 on the shelf" would show two lent with no loan). Every road that posts a new
+// record completes it here.
+void CompleteDefaults(NewRecordKind kind, std::vector<QVariant>& values);
+
 // A record just appended takes every default (the columns the data set has).
 void SetNewRecordDefaults(platform::db::DataSet& record, NewRecordKind kind);
 // A new record about to be posted: each default column still empty (null or blank) takes its

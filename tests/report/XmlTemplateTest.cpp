@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include "report/MemoView.h"
@@ -39,4 +41,29 @@ TEST(XmlTemplateReader, AStandardReaderReadsTheDeclaredEncodingBack) {
   EXPECT_EQ(elements, (QStringList{"TrpReport", "TrpReportPage", "TrpMasterData", "TrpMemoView"}));
   EXPECT_EQ(memoText, text);
   EXPECT_EQ(memoLeft, "22");  // relative to the print area
+}
+
+// A character beyond the code page (a rare character in a name) is one reference to its code
+// point: a reference to half of it is not XML, and a reader refuses the file.
+TEST(XmlTemplateReader, ACharacterBeyondTheCodePageReadsBackAsItself) {
+  TrpReport r;
+  TemplateBuilder b(r);
+  TrpPage& page = b.AddPage();
+  const QString text = QString::fromUtf8("读者：𠮷祥 €");
+  b.AddMemo(page, QRect(page.PrintAreaLeft(), 40, 200, 24), {text}).Name = "Memo1";
+  QTemporaryDir dir;
+  const QString file = dir.filePath("rare.rpx");
+  ASSERT_TRUE(SaveXMLTemplateFile(r, file));
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  EXPECT_TRUE(bytes.contains("&#134071;")) << bytes.toStdString();
+
+  QXmlStreamReader xml(bytes);
+  QString memoText;
+  while (!xml.atEnd())
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("TrpMemoView"))
+      memoText = xml.attributes().value("Memo.text").toString();
+  ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_EQ(memoText, text);
 }

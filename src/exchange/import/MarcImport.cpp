@@ -489,7 +489,8 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
         // Looked up at the first row, so a missing column fails as that row's fault.
         std::optional<MappedFields> fields;
         int number = -1, speciesField = -1, callNumber = -1;
-        std::vector<std::pair<int, QVariant>> defaults;  // places of a new record's default columns
+        std::vector<int> defaults;  // places of a new record's default columns
+        std::vector<QVariant> defaultValues;
         int speciesClass = -1;
         std::vector<int> speciesKinds;  // places of the kind columns, -1 for one the result lacks
         std::vector<std::optional<QString>> kindValues;
@@ -529,15 +530,18 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
           for (const QString& copyNumber : numbers) {
             if (number < 0) {
               for (const shell::RecordDefault& d : shell::NewRecordDefaults(kind_.records))
-                defaults.emplace_back(row.Column(d.column), d.value);
+                defaults.push_back(row.Column(d.column));
               number = row.Column(kind_.numberTarget);
               fields = ResolveFields(target, row);
             }
             row.SetText(number, copyNumber);
             FillRow(row, *fields, record, classCode);
             // What the mapping left empty is what a new record of the form holds.
-            for (const auto& [column, value] : defaults)
-              if (shell::EmptyValue(row.Value(column))) row.SetValue(column, value);
+            defaultValues.clear();
+            for (int column : defaults) defaultValues.push_back(row.Value(column));
+            shell::CompleteDefaults(kind_.records, defaultValues);
+            for (size_t i = 0; i < defaults.size(); ++i)
+              if (shell::EmptyValue(row.Value(defaults[i]))) row.SetValue(defaults[i], defaultValues[i]);
             if (species) {
               if (speciesField < 0) {
                 speciesField = row.Column(QStringLiteral("种次号"));

@@ -461,6 +461,16 @@ void Beep(int frequency, int duration) {
   Respond(r);
 }
 
+void SayLostExcelRows(const std::vector<int>& rows) {
+  if (rows.empty()) return;
+  QStringList named;
+  for (std::size_t i = 0; i < rows.size() && i < 20; ++i) named << QString::number(rows[i]);
+  if (rows.size() > 20) named << QStringLiteral("……");
+  MessageBox(QStringLiteral("Excel文件中第 ") + named.join(QStringLiteral("、")) +
+                 QStringLiteral(" 行有Excel文件的编码存不下的字符（如生僻字），已写成“?”，请在Excel中改正。"),
+             QStringLiteral("提示"), MB_ICONEXCLAMATION);
+}
+
 void Warn(const QString& text, QWidget* focus) {
   MessageBox(text, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
   if (auto* control = AsControl(focus)) control->SetFocus();

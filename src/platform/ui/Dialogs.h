@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QPrinter;
 class QWidget;
@@ -165,5 +166,9 @@ void Beep(int frequency = 0, int duration = 0);
 void Warn(const QString& text, QWidget* focus = nullptr);
 void Inform(const QString& text);
 bool AskYesNo(const QString& text, unsigned icon = MB_ICONEXCLAMATION);
+// Names the rows (1-based, ascending, the first twenty) of an Excel file just written whose
+// characters its code page could not hold and were written as "?", so the librarian can correct
+// them there; said before the export's success. Nothing for no rows.
+void SayLostExcelRows(const std::vector<int>& rows);
 
 }  // namespace platform::ui

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "platform/ui/Dialogs.h"
 #include "report/EngineState.h"
 #include "report/LangStrings.h"
 #include "report/MemoView.h"
@@ -64,6 +65,7 @@ bool ExportPrepared(TrpReport& report, TrpExportFilter& filter, const QString& r
   report.TerminateRequested = false;
   filter.FileName = fileName;
   filter.Stream = &file;
+  filter.LostRows.clear();
   filter.BeginDoc();
   ExportTotalPages = pages.Count();
   const bool finished = engine::RunWithProgress(report, LoadLangString(55203), LoadLangString(55205), [&] {
@@ -80,6 +82,7 @@ bool ExportPrepared(TrpReport& report, TrpExportFilter& filter, const QString& r
   bool written = false;
   if (!finished || report.TerminateRequested) file.cancelWriting();
   else if (!(written = file.commit())) ShowErrorBox(QStringLiteral("无法写入文件：") + fileName);
+  if (written) platform::ui::SayLostExcelRows(filter.LostRows);
   if (filter.OnAfterExport) filter.OnAfterExport(fileName);
   return written;
 }

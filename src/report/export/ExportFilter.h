@@ -31,6 +31,9 @@ class TrpExportFilter : public TrpExportSink {
 
   QString FileName;
   QIODevice* Stream = nullptr;
+  // The file's rows (1-based) where characters its code page cannot hold were written as "?";
+  // named to the librarian once the file is written.
+  std::vector<int> LostRows;
   // Before the file is opened: may change the file name, or stop the export (goOn := false).
   std::function<void(QString& fileName, bool& goOn)> OnBeforeExport;
   // After the pages were written (or the writing was stopped), with the file's name.

@@ -116,7 +116,9 @@ void TrpXlsExport::EndPage() {
         qToLittleEndian<double>(value, v.data());
         Record(0x0203, head + v);
       } else {
-        QByteArray bytes = platform::text::ToGbk(c.text).left(65527);
+        bool whole = true;
+        QByteArray bytes = platform::text::ToGbk(c.text, &whole).left(65527);
+        if (!whole && (LostRows.empty() || LostRows.back() != row_ + 1)) LostRows.push_back(row_ + 1);
         QByteArray len(2, '\0');
         qToLittleEndian<quint16>(static_cast<quint16>(bytes.size()), len.data());
         Record(0x0204, head + len + bytes);

@@ -182,16 +182,8 @@ bool ExportGrid(grid::TCustomDBGridGx* grid, ExportKind kind) {
                  QStringLiteral("确认"), MB_YESNO | MB_ICONEXCLAMATION) != idYes) {
     return false;
   }
-  const std::vector<int> lost = format.write(grid, target, true);
-  if (!lost.empty()) {
-    // Said before the success: the librarian can correct those rows by hand.
-    QStringList rows;
-    for (std::size_t i = 0; i < lost.size() && i < 20; ++i) rows << QString::number(lost[i]);
-    if (lost.size() > 20) rows << QStringLiteral("……");
-    MessageBox(QStringLiteral("Excel文件中第 ") + rows.join(QStringLiteral("、")) +
-                   QStringLiteral(" 行有Excel文件的编码存不下的字符（如生僻字），已写成“?”，请在Excel中改正。"),
-               QStringLiteral("提示"), MB_ICONEXCLAMATION);
-  }
+  // Said before the success: the librarian can correct those rows by hand.
+  platform::ui::SayLostExcelRows(format.write(grid, target, true));
   if (MessageBox(QStringLiteral("文件导出成功！路径为【") + target +
                      QStringLiteral("】是否现在打开此文件？"),
                  QStringLiteral("提示确认"), MB_YESNO | MB_ICONINFORMATION) == idYes) {

@@ -409,3 +409,35 @@ TEST_F(MarcImportTest, AMappedDefaultColumnTheRecordLeavesEmptyKeepsItsDefault) 
   EXPECT_EQ(Rows("select [书籍名称],[在馆状态],[藏书总量],[馆内剩余],[入库时间] from [书籍资料]"),
             QStringList{"红楼梦|在馆|1|1|2024-05-20"});
 }
+
+namespace {
+class MarcImportCopiesTest : public test_support::OnEngines<MarcImportTest> {};
+}  // namespace
+
+// Counted stock: a record the mapping gives 3 copies comes in with all 3 on the shelf, not 3 held
+// and 1 on the shelf (two shown lent with no loan); one whose mapping says how many are on the
+// shelf keeps that, and one the mapping leaves empty holds one copy on the shelf.
+TEST_P(MarcImportCopiesTest, CopiesOnTheShelfFollowTheCopiesTheMappingSets) {
+  platform::ui::Application::Instance().CreateForm<shell::Tfrmlogin>();
+  shell::frmlogin->OneToOneMode = 0;
+  Exec("update [参数设置] set [一对一]=0");
+  Exec("insert into [marc] ([序号],[图书字段],[列宽],[marc字段],[标识],[导入数据库字段]) "
+       "values (98,'总量',60,'906','a','藏书总量')");
+  Exec("insert into [marc] ([序号],[图书字段],[列宽],[marc字段],[标识],[导入数据库字段]) "
+       "values (99,'剩余',60,'906','b','馆内剩余')");
+  auto record = [](const QString& title, QList<QPair<QChar, QString>> copies) {
+    QList<FieldSpec> fields = {{"001", "012000001", {}},
+                               {"200", "1 ", {{'a', title}}},
+                               {"690", "  ", {{'a', "I242.4"}}}};
+    if (!copies.isEmpty()) fields.append({"906", "  ", copies});
+    return BuildRecord(fields);
+  };
+  auto* form = Open<TfrmDrMarc>(record("三册", {{'a', "3"}}) + record("两册在馆", {{'a', "3"}, {'b', "2"}}) +
+                                record("红楼梦", {}));
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select [书籍名称],[藏书总量],[馆内剩余],[在馆状态] from [书籍资料] order by [书籍编号]"),
+            (QStringList{"三册|3|3|在馆", "两册在馆|3|2|在馆", "红楼梦|1|1|在馆"}));
+}
+
+BOTH_ENGINES(MarcImportCopiesTest);

@@ -296,3 +296,32 @@ TEST_F(PreviewFormTest, ToolGlyphsShowNoEdgeOfAKeyedColour) {
   });
   engine::RunAndPreview(report);
 }
+
+// A reader named 𠮷祥 cannot be held by the Excel worksheet's code page: saving the preview as
+// Excel names the row that lost the character, as the list's Excel export does.
+TEST_F(PreviewFormTest, SavingAsExcelNamesTheRowsThatLostCharacters) {
+  TrpReport names;
+  TemplateBuilder b(names);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, PageHeader, 20, 70);
+  b.AddMemo(page, QRect(40, 25, 300, 24), {QStringLiteral("读者名单")});
+  b.AddMemo(page, QRect(40, 60, 300, 24), {QString::fromUtf8("𠮷祥")});
+  QTemporaryDir dir;
+  const QString file = dir.filePath("names.xls");
+  boxes.ExpectModal("rpPreviewForm", [&](TForm& f) {
+    auto& form = static_cast<TrpPreviewForm&>(f);
+    boxes.Expect(RequestKind::SaveFile, [&](const Request& r) {
+      EXPECT_TRUE(r.filter.contains("*.xls"));
+      return Answer::File(file);
+    });
+    boxes.Expect(RequestKind::Message, "Excel文件中第 2 行有Excel文件的编码存不下的字符（如生僻字）",
+                 Answer::Button(idOK));
+    test_support::Click(form.SaveBtn);
+    EXPECT_TRUE(boxes.Done());
+    test_support::Click(form.ExitBtn);
+    return f.ModalResult();
+  });
+  engine::RunAndPreview(names);
+  EXPECT_TRUE(boxes.Done());
+  EXPECT_TRUE(QFileInfo::exists(file));
+}
