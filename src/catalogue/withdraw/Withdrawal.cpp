@@ -436,7 +436,9 @@ void TWithdrawnList::ToolButton12Click() {
   ADOQuery1.CheckBrowseMode();  // a typed reason goes in before its row goes out
   if (!AskYesNo(QStringLiteral("是否确定删除全部记录？"), MB_ICONEXCLAMATION)) return;
   // A failure is shown, not followed by a success message.
-  ADOQuery1.GetConnection()->Execute("delete from [" + kind_.archive + "]");
+  if (!SavedInTransaction(*ADOQuery1.GetConnection(),
+                          [&] { ADOQuery1.GetConnection()->Execute("delete from [" + kind_.archive + "]"); }))
+    return;
   Inform(QStringLiteral("删除全部记录成功！"));
   ToolButton6Click();
 }

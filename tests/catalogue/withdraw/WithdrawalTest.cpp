@@ -471,6 +471,20 @@ TEST_P(WithdrawalTest, AWriteTheDatabaseRefusesIsSaidInTheSystemsWords) {
   EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍资料]"), QStringList{"B1"});
   EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍注销]"), QStringList{"B2"});
   EXPECT_EQ(list.ADOQuery1.RecordCount(), 1);
+  // 删除全部 while the database refuses the delete (an engine's English reason).
+  if (GetParam() == test_support::Engine::Server) {
+    Exec("create function keep_archive() returns trigger language plpgsql as $$ begin "
+         "raise exception 'archive kept'; end $$");
+    Exec("create trigger keep_archive before delete on \"书籍注销\" for each row execute function keep_archive()");
+  } else {
+    Exec("create trigger keep_archive before delete on [书籍注销] begin select raise(abort, 'archive kept'); end");
+  }
+  boxes.Expect(RequestKind::Message, "是否确定删除全部记录？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "本次操作没有保存：数据库没有接受这次操作。", Answer::Button(idOK));
+  test_support::Click(list.ToolButton12);
+  EXPECT_EQ(seen.Rows("select [书籍编号] from [书籍注销]"), QStringList{"B2"});
+  Exec(GetParam() == test_support::Engine::Server ? "drop trigger keep_archive on \"书籍注销\""
+                                                  : "drop trigger keep_archive");
   // 删除记录 on a row another desk has taken away meanwhile.
   Exec("delete from [书籍注销]");
   boxes.Expect(RequestKind::Message, "是否确定删除当前记录？", Answer::Button(idYes));

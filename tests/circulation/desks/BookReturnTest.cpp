@@ -236,6 +236,60 @@ TEST_P(BookReturnTest, AnOwedChargeIsOwedAgainWhenItsDeductionIsReversed) {
   test_support::Enter(desk->Edit1, "R1");
 }
 
+// A desk left showing a reader while another desk returns one of his books or takes his owed
+// charge: its 从押金里扣 and its offer take nothing, in either stock mode.
+TEST_P(BookReturnTest, AStaleDeskTakesNothingAnotherDeskAlreadySettled) {
+  shell::frmlogin->ReturnMode = 1;
+  for (const int perCopy : {1, 0}) {
+    SCOPED_TRACE(perCopy);
+    shell::frmlogin->OneToOneMode = perCopy;
+    Exec("delete from [书籍借阅清单]");
+    Exec("delete from [书籍归还清单]");
+    Exec("delete from [读者充押金]");
+    Exec("update [读者资料] set [押金金额]=20 where [读者编号]='R1'");
+    Exec("insert into [读者充押金] ([读者编号],[读者姓名],[充押金额],[备注]) values ('R1','张三',20,'押金')");
+    Exec("update [书籍资料] set [馆内剩余]=0,[在馆状态]='借出' where [书籍编号] in ('B1','B2')");
+    Lend("B1", today.addDays(-4), today.addDays(26));  // rent ￥2.00
+    Lend("B2", today.addDays(-2), today.addDays(28));  // rent ￥1.00
+    const auto money = [this] {
+      return Rows("select [押金金额] from [读者资料] where [读者编号]='R1'") +
+             Rows("select [充押金额] from [读者充押金] order by [序号]");
+    };
+    Scan("B1");
+    ASSERT_EQ(desk->ListView1->Count(), 2);
+    // Another desk returns B2 and is paid its rent in cash.
+    Exec("delete from [书籍借阅清单] where [书籍索引]=?", {BookId("B2")});
+    Exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[借出天数],[租金金额],[超期天数],"
+         "[罚款金额],[操作员],[归还方式],[收款日期],[收款方式]) values "
+         "('R1',?,'2024-05-18','2024-05-20','2',1,'0',0,'李','归还','2024-05-20','现金')",
+         {BookId("B2")});
+    Exec(perCopy ? "update [书籍资料] set [在馆状态]='在馆' where [书籍编号]='B2'"
+                 : "update [书籍资料] set [馆内剩余]=1 where [书籍编号]='B2'");
+    ExpectBox("是否确定从读者押金中扣除租金罚款￥3.00，并归还选中的书籍？", idYes);
+    ExpectBox("B2：此书还没有借出！");
+    test_support::Click(desk->SpeedButton2);
+    EXPECT_EQ(money(), (QStringList{"20", "20"}));
+    EXPECT_EQ(Rows("select [书籍索引] from [书籍借阅清单]"), QStringList{QString::number(BookId("B1"))});
+    EXPECT_EQ(Rows("select count(*) from [书籍归还清单]"), QStringList{"1"});
+    EXPECT_EQ(Rows("select [馆内剩余],[在馆状态] from [书籍资料] where [书籍编号] in ('B1','B2') order by [书籍编号]"),
+              (perCopy ? QStringList{"0|借出", "0|在馆"} : QStringList{"0|借出", "1|借出"}));
+
+    // His charge is owed; while the offer is open another desk takes it in cash.
+    test_support::Click(desk->BitBtn3);
+    Exec("update [书籍归还清单] set [收款日期]=null,[收款方式]=null");
+    boxes.Expect(RequestKind::Message, [this](const Request& r) {
+      EXPECT_TRUE(r.text.startsWith("读者【张三】尚有欠款￥1.00未交：")) << r.text.toStdString();
+      Exec("update [书籍归还清单] set [收款日期]='2024-05-20',[收款方式]='现金'");
+      return Answer::Button(idNo);
+    });
+    ExpectBox("欠款已经收取过了，请重新查询读者！");
+    test_support::Enter(desk->Edit1, "R1");
+    EXPECT_EQ(money(), (QStringList{"20", "20"}));
+    EXPECT_EQ(Rows("select [收款方式],[押金序号] from [书籍归还清单]"), QStringList{"现金|"});
+    test_support::Click(desk->BitBtn3);
+  }
+}
+
 // Without the 充扣押金 right the owed charges are offered in cash only: no choice that would be
 // refused after it.
 TEST_P(BookReturnTest, WithoutTheDepositRightOwedChargesAreOfferedInCash) {
