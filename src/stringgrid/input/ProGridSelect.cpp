@@ -11,12 +11,6 @@
 
 namespace stringgrid {
 
-namespace {
-void Grow(std::vector<bool>& flags, int index) {
-  if (index >= static_cast<int>(flags.size())) flags.resize(static_cast<size_t>(index) + 1, false);
-}
-}  // namespace
-
 // ---- disjunct selections ----
 
 TBaseGrid::RowCells* TProStringGrid::PickedRecord(int mark) const {
@@ -69,15 +63,14 @@ const std::vector<int>& TProStringGrid::SelectedRows() const {
 
 bool TProStringGrid::ColDisjunctSelected(int col) const {
   if (col < 0 || col >= ColCount()) throw EProGridError("Invalid column accessed");
-  Grow(colSelect_, col);
-  return colSelect_[static_cast<size_t>(col)];
+  return ColumnAt(col).picked;
 }
 
 void TProStringGrid::SetColDisjunctSelected(int col, bool value) {
   if (col < 0 || col >= ColCount()) throw EProGridError("Invalid column accessed");
-  Grow(colSelect_, col);
-  if (colSelect_[static_cast<size_t>(col)] == value) return;
-  colSelect_[static_cast<size_t>(col)] = value;
+  ColumnRecord& record = ColumnAt(col);
+  if (record.picked == value) return;
+  record.picked = value;
   RepaintCol(col);
 }
 
@@ -91,10 +84,11 @@ void TProStringGrid::ClearRowDisjunctSelection() {
 }
 
 void TProStringGrid::ClearColDisjunctSelection() {
-  for (size_t c = 0; c < colSelect_.size(); ++c) {
-    if (colSelect_[c]) RepaintCol(static_cast<int>(c));
+  for (size_t c = 0; c < columns_.size(); ++c) {
+    if (!columns_[c].picked) continue;
+    columns_[c].picked = false;
+    RepaintCol(static_cast<int>(c));
   }
-  colSelect_.assign(colSelect_.size(), false);
 }
 
 bool TProStringGrid::CellDisjunctSelected(int col, int row) const {
@@ -168,7 +162,7 @@ int TProStringGrid::SelectedRowCount() const {
 bool TProStringGrid::DisjunctSelectedCell(int col, int row) const {
   if (MouseActions.DisjunctRowSelect && row >= 0 && row < static_cast<int>(Rows().size()) && Rows()[static_cast<size_t>(row)].picked)
     return true;
-  if (MouseActions.DisjunctColSelect && col < static_cast<int>(colSelect_.size()) && colSelect_[static_cast<size_t>(col)])
+  if (MouseActions.DisjunctColSelect && col >= 0 && col < static_cast<int>(columns_.size()) && columns_[static_cast<size_t>(col)].picked)
     return true;
   return false;
 }
@@ -425,7 +419,7 @@ int TProStringGrid::RealCurrentCol() const { return RealColIndex(Col()); }
 int TProStringGrid::DisplColIndex(int col) const { return DisplColIndexOf(col); }
 
 bool TProStringGrid::ColumnVisible(int realCol) const {
-  return realCol < 0 || realCol > kMaxHiddenColumns - 1 || columnVisible_[static_cast<size_t>(realCol)];
+  return !IsHiddenColumn(realCol);
 }
 
 bool TProStringGrid::IsIgnoredColumn(int col) const {
@@ -630,8 +624,8 @@ void TProStringGrid::ClearSelection() {
       if (level > 0) GetCellProperties(0, r)->NodeLevel = level;
     }
   } else if (MouseActions.DisjunctColSelect) {
-    for (size_t c = 0; c < colSelect_.size(); ++c) {
-      if (!colSelect_[c] || static_cast<int>(c) >= ColCount()) continue;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+      if (!columns_[c].picked || static_cast<int>(c) >= ColCount()) continue;
       if (GroupedColumn() > 0) clearRect(static_cast<int>(c), 0, static_cast<int>(c), RowCount() - 1);
       else ClearCols(static_cast<int>(c), 1);
     }
