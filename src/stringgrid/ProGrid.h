@@ -1163,7 +1163,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ClearColDisjunctSelection();
   // The cells picked one by one with DisjunctCellSelect (Ctrl+click or Ctrl+Space adds or
   // removes a cell; a plain click or Space starts the list over).
-  const std::vector<QPoint>& DisjunctCells() const { return disjunctCells_; }
+  const std::vector<QPoint>& DisjunctCells() const;
   bool CellDisjunctSelected(int col, int row) const;
   void ClearDisjunctCells();
   void SelectRowsOfRange(bool all);
@@ -1734,7 +1734,12 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // The row record a disjunct pick index names (a real row with RowSelectPersistent, hidden or
   // shown, else a display row); nullptr when none.
   RowCells* PickedRecord(int mark) const;
-  std::vector<QPoint> disjunctCells_;
+  // The picked cells are kept with their rows; this is what DisjunctCells last read off them.
+  mutable std::vector<QPoint> disjunctCells_;
+  int cellPicks_ = 0;
+  // Every cell pick dropped, shown rows and hidden alike (repainting what showed).
+  void DropCellPicks();
+  void PickCell(const QPoint& cell);
   // The one row check box graphic column 0 shows with HotmailRowSelect.
   mutable TCellGraphic rowCheckGraphic_;
   void RowCheckPress(int row);
