@@ -255,6 +255,8 @@ class TBaseGrid : public grid::TCustomGrid {
     bool modified = false;  // the row-modified mark
     bool picked = false;    // the disjunct row pick
     int unsortedPlace = 0;  // the row's place before any sort, while the grid knows that order
+    // The row's cells picked one by one: (the column's lasting id, when it was picked).
+    std::vector<std::pair<int, int>> pickedCells;
   };
 
  protected:

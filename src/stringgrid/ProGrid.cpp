@@ -19,7 +19,6 @@
 namespace stringgrid {
 
 TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
-  columnVisible_.fill(true);
   Bands.OnChange = [this] { viewport()->update(); };
   ControlLook.OnChange = [this] { viewport()->update(); };
   BackGround.OnChange = [this] { viewport()->update(); };

@@ -1163,7 +1163,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ClearColDisjunctSelection();
   // The cells picked one by one with DisjunctCellSelect (Ctrl+click or Ctrl+Space adds or
   // removes a cell; a plain click or Space starts the list over).
-  const std::vector<QPoint>& DisjunctCells() const { return disjunctCells_; }
+  const std::vector<QPoint>& DisjunctCells() const;
   bool CellDisjunctSelected(int col, int row) const;
   void ClearDisjunctCells();
   void SelectRowsOfRange(bool all);
@@ -1525,7 +1525,22 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ShowRealRange(int fromReal, int toReal, bool byProgramToo, const std::function<bool(int)>& shows = {});
   // The real rows the program hid, ascending.
   std::vector<int> ProgramHiddenRows() const;
-  std::array<bool, kMaxHiddenColumns + 1> columnVisible_{};
+  // A column as the grid keeps it: the marks that belong to the column, which go wherever the
+  // column goes (moved, inserted before, taken out) with nothing to carry them.
+  struct ColumnRecord {
+    int id = 0;              // a lasting name (from 1); a sub-header names its column by it
+    bool picked = false;     // the disjunct column pick
+    bool visible = true;
+    int subGroupMade = 0;    // when its sub-grouping was made (0: not sub-grouped)
+    int subGroupTitle = 0;   // the column whose cells hold its sub-headers' titles
+  };
+  mutable std::vector<ColumnRecord> columns_;
+  mutable int lastColumnId_ = 0;
+  int subGroupsMade_ = 0;
+  // The record of a column (made on first use); the column of a record's id, -1 when gone.
+  ColumnRecord& ColumnAt(int col) const;
+  int ColumnOf(int id) const;
+  ColumnRecord NewColumn() const { return ColumnRecord{++lastColumnId_}; }
   std::vector<int> ignoredColumns_;
   int hiddenColCount_ = 0;
   std::vector<int> columnOrder_;
@@ -1638,14 +1653,12 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void GroupColumnsShifted(int from, int by);
   // Before columns are taken out: the group titles among them move to the column beside them.
   void MoveGroupTitlesOutOf(int col, int count);
-  // Each sub-grouping made: the column whose values its sub-headers hold, and the column they
-  // hold them in. Both follow their columns when columns move, come or go.
-  struct SubGrouping {
-    int column = 0, title = 0;
-  };
-  std::vector<SubGrouping> subGroups_;
-  // Renumbers the sub-groupings' columns, in the record and in every sub-header (shown or not).
-  void FollowSubGroupColumns(const std::function<int(int)>& follow);
+  // The sub-grouped columns, in the order their sub-groupings were made.
+  std::vector<int> SubGroupedColumns() const;
+  // The ids of the columns in their order, and the sub-headers' column indexes made to follow
+  // the columns after a change (given the ids before it).
+  std::vector<int> ColumnIds() const;
+  void SubHeadersFollowColumns(const std::vector<int>& idsBefore);
   int SubGroupTitleCol(int col) const;
   QString groupedFooter_;
   bool grouping_ = false;
@@ -1716,13 +1729,17 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TControlCombo* controlCombo_ = nullptr;
   QWidget* FormControlEditor() const;
   QPoint formControlCell_{-1, -1};
-  // Disjunct selections and row marks, indexed by display row or column.
-  mutable std::vector<bool> colSelect_;
+  // Disjunct selections and row marks, indexed by display row.
   mutable std::vector<int> selectedRows_;  // what SelectedRows last read off the rows
   // The row record a disjunct pick index names (a real row with RowSelectPersistent, hidden or
   // shown, else a display row); nullptr when none.
   RowCells* PickedRecord(int mark) const;
-  std::vector<QPoint> disjunctCells_;
+  // The picked cells are kept with their rows; this is what DisjunctCells last read off them.
+  mutable std::vector<QPoint> disjunctCells_;
+  int cellPicks_ = 0;
+  // Every cell pick dropped, shown rows and hidden alike (repainting what showed).
+  void DropCellPicks();
+  void PickCell(const QPoint& cell);
   // The one row check box graphic column 0 shows with HotmailRowSelect.
   mutable TCellGraphic rowCheckGraphic_;
   void RowCheckPress(int row);

@@ -60,9 +60,20 @@ int TProStringGrid::DisplRowIndex(int realRow) const {
   return realRow - static_cast<int>(HiddenFrom(hiddenRows_, realRow) - hiddenRows_.begin());
 }
 
+TProStringGrid::ColumnRecord& TProStringGrid::ColumnAt(int col) const {
+  while (static_cast<int>(columns_.size()) <= col) columns_.push_back(NewColumn());
+  return columns_[static_cast<size_t>(col)];
+}
+
+int TProStringGrid::ColumnOf(int id) const {
+  for (size_t c = 0; c < columns_.size(); ++c)
+    if (columns_[c].id == id) return static_cast<int>(c);
+  return -1;
+}
+
 bool TProStringGrid::IsHiddenColumn(int realCol) const {
-  if (realCol < 0 || realCol >= kMaxHiddenColumns) return false;
-  return !columnVisible_[static_cast<size_t>(realCol)];
+  if (realCol < 0 || realCol >= kMaxHiddenColumns || realCol >= static_cast<int>(columns_.size())) return false;
+  return !columns_[static_cast<size_t>(realCol)].visible;
 }
 
 int TProStringGrid::RealColIndex(int displayCol) const {
@@ -363,19 +374,17 @@ void TProStringGrid::InsertCols(int col, int count) {
   for (TGridItem& item : hiddenRows_) {
     for (int i = 0; i < count; ++i) item.Items.emplace(item.Items.begin() + std::min<size_t>(col, item.Items.size()));
   }
-  if (col < kMaxHiddenColumns) {
-    for (int c = kMaxHiddenColumns; c >= col + count; --c) columnVisible_[static_cast<size_t>(c)] = columnVisible_[static_cast<size_t>(c - count)];
-    for (int c = col; c < std::min(col + count, kMaxHiddenColumns + 1); ++c) columnVisible_[static_cast<size_t>(c)] = true;
-  }
+  const std::vector<int> idsBefore = ColumnIds();
+  for (int i = 0; i < count; ++i) columns_.insert(columns_.begin() + col + i, NewColumn());
   SetColCount(ColCount() + count);
   for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
   ResetColumnOrder();
   GroupColumnsShifted(col, count);
+  SubHeadersFollowColumns(idsBefore);
   for (TFilterData& f : Filter)
     if (f.Column >= col) f.Column += count;
-  // A picked column and the controls placed in cells stay with their columns.
-  if (col < static_cast<int>(colSelect_.size())) colSelect_.insert(colSelect_.begin() + col, static_cast<size_t>(count), false);
+  // The controls placed in cells stay with their columns.
   for (TControlEntry& e : CellControls)
     if (e.Col >= col) e.Col += count;
   UpdateCellControls();
@@ -395,21 +404,19 @@ void TProStringGrid::RemoveCols(int col, int count) {
     const size_t to = std::min<size_t>(col + count, item.Items.size());
     item.Items.erase(item.Items.begin() + from, item.Items.begin() + to);
   }
-  for (int c = col; c <= kMaxHiddenColumns; ++c) {
-    columnVisible_[static_cast<size_t>(c)] = c + count <= kMaxHiddenColumns ? columnVisible_[static_cast<size_t>(c + count)] : true;
-  }
+  const std::vector<int> idsBefore = ColumnIds();
+  columns_.erase(columns_.begin() + col, columns_.begin() + col + count);
   SetColCount(ColCount() - count);
   for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
   ResetColumnOrder();
   GroupColumnsShifted(col + count, -count);
+  SubHeadersFollowColumns(idsBefore);
   // The filter keeps to its columns; what tested a column taken out goes with it.
   std::erase_if(Filter, [&](const TFilterData& f) { return f.Column >= col && f.Column < col + count; });
   for (TFilterData& f : Filter)
     if (f.Column >= col + count) f.Column -= count;
-  // So do a picked column and the controls placed in cells; those of the columns taken out go.
-  if (col < static_cast<int>(colSelect_.size()))
-    colSelect_.erase(colSelect_.begin() + col, colSelect_.begin() + std::min(col + count, static_cast<int>(colSelect_.size())));
+  // So do the controls placed in cells; those of the columns taken out go.
   std::erase_if(CellControls, [&](const TControlEntry& e) {
     const bool gone = e.Col >= col && e.Col < col + count;
     if (gone && e.Control) e.Control->hide();

@@ -5,7 +5,8 @@
 // joins it; a header is not a book), a closed group shows none of its books, a book the program hid
 // stays hidden whatever opens, closes or moves, a sort leaves each group's shown books in order, the
 // footer totals the prices shown, a control stays in its book's cell as rows and columns come, go and
-// move and, sub-grouped on price, a book has the price of the sub-group it stands in. Every step
+// move, a column picked stays picked as columns come, go and move and, sub-grouped on price, a book
+// has the price of the sub-group it stands in. Every step
 // meets every state: grouped, sub-grouped, filtered, closed, hidden, with ExpandOne on or off.
 // LIBRARY_WALK_SEEDS (default 6), LIBRARY_WALK_STEPS (default 120) and LIBRARY_WALK_SEED (the
 // first seed, default 1) make the walk longer or replay one; a failing walk prints its seed and
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <memory>
 #include <map>
+#include <set>
 #include <random>
 
 #include "stringgrid/ProGrid.h"
@@ -433,6 +435,7 @@ class GridWalk {
         g().Group(groupedAt_);
         if (!Grouped()) return QStringLiteral("Group(%1): no rows to group").arg(groupedAt_);
         cols_.erase(cols_.begin() + groupedAt_);
+        pickedCols_.erase(kCategory);  // its column went; UnGroup gives back a new one
         ResetFirstOrder();
         return QStringLiteral("Group(%1)").arg(groupedAt_);
       }
@@ -719,6 +722,16 @@ class GridWalk {
         SetSubGrouped(true);
         return QStringLiteral("SubGroup(%1)").arg(col);
       }
+      case 31: {  // a column picked or let go by a call: the pick stays with its column
+        const int c = Pick(1, g().ColCount() - 1);
+        const Field f = cols_[static_cast<size_t>(c)];
+        if (f == kBlank) return {};
+        const bool on = !pickedCols_.count(f);
+        if (on) pickedCols_.insert(f);
+        else pickedCols_.erase(f);
+        g().SetColDisjunctSelected(c, on);
+        return QStringLiteral("column %1 picked %2").arg(c).arg(on);
+      }
       default:
         return {};
     }
@@ -738,6 +751,11 @@ class GridWalk {
     if (g().ColCount() != static_cast<int>(cols_.size()))
       return Fail(after, QStringLiteral("%1 columns, the model has %2").arg(g().ColCount()).arg(cols_.size()));
     if (g().ColumnOrder() != firstOrder_) return Fail(after, "the column order is not the columns' first order");
+    for (size_t c = 1; c < cols_.size(); ++c) {
+      const bool want = cols_[c] != kBlank && pickedCols_.count(cols_[c]) > 0;
+      if (g().ColDisjunctSelected(static_cast<int>(c)) != want)
+        return Fail(after, QStringLiteral("column %1 picked %2").arg(c).arg(!want));
+    }
     std::map<int, const TGridItem*> hidden;
     for (const TGridItem& item : g().HiddenRowItems()) hidden[item.Idx] = &item;
     const int idCol = ColOf(kId);
@@ -931,6 +949,7 @@ class GridWalk {
   EditingGrid e_;
   TProGridUndoRedo log_;
   std::vector<Field> cols_;  // what each column holds
+  std::set<Field> pickedCols_;  // the columns picked by a call (each a field, never a blank one)
   std::vector<int> firstOrder_;  // the index each column had before it was moved
   std::vector<Book> books_;
   std::vector<int> order_;  // book ids in the grid's real row order, while ungrouped

@@ -103,7 +103,7 @@ void TProStringGrid::RemoveAllNodes() {
     if (TCellProperties* p = CellPropertiesOrNull(0, r)) p->NodeLevel = 0;
   }
   nodeCount_ = 0;
-  subGroups_.clear();
+  for (ColumnRecord& c : columns_) c.subGroupMade = 0;
   viewport()->update();
 }
 
@@ -780,7 +780,7 @@ void TProStringGrid::UnGroup() {
   if (GroupedColumn() <= 0) return;
   if (editingActive_ && !EndEdit()) return;
   // The sub-groups hold their column's values in their headers: those go back first.
-  while (!subGroups_.empty()) RemoveSubGroup(subGroups_.back().column);
+  for (std::vector<int> subs; !(subs = SubGroupedColumns()).empty();) RemoveSubGroup(subs.back());
   // Rows the filter left out are given back their values with the rest, then left out again.
   ShowEveryRow();
   SuspendRedraw();
@@ -850,34 +850,50 @@ QString TProStringGrid::GroupValueOf(int row) const {
 }
 
 void TProStringGrid::GroupColumnMoved(int from, int to) {
-  const auto follow = [from, to](int c) {
-    if (c == from) return to;
-    if (from < c && c <= to) return c - 1;
-    if (to <= c && c < from) return c + 1;
-    return c;
-  };
-  FollowSubGroupColumns(follow);
   if (groupedColumn_ <= 0) return;
-  groupTitleCol_ = follow(groupTitleCol_);
+  if (groupTitleCol_ == from) groupTitleCol_ = to;
+  else if (from < groupTitleCol_ && groupTitleCol_ <= to) --groupTitleCol_;
+  else if (to <= groupTitleCol_ && groupTitleCol_ < from) ++groupTitleCol_;
 }
 
-void TProStringGrid::FollowSubGroupColumns(const std::function<int(int)>& follow) {
-  if (subGroups_.empty()) return;
-  for (SubGrouping& s : subGroups_) {
-    s.column = follow(s.column);
-    s.title = follow(s.title);
-  }
+std::vector<int> TProStringGrid::ColumnIds() const {
+  ColumnAt(ColCount() - 1);
+  std::vector<int> ids;
+  for (const ColumnRecord& c : columns_) ids.push_back(c.id);
+  return ids;
+}
+
+void TProStringGrid::SubHeadersFollowColumns(const std::vector<int>& idsBefore) {
+  if (SubGroupedColumns().empty()) return;
+  // A sub-header shows the index of its column: it is read afresh from where that column went.
   const auto renumber = [&](RowCells& cells) {
     TCellGraphic* g = !cells.empty() && cells[0].props ? cells[0].props->Graphic() : nullptr;
-    if (g && g->CellType == ctNode && g->CellVariant.toInt() > 0) g->CellVariant = follow(g->CellVariant.toInt());
+    if (!g || g->CellType != ctNode) return;
+    const int was = g->CellVariant.toInt();
+    if (was <= 0 || was >= static_cast<int>(idsBefore.size())) return;
+    const int now = ColumnOf(idsBefore[static_cast<size_t>(was)]);
+    if (now >= 0) g->CellVariant = now;
   };
   for (RowCells& cells : Rows()) renumber(cells);
   for (TGridItem& item : hiddenRows_) renumber(item.Items);
 }
 
+std::vector<int> TProStringGrid::SubGroupedColumns() const {
+  std::vector<int> cols;
+  for (size_t c = 0; c < columns_.size(); ++c)
+    if (columns_[c].subGroupMade > 0) cols.push_back(static_cast<int>(c));
+  std::sort(cols.begin(), cols.end(), [this](int a, int b) {
+    return columns_[static_cast<size_t>(a)].subGroupMade < columns_[static_cast<size_t>(b)].subGroupMade;
+  });
+  return cols;
+}
+
 int TProStringGrid::SubGroupTitleCol(int col) const {
-  for (const SubGrouping& s : subGroups_)
-    if (s.column == col) return s.title;
+  if (col < 0) return -1;
+  if (col < static_cast<int>(columns_.size()) && columns_[static_cast<size_t>(col)].subGroupMade > 0) {
+    const int title = ColumnOf(columns_[static_cast<size_t>(col)].subGroupTitle);
+    if (title >= 0) return title;
+  }
   return col + 1;
 }
 
@@ -886,7 +902,6 @@ void TProStringGrid::GroupColumnsShifted(int from, int by) {
   // titles stay at the first column after the gap.
   const int first = by < 0 ? from + by : from;  // the first column inserted or taken out
   const auto follow = [&](int c) { return c < first ? c : (c >= from ? c + by : first); };
-  FollowSubGroupColumns(follow);
   if (groupedColumn_ <= 0 || groupTitleCol_ < first) return;
   groupTitleCol_ = follow(groupTitleCol_);
 }
@@ -896,20 +911,21 @@ void TProStringGrid::MoveGroupTitlesOutOf(int col, int count) {
   const int to = col + count < ColCount() ? col + count : col - 1;
   // A sub-grouped column taken out ends its sub-grouping first; sub-headers whose titles stand
   // in a column taken out keep them in the neighbour, as the group headers do.
-  for (size_t i = subGroups_.size(); i-- > 0;) {
-    if (i < subGroups_.size() && inside(subGroups_[i].column)) RemoveSubGroup(subGroups_[i].column);
-  }
-  for (SubGrouping& s : subGroups_) {
-    if (!inside(s.title) || to < 1) continue;
+  const std::vector<int> subs = SubGroupedColumns();
+  for (auto c = subs.rbegin(); c != subs.rend(); ++c)
+    if (inside(*c)) RemoveSubGroup(*c);
+  for (const int sub : SubGroupedColumns()) {
+    const int title = SubGroupTitleCol(sub);
+    if (!inside(title) || to < 1) continue;
     const auto copy = [&](RowCells& cells) {
       const TCellGraphic* g = !cells.empty() && cells[0].props ? cells[0].props->Graphic() : nullptr;
-      if (!g || g->CellType != ctNode || g->CellVariant.toInt() != s.column) return;
-      if (static_cast<int>(cells.size()) <= std::max(to, s.title)) return;
-      cells[static_cast<size_t>(to)].text = cells[static_cast<size_t>(s.title)].text;
+      if (!g || g->CellType != ctNode || g->CellVariant.toInt() != sub) return;
+      if (static_cast<int>(cells.size()) <= std::max(to, title)) return;
+      cells[static_cast<size_t>(to)].text = cells[static_cast<size_t>(title)].text;
     };
     for (RowCells& cells : Rows()) copy(cells);
     for (TGridItem& item : hiddenRows_) copy(item.Items);
-    s.title = to;
+    ColumnAt(sub).subGroupTitle = ColumnAt(to).id;
   }
   // The titles are the group values ungrouping gives back: a column taken out with them hands
   // them to its neighbour first.
@@ -924,8 +940,7 @@ void TProStringGrid::SubGroup(int col) {
   if (col < FixedCols() || col <= 0 || col >= ColCount() - 1) return;
   if (editingActive_ && !EndEdit()) return;
   // Made again on the same column, the first one gives its values back before they are taken.
-  if (std::any_of(subGroups_.begin(), subGroups_.end(), [col](const SubGrouping& s) { return s.column == col; }))
-    RemoveSubGroup(col);
+  if (ColumnAt(col).subGroupMade > 0) RemoveSubGroup(col);
   ShowEveryRow();
   // Rows the filter left out are regrouped with the rest, then left out again; the footer
   // totals what is shown then.
@@ -939,7 +954,8 @@ void TProStringGrid::SubGroup(int col) {
   SuspendRedraw();
   // The column stays in the grid, emptied, and its values go into the sub-headers: the record of
   // the grouped column (which UnGroup puts back) is not this one's.
-  subGroups_.push_back({col, col + 1});
+  ColumnAt(col).subGroupMade = ++subGroupsMade_;
+  ColumnAt(col).subGroupTitle = ColumnAt(col + 1).id;
   const TGrouping& gs = Grouping;
   auto styleHeader = [&](int row) {
     if (gs.MergeHeader) {
@@ -994,8 +1010,9 @@ void TProStringGrid::SubGroup(int col) {
 }
 
 void TProStringGrid::RemoveSubGroup(int col) {
+  if (col < 0 || col >= ColCount()) return;
   const int title = SubGroupTitleCol(col);
-  std::erase_if(subGroups_, [col](const SubGrouping& s) { return s.column == col; });
+  ColumnAt(col).subGroupMade = 0;
   if (col < 1) return;
   ShowEveryRow();
   // Rows the filter left out are regrouped with the rest, then left out again; the footer

@@ -554,16 +554,15 @@ void TProStringGrid::MoveColumn(int from, int to) {
     }
   }
   if (follow(Col()) != Col()) FollowCurrentCell(follow(Col()), Row());
-  // A picked column keeps its pick (DisjunctColSelect), so clearing it blanks that column.
-  if (static_cast<int>(colSelect_.size()) > std::min(from, to)) {
-    colSelect_.resize(std::max(colSelect_.size(), static_cast<size_t>(std::max(from, to)) + 1), false);
-    const bool picked = colSelect_[static_cast<size_t>(from)];
-    colSelect_.erase(colSelect_.begin() + from);
-    colSelect_.insert(colSelect_.begin() + to, picked);
-  }
+  // The column's record (its pick, its sub-grouping) goes with it.
+  const std::vector<int> idsBefore = ColumnIds();
+  const ColumnRecord record = columns_[static_cast<size_t>(from)];
+  columns_.erase(columns_.begin() + from);
+  columns_.insert(columns_.begin() + to, record);
   for (TControlEntry& c : CellControls) c.Col = follow(c.Col);
   if (!CellControls.empty()) UpdateCellControls();
   GroupColumnMoved(from, to);
+  SubHeadersFollowColumns(idsBefore);
   if (OnColumnMoved) OnColumnMoved(this, from, to);
   viewport()->update();
 }

@@ -101,7 +101,7 @@ bool TProStringGrid::MousePressFront(QMouseEvent* e) {
     else if (ColDisjunctSelected(cell.x())) pendingColDeselect_ = cell.x();
   }
   if (MouseActions.DisjunctCellSelect && !ctrl) {
-    disjunctCells_.clear();
+    DropCellPicks();
     viewport()->update();
   }
   return false;

@@ -11,12 +11,6 @@
 
 namespace stringgrid {
 
-namespace {
-void Grow(std::vector<bool>& flags, int index) {
-  if (index >= static_cast<int>(flags.size())) flags.resize(static_cast<size_t>(index) + 1, false);
-}
-}  // namespace
-
 // ---- disjunct selections ----
 
 TBaseGrid::RowCells* TProStringGrid::PickedRecord(int mark) const {
@@ -69,15 +63,14 @@ const std::vector<int>& TProStringGrid::SelectedRows() const {
 
 bool TProStringGrid::ColDisjunctSelected(int col) const {
   if (col < 0 || col >= ColCount()) throw EProGridError("Invalid column accessed");
-  Grow(colSelect_, col);
-  return colSelect_[static_cast<size_t>(col)];
+  return ColumnAt(col).picked;
 }
 
 void TProStringGrid::SetColDisjunctSelected(int col, bool value) {
   if (col < 0 || col >= ColCount()) throw EProGridError("Invalid column accessed");
-  Grow(colSelect_, col);
-  if (colSelect_[static_cast<size_t>(col)] == value) return;
-  colSelect_[static_cast<size_t>(col)] = value;
+  ColumnRecord& record = ColumnAt(col);
+  if (record.picked == value) return;
+  record.picked = value;
   RepaintCol(col);
 }
 
@@ -91,19 +84,49 @@ void TProStringGrid::ClearRowDisjunctSelection() {
 }
 
 void TProStringGrid::ClearColDisjunctSelection() {
-  for (size_t c = 0; c < colSelect_.size(); ++c) {
-    if (colSelect_[c]) RepaintCol(static_cast<int>(c));
+  for (size_t c = 0; c < columns_.size(); ++c) {
+    if (!columns_[c].picked) continue;
+    columns_[c].picked = false;
+    RepaintCol(static_cast<int>(c));
   }
-  colSelect_.assign(colSelect_.size(), false);
 }
 
 bool TProStringGrid::CellDisjunctSelected(int col, int row) const {
-  return std::find(disjunctCells_.begin(), disjunctCells_.end(), QPoint(col, row)) != disjunctCells_.end();
+  if (row < 0 || row >= static_cast<int>(Rows().size()) || col < 0 || col >= ColCount()) return false;
+  const auto& picks = Rows()[static_cast<size_t>(row)].pickedCells;
+  if (picks.empty()) return false;
+  const int id = ColumnAt(col).id;
+  return std::any_of(picks.begin(), picks.end(), [id](const auto& p) { return p.first == id; });
 }
 
-void TProStringGrid::ClearDisjunctCells() {
-  for (const QPoint& c : disjunctCells_) RepaintCell(c.x(), c.y());
+const std::vector<QPoint>& TProStringGrid::DisjunctCells() const {
+  std::vector<std::pair<int, QPoint>> picks;
+  for (size_t r = 0; r < Rows().size(); ++r) {
+    for (const auto& [id, when] : Rows()[r].pickedCells) {
+      const int col = ColumnOf(id);
+      if (col >= 0 && col < ColCount()) picks.emplace_back(when, QPoint(col, static_cast<int>(r)));
+    }
+  }
+  std::sort(picks.begin(), picks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   disjunctCells_.clear();
+  for (const auto& p : picks) disjunctCells_.push_back(p.second);
+  return disjunctCells_;
+}
+
+void TProStringGrid::DropCellPicks() {
+  for (size_t r = 0; r < Rows().size(); ++r) {
+    if (Rows()[r].pickedCells.empty()) continue;
+    Rows()[r].pickedCells.clear();
+    RepaintRow(static_cast<int>(r));
+  }
+  for (TGridItem& item : hiddenRows_) item.Items.pickedCells.clear();
+}
+
+void TProStringGrid::ClearDisjunctCells() { DropCellPicks(); }
+
+void TProStringGrid::PickCell(const QPoint& cell) {
+  if (cell.y() < 0 || cell.y() >= static_cast<int>(Rows().size()) || cell.x() < 0 || cell.x() >= ColCount()) return;
+  Rows()[static_cast<size_t>(cell.y())].pickedCells.emplace_back(ColumnAt(cell.x()).id, ++cellPicks_);
 }
 
 // A click released on a cell, or Space on the current one, with DisjunctCellSelect.
@@ -111,7 +134,7 @@ void TProStringGrid::PickDisjunctCell(const QPoint& at, Qt::KeyboardModifiers mo
   const bool ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier;
   if (IsFixed(at.x(), at.y()) || IsFixedForNavigation(at.x(), at.y())) {
     if (!ctrl) {
-      disjunctCells_.clear();
+      DropCellPicks();
       viewport()->update();
     }
     return;
@@ -121,20 +144,19 @@ void TProStringGrid::PickDisjunctCell(const QPoint& at, Qt::KeyboardModifiers mo
   if (OnSelectCell) OnSelectCell(this, cell.x(), cell.y(), allow);
   if (!allow) return;
   if (!shift) {
-    const auto it = std::find(disjunctCells_.begin(), disjunctCells_.end(), cell);
-    if (ctrl) {
-      if (it != disjunctCells_.end()) disjunctCells_.erase(it);
-      else disjunctCells_.push_back(cell);
+    if (ctrl && CellDisjunctSelected(cell.x(), cell.y())) {
+      const int id = ColumnAt(cell.x()).id;
+      std::erase_if(Rows()[static_cast<size_t>(cell.y())].pickedCells, [id](const auto& p) { return p.first == id; });
     } else {
-      ClearDisjunctCells();
-      disjunctCells_.push_back(cell);
+      if (!ctrl) ClearDisjunctCells();
+      PickCell(cell);
     }
   }
   const QRect sel = SelectedCells();
   if (sel.width() * sel.height() > 1) {
     for (int r = sel.top(); r <= sel.bottom(); ++r) {
       for (int c = sel.left(); c <= sel.right(); ++c) {
-        if (QPoint(c, r) != cell && !CellDisjunctSelected(c, r)) disjunctCells_.push_back(QPoint(c, r));
+        if (QPoint(c, r) != cell && !CellDisjunctSelected(c, r)) PickCell(QPoint(c, r));
       }
     }
     RepaintCellRange(sel);
@@ -168,7 +190,7 @@ int TProStringGrid::SelectedRowCount() const {
 bool TProStringGrid::DisjunctSelectedCell(int col, int row) const {
   if (MouseActions.DisjunctRowSelect && row >= 0 && row < static_cast<int>(Rows().size()) && Rows()[static_cast<size_t>(row)].picked)
     return true;
-  if (MouseActions.DisjunctColSelect && col < static_cast<int>(colSelect_.size()) && colSelect_[static_cast<size_t>(col)])
+  if (MouseActions.DisjunctColSelect && col >= 0 && col < static_cast<int>(columns_.size()) && columns_[static_cast<size_t>(col)].picked)
     return true;
   return false;
 }
@@ -425,7 +447,7 @@ int TProStringGrid::RealCurrentCol() const { return RealColIndex(Col()); }
 int TProStringGrid::DisplColIndex(int col) const { return DisplColIndexOf(col); }
 
 bool TProStringGrid::ColumnVisible(int realCol) const {
-  return realCol < 0 || realCol > kMaxHiddenColumns - 1 || columnVisible_[static_cast<size_t>(realCol)];
+  return !IsHiddenColumn(realCol);
 }
 
 bool TProStringGrid::IsIgnoredColumn(int col) const {
@@ -630,8 +652,8 @@ void TProStringGrid::ClearSelection() {
       if (level > 0) GetCellProperties(0, r)->NodeLevel = level;
     }
   } else if (MouseActions.DisjunctColSelect) {
-    for (size_t c = 0; c < colSelect_.size(); ++c) {
-      if (!colSelect_[c] || static_cast<int>(c) >= ColCount()) continue;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+      if (!columns_[c].picked || static_cast<int>(c) >= ColCount()) continue;
       if (GroupedColumn() > 0) clearRect(static_cast<int>(c), 0, static_cast<int>(c), RowCount() - 1);
       else ClearCols(static_cast<int>(c), 1);
     }

@@ -342,6 +342,41 @@ TEST(BookStaysWhole, APickedColumnFollowsItsColumn) {
   }
 }
 
+// DisjunctCellSelect: 聊斋's 出版社 and 西游记's 备注 picked by Ctrl+clicks stay on those books'
+// cells through row and column moves, a sort and a column taken out before them.
+TEST(BookStaysWhole, PickedCellsFollowTheirBooks) {
+  const struct Road {
+    const char* name;
+    std::function<void(TProStringGrid&)> change;
+  } roads[] = {
+      {"row header drag", [](TProStringGrid& g) { DragRowHeader(g, RowOf(g, "聊斋"), RowOf(g, "红楼梦")); }},
+      {"MoveRow", [](TProStringGrid& g) { g.MoveRow(RowOf(g, "西游记"), RowOf(g, "镜花缘")); }},
+      {"MoveColumn", [](TProStringGrid& g) { g.MoveColumn(ColOf(g, "备注"), 1); }},
+      {"SortByColumn(价格)", [](TProStringGrid& g) { g.SortByColumn(ColOf(g, "价格"), true); }},
+      {"RemoveCols(价格)", [](TProStringGrid& g) { g.RemoveCols(ColOf(g, "价格"), 1); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.MouseActions.DisjunctCellSelect = true;
+    g.SetGridOptions(g.GridOptions() | goRowMoving);
+    Click(g, ColOf(g, "出版社"), RowOf(g, "聊斋"), Qt::ControlModifier);
+    Click(g, ColOf(g, "备注"), RowOf(g, "西游记"), Qt::ControlModifier);
+    const auto picked = [&] {
+      QStringList out;
+      for (const QPoint& p : g.DisjunctCells()) out << TitleAt(g, p.y()) + "/" + g.ReadCellText(p.x(), 0);
+      return out.join(',').toStdString();
+    };
+    ASSERT_EQ(picked(), "聊斋/出版社,西游记/备注");
+    road.change(g);
+    EXPECT_EQ(picked(), "聊斋/出版社,西游记/备注");
+    EXPECT_TRUE(g.CellDisjunctSelected(ColOf(g, "出版社"), RowOf(g, "聊斋")));
+    EXPECT_FALSE(g.CellDisjunctSelected(ColOf(g, "出版社"), RowOf(g, "西游记")));
+  }
+}
+
 // DisjunctRowSelect and goRowMoving: after Ctrl+clicks on 西游记, 聊斋 and 聊斋 again, a plain
 // click on 水浒传's row header picks nothing, and RemoveSelectedRows takes 西游记 alone.
 TEST(BookStaysWhole, ARowHeaderClickPicksNothing) {
