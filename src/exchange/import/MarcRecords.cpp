@@ -303,8 +303,7 @@ bool RecordReader::CutPlain(const QByteArray& record, Pieces& into) {
   const char* p = whole->constData();
   const qsizetype size = whole->size();
   constexpr int kLeader = 24, kEntry = 12;
-  if (size <= kLeader || p[9] == 'a') return false;
-  if (bool wide = false; IsUtf8(*whole, &wide) && wide) return false;
+  if (size <= kLeader || ReadsAsUtf8(*whole)) return false;
   int length = 0, base = 0;
   if (!AsciiDigits(p, 5, &length) || !AsciiDigits(p + 12, 5, &base)) return false;
   if (length <= 0 || length > size || base <= kLeader || base >= size || (base - 25) % kEntry != 0 ||

@@ -294,14 +294,42 @@ QString RebuildByFields(const QByteArray& record, TMarcCode code, QStringList* d
 
 int ReplacementCount(const QString& s) { return static_cast<int>(s.count(QChar(0xFFFD))); }
 
+int Ideographs(const QString& s) {
+  int count = 0;
+  for (const char32_t c : s.toUcs4())
+    count += (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3FFFF);
+  return count;
+}
+
+// Ideographs of sound GBK bytes, counted only in the common set (rows B0-F7): UTF-8 Chinese read
+// as GBK gives rare ones, 围城's six bytes three of them (鍥村煄), only 村 common.
+int CommonGbkIdeographs(const QByteArray& bytes) {
+  int count = 0;
+  const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    if (p[i] < 0x80 || i + 1 == bytes.size()) continue;
+    count += p[i] >= 0xB0 && p[i] <= 0xF7 && p[i + 1] >= 0xA1 && p[i + 1] <= 0xFE;
+    ++i;
+  }
+  return count;
+}
+
 }  // namespace
+
+bool ReadsAsUtf8(const QByteArray& record) {
+  if (record.size() > 9 && record[9] == 'a') return true;
+  bool wide = false;
+  if (!IsUtf8(record, &wide) || !wide) return false;
+  bool sound = false;
+  platform::text::FromGbk(record, &sound);
+  return !sound || CommonGbkIdeographs(record) <= Ideographs(QString::fromUtf8(record));
+}
 
 void TMarc::TextOfBytes(const QByteArray& record, QString& text) {
   bool wide = false;
-  const bool declaredUtf8 = record.size() > 9 && record[9] == 'a';
   const bool validUtf8 = IsUtf8(record, &wide);
   bool sound = true;
-  if (declaredUtf8 || (validUtf8 && wide)) {
+  if (ReadsAsUtf8(record)) {
     marcCode_ = TMarcCode::TcUtf8;
     text = QString::fromUtf8(record);
     sound = validUtf8;

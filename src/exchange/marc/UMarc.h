@@ -34,9 +34,13 @@ enum class MarcFault {
 QString MarcFaultText(MarcFault fault);
 
 // True when the bytes are well-formed UTF-8; *wide when any is not ASCII. GBK text fails at
-// its first Chinese character, so the walk is short for it. A record is read as UTF-8 when it
-// says so or when this finds it wide.
+// its first Chinese character, so the walk is short for it.
 bool IsUtf8(const QByteArray& bytes, bool* wide);
+
+// True when a record is to be read as UTF-8: its leader says so, or it is well-formed UTF-8 with
+// wide characters and its sound GBK reading, if any, gives no more common CJK ideographs. A short
+// GBK title can be well-formed UTF-8 by chance (未说 is CE B4 CB B5, which UTF-8 reads as δ˵).
+bool ReadsAsUtf8(const QByteArray& record);
 
 class TMarc : public QObject {
   Q_OBJECT

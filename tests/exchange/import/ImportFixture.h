@@ -41,6 +41,23 @@ inline QByteArray BuildRecord(const QList<FieldSpec>& fields) {
   return platform::text::ToGbk(marc.EncodeRecord());
 }
 
+using FieldList = QList<QPair<QString, QString>>;
+
+// An ISO 2709 record counted in GBK bytes, or UTF-8 bytes when `utf8`; `leader9` is leader
+// position 10. Written by hand, not by the record class under test.
+inline QByteArray RawRecord(const FieldList& fields, char leader9 = ' ', bool utf8 = false) {
+  QByteArray directory, data;
+  for (const auto& [tag, text] : fields) {
+    const QByteArray bytes = (utf8 ? text.toUtf8() : platform::text::ToGbk(text)) + char(0x1E);
+    directory += tag.toLatin1() + QByteArray::number(bytes.size()).rightJustified(4, '0') +
+                 QByteArray::number(data.size()).rightJustified(5, '0');
+    data += bytes;
+  }
+  const QByteArray rest = directory + char(0x1E) + data + char(0x1D);
+  return QByteArray::number(24 + rest.size()).rightJustified(5, '0') + "nam " + leader9 + "22" +
+         QByteArray::number(24 + directory.size() + 1).rightJustified(5, '0') + "   450 " + rest;
+}
+
 class ImportTest : public ::testing::Test {
  protected:
   void SetUp() override {

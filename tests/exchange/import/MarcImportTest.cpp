@@ -123,6 +123,47 @@ TEST_F(MarcImportTest, ARecordWithOneBadByteIsImportedWithTheFieldMarkedAndNamed
             (QStringList{"红楼梦|9�8-7-02-000220-7|25", "水浒传|978-7-02-000220-7|0"}));
 }
 
+// Each record is stored as the text it holds. Short GBK titles whose bytes are also well-formed
+// UTF-8 (未说 is CE B4 CB B5, δ˵ in UTF-8) are read as GBK when the leader does not say UTF-8.
+TEST_F(MarcImportTest, EachRecordIsStoredInTheCharacterSetItIsWrittenIn) {
+  const QChar sf(0x1F);
+  const struct {
+    const char* name;
+    QString title;
+    char leader9;
+    bool utf8;
+  } cases[] = {
+      {"GBK, well-formed UTF-8 by chance", "未说", ' ', false},
+      {"GBK, well-formed UTF-8 by chance", "诗品", ' ', false},
+      {"GBK, well-formed UTF-8 by chance", "说苑", ' ', false},
+      {"GBK, well-formed UTF-8 by chance", "太平", ' ', false},
+      {"GBK, one character", "药", ' ', false},
+      {"GBK", "红楼梦", ' ', false},
+      {"UTF-8, leader blank", "红楼梦", ' ', true},
+      {"UTF-8, leader blank", "围城", ' ', true},
+      {"UTF-8, leader blank, supplementary plane", "𠮷野家", ' ', true},
+      {"UTF-8, leader says so", "未说", 'a', true},
+      {"ASCII", "Plain Title", ' ', false},
+  };
+  QByteArray file;
+  QStringList titles;
+  for (const auto& t : cases) {
+    file += RawRecord({{"001", "012000001"},
+                       {"010", QString("  ") + sf + "a978-7-02-000220-7" + sf + "dCNY25.00"},
+                       {"200", QString("1 ") + sf + "a" + t.title + sf + "fCao Xueqin"},
+                       {"690", QString("  ") + sf + "aI242.4"}},
+                      t.leader9, t.utf8);
+    titles.append(t.title);
+  }
+  auto* form = Open<TfrmDrMarc>(file);
+  EXPECT_EQ(form->Label7->Caption(), QString::number(titles.size()));
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
+  test_support::Click(form->Button5);
+  const QStringList rows = Rows("select [书籍名称] from [书籍资料] order by [ID]");
+  ASSERT_EQ(rows.size(), titles.size());
+  for (int i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].toStdString(), titles[i].toStdString()) << cases[i].name;
+}
+
 TEST_F(MarcImportTest, TypedNumbersMakeOneRowEachWithOneSpeciesNumberPerTitle) {
   Exec("insert into [marc] ([序号],[图书字段],[列宽],[导入标识],[marc字段],[标识],[导入数据库字段]) "
        "values (17,'条码',80,0,'905','b','书籍编号')");
