@@ -718,7 +718,7 @@ TEST(BookStaysWhole, RemovingPicksWithAClosedGroupTakesOnlyPickedBooks) {
 
 // Sorted on 价格, then grouped and ungrouped: RestoreUnsortedOrder puts the books back in their first
 // order, whole. Fault: the rows rebuilt by Group and UnGroup forget their places in that order.
-TEST(BookStaysWhole, DISABLED_RestoreUnsortedOrderAfterGroupAndUngroup) {
+TEST(BookStaysWhole, RestoreUnsortedOrderAfterGroupAndUngroup) {
   EditingGrid e;
   TProStringGrid& g = e.grid;
   FillShelf(g);
