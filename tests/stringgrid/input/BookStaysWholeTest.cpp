@@ -16,8 +16,10 @@
 
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/support/EditingGrid.h"
+#include "stringgrid/support/HeadingDrag.h"
 
 using namespace stringgrid;
+using stringgrid_test::DragHeading;
 using stringgrid_test::EditingGrid;
 
 namespace {
@@ -455,15 +457,6 @@ std::string ShelfWithout(std::initializer_list<const char*> gone) {
   return out.join(',').toStdString();
 }
 
-void DragColHeader(TProStringGrid& g, int from, int to) {
-  QWidget* vp = g.viewport();
-  const QPoint a = g.UnclippedCellRect(from, 0).center(), b = g.UnclippedCellRect(to, 0).center();
-  QTest::mousePress(vp, Qt::LeftButton, {}, a);
-  QTest::mouseMove(vp, a + QPoint(from < to ? 20 : -20, 0));
-  QTest::mouseMove(vp, b);
-  QTest::mouseRelease(vp, Qt::LeftButton, {}, b);
-}
-
 }  // namespace
 
 // goRowSelect, grouped: Left on a group's header closes it from the keyboard, Right opens it; the
@@ -653,8 +646,8 @@ TEST(BookStaysWhole, APickedColumnFollowsAHeaderDrag) {
     g.SetGridOptions(g.GridOptions() | grid::goColMoving);
     Click(g, ColOf(g, "出版社"), 2);
     ASSERT_TRUE(g.ColDisjunctSelected(ColOf(g, "出版社")));
-    if (before) DragColHeader(g, ColOf(g, "出版社"), ColOf(g, "价格"));
-    else DragColHeader(g, ColOf(g, "价格"), ColOf(g, "备注"));
+    if (before) DragHeading(g, ColOf(g, "出版社"), ColOf(g, "价格"));
+    else DragHeading(g, ColOf(g, "价格"), ColOf(g, "备注"));
     ASSERT_NE(ColOf(g, "出版社"), 4);
     for (int c = 1; c < g.ColCount(); ++c)
       EXPECT_EQ(g.ColDisjunctSelected(c), c == ColOf(g, "出版社")) << "column " << c;
@@ -681,8 +674,8 @@ TEST(BookStaysWhole, ControlsInCellsFollowAHeaderDrag) {
       g.CellControls.push_back({publisher, r, labels.back().get()});
     }
     g.UpdateCellControls();
-    if (own) DragColHeader(g, publisher, 1);
-    else DragColHeader(g, ColOf(g, "价格"), ColOf(g, "备注"));
+    if (own) DragHeading(g, publisher, 1);
+    else DragHeading(g, ColOf(g, "价格"), ColOf(g, "备注"));
     ASSERT_NE(ColOf(g, "出版社"), publisher);
     g.UpdateCellControls();
     const int col = ColOf(g, "出版社");
