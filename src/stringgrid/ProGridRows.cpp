@@ -286,7 +286,8 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
 }
 
 void TProStringGrid::RebuildRows(const std::vector<int>& source) {
-  unsortedKnown_ = false;
+  // The rows kept carry their places in the unsorted order; a new row takes the place of the row
+  // above it, so the order stays known through Group and UnGroup.
   std::vector<RowCells> rows = std::move(Rows());
   const std::vector<int> heights = AllRowHeights();
   std::vector<int> moved(rows.size(), -1);  // old row -> new row
@@ -297,6 +298,7 @@ void TProStringGrid::RebuildRows(const std::vector<int>& source) {
   for (const int from : source) {
     if (from < 0 || from >= static_cast<int>(rows.size())) {
       built.emplace_back();
+      if (built.size() > 1) built.back().unsortedPlace = built[built.size() - 2].unsortedPlace;
       builtHeights.push_back(DefaultRowHeight());
       continue;
     }

@@ -8,8 +8,10 @@
 
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/support/EditingGrid.h"
+#include "stringgrid/support/HeadingDrag.h"
 
 using namespace stringgrid;
+using stringgrid_test::DragHeading;
 using stringgrid_test::EditingGrid;
 
 namespace {
@@ -64,15 +66,6 @@ QStringList Expected(bool grouped) {
   return out;
 }
 
-void DragHeader(TProStringGrid& g, int from, int to) {
-  QWidget* vp = g.viewport();
-  const QPoint a = g.UnclippedCellRect(from, 0).center(), b = g.UnclippedCellRect(to, 0).center();
-  QTest::mousePress(vp, Qt::LeftButton, {}, a);
-  QTest::mouseMove(vp, a + QPoint(from < to ? 20 : -20, 0));
-  QTest::mouseMove(vp, b);
-  QTest::mouseRelease(vp, Qt::LeftButton, {}, b);
-}
-
 }  // namespace
 
 // Grouped on 类别, sub-grouped on 出版社, then a heading dragged or none, the sub-group removed
@@ -100,7 +93,7 @@ TEST(SubGroupColumns, UngroupingGivesEveryColumnBackWhole) {
     g.SubGroup(publisher);
     ASSERT_EQ(g.GroupedColumn(), 2);  // the group's record stays 类别's
     if (c.drag) {
-      DragHeader(g, ColumnOf(g, c.drag), c.to);
+      DragHeading(g, ColumnOf(g, c.drag), c.to);
       ASSERT_EQ(g.ReadCellText(c.to, 0), c.drag);
     }
     if (c.removeBy) {

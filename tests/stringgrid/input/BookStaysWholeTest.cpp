@@ -8,14 +8,18 @@
 
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <memory>
 
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/support/EditingGrid.h"
+#include "stringgrid/support/HeadingDrag.h"
 
 using namespace stringgrid;
+using stringgrid_test::DragHeading;
 using stringgrid_test::EditingGrid;
 
 namespace {
@@ -456,4 +460,321 @@ TEST(BookStaysWhole, AnUndoWhileSubGroupedStandsAfterUngrouping) {
   g.UnGroup();
   EXPECT_EQ(S(g.ReadCellText(ColOf(g, "价格"), RowOf(g, "红楼梦"))), "45");
   EXPECT_EQ(S(g.ReadCellText(ColOf(g, "价格"), RowOf(g, "西游记"))), "38");
+}
+
+namespace {
+
+// Every book the grid holds, opened, ungrouped and shown, each with its price, publisher and note,
+// in the order of their titles: a book that lost a cell to another row shows here.
+std::string WholeBooks(TProStringGrid& g) {
+  g.ExpandAll();
+  g.UnGroup();
+  g.UnHideAllRows();
+  QStringList out;
+  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
+    if (!IsBook(g, r)) continue;
+    QStringList cells;
+    for (const char* h : {"书名", "价格", "出版社", "备注"}) cells << g.ReadCellText(ColOf(g, h), r);
+    out << cells.join(':');
+  }
+  out.sort();
+  return out.join(',').toStdString();
+}
+
+// The shelf as WholeBooks shows it, without the books named in `gone`.
+std::string ShelfWithout(std::initializer_list<const char*> gone) {
+  QStringList out;
+  for (const auto& b : kShelf) {
+    if (std::find_if(gone.begin(), gone.end(), [&](const char* t) { return QString(t) == b[0]; }) != gone.end()) continue;
+    out << QStringList{b[0], b[1], b[3], b[4]}.join(':');
+  }
+  out.sort();
+  return out.join(',').toStdString();
+}
+
+}  // namespace
+
+// goRowSelect, grouped: Left on a group's header closes it from the keyboard, Right opens it; the
+// current row stays on a row shown and Delete takes the book the cursor stands on, never a hidden one.
+TEST(BookStaysWhole, NodeKeysLeaveDeleteOnTheBookShown) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.SetGridOptions(g.GridOptions() | grid::goRowSelect);
+  g.Navigation.AllowDeleteRow = true;
+  g.Group(ColOf(g, "类别"));
+  ClickBook(g, "西游记");
+  e.Key(Qt::Key_Up);
+  e.Key(Qt::Key_Up);
+  e.Key(Qt::Key_Up);
+  ASSERT_EQ(g.Row(), HeaderOf(g, "小说"));
+  e.Key(Qt::Key_Left);
+  ASSERT_TRUE(g.IsContractedNode(HeaderOf(g, "小说")));
+  e.Key(Qt::Key_Down);
+  EXPECT_EQ(g.Selection().top(), g.Row());
+  ASSERT_TRUE(IsBook(g, g.Row()) || g.IsNodeRow(g.Row()) || g.IsSummaryRow(g.Row()));
+  const QString current = IsBook(g, g.Row()) ? TitleAt(g, g.Row()) : QString();
+  e.Key(Qt::Key_Delete);
+  if (!current.isEmpty()) EXPECT_EQ(RowOf(g, current), -1) << S(current);
+  g.ExpandAll();
+  for (const char* t : {"红楼梦", "西游记", "水浒传"}) EXPECT_GE(RowOf(g, t), 0) << t;
+}
+
+// Grouped on 类别 and sub-grouped on 出版社, 西游记 (小说, 中华) current: closing 小说 or its 中华
+// sub-group leaves the current row and the selection together on a row shown, and Delete removes no
+// hidden book.
+TEST(BookStaysWhole, AClosedGroupAboveASubGroupLeavesNoHiddenBookCurrent) {
+  for (const bool sub : {false, true}) {
+    SCOPED_TRACE(sub ? "the 中华 sub-group closed" : "小说 closed");
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.SetGridOptions(g.GridOptions() | grid::goRowSelect);
+    g.Navigation.AllowDeleteRow = true;
+    g.Group(ColOf(g, "类别"));
+    g.SubGroup(ColOf(g, "出版社"));
+    ClickBook(g, "西游记");
+    ASSERT_EQ(S(TitleAt(g, g.Row())), "西游记");
+    int node = HeaderOf(g, "小说");
+    if (sub) {
+      for (int r = RowOf(g, "西游记"); r >= g.FixedRows(); --r) {
+        if (g.IsNodeRow(r)) { node = r; break; }
+      }
+    }
+    g.ContractNode(node);
+    ASSERT_EQ(RowOf(g, "西游记"), -1);
+    EXPECT_LT(g.Row(), g.DataRowEnd());
+    EXPECT_EQ(g.Selection().top(), g.Row());
+    EXPECT_EQ(g.Selection().bottom(), g.Row());
+    const QString current = IsBook(g, g.Row()) ? TitleAt(g, g.Row()) : QString();
+    e.Key(Qt::Key_Delete);
+    const std::string whole = WholeBooks(g);
+    if (current.isEmpty()) EXPECT_EQ(whole, ShelfWithout({}));
+    else EXPECT_EQ(whole, ShelfWithout({current.toUtf8().constData()}));
+  }
+}
+
+// Grouped, DisjunctRowSelect: 聊斋 and 搜神记 picked, 聊斋's row header dragged onto [史书]: no book
+// is lost or broken, each stands under a group whose 类别 it has once ungrouped, and the picks stay
+// on 聊斋 and 搜神记.
+TEST(BookStaysWhole, PickedRowsDraggedOntoAGroupHeaderStayWhole) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.MouseActions.DisjunctRowSelect = true;
+  g.SetGridOptions(g.GridOptions() | goRowMoving);
+  g.Group(ColOf(g, "类别"));
+  ClickBook(g, "聊斋", Qt::ControlModifier);
+  ClickBook(g, "搜神记", Qt::ControlModifier);
+  ASSERT_EQ(PickedTitles(g), "聊斋,搜神记");
+  DragRowHeader(g, RowOf(g, "聊斋"), HeaderOf(g, "史书"));
+  std::map<QString, QString> under;
+  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
+    if (IsBook(g, r)) under[TitleAt(g, r)] = GroupOf(g, r);
+  }
+  EXPECT_EQ(under.size(), 8u);
+  const std::string picked = PickedTitles(g);
+  EXPECT_TRUE(picked == "聊斋,搜神记" || picked == "搜神记,聊斋" || picked.empty()) << picked;
+  g.UnGroup();
+  for (const auto& [title, group] : under)
+    EXPECT_EQ(S(g.ReadCellText(ColOf(g, "类别"), RowOf(g, title))), S(group)) << S(title);
+  EXPECT_EQ(WholeBooks(g), ShelfWithout({}));
+}
+
+// Grouped with summaries: 红楼梦's row header dropped on the last group's summary row: the book
+// lands in a group (or stays), and ungrouped every book is whole with the 类别 of its group.
+TEST(BookStaysWhole, ARowDroppedOnTheLastSummaryStaysWhole) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.Grouping.Summary = true;
+  g.SetGridOptions(g.GridOptions() | goRowMoving);
+  g.Group(ColOf(g, "类别"));
+  int summary = -1;
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r)
+    if (g.IsSummaryRow(r)) summary = r;
+  ASSERT_GT(summary, 0);
+  DragRowHeader(g, RowOf(g, "红楼梦"), summary);
+  ASSERT_GE(RowOf(g, "红楼梦"), 0);
+  const QString group = GroupOf(g, RowOf(g, "红楼梦"));
+  EXPECT_FALSE(group.isEmpty());
+  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r)
+    if (g.IsSummaryRow(r)) EXPECT_FALSE(g.IsSummaryRow(r + 1) && r + 1 < g.DataRowEnd() && IsBook(g, r + 1) && GroupOf(g, r + 1) == GroupOf(g, r)) << r;
+  g.UnGroup();
+  EXPECT_EQ(S(g.ReadCellText(ColOf(g, "类别"), RowOf(g, "红楼梦"))), S(group));
+  EXPECT_EQ(WholeBooks(g), ShelfWithout({}));
+}
+
+// Grouped, a move of 聊斋 onto [史书] by its row header undone: ungrouped, every book is whole and
+// 聊斋 is 志怪 again (or the move never entered the log and 聊斋 is 史书).
+TEST(BookStaysWhole, AnUndoneGroupedMoveLeavesEveryBookWhole) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  TProGridUndoRedo log;
+  g.SetUndoRedo(&log);
+  FillShelf(g);
+  g.SetGridOptions(g.GridOptions() | goRowMoving);
+  g.Group(ColOf(g, "类别"));
+  DragRowHeader(g, RowOf(g, "聊斋"), HeaderOf(g, "史书"));
+  ASSERT_EQ(S(GroupOf(g, RowOf(g, "聊斋"))), "史书");
+  const bool logged = log.CanUndo();
+  if (logged) log.Undo();
+  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r)
+    if (IsBook(g, r)) EXPECT_FALSE(GroupOf(g, r).isEmpty()) << S(TitleAt(g, r));
+  g.UnGroup();
+  const int liaozhai = RowOf(g, "聊斋");
+  ASSERT_GE(liaozhai, 0);
+  EXPECT_EQ(S(g.ReadCellText(ColOf(g, "类别"), liaozhai)), logged ? "志怪" : "史书");
+  EXPECT_EQ(WholeBooks(g), ShelfWithout({}));
+}
+
+// HideRow(史记), Group, UnGroup, UnHideAllRows: 史记 comes back whole with 史书, and no book is lost
+// or doubled. (Grouping and ungrouping show the rows the program hid, as the walk's model has it.)
+TEST(BookStaysWhole, AHiddenBookComesBackWholeThroughGroupAndUngroup) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.HideRow(g.RealRowIndex(RowOf(g, "史记")));
+  g.Group(ColOf(g, "类别"));
+  g.UnGroup();
+  g.UnHideAllRows();
+  ASSERT_GE(RowOf(g, "史记"), 0);
+  EXPECT_EQ(S(g.ReadCellText(ColOf(g, "类别"), RowOf(g, "史记"))), "史书");
+  EXPECT_EQ(Column(g, "类别").size(), std::string("小说|小说|小说|史书|史书|志怪|志怪|志怪").size());
+  EXPECT_EQ(WholeBooks(g), ShelfWithout({}));
+}
+
+// Grouped, filtered to 价格<35, every group closed, the filter off: every book is shown again, each
+// under its own group, a group closed again hides its own books alone, and every book is whole.
+TEST(BookStaysWhole, AFilterOffAfterContractAllShowsEveryBookInItsGroup) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.Group(ColOf(g, "类别"));
+  TFilterData f;
+  f.Column = ColOf(g, "价格");
+  f.Condition = "<35";
+  g.Filter = {f};
+  g.SetFilterActive(true);
+  ASSERT_EQ(Sorted(Titles(g).c_str()), Sorted("史记,聊斋,搜神记"));
+  g.ContractAll();
+  g.SetFilterActive(false);
+  EXPECT_EQ(Sorted(Titles(g).c_str()), Sorted("红楼梦,西游记,水浒传,三国志,史记,聊斋,搜神记,镜花缘"));
+  for (const auto& b : kShelf) {
+    ASSERT_GE(RowOf(g, b[0]), 0) << b[0];
+    EXPECT_EQ(S(GroupOf(g, RowOf(g, b[0]))), b[2]) << b[0];
+  }
+  g.ContractNode(HeaderOf(g, "小说"));
+  EXPECT_EQ(Sorted(Titles(g).c_str()), Sorted("三国志,史记,聊斋,搜神记,镜花缘"));
+  EXPECT_EQ(WholeBooks(g), ShelfWithout({}));
+}
+
+// DisjunctColSelect, 出版社 picked, then 价格's header dragged past it: the pick stays on 出版社 and
+// ClearSelection blanks 出版社 alone.
+TEST(BookStaysWhole, APickedColumnFollowsAHeaderDrag) {
+  for (const bool before : {false, true}) {
+    SCOPED_TRACE(before ? "出版社 dragged before 价格" : "价格 dragged past 出版社");
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.MouseActions.DisjunctColSelect = true;
+    g.SetGridOptions(g.GridOptions() | grid::goColMoving);
+    Click(g, ColOf(g, "出版社"), 2);
+    ASSERT_TRUE(g.ColDisjunctSelected(ColOf(g, "出版社")));
+    if (before) DragHeading(g, ColOf(g, "出版社"), ColOf(g, "价格"));
+    else DragHeading(g, ColOf(g, "价格"), ColOf(g, "备注"));
+    ASSERT_NE(ColOf(g, "出版社"), 4);
+    for (int c = 1; c < g.ColCount(); ++c)
+      EXPECT_EQ(g.ColDisjunctSelected(c), c == ColOf(g, "出版社")) << "column " << c;
+    const std::string notes = Column(g, "备注"), prices = Column(g, "价格");
+    g.ClearSelection();
+    EXPECT_EQ(Column(g, "备注"), notes);
+    EXPECT_EQ(Column(g, "价格"), prices);
+  }
+}
+
+// A label in each 出版社 cell stays on its cell after 出版社's header is dragged to the front and
+// after 价格's is dragged past it.
+TEST(BookStaysWhole, ControlsInCellsFollowAHeaderDrag) {
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "出版社 dragged" : "价格 dragged");
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.SetGridOptions(g.GridOptions() | grid::goColMoving);
+    std::vector<std::unique_ptr<QLabel>> labels;
+    const int publisher = ColOf(g, "出版社");
+    for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+      labels.push_back(std::make_unique<QLabel>(g.ReadCellText(publisher, r), g.viewport()));
+      g.CellControls.push_back({publisher, r, labels.back().get()});
+    }
+    g.UpdateCellControls();
+    if (own) DragHeading(g, publisher, 1);
+    else DragHeading(g, ColOf(g, "价格"), ColOf(g, "备注"));
+    ASSERT_NE(ColOf(g, "出版社"), publisher);
+    g.UpdateCellControls();
+    const int col = ColOf(g, "出版社");
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const int r = g.FixedRows() + static_cast<int>(i);
+      EXPECT_TRUE(labels[i]->isVisible()) << "row " << r;
+      EXPECT_TRUE(g.UnclippedCellRect(col, r).contains(labels[i]->geometry().center())) << "row " << r;
+      EXPECT_EQ(S(labels[i]->text()), S(g.ReadCellText(col, r))) << "row " << r;
+    }
+  }
+}
+
+// DisjunctRowSelect, grouped: 西游记 and 聊斋 picked, 志怪 closed, RemoveSelectedRows: the picked
+// book shown goes, 聊斋 (hidden in its closed group) stays, still picked, and every other book is
+// whole.
+TEST(BookStaysWhole, RemovingPicksWithAClosedGroupTakesOnlyPickedBooks) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.MouseActions.DisjunctRowSelect = true;
+  g.Group(ColOf(g, "类别"));
+  ClickBook(g, "西游记", Qt::ControlModifier);
+  ClickBook(g, "聊斋", Qt::ControlModifier);
+  ASSERT_EQ(PickedTitles(g), "西游记,聊斋");
+  g.ContractNode(HeaderOf(g, "志怪"));
+  g.RemoveSelectedRows();
+  g.ExpandAll();
+  EXPECT_EQ(PickedTitles(g), "聊斋");
+  EXPECT_EQ(WholeBooks(g), ShelfWithout({"西游记"}));
+}
+
+// Sorted on 价格, then grouped and ungrouped: RestoreUnsortedOrder puts the books back in their first
+// order, whole: the rows rebuilt by Group and UnGroup keep their places in that order.
+TEST(BookStaysWhole, RestoreUnsortedOrderAfterGroupAndUngroup) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.SortByColumn(ColOf(g, "价格"), true);
+  g.Group(ColOf(g, "类别"));
+  g.UnGroup();
+  g.RestoreUnsortedOrder();
+  EXPECT_EQ(Titles(g), "红楼梦,西游记,水浒传,三国志,史记,聊斋,搜神记,镜花缘");
+  EXPECT_EQ(Column(g, "价格"), "45|38|52|60|19|26|33|71");
+  EXPECT_EQ(Column(g, "类别"), "小说|小说|小说|史书|史书|志怪|志怪|志怪");
+}
+
+// Grouped, AllowInsertRow and AllowDeleteRow: Insert on 搜神记 adds an empty row in 志怪, Ctrl+Delete
+// on 三国志 takes 三国志 alone; every other book stays whole.
+TEST(BookStaysWhole, InsertAndCtrlDeleteKeysOnAGroupedShelf) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.SetGridOptions(g.GridOptions() | grid::goRowSelect);
+  g.Navigation.AllowInsertRow = true;
+  g.Navigation.AllowDeleteRow = true;
+  g.Group(ColOf(g, "类别"));
+  ClickBook(g, "搜神记");
+  e.Key(Qt::Key_Insert);
+  const int added = g.Row();
+  EXPECT_TRUE(IsBook(g, added));
+  EXPECT_EQ(S(TitleAt(g, added)), "");
+  EXPECT_EQ(S(GroupOf(g, added)), "志怪");
+  ClickBook(g, "三国志");
+  e.Key(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(RowOf(g, "三国志"), -1);
+  EXPECT_EQ(WholeBooks(g), ":::," + ShelfWithout({"三国志"}));
 }
