@@ -1541,6 +1541,14 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   ColumnRecord& ColumnAt(int col) const;
   int ColumnOf(int id) const;
   ColumnRecord NewColumn() const { return ColumnRecord{++lastColumnId_}; }
+  quint64 lastRowId_ = 0;
+  // The record of a real row, shown or hidden; null past the rows.
+  RowCells* RowRecordAt(int realRow);
+  // Ties each control placed in a cell to its row's record and its column's id (once placed, or
+  // when the program moved it); called before rows or columns change their places.
+  void AdoptCellControls();
+  // Writes back each control's cell from its records; a control whose row or column is gone goes.
+  void ResolveCellControls();
   std::vector<int> ignoredColumns_;
   int hiddenColCount_ = 0;
   std::vector<int> columnOrder_;

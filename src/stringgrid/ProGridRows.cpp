@@ -2,6 +2,7 @@
 // with everything that hangs on them kept in step.
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 #include "stringgrid/ProGrid.h"
 
@@ -69,6 +70,56 @@ int TProStringGrid::ColumnOf(int id) const {
   for (size_t c = 0; c < columns_.size(); ++c)
     if (columns_[c].id == id) return static_cast<int>(c);
   return -1;
+}
+
+TBaseGrid::RowCells* TProStringGrid::RowRecordAt(int realRow) {
+  if (realRow < 0) return nullptr;
+  const auto it = std::lower_bound(hiddenRows_.begin(), hiddenRows_.end(), realRow,
+                                   [](const TGridItem& item, int real) { return item.Idx < real; });
+  if (it != hiddenRows_.end() && it->Idx == realRow) return &it->Items;
+  const int d = realRow - static_cast<int>(it - hiddenRows_.begin());
+  return d < RowCount() ? &Rows()[static_cast<size_t>(d)] : nullptr;
+}
+
+void TProStringGrid::AdoptCellControls() {
+  for (TControlEntry& e : CellControls) {
+    if (e.rowId != 0 && e.Col == e.placedCol && e.Row == e.placedRow) continue;
+    e.rowId = 0;
+    RowCells* record = e.Col >= 0 && e.Col < ColCount() ? RowRecordAt(e.Row) : nullptr;
+    // A cell outside the grid stays named by its indexes until it is there.
+    if (!record) continue;
+    if (record->id == 0) record->id = ++lastRowId_;
+    e.rowId = record->id;
+    e.colId = ColumnAt(e.Col).id;
+    e.placedCol = e.Col;
+    e.placedRow = e.Row;
+  }
+}
+
+void TProStringGrid::ResolveCellControls() {
+  AdoptCellControls();
+  if (CellControls.empty()) return;
+  std::unordered_map<quint64, int> realOf;
+  for (const TGridItem& item : hiddenRows_)
+    if (item.Items.id != 0) realOf.emplace(item.Items.id, item.Idx);
+  size_t hiddenBefore = 0;
+  for (int d = 0; d < RowCount(); ++d) {
+    while (hiddenBefore < hiddenRows_.size() && hiddenRows_[hiddenBefore].Idx - static_cast<int>(hiddenBefore) <= d) ++hiddenBefore;
+    const quint64 id = Rows()[static_cast<size_t>(d)].id;
+    if (id != 0) realOf.emplace(id, d + static_cast<int>(hiddenBefore));
+  }
+  std::erase_if(CellControls, [&](TControlEntry& e) {
+    if (e.rowId == 0) return false;
+    const auto row = realOf.find(e.rowId);
+    const int col = ColumnOf(e.colId);
+    if (row == realOf.end() || col < 0 || col >= ColCount()) {
+      if (e.Control) e.Control->hide();
+      return true;
+    }
+    e.Col = e.placedCol = col;
+    e.Row = e.placedRow = row->second;
+    return false;
+  });
 }
 
 bool TProStringGrid::IsHiddenColumn(int realCol) const {
@@ -263,6 +314,7 @@ std::vector<int> TProStringGrid::ProgramHiddenRows() const {
 void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   if (count < 1) return;
   unsortedKnown_ = false;
+  AdoptCellControls();
   row = std::clamp(row, 0, RowCount());
   // Rows added at the end go before the floating footer's row.
   if (FooterRowShown() && row == RowCount() && RowCount() - 1 > FixedRows()) --row;
@@ -277,10 +329,10 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   heights.insert(heights.begin() + row, static_cast<size_t>(count), DefaultRowHeight());
   SetRowsAndHeights(std::move(rows), heights);
   if (moveControls) {
-    for (TControlEntry& e : CellControls) {
-      if (e.Row >= real) e.Row += count;
-    }
     UpdateCellControls();
+  } else {
+    // The controls keep their indexes: each is placed anew where it stood.
+    for (TControlEntry& e : CellControls) e.rowId = 0;
   }
   if (!destroying_) CellsChanged(QRect(0, row, ColCount(), count));
 }
@@ -288,9 +340,9 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
 void TProStringGrid::RebuildRows(const std::vector<int>& source) {
   // The rows kept carry their places in the unsorted order; a new row takes the place of the row
   // above it, so the order stays known through Group and UnGroup.
+  AdoptCellControls();
   std::vector<RowCells> rows = std::move(Rows());
   const std::vector<int> heights = AllRowHeights();
-  std::vector<int> moved(rows.size(), -1);  // old row -> new row
   std::vector<RowCells> built;
   std::vector<int> builtHeights;
   built.reserve(source.size());
@@ -302,23 +354,11 @@ void TProStringGrid::RebuildRows(const std::vector<int>& source) {
       builtHeights.push_back(DefaultRowHeight());
       continue;
     }
-    moved[static_cast<size_t>(from)] = static_cast<int>(built.size());
     built.push_back(std::move(rows[static_cast<size_t>(from)]));
     builtHeights.push_back(heights[static_cast<size_t>(from)]);
   }
   const int oldRow = Row();
   SetRowsAndHeights(std::move(built), builtHeights);
-  TControlList& controls = CellControls;
-  for (auto it = controls.begin(); it != controls.end();) {
-    const int to = it->Row >= 0 && it->Row < static_cast<int>(moved.size()) ? moved[static_cast<size_t>(it->Row)] : -1;
-    if (to < 0) {
-      if (it->Control) it->Control->hide();
-      it = controls.erase(it);
-    } else {
-      it->Row = to;
-      ++it;
-    }
-  }
   FollowCurrentCell(Col(), std::clamp(oldRow, std::min(FixedRows(), RowCount() - 1), RowCount() - 1));
   UpdateCellControls();
   CellsChanged(QRect(0, 0, ColCount(), RowCount()));
@@ -328,22 +368,12 @@ void TProStringGrid::RemoveRows(int row, int count) {
   if (row < 0 || row >= RowCount() || count < 1) return;
   count = std::min(count, RowCount() - row);
   unsortedKnown_ = false;
+  AdoptCellControls();
   std::vector<int> removedReal;
   for (int d = row; d < row + count; ++d) removedReal.push_back(RealRowIndex(d));
   for (TGridItem& item : hiddenRows_) {
     item.Idx -= static_cast<int>(std::count_if(removedReal.begin(), removedReal.end(),
                                                [&](int r) { return r < item.Idx; }));
-  }
-  const int firstReal = removedReal.front(), lastReal = removedReal.back();
-  TControlList& controls = CellControls;
-  for (auto it = controls.begin(); it != controls.end();) {
-    if (it->Row >= firstReal && it->Row <= lastReal) {
-      if (it->Control) it->Control->hide();
-      it = controls.erase(it);
-    } else {
-      if (it->Row > lastReal) it->Row -= count;
-      ++it;
-    }
   }
   const int oldRow = Row(), oldTop = TopRow();
   std::vector<RowCells> rows = std::move(Rows());
@@ -366,6 +396,7 @@ void TProStringGrid::RemoveRows(int row, int count) {
 
 void TProStringGrid::InsertCols(int col, int count) {
   if (count < 1) return;
+  AdoptCellControls();
   col = std::clamp(col, 0, ColCount());
   std::vector<int> widths;
   for (int c = 0; c < ColCount(); ++c) widths.push_back(ColWidths(c));
@@ -386,9 +417,6 @@ void TProStringGrid::InsertCols(int col, int count) {
   SubHeadersFollowColumns(idsBefore);
   for (TFilterData& f : Filter)
     if (f.Column >= col) f.Column += count;
-  // The controls placed in cells stay with their columns.
-  for (TControlEntry& e : CellControls)
-    if (e.Col >= col) e.Col += count;
   UpdateCellControls();
   viewport()->update();
 }
@@ -396,6 +424,7 @@ void TProStringGrid::InsertCols(int col, int count) {
 void TProStringGrid::RemoveCols(int col, int count) {
   if (col < 0 || col >= ColCount() || count < 1) return;
   count = std::min(count, ColCount() - col);
+  AdoptCellControls();
   MoveGroupTitlesOutOf(col, count);
   std::vector<int> widths;
   for (int c = 0; c < ColCount(); ++c) widths.push_back(ColWidths(c));
@@ -418,14 +447,6 @@ void TProStringGrid::RemoveCols(int col, int count) {
   std::erase_if(Filter, [&](const TFilterData& f) { return f.Column >= col && f.Column < col + count; });
   for (TFilterData& f : Filter)
     if (f.Column >= col + count) f.Column -= count;
-  // So do the controls placed in cells; those of the columns taken out go.
-  std::erase_if(CellControls, [&](const TControlEntry& e) {
-    const bool gone = e.Col >= col && e.Col < col + count;
-    if (gone && e.Control) e.Control->hide();
-    return gone;
-  });
-  for (TControlEntry& e : CellControls)
-    if (e.Col >= col + count) e.Col -= count;
   UpdateCellControls();
   CellsChanged(QRect(col, 0, count, RowCount()));
 }

@@ -56,10 +56,17 @@ class TSortIndexList : public TIntList {
   void ToggleDirection(int col) { ToggleIndex(col); }
 };
 
+// A control placed in a cell: the program names the cell by (column, real row); the grid keeps the
+// control with that row's record and that column's id, and writes back where they stand now.
 struct TControlEntry {
   int Col = 0;
   int Row = 0;
   QPointer<QWidget> Control;
+  // Kept by the grid: the row's and the column's lasting names, and the cell last written back
+  // (a cell the program changed since is taken as placed anew).
+  quint64 rowId = 0;
+  int colId = 0;
+  int placedCol = -1, placedRow = -1;
 };
 using TControlList = std::vector<TControlEntry>;
 

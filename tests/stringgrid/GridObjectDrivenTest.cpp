@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
@@ -219,6 +220,31 @@ TEST(GridObjectDriven, CellControlsFollowScrollingAndLeaveWithTheirCell) {
   s.grid.HideRow(3);
   s.grid.UpdateCellControls();
   EXPECT_FALSE(edit->isVisible());
+}
+
+// A control the program moves to another cell is placed there, and from then on goes with that
+// cell's row and column as they move.
+TEST(GridObjectDriven, ACellControlTheProgramMovesFollowsItsNewCell) {
+  ShownGrid s(200);
+  s.grid.SetRowCount(30);
+  auto* label = new QLabel(s.grid.viewport());
+  TControlList& controls = s.grid.CellControls;
+  controls.push_back({2, 3, label});
+  s.grid.UpdateCellControls();
+  controls[0].Col = 1;
+  controls[0].Row = 5;
+  s.grid.UpdateCellControls();
+  EXPECT_EQ(label->geometry().topLeft(), s.grid.UnclippedCellRect(1, 5).topLeft());
+  s.grid.MoveRow(5, 8);
+  s.grid.InsertCols(0, 1);
+  ASSERT_EQ(controls.size(), 1u);
+  EXPECT_EQ(controls[0].Col, 2);
+  EXPECT_EQ(controls[0].Row, 8);
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_EQ(label->geometry().topLeft(), s.grid.UnclippedCellRect(2, 8).topLeft());
+  s.grid.RemoveRows(8, 1);
+  EXPECT_TRUE(controls.empty());
+  EXPECT_FALSE(label->isVisible());
 }
 
 TEST(GridObjectDriven, KeyHandlerReportsTheSelectionItMoves) {

@@ -153,6 +153,7 @@ int TProStringGrid::TreeLineKind(int row) const {
 }
 
 void TProStringGrid::UpdateCellControls() {
+  ResolveCellControls();
   for (const TControlEntry& e : CellControls) {
     if (!e.Control) continue;
     const int row = DisplRowIndex(e.Row), col = DisplColIndexOf(e.Col);

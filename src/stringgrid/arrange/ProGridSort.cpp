@@ -127,6 +127,7 @@ void TProStringGrid::SortRows(int first, int last, const std::function<int(int, 
 
 void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
   const int n = static_cast<int>(order.size());
+  AdoptCellControls();
   bool moved = false;
   for (int i = 0; i < n; ++i) moved = moved || order[static_cast<size_t>(i)] != first + i;
   if (!moved) return;
@@ -170,16 +171,6 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
   // the user.
   if (!SortSettings.SingleColumn && !(MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort)) {
     for (int i = 0; i < n; ++i) rows[static_cast<size_t>(first + i)].picked = placePicks[static_cast<size_t>(i)];
-  }
-  // Controls placed in cells go with their rows, as they do when a row is moved.
-  if (!SortSettings.SingleColumn && !CellControls.empty()) {
-    std::vector<int> to(static_cast<size_t>(n));  // old display row - first -> new display row
-    for (int i = 0; i < n; ++i) to[static_cast<size_t>(order[static_cast<size_t>(i)] - first)] = first + i;
-    for (TControlEntry& c : CellControls) {
-      if (IsHiddenRow(c.Row)) continue;
-      const int d = DisplRowIndex(c.Row);
-      if (d >= first && d < first + n) c.Row = RealRowIndex(to[static_cast<size_t>(d - first)]);
-    }
   }
   if (!SortSettings.SingleColumn) SetRowsAndHeights(std::move(rows), heights);
   else {

@@ -269,6 +269,7 @@ bool TProStringGrid::EndRowMove() {
 void TProStringGrid::MoveRow(int from, int to) {
   if (from == to || from < 0 || to < 0 || from >= RowCount() || to >= RowCount()) return;
   if (FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow && to == RowCount() - 1) return;
+  AdoptCellControls();
   if (HasNodes() && !rowMoveInNodes_) {
     MoveRowInNodes(from, to);
     return;
@@ -284,15 +285,6 @@ void TProStringGrid::MoveRow(int from, int to) {
     heights.insert(heights.begin() + to, h);
   }
   SetRowsAndHeights(std::move(rows), heights);
-  // Controls keep real rows: a shown row's control follows its row's display move; the rows
-  // hidden stay where they are.
-  for (TControlEntry& c : CellControls) {
-    if (IsHiddenRow(c.Row)) continue;
-    const int d = DisplRowIndex(c.Row);
-    if (d == from) c.Row = RealRowIndex(to);
-    else if (from < to && d > from && d <= to) c.Row = RealRowIndex(d - 1);
-    else if (to < from && d >= to && d < from) c.Row = RealRowIndex(d + 1);
-  }
   UpdateCellControls();
   // The current row stays on its book (the moved one or one it passed), and the selection with it.
   const int cur = Row();

@@ -507,6 +507,7 @@ QPair<int, int> TProStringGrid::VertProportional() const {
 
 void TProStringGrid::MoveColumn(int from, int to) {
   if (from == to || from < 0 || to < 0 || from >= ColCount() || to >= ColCount()) return;
+  AdoptCellControls();
   std::vector<int> widths;
   for (int c = 0; c < ColCount(); ++c) widths.push_back(ColWidths(c));
   for (RowCells& cells : Rows()) {
@@ -537,7 +538,7 @@ void TProStringGrid::MoveColumn(int from, int to) {
   columnOrder_.erase(columnOrder_.begin() + from);
   columnOrder_.insert(columnOrder_.begin() + to, first);
   // What names a column by its index (the sort mark, the shown sort indexes, the current
-  // column, the controls placed in cells) follows it: the moved one lands on `to`, those between step toward `from`.
+  // column) follows it: the moved one lands on `to`, those between step toward `from`.
   const auto follow = [from, to](int col) {
     if (col == from) return to;
     if (from < col && col <= to) return col - 1;
@@ -559,7 +560,6 @@ void TProStringGrid::MoveColumn(int from, int to) {
   const ColumnRecord record = columns_[static_cast<size_t>(from)];
   columns_.erase(columns_.begin() + from);
   columns_.insert(columns_.begin() + to, record);
-  for (TControlEntry& c : CellControls) c.Col = follow(c.Col);
   if (!CellControls.empty()) UpdateCellControls();
   GroupColumnMoved(from, to);
   SubHeadersFollowColumns(idsBefore);
