@@ -48,11 +48,13 @@ TMenuItem* AddItem(TPopupMenu* menu, const char* name, const QString& caption, s
   return item;
 }
 
+void ShowMenuBelow(TSpeedButton* button, TPopupMenu* menu) {
+  const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
+  menu->Popup(at.x(), at.y());
+}
+
 void PopupBelow(TSpeedButton* button, TPopupMenu* menu) {
-  button->OnClick = [button, menu](TObject*) {
-    const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
-    menu->Popup(at.x(), at.y());
-  };
+  button->OnClick = [button, menu](TObject*) { ShowMenuBelow(button, menu); };
 }
 
 QString IntegerText(platform::db::Query& q, const QString& column) {

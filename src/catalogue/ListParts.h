@@ -33,7 +33,8 @@ void AddColumns(grid::TDBGridGx* grid, std::initializer_list<GridColumn> columns
 grid::TDBGridGx* MakeGrid(QWidget* parent, const char* name, platform::db::DataSource* source);
 platform::ui::TMenuItem* AddItem(platform::ui::TPopupMenu* menu, const char* name, const QString& caption,
                                  std::function<void()> click);
-// Pops the menu up under the button on each click.
+// Pops the menu up under the button (now; on each click).
+void ShowMenuBelow(platform::ui::TSpeedButton* button, platform::ui::TPopupMenu* menu);
 void PopupBelow(platform::ui::TSpeedButton* button, platform::ui::TPopupMenu* menu);
 
 using platform::db::OpenSql;

@@ -84,7 +84,7 @@ void ListWindow::BuildToolButtons(const ToolCaptions& captions) {
   SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
   SpeedButton23->OnClick = [this](TObject*) { SpeedButton23Click(); };
   SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
-  SpeedButton25->OnClick = [this](TObject*) { Close(); };
+  SpeedButton25->OnClick = [this](TObject*) { SpeedButton25Click(); };
 }
 
 void ListWindow::BuildMarkMenu(const QString& pinyinCaption) {
@@ -93,7 +93,7 @@ void ListWindow::BuildMarkMenu(const QString& pinyinCaption) {
   N10 = AddItem(PopupMenu1, "N10", QStringLiteral("【选中全部记录】"), [this] { N10Click(); });
   N12 = AddItem(PopupMenu1, "N12", QStringLiteral("【把选中记录变为不选中】"), [this] { N12Click(); });
   N14 = AddItem(PopupMenu1, "N14", pinyinCaption, [this] { N14Click(); });
-  PopupBelow(SpeedButton18, PopupMenu1);
+  SpeedButton18->OnClick = [this](TObject*) { SpeedButton18Click(); };
 }
 
 void ListWindow::BuildExportMenu() {
@@ -361,6 +361,10 @@ void ListWindow::SpeedButton19Click() {
   ListFilter = " where " + *where;
   elseFind(ListFilter, QStringLiteral("f"));
 }
+
+void ListWindow::SpeedButton18Click() { ShowMenuBelow(SpeedButton18, PopupMenu1); }
+
+void ListWindow::SpeedButton25Click() { Close(); }
 
 void ListWindow::SpeedButton20Click() {
   ListFilter.clear();

@@ -49,8 +49,10 @@ class ListWindow : public platform::ui::TForm {
   void Button3Click();  // previous page
   void Button4Click();  // next page
   void Button5Click();  // last page
+  void SpeedButton18Click();  // the selection menu below its button
   void SpeedButton19Click();  // query builder
   void SpeedButton20Click();  // show all
+  void SpeedButton25Click();  // close
   void N10Click();  // mark all
   void N12Click();  // unmark all
 
