@@ -345,11 +345,11 @@ void Tfrmbook::N8Click() {
 }
 
 void Tfrmbook::N14Click() {
-  FillPinyin(Db(), QStringLiteral("【批量获取书籍名称拼音简码】"), QStringLiteral("书籍资料"), QStringLiteral("书籍编号"),
+  FillPinyin(ADOQuery10, QStringLiteral("【批量获取书籍名称拼音简码】"), QStringLiteral("书籍资料"), QStringLiteral("书籍编号"),
              QStringLiteral("书籍名称"));
 }
 
-void Tfrmbook::ISBN131Click() { ConvertIsbnsTo13(Db(), QStringLiteral("书籍资料")); }
+void Tfrmbook::ISBN131Click() { ConvertIsbnsTo13(ADOQuery10, QStringLiteral("书籍资料")); }
 
 QString Tfrmbook::LabelTemplate(const char* menuItem) {
   // Each template has its print item and its design item.

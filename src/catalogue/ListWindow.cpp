@@ -24,7 +24,8 @@ using platform::db::Connection;
 using platform::db::Query;
 
 ListWindow::ListWindow(Connection* connection, const QString& table, const QString& name, const QString& caption)
-    : ADOQuery1(connection), ADOQuery4(connection), ADOQuery5(connection), ADOQuery6(connection), table_(table) {
+    : ADOQuery1(connection), ADOQuery4(connection), ADOQuery5(connection), ADOQuery6(connection), ADOQuery10(connection),
+      table_(table) {
   SetName(name);
   SetCaption(caption);
   SetPosition(poDesktopCenter);
@@ -386,10 +387,6 @@ void ListWindow::N12Click() {
   marks_.Clear();
   Db().Execute("update [" + table_ + "] set [选中]=" + Mark(false) + " where [选中]=" + Mark(true));
   SpeedButton20Click();
-}
-
-void ListWindow::RunBatch(const QString& sql, const std::function<void(Query&)>& eachRow) {
-  RunRowsBatch(Db(), sql, eachRow);
 }
 
 bool ListWindow::OpenLoanDetail(const QString& kind) {
