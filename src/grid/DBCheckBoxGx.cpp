@@ -65,6 +65,7 @@ void TCustomDBCheckBoxGx::SetAlignment(TLeftRight a) {
   alignment_ = a == platform::ui::taLeftJustify ? a : platform::ui::taRightJustify;
   update();
 }
+bool TCustomDBCheckBoxGx::AlwaysShowBorder() const { return alwaysShowBorder_; }
 void TCustomDBCheckBoxGx::SetAlwaysShowBorder(bool on) {
   if (alwaysShowBorder_ == on) return;
   alwaysShowBorder_ = on;
@@ -260,7 +261,7 @@ void TCustomDBCheckBoxGx::DrawCaption(QPainter& p, const QRect& rect, bool focus
 void TCustomDBCheckBoxGx::DrawBox(QPainter& p, const QRect& rect, TCheckBoxState state, bool pressed, bool hot,
                                   bool focused) {
   DrawEditButtonFace(p, rect, palette().color(QPalette::Window), int(state), isEnabled(),
-                     hot || focused || alwaysShowBorder_, flat_, pressed ? 1 : 0, bfkCheckBox);
+                     hot || focused || AlwaysShowBorder(), flat_, pressed ? 1 : 0, bfkCheckBox);
 }
 
 }  // namespace grid

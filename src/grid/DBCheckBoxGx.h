@@ -39,7 +39,7 @@ class TCustomDBCheckBoxGx : public platform::ui::TCustomControl {
   TLeftRight Alignment() const { return alignment_; }
   void SetAlignment(TLeftRight a);
   // The box's border even when the mouse is away and the focus elsewhere (seen on a flat box).
-  bool AlwaysShowBorder() const { return alwaysShowBorder_; }
+  bool AlwaysShowBorder() const;
   void SetAlwaysShowBorder(bool on);
   QString ValueChecked() const { return valueChecked_; }
   void SetValueChecked(const QString& v);
