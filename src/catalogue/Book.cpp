@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QImage>
+#include <map>
 
 #include "catalogue/AddBook.h"
 #include "catalogue/ClassTree.h"
@@ -61,7 +62,9 @@ void PrepareNewBook(Tfrmbook& list) {
 }
 
 Tfrmbook::Tfrmbook(Connection* connection)
-    : ListWindow(connection, QStringLiteral("书籍资料"), QStringLiteral("frmbook"), QStringLiteral("书籍资料管理")) {
+    : ListWindow(connection, QStringLiteral("书籍资料"), QStringLiteral("frmbook"), QStringLiteral("书籍资料管理")),
+      ADOQuery7(connection),
+      ADOQuery8(connection) {
   frmbook = this;
   BuildLayout();
 }
@@ -79,28 +82,30 @@ void Tfrmbook::BuildLayout() {
   ISBN131 = AddItem(PopupMenu1, "ISBN131", QStringLiteral("【批量修改ISBN为标准13位】"),
                     [this] { ISBN131Click(); });
   struct Label {
-    const char *print, *design, *printCaption, *designCaption, *file;
+    const char *print, *design, *printCaption, *designCaption;
+    void (Tfrmbook::*printClick)();
+    void (Tfrmbook::*designClick)();
   };
   const Label labels[] = {
-      {"N1", "MenuItem1", "打印书籍条形码", "设计书籍条形码", "bookCode"},
-      {"N6", "MenuItem3", "打印书标--方案1--分类号/种次号", "设计书标--方案1--分类号/种次号", "suoshuhao"},
-      {"N5", "MenuItem7", "打印书标--方案2--分类号/种次号/书籍编号_A",
-       "设计书标--方案2--分类号/种次号/书籍编号_A", "fenlei_bianhao"},
-      {"N2A1", "N2B1", "打印书标--方案2--分类号/种次号/书籍编号_B",
-       "设计书标--方案2--分类号/种次号/书籍编号_B", "fenlei_bianhao_b"},
-      {"N2C1", "N2C2", "打印书标--方案2--分类号/种次号/书籍编号_C",
-       "设计书标--方案2--分类号/种次号/书籍编号_C", "fenlei_bianhao_c"},
-      {"N3", "MenuItem5", "打印书标--方案3--分类号/种次号/书籍名称",
-       "设计书标--方案3--分类号/种次号/书籍名称", "fenlei_name"},
-      {"N4", "MenuItem6", "自定义书标方案", "设计自定义书标方案", "fenlei_zdy"},
+      {"N1", "MenuItem1", "打印书籍条形码", "设计书籍条形码", &Tfrmbook::N1Click, &Tfrmbook::MenuItem1Click},
+      {"N6", "MenuItem3", "打印书标--方案1--分类号/种次号", "设计书标--方案1--分类号/种次号", &Tfrmbook::N6Click,
+       &Tfrmbook::MenuItem3Click},
+      {"N5", "MenuItem7", "打印书标--方案2--分类号/种次号/书籍编号_A", "设计书标--方案2--分类号/种次号/书籍编号_A",
+       &Tfrmbook::N5Click, &Tfrmbook::MenuItem7Click},
+      {"N2A1", "N2B1", "打印书标--方案2--分类号/种次号/书籍编号_B", "设计书标--方案2--分类号/种次号/书籍编号_B",
+       &Tfrmbook::N2A1Click, &Tfrmbook::N2B1Click},
+      {"N2C1", "N2C2", "打印书标--方案2--分类号/种次号/书籍编号_C", "设计书标--方案2--分类号/种次号/书籍编号_C",
+       &Tfrmbook::N2C1Click, &Tfrmbook::N2C2Click},
+      {"N3", "MenuItem5", "打印书标--方案3--分类号/种次号/书籍名称", "设计书标--方案3--分类号/种次号/书籍名称",
+       &Tfrmbook::N3Click, &Tfrmbook::MenuItem5Click},
+      {"N4", "MenuItem6", "自定义书标方案", "设计自定义书标方案", &Tfrmbook::N4Click, &Tfrmbook::MenuItem6Click},
   };
   PopupMenu2 = new TPopupMenu(this);
   PopupMenu3 = new TPopupMenu(this);
   for (const Label& l : labels) {
-    const QString file = "report/" + QString::fromLatin1(l.file) + ".rpf";
-    AddItem(PopupMenu2, l.print, QString::fromUtf8(l.printCaption), [this, file] { LabelClick(file, false); });
-    AddItem(PopupMenu3, l.design, QString::fromUtf8(l.designCaption), [this, file] { LabelClick(file, true); })
-        ->setProperty("template", file);
+    AddItem(PopupMenu2, l.print, QString::fromUtf8(l.printCaption), [this, c = l.printClick] { (this->*c)(); });
+    AddItem(PopupMenu3, l.design, QString::fromUtf8(l.designCaption), [this, c = l.designClick] { (this->*c)(); })
+        ->setProperty("template", LabelTemplate(l.design));
   }
   PopupBelow(SpeedButton21, PopupMenu2);
   PopupBelow(SpeedButton22, PopupMenu3);
@@ -208,8 +213,8 @@ void Tfrmbook::elseFind(const QString& filter, const QString& start) {
       const QString head = QStringLiteral("select count(id) as 数量 from [书籍资料]");
       QString kinds;
       try {
-        OpenSql(ADOQuery6, head + F + " group by " + KindGroupBy(Db(), shell::KindFields));
-        kinds = QString::number(ADOQuery6.RecordCount());
+        OpenSql(ADOQuery7, head + F + " group by " + KindGroupBy(Db(), shell::KindFields));
+        kinds = QString::number(ADOQuery7.RecordCount());
       } catch (const std::exception&) {
         kinds.clear();  // a bad kind list leaves the figure empty
       }
@@ -296,8 +301,8 @@ void Tfrmbook::SpeedButton16Click() {
 void Tfrmbook::SpeedButton17Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
   ADOQuery1.CheckBrowseMode();
-  OpenSql(ADOQuery6, "select count(id) as 数量 from [书籍资料] where [选中]=" + Mark(true));
-  const int n = IntegerText(ADOQuery6, "数量").toInt();
+  OpenSql(ADOQuery8, "select count(id) as 数量 from [书籍资料] where [选中]=" + Mark(true));
+  const int n = IntegerText(ADOQuery8, "数量").toInt();
   if (n == 0) {
     Warn(QStringLiteral("未选中记录！"));
     return;
@@ -340,11 +345,38 @@ void Tfrmbook::N8Click() {
 }
 
 void Tfrmbook::N14Click() {
-  FillPinyin(Db(), QStringLiteral("【批量获取书籍名称拼音简码】"), QStringLiteral("书籍资料"), QStringLiteral("书籍编号"),
+  FillPinyin(ADOQuery10, QStringLiteral("【批量获取书籍名称拼音简码】"), QStringLiteral("书籍资料"), QStringLiteral("书籍编号"),
              QStringLiteral("书籍名称"));
 }
 
-void Tfrmbook::ISBN131Click() { ConvertIsbnsTo13(Db(), QStringLiteral("书籍资料")); }
+void Tfrmbook::ISBN131Click() { ConvertIsbnsTo13(ADOQuery10, QStringLiteral("书籍资料")); }
+
+QString Tfrmbook::LabelTemplate(const char* menuItem) {
+  // Each template has its print item and its design item.
+  static const std::map<QString, QString> files = {
+      {"N1", "bookCode"},           {"MenuItem1", "bookCode"},        {"N6", "suoshuhao"},
+      {"MenuItem3", "suoshuhao"},   {"N5", "fenlei_bianhao"},         {"MenuItem7", "fenlei_bianhao"},
+      {"N2A1", "fenlei_bianhao_b"}, {"N2B1", "fenlei_bianhao_b"},     {"N2C1", "fenlei_bianhao_c"},
+      {"N2C2", "fenlei_bianhao_c"}, {"N3", "fenlei_name"},            {"MenuItem5", "fenlei_name"},
+      {"N4", "fenlei_zdy"},         {"MenuItem6", "fenlei_zdy"},
+  };
+  return "report/" + files.at(QString::fromLatin1(menuItem)) + ".rpf";
+}
+
+void Tfrmbook::N1Click() { LabelClick(LabelTemplate("N1"), false); }
+void Tfrmbook::N6Click() { LabelClick(LabelTemplate("N6"), false); }
+void Tfrmbook::N5Click() { LabelClick(LabelTemplate("N5"), false); }
+void Tfrmbook::N2A1Click() { LabelClick(LabelTemplate("N2A1"), false); }
+void Tfrmbook::N2C1Click() { LabelClick(LabelTemplate("N2C1"), false); }
+void Tfrmbook::N3Click() { LabelClick(LabelTemplate("N3"), false); }
+void Tfrmbook::N4Click() { LabelClick(LabelTemplate("N4"), false); }
+void Tfrmbook::MenuItem1Click() { LabelClick(LabelTemplate("MenuItem1"), true); }
+void Tfrmbook::MenuItem3Click() { LabelClick(LabelTemplate("MenuItem3"), true); }
+void Tfrmbook::MenuItem7Click() { LabelClick(LabelTemplate("MenuItem7"), true); }
+void Tfrmbook::N2B1Click() { LabelClick(LabelTemplate("N2B1"), true); }
+void Tfrmbook::N2C2Click() { LabelClick(LabelTemplate("N2C2"), true); }
+void Tfrmbook::MenuItem5Click() { LabelClick(LabelTemplate("MenuItem5"), true); }
+void Tfrmbook::MenuItem6Click() { LabelClick(LabelTemplate("MenuItem6"), true); }
 
 void Tfrmbook::LabelClick(const QString& templateFile, bool design) {
   if (!ListHooks().labels) return;

@@ -44,6 +44,22 @@ class Tfrmbook : public ListWindow {
   void N8Click() override;   // only the marked rows
   void N14Click() override;  // pinyin of every title
   void ISBN131Click();  // every hyphenated ISBN to 13 digits
+  // The label menus: print (N1, N6, N5, N2A1, N2C1, N3, N4) and design (MenuItem1, MenuItem3,
+  // MenuItem7, N2B1, N2C2, MenuItem5, MenuItem6) of the same seven templates.
+  void N1Click();
+  void N6Click();
+  void N5Click();
+  void N2A1Click();
+  void N2C1Click();
+  void N3Click();
+  void N4Click();
+  void MenuItem1Click();
+  void MenuItem3Click();
+  void MenuItem7Click();
+  void N2B1Click();
+  void N2C2Click();
+  void MenuItem5Click();
+  void MenuItem6Click();
   void LabelClick(const QString& templateFile, bool design);
   void N2Click();   // cover
   void N18Click();  // borrowers
@@ -61,9 +77,12 @@ class Tfrmbook : public ListWindow {
   platform::ui::TMenuItem* ISBN131;
   platform::ui::TMenuItem *N2, *N18, *N20, *N22;
   TfrmEditPiliang* frmEditPiliang = nullptr;
+  platform::db::Query ADOQuery7;  // kinds
+  platform::db::Query ADOQuery8;  // marked count
 
  private:
   void BuildLayout();
+  static QString LabelTemplate(const char* menuItem);
   bool fullMode_ = true;
 };
 

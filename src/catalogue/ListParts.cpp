@@ -48,11 +48,13 @@ TMenuItem* AddItem(TPopupMenu* menu, const char* name, const QString& caption, s
   return item;
 }
 
+void ShowMenuBelow(TSpeedButton* button, TPopupMenu* menu) {
+  const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
+  menu->Popup(at.x(), at.y());
+}
+
 void PopupBelow(TSpeedButton* button, TPopupMenu* menu) {
-  button->OnClick = [button, menu](TObject*) {
-    const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
-    menu->Popup(at.x(), at.y());
-  };
+  button->OnClick = [button, menu](TObject*) { ShowMenuBelow(button, menu); };
 }
 
 QString IntegerText(platform::db::Query& q, const QString& column) {
@@ -123,18 +125,19 @@ int64_t MarkedRows::Delete(platform::db::Connection& db, const QString& table, p
   return deleted;
 }
 
-void RunRowsBatch(platform::db::Connection& db, const QString& sql,
+void RunRowsBatch(platform::db::Query& rows, const QString& sql,
                   const std::function<void(platform::db::Query&)>& eachRow) {
-  platform::db::Query rows(&db);
   platform::db::OpenSql(rows, sql);
   shell::ProgressRun progress(rows.RecordCount());
   // All rows or none: a failure half-way leaves no partly converted table.
-  RunInTransaction(db, [&] { progress.EachRow(rows, QStringLiteral("系统正在执行操作... "), [&] { eachRow(rows); }); });
+  RunInTransaction(*rows.GetConnection(),
+                   [&] { progress.EachRow(rows, QStringLiteral("系统正在执行操作... "), [&] { eachRow(rows); }); });
+  rows.Close();
 }
 
-void ConvertIsbnsTo13(platform::db::Connection& db, const QString& table) {
+void ConvertIsbnsTo13(platform::db::Query& rows, const QString& table) {
   if (!AskYesNo(QStringLiteral("是否确定执行【批量修改ISBN为13位】？"), MB_ICONINFORMATION)) return;
-  RunRowsBatch(db, "select ID,标准ISBN from [" + table + "] order by ID", [](platform::db::Query& q) {
+  RunRowsBatch(rows, "select ID,标准ISBN from [" + table + "] order by ID", [](platform::db::Query& q) {
     const QString isbn = q.FieldByName("标准ISBN")->AsString();
     if (isbn.isEmpty() || !isbn.contains(u'-')) return;
     q.Edit();
@@ -143,12 +146,12 @@ void ConvertIsbnsTo13(platform::db::Connection& db, const QString& table) {
   });
 }
 
-void FillPinyin(platform::db::Connection& db, const QString& command, const QString& table,
+void FillPinyin(platform::db::Query& rows, const QString& command, const QString& table,
                 const QString& numberColumn, const QString& titleColumn) {
   if (!AskYesNo("是否确定执行" + command + "？", MB_ICONINFORMATION)) return;
   const QString sql = "select " + numberColumn + "," + titleColumn + ",拼音,ID from [" + table + "] order by [" +
                       numberColumn + "]";
-  RunRowsBatch(db, sql, [titleColumn](platform::db::Query& q) {
+  RunRowsBatch(rows, sql, [titleColumn](platform::db::Query& q) {
     const QString title = q.FieldByName(titleColumn)->AsString();
     if (title.isEmpty()) return;
     q.Edit();

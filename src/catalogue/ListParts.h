@@ -33,7 +33,8 @@ void AddColumns(grid::TDBGridGx* grid, std::initializer_list<GridColumn> columns
 grid::TDBGridGx* MakeGrid(QWidget* parent, const char* name, platform::db::DataSource* source);
 platform::ui::TMenuItem* AddItem(platform::ui::TPopupMenu* menu, const char* name, const QString& caption,
                                  std::function<void()> click);
-// Pops the menu up under the button on each click.
+// Pops the menu up under the button (now; on each click).
+void ShowMenuBelow(platform::ui::TSpeedButton* button, platform::ui::TPopupMenu* menu);
 void PopupBelow(platform::ui::TSpeedButton* button, platform::ui::TPopupMenu* menu);
 
 using platform::db::OpenSql;
@@ -59,13 +60,14 @@ class MarkedRows {
 };
 // The first row's integer in `column`; empty when it cannot be read as one.
 QString IntegerText(platform::db::Query& q, const QString& column);
-// Runs `eachRow` over the rows of `sql` in one transaction under a progress window.
-void RunRowsBatch(platform::db::Connection& db, const QString& sql,
+// Runs `eachRow` over the rows of `sql`, opened on `rows`, in one transaction under a progress
+// window; `rows` is closed afterwards.
+void RunRowsBatch(platform::db::Query& rows, const QString& sql,
                   const std::function<void(platform::db::Query&)>& eachRow);
 // After the user agreed: 标准ISBN of every row of `table` that has a hyphen, in its 13-digit form.
-void ConvertIsbnsTo13(platform::db::Connection& db, const QString& table);
+void ConvertIsbnsTo13(platform::db::Query& rows, const QString& table);
 // After the user agreed to `command`: 拼音 of every row of `table`, the initials of `titleColumn`.
-void FillPinyin(platform::db::Connection& db, const QString& command, const QString& table,
+void FillPinyin(platform::db::Query& rows, const QString& command, const QString& table,
                 const QString& numberColumn, const QString& titleColumn);
 
 }  // namespace catalogue

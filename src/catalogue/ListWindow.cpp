@@ -24,7 +24,8 @@ using platform::db::Connection;
 using platform::db::Query;
 
 ListWindow::ListWindow(Connection* connection, const QString& table, const QString& name, const QString& caption)
-    : ADOQuery1(connection), ADOQuery4(connection), ADOQuery5(connection), ADOQuery6(connection), table_(table) {
+    : ADOQuery1(connection), ADOQuery4(connection), ADOQuery5(connection), ADOQuery6(connection), ADOQuery10(connection),
+      table_(table) {
   SetName(name);
   SetCaption(caption);
   SetPosition(poDesktopCenter);
@@ -84,7 +85,7 @@ void ListWindow::BuildToolButtons(const ToolCaptions& captions) {
   SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
   SpeedButton23->OnClick = [this](TObject*) { SpeedButton23Click(); };
   SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
-  SpeedButton25->OnClick = [this](TObject*) { Close(); };
+  SpeedButton25->OnClick = [this](TObject*) { SpeedButton25Click(); };
 }
 
 void ListWindow::BuildMarkMenu(const QString& pinyinCaption) {
@@ -93,7 +94,7 @@ void ListWindow::BuildMarkMenu(const QString& pinyinCaption) {
   N10 = AddItem(PopupMenu1, "N10", QStringLiteral("【选中全部记录】"), [this] { N10Click(); });
   N12 = AddItem(PopupMenu1, "N12", QStringLiteral("【把选中记录变为不选中】"), [this] { N12Click(); });
   N14 = AddItem(PopupMenu1, "N14", pinyinCaption, [this] { N14Click(); });
-  PopupBelow(SpeedButton18, PopupMenu1);
+  SpeedButton18->OnClick = [this](TObject*) { SpeedButton18Click(); };
 }
 
 void ListWindow::BuildExportMenu() {
@@ -362,6 +363,10 @@ void ListWindow::SpeedButton19Click() {
   elseFind(ListFilter, QStringLiteral("f"));
 }
 
+void ListWindow::SpeedButton18Click() { ShowMenuBelow(SpeedButton18, PopupMenu1); }
+
+void ListWindow::SpeedButton25Click() { Close(); }
+
 void ListWindow::SpeedButton20Click() {
   ListFilter.clear();
   elseFind(QString(), QStringLiteral("f"));
@@ -382,10 +387,6 @@ void ListWindow::N12Click() {
   marks_.Clear();
   Db().Execute("update [" + table_ + "] set [选中]=" + Mark(false) + " where [选中]=" + Mark(true));
   SpeedButton20Click();
-}
-
-void ListWindow::RunBatch(const QString& sql, const std::function<void(Query&)>& eachRow) {
-  RunRowsBatch(Db(), sql, eachRow);
 }
 
 bool ListWindow::OpenLoanDetail(const QString& kind) {

@@ -49,8 +49,10 @@ class ListWindow : public platform::ui::TForm {
   void Button3Click();  // previous page
   void Button4Click();  // next page
   void Button5Click();  // last page
+  void SpeedButton18Click();  // the selection menu below its button
   void SpeedButton19Click();  // query builder
   void SpeedButton20Click();  // show all
+  void SpeedButton25Click();  // close
   void N10Click();  // mark all
   void N12Click();  // unmark all
 
@@ -80,6 +82,7 @@ class ListWindow : public platform::ui::TForm {
   platform::ui::TPopupMenu *PopupMenu1, *PopupMenu4, *PopupMenu5;
   platform::ui::TMenuItem *N8, *N10, *N12, *N14;
   platform::db::Query ADOQuery1, ADOQuery4, ADOQuery5, ADOQuery6;
+  platform::db::Query ADOQuery10;  // the batch runs
   platform::db::DataSource DataSource1{&ADOQuery1};
   platform::db::DataSource DataSource4{&ADOQuery4};
   platform::db::DataSource DataSource5{&ADOQuery5};
@@ -138,8 +141,6 @@ class ListWindow : public platform::ui::TForm {
   // True when a copy of the current row is out as the row is stored now: not 在馆 (one row per
   // copy) or fewer 馆内剩余 than `totalColumn`.
   bool CurrentLent(const QString& totalColumn) const;
-  // Runs `eachRow` over the rows of `sql` in one transaction under a progress window.
-  void RunBatch(const QString& sql, const std::function<void(platform::db::Query&)>& eachRow);
   QString Mark(bool on) const;
   platform::db::Connection& Db() const { return *ADOQuery1.GetConnection(); }
   static int OneToOne();

@@ -61,10 +61,18 @@ void TCustomDBCheckBoxGx::SetFlat(bool on) {
   flat_ = on;
   update();
 }
-void TCustomDBCheckBoxGx::SetAlignment(platform::ui::TAlignment a) {
-  alignment_ = a;
+void TCustomDBCheckBoxGx::SetAlignment(TLeftRight a) {
+  alignment_ = a == platform::ui::taLeftJustify ? a : platform::ui::taRightJustify;
   update();
 }
+bool TCustomDBCheckBoxGx::AlwaysShowBorder() const { return alwaysShowBorder_; }
+void TCustomDBCheckBoxGx::SetAlwaysShowBorder(bool on) {
+  if (alwaysShowBorder_ == on) return;
+  alwaysShowBorder_ = on;
+  update();
+}
+
+bool TCustomDBCheckBoxGx::IsUnbound() const { return link_.Unbound(); }
 void TCustomDBCheckBoxGx::SetValueChecked(const QString& v) {
   valueChecked_ = v;
   LoadState();
@@ -82,7 +90,7 @@ bool TCustomDBCheckBoxGx::ValueMatch(const QString& list, const QString& value) 
 }
 
 TCheckBoxState TCustomDBCheckBoxGx::FieldState() const {
-  if (link_.Unbound()) {
+  if (IsUnbound()) {
     const QVariant& v = link_.UnboundValue;
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? cbChecked : cbUnchecked;
     return cbGrayed;
@@ -92,8 +100,8 @@ TCheckBoxState TCustomDBCheckBoxGx::FieldState() const {
   if (f->IsNull()) return cbGrayed;
   if (f->DataType() == FieldType::Boolean) return f->AsBoolean() ? cbChecked : cbUnchecked;
   const QString text = f->Text();
-  if (ValueMatch(valueChecked_, text)) return cbChecked;
-  if (ValueMatch(valueUnchecked_, text)) return cbUnchecked;
+  if (ValueMatch(ValueChecked(), text)) return cbChecked;
+  if (ValueMatch(ValueUnchecked(), text)) return cbUnchecked;
   return cbGrayed;
 }
 
@@ -111,7 +119,7 @@ void TCustomDBCheckBoxGx::SetStateInternal(TCheckBoxState state) {
 }
 
 void TCustomDBCheckBoxGx::SetState(TCheckBoxState state) {
-  if (!link_.Unbound()) {
+  if (!IsUnbound()) {
     platform::db::DataSet* ds = link_.GetDataSet();
     if (!ds || !Field()) return;  // nothing to write to
     if (ds->State() == DataSetState::Browse) ds->Edit();
@@ -130,12 +138,12 @@ void TCustomDBCheckBoxGx::PostValueToField() {
   dataPosting_ = true;
   const TCheckBoxState s = state_;
   try {
-    if (link_.Unbound()) {
+    if (IsUnbound()) {
       link_.WriteValue(s == cbGrayed ? QVariant() : QVariant(s == cbChecked));
     } else if (platform::db::Field* f = Field()) {
       if (s == cbGrayed) f->Clear();
       else if (f->DataType() == FieldType::Boolean) f->SetValue(s == cbChecked);
-      else f->SetText((s == cbChecked ? valueChecked_ : valueUnchecked_).split(';').value(0).trimmed());
+      else f->SetText((s == cbChecked ? ValueChecked() : ValueUnchecked()).split(';').value(0).trimmed());
     }
   } catch (...) {
     dataPosting_ = false;
@@ -220,24 +228,40 @@ void TCustomDBCheckBoxGx::leaveEvent(QEvent* e) {
 
 void TCustomDBCheckBoxGx::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  Paint(p);
+}
+
+void TCustomDBCheckBoxGx::Paint(QPainter& p) {
+  DrawCheckBox(p, state_, hasFocus(), (mousePressed_ && hot_) || spacePressed_, hot_);
+}
+
+void TCustomDBCheckBoxGx::DrawCheckBox(QPainter& p, TCheckBoxState state, bool focused, bool pressed, bool hot) {
   p.fillRect(rect(), palette().color(QPalette::Window));
   const bool boxRight = alignment_ == platform::ui::taLeftJustify;
   const QRect box = PlaceCheckBoxInRect(rect(), boxRight ? 1 : 0, 1);
   const QRect captionRect = boxRight ? QRect(0, 0, std::max(0, box.left() - 5), height())
                                      : QRect(box.right() + 6, 0, std::max(0, width() - box.right() - 6), height());
+  DrawCaption(p, captionRect, focused);
+  DrawBox(p, box, state, pressed, hot, focused);
+}
+
+void TCustomDBCheckBoxGx::DrawCaption(QPainter& p, const QRect& rect, bool focused) {
   p.setFont(font());
   p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
   QRect textRect;
-  p.drawText(captionRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, caption_, &textRect);
-  if (hasFocus() && !caption_.isEmpty()) {
+  p.drawText(rect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, caption_, &textRect);
+  if (focused && !caption_.isEmpty()) {
     QStyleOptionFocusRect o;
     o.initFrom(this);
-    o.rect = textRect.adjusted(-1, -1, 1, 2).intersected(rect());
+    o.rect = textRect.adjusted(-1, -1, 1, 2).intersected(this->rect());
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
   }
-  DrawEditButtonFace(p, box, palette().color(QPalette::Window), int(state_), isEnabled(),
-                     hot_ || hasFocus(), flat_, (mousePressed_ && hot_) || spacePressed_ ? 1 : 0,
-                     bfkCheckBox);
+}
+
+void TCustomDBCheckBoxGx::DrawBox(QPainter& p, const QRect& rect, TCheckBoxState state, bool pressed, bool hot,
+                                  bool focused) {
+  DrawEditButtonFace(p, rect, palette().color(QPalette::Window), int(state), isEnabled(),
+                     hot || focused || AlwaysShowBorder(), flat_, pressed ? 1 : 0, bfkCheckBox);
 }
 
 }  // namespace grid

@@ -11,6 +11,8 @@
 namespace grid {
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+// The side of the caption: only left or right (taCenter is taken as right).
+using TLeftRight = platform::ui::TAlignment;
 
 class TCustomDBCheckBoxGx : public platform::ui::TCustomControl {
   Q_OBJECT
@@ -34,8 +36,11 @@ class TCustomDBCheckBoxGx : public platform::ui::TCustomControl {
   bool Flat() const { return flat_; }
   void SetFlat(bool on);
   // taRightJustify (default): the caption to the right of the box.
-  platform::ui::TAlignment Alignment() const { return alignment_; }
-  void SetAlignment(platform::ui::TAlignment a);
+  TLeftRight Alignment() const { return alignment_; }
+  void SetAlignment(TLeftRight a);
+  // The box's border even when the mouse is away and the focus elsewhere (seen on a flat box).
+  bool AlwaysShowBorder() const;
+  void SetAlwaysShowBorder(bool on);
   QString ValueChecked() const { return valueChecked_; }
   void SetValueChecked(const QString& v);
   QString ValueUnchecked() const { return valueUnchecked_; }
@@ -51,9 +56,16 @@ class TCustomDBCheckBoxGx : public platform::ui::TCustomControl {
   int DialogCodes() const override;
   void CommitPending() override { link_.UpdateRecord(); }
   void Toggle();
+  // No data source: the check box holds its own value.
+  virtual bool IsUnbound() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  virtual void Paint(QPainter& p);
+  virtual void DrawCheckBox(QPainter& p, TCheckBoxState state, bool focused, bool pressed, bool hot);
+  virtual void DrawCaption(QPainter& p, const QRect& rect, bool focused);
+  virtual void DrawBox(QPainter& p, const QRect& rect, TCheckBoxState state, bool pressed, bool hot,
+                       bool focused);
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
@@ -73,7 +85,8 @@ class TCustomDBCheckBoxGx : public platform::ui::TCustomControl {
   QString caption_;
   bool allowGrayed_ = false;
   bool flat_ = false;
-  platform::ui::TAlignment alignment_ = platform::ui::taRightJustify;
+  bool alwaysShowBorder_ = false;
+  TLeftRight alignment_ = platform::ui::taRightJustify;
   QString valueChecked_ = QStringLiteral("True");
   QString valueUnchecked_ = QStringLiteral("False");
   TCheckBoxState state_ = cbUnchecked;

@@ -402,6 +402,11 @@ void DrawEditButtonFace(QPainter& p, const QRect& rect, const QColor& parentColo
                    side, side);
     k.width = k.height = side;
     p.drawPixmap(sq, Face(k));
+    // A flat box shows its border only while active, as the flat buttons do.
+    if (flat && !active) {
+      p.setPen(parentColor);
+      p.drawRect(sq.adjusted(0, 0, -1, -1));
+    }
     return;
   }
   if (faceKind == bfkUpDown) {

@@ -364,6 +364,28 @@ TEST_F(DataAware, UnboundCheckBoxCyclesAndStoresBooleans) {
   EXPECT_EQ(check.State(), cbUnchecked) << "read-only ignores clicks and the accelerator";
 }
 
+TEST_F(DataAware, FlatCheckBoxShowsItsBorderWhenAskedAndItsBoxOnTheChosenSide) {
+  TDBCheckBoxGx check(form, "Match &Case");
+  check.setGeometry(10, 240, 120, 17);
+  check.SetFlat(true);
+  check.show();
+  other->setFocus();
+  QTRY_VERIFY(other->hasFocus());
+  const QColor background = check.palette().color(QPalette::Window);
+  auto boxCorner = [&] {
+    const bool right = check.Alignment() == platform::ui::taLeftJustify;
+    const QRect box = grid::PlaceCheckBoxInRect(check.rect(), right ? 1 : 0, 1);
+    const int side = std::min(box.width(), box.height());
+    const QPoint corner(box.left() + (box.width() - side + 1) / 2, box.top() + (box.height() - side + 1) / 2);
+    return check.grab().toImage().pixelColor(corner + QPoint(0, side / 2));
+  };
+  EXPECT_EQ(boxCorner(), background) << "a flat box away from the mouse and focus shows no border";
+  check.SetAlwaysShowBorder(true);
+  EXPECT_NE(boxCorner(), background);
+  check.SetAlignment(platform::ui::taLeftJustify);
+  EXPECT_NE(boxCorner(), background) << "the box drawn at the right";
+}
+
 // A host control for in-place editing that drops the characters it claims.
 class Holder : public QWidget, public IInplaceEditHolderGx {
  public:

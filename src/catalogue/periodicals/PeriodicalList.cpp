@@ -222,7 +222,7 @@ void TfrmqiKan::N8Click() {
 }
 
 void TfrmqiKan::N14Click() {
-  FillPinyin(Db(), QStringLiteral("【批量获取期刊名称拼音简码】"), QStringLiteral("期刊资料"), QStringLiteral("期刊编号"),
+  FillPinyin(ADOQuery10, QStringLiteral("【批量获取期刊名称拼音简码】"), QStringLiteral("期刊资料"), QStringLiteral("期刊编号"),
              QStringLiteral("期刊名称"));
 }
 

@@ -220,6 +220,9 @@ void TfrmbookYb::N12Click() {
   SpeedButton20Click();
 }
 
-void TfrmbookYb::ISBN131Click() { ConvertIsbnsTo13(*ADOQuery1.GetConnection(), QStringLiteral("书籍预编")); }
+void TfrmbookYb::ISBN131Click() {
+  platform::db::Query rows(ADOQuery1.GetConnection());
+  ConvertIsbnsTo13(rows, QStringLiteral("书籍预编"));
+}
 
 }  // namespace catalogue::precataloguing

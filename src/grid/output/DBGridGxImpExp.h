@@ -11,6 +11,10 @@
 
 namespace grid {
 
+// Footer sums and counts per (footer row, column), row-major, in units of 1/10,000, so that
+// money adds exactly.
+using TFooterValues = std::vector<qint64>;
+
 class TDBGridGxExport {
  public:
   TDBGridGxExport() = default;
@@ -57,8 +61,7 @@ class TDBGridGxExport {
   QIODevice* stream_ = nullptr;
   std::vector<TColumnGx*> columns_;
   TColCellParamsGx params_;
-  // Sums and counts per (footer row, exported column), row-major, in units of 1/10,000.
-  std::vector<qint64> footerValues_;
+  TFooterValues footerValues_;  // over the exported columns
 };
 
 class TDBGridGxExportAsText : public TDBGridGxExport {

@@ -56,8 +56,13 @@ void TDBGridGxExportAsVCLDBIF::EmitTrailer() { Write(QByteArray(1, '\0')); }
 void TDBGridGxExportAsVCLDBIF::EmitDataCell(TColumnGx* column, const TColCellParamsGx&) {
   Field* f = column->BoundField();
   if (f && f->Kind() == platform::db::FieldKind::Lookup) {
+    // The stored key goes out, not the looked-up text.
     f = f->KeyFields.isEmpty() ? nullptr : f->GetDataSet()->FindField(f->KeyFields);
   }
+  WriteValueTag(f);
+}
+
+void TDBGridGxExportAsVCLDBIF::WriteValueTag(const Field* f) {
   QByteArray out;
   if (!f) {
     out += char(1);

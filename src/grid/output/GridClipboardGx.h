@@ -18,6 +18,10 @@ class TDBGridGxExportAsVCLDBIF : public TDBGridGxExport {
   void EmitTrailer() override;
   void EmitDataCell(TColumnGx* column, const TColCellParamsGx& params) override;
   void EmitFooterRow(const std::vector<TColumnGx*>&, int) override {}
+
+ private:
+  // One cell: a tag byte, then the value in the tag's form (none, integer, double or bytes).
+  void WriteValueTag(const Field* field);
 };
 
 class TDBGridGxImport {

@@ -1,5 +1,6 @@
 #include "grid/output/PrnDbgGx.h"
 
+#include "grid/output/DBGridGxImpExp.h"
 #include "grid/output/GridClipboardGx.h"
 
 #include <QApplication>
@@ -197,8 +198,7 @@ class Renderer {
   std::vector<int> bandEnds_;
   std::vector<PrintRow> rows_;
   std::vector<int> heights_;
-  // Sums and counts per (footer row, printed column) over the printed records, in 1/10,000.
-  std::vector<qint64> footerValues_;
+  TFooterValues footerValues_;  // over the printed columns and records
   int y_ = 0;
 };
 
