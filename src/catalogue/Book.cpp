@@ -276,10 +276,7 @@ void Tfrmbook::SpeedButton15Click() {
 
 void Tfrmbook::SpeedButton16Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
-  ADOQuery1.CheckBrowseMode();  // a tick on the row goes in before the row goes out
-  if (const QString refusal =
-          shell::WithdrawalRefusal(Db(), shell::ItemKind::Book, ADOQuery1.FieldByName("ID")->AsLargeInt());
-      !refusal.isEmpty()) {
+  if (const QString refusal = CurrentWithdrawalRefusal(shell::ItemKind::Book); !refusal.isEmpty()) {
     Warn(refusal);
     return;
   }

@@ -57,6 +57,14 @@ void PopupBelow(TSpeedButton* button, TPopupMenu* menu) {
   button->OnClick = [button, menu](TObject*) { ShowMenuBelow(button, menu); };
 }
 
+bool CopiesOut(const platform::db::Query& item, const QString& totalColumn, bool oneToOne) {
+  const platform::db::Field* status = item.FindField(QStringLiteral("在馆状态"));
+  const platform::db::Field* left = item.FindField(QStringLiteral("馆内剩余"));
+  const platform::db::Field* total = item.FindField(totalColumn);
+  return oneToOne ? (status && status->AsString() != QStringLiteral("在馆"))
+                  : (left && total && left->AsInteger() != total->AsInteger());
+}
+
 QString IntegerText(platform::db::Query& q, const QString& column) {
   if (q.IsEmpty()) return {};
   bool ok = false;

@@ -58,6 +58,9 @@ class MarkedRows {
  private:
   std::set<qint64> ids_;
 };
+// Whether an item row shows copies out: in per-copy mode its status is not 在馆, in count mode
+// fewer copies are on the shelf than it holds (`totalColumn`). A row without those columns is not out.
+bool CopiesOut(const platform::db::Query& item, const QString& totalColumn, bool oneToOne);
 // The first row's integer in `column`; empty when it cannot be read as one.
 QString IntegerText(platform::db::Query& q, const QString& column);
 // Runs `eachRow` over the rows of `sql`, opened on `rows`, in one transaction under a progress

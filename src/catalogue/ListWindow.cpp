@@ -409,14 +409,17 @@ bool ListWindow::OpenLoanDetail(const QString& kind) {
   return true;
 }
 
+QString ListWindow::CurrentWithdrawalRefusal(shell::ItemKind kind) {
+  ADOQuery1.CheckBrowseMode();  // a tick on the row goes in before the row goes out
+  return shell::WithdrawalRefusal(Db(), kind, ADOQuery1.FieldByName("ID")->AsLargeInt());
+}
+
 bool ListWindow::CurrentLent(const QString& totalColumn) const {
   // The row as it is stored now, not as the list read it: another desk may have lent it since.
   Query row(&Db());
   OpenSql(row, "select [在馆状态],[馆内剩余],[" + totalColumn + "] from [" + table_ + "] where [ID]=?",
           {ADOQuery1.FieldByName("ID")->AsLargeInt()});
-  if (row.IsEmpty()) return false;
-  const std::vector<platform::db::Field*>& f = row.Fields();
-  return OneToOne() == 1 ? f[0]->AsString() != QStringLiteral("在馆") : f[1]->AsInteger() != f[2]->AsInteger();
+  return !row.IsEmpty() && CopiesOut(row, totalColumn, OneToOne() == 1);
 }
 
 }  // namespace catalogue

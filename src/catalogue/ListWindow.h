@@ -141,6 +141,8 @@ class ListWindow : public platform::ui::TForm {
   // True when a copy of the current row is out as the row is stored now: not 在馆 (one row per
   // copy) or fewer 馆内剩余 than `totalColumn`.
   bool CurrentLent(const QString& totalColumn) const;
+  // Posts a pending tick, then says why the current row may not be withdrawn now (empty: it may).
+  QString CurrentWithdrawalRefusal(shell::ItemKind kind);
   QString Mark(bool on) const;
   platform::db::Connection& Db() const { return *ADOQuery1.GetConnection(); }
   static int OneToOne();

@@ -174,10 +174,7 @@ void TfrmqiKan::SpeedButton15Click() {
 
 void TfrmqiKan::SpeedButton16Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
-  ADOQuery1.CheckBrowseMode();  // a tick on the row goes in before the row goes out
-  if (const QString refusal =
-          shell::WithdrawalRefusal(Db(), shell::ItemKind::Periodical, ADOQuery1.FieldByName("ID")->AsLargeInt());
-      !refusal.isEmpty()) {
+  if (const QString refusal = CurrentWithdrawalRefusal(shell::ItemKind::Periodical); !refusal.isEmpty()) {
     Warn(refusal);
     return;
   }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include "catalogue/ListParts.h"
 #include "catalogue/Transaction.h"
 #include "catalogue/withdraw/WithdrawParts.h"
 #include "platform/clock/Clock.h"
@@ -191,11 +192,7 @@ void TWithdrawDialog::SpeedButton2Click() {
 }
 
 bool TWithdrawDialog::Out(const Query& item) const {
-  const platform::db::Field* status = item.FindField(QStringLiteral("在馆状态"));
-  const platform::db::Field* left = item.FindField(QStringLiteral("馆内剩余"));
-  const platform::db::Field* total = item.FindField(kind_.total);
-  return OneToOneMode() ? (status && status->AsString() != QStringLiteral("在馆"))
-                        : (left && total && left->AsString() != total->AsString());
+  return CopiesOut(item, kind_.total, OneToOneMode() != 0);
 }
 
 QString TWithdrawDialog::LentQuestion() const { return "此" + kind_.shortNoun + "已经被借出！是否继续注销？"; }
