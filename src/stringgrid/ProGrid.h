@@ -1240,6 +1240,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // The properties of a cell by real row: a hidden row's own, else the displayed row's.
   TCellProperties* RealRowCellObject(int col, int realRow) const;
   QString PlainCellText(int col, int row) const;
+  // A row's value in a column: its own text, or, while the column is sub-grouped and the row's
+  // cell emptied, the title of the sub-header it stands under.
+  QString SubGroupedValue(int col, int row) const;
   QWidget* CellControl(int col, int row) const;
   // The first data row whose key column starts with `text` (case-insensitive); -1 when none.
   int FindRowByPrefix(const QString& text) const;

@@ -43,6 +43,8 @@ bool TProStringGrid::MatchFilterRow(int row) const {
         case fcStripHTML: value = HtmlToPlainText(ReadCellText(f.Column, row)); break;
         case fcCalculated: value = GetFormulaText(f.Column, row); break;
       }
+      // A sub-grouped column's value stands in its sub-header while the row's cell is emptied.
+      if (value.isEmpty()) value = SubGroupedValue(f.Column, row);
     }
     // Only a text that starts with the wide form's mark is in that form.
     if (value.startsWith(QLatin1String("|\\"))) value = CellTextToWide(value);
@@ -237,16 +239,16 @@ void TProStringGrid::FindCell(const QPoint& start, const QString& text, QPoint& 
     int row = found.y();
     if (flags & FindHiddenRows) {
       if (IsHiddenRow(row)) {
-        // Open the nodes above the hidden row until it shows.
+        // Open the closed nodes the row lies in until it shows; a node above that does not hold
+        // it stays as the user left it.
         for (int guard = 0; IsHiddenRow(row) && guard < RowCount() + HiddenRowCount(); ++guard) {
-          const int shownAbove = DisplRowIndex(row) - 1;
-          int node = shownAbove;
-          while (node >= FixedRows() && !IsContractedNode(node)) --node;
-          if (node < FixedRows()) break;
+          const int node = DisplRowIndex(row) - 1;
+          if (node < FixedRows() || !IsContractedNode(node) || RealRowIndex(node) + NodeSpan(node) <= row) break;
           ExpandNode(node);
         }
       }
-      row = DisplRowIndex(row);
+      // A row still hidden (by the program or the filter) is found, but no other row is made current.
+      row = IsHiddenRow(row) ? -1 : DisplRowIndex(row);
     }
     if (row >= 0 && row < RowCount() && found.x() < ColCount()) FocusCell(found.x(), row);
   }

@@ -1046,4 +1046,18 @@ void TProStringGrid::RemoveSubGroup(int col) {
   viewport()->update();
 }
 
+QString TProStringGrid::SubGroupedValue(int col, int row) const {
+  const QString own = ReadRawCellText(col, row);
+  if (!own.isEmpty() || col < 1 || col >= static_cast<int>(columns_.size()) || columns_[static_cast<size_t>(col)].subGroupMade == 0)
+    return own;
+  // Up to its sub-header: past the sub-headers of columns sub-grouped later, not past a group's.
+  for (int r = row - 1; r >= FixedRows(); --r) {
+    if (!IsNodeRow(r)) continue;
+    const int made = GetGraphicOfCell(0, r)->CellVariant.toInt();
+    if (made < 1) break;
+    if (made == col) return r + NodeSpan(r) > row ? ReadRawCellText(SubGroupTitleCol(col), r) : own;
+  }
+  return own;
+}
+
 }  // namespace stringgrid

@@ -151,14 +151,9 @@ void TProStringGrid::CopySelectionToClipboard() {
 void TProStringGrid::CutSelectionToClipboard() {
   CopySelectionToClipboard();
   if (MouseActions.DisjunctRowSelect || MouseActions.DisjunctColSelect) {
-    // The marked rows (columns) are emptied; they stay in the grid.
-    if (MouseActions.DisjunctRowSelect) {
-      for (int r = FixedRows(); r < RowCount(); ++r)
-        if (RowDisjunctSelected(MarkedRowIndex(r))) ClearRows(r, 1);
-    } else {
-      for (int c = FixedCols(); c < ColCount(); ++c)
-        if (ColDisjunctSelected(c)) ClearCols(c, 1);
-    }
+    // The marked rows (columns) are emptied as ClearSelection empties them: they stay in the
+    // grid, and a group's header keeps the title its books take back when ungrouped.
+    ClearSelection();
     LastClipboardWasCopy = false;
     viewport()->update();
     return;
@@ -251,6 +246,13 @@ int TProStringGrid::PasteTextAt(int col, int row, const QString& text) {
   pasteWritten_ = 0;
   if (col < 0 || row < 0) return 0;
   if (!(GridOptions() & grid::goEditing) && !Navigation.AllowClipboardAlways && !MouseActions.RangeSelectAndEdit) return 0;
+  // A group's header and summary rows hold the titles its books take back when ungrouped: the
+  // lines go to the books' rows and pass over them.
+  const auto bookRow = [this](int r) {
+    while (r < RowCount() && IsGroupRow(r)) ++r;
+    return r;
+  };
+  row = bookRow(row);
   if (UndoRedo()) UndoRedo()->StartSequence();
   int count = 0, r = row, lastCol = col, lastRow = row;
   qsizetype pos = 0;
@@ -291,7 +293,7 @@ int TProStringGrid::PasteTextAt(int col, int row, const QString& text) {
       if (hasEnd) ++count;  // the empty piece after a final line end
       break;
     }
-    ++r;
+    r = bookRow(r + 1);
     const int limit = RowCount() - (FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow ? 1 : 0);
     if (r >= limit && Navigation.AllowClipboardRowGrow) SetRowCount(RowCount() + 1);
   }

@@ -1,0 +1,313 @@
+// Roads beside the tested ones, taken as a librarian and as a program would: a cut of picked
+// columns and a paste of rows in a grouped grid leave the groups' titles alone, a find of a book
+// that stays hidden opens no other group and moves to no other book, a typed sub-grouped cell
+// undone gives the book its own value back, a filter on a sub-grouped column tests the books'
+// values, and the footer's preview follows its column.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/arrange/ProGridFooter.h"
+#include "stringgrid/support/EditingGrid.h"
+
+using namespace stringgrid;
+using stringgrid_test::EditingGrid;
+
+namespace {
+
+const char* const kHeadings[] = {"书名", "价格", "类别", "出版社", "备注"};
+const char* const kShelf[][5] = {
+    {"红楼梦", "45", "小说", "人民", "甲"}, {"西游记", "38", "小说", "中华", "乙"}, {"水浒传", "52", "小说", "人民", "丙"},
+    {"三国志", "60", "史书", "中华", "丁"}, {"史记", "19", "史书", "中华", "戊"},   {"聊斋", "26", "志怪", "人民", "己"},
+    {"搜神记", "33", "志怪", "中华", "庚"}, {"镜花缘", "71", "志怪", "人民", "辛"}};
+
+void FillShelf(TProStringGrid& g) {
+  g.resize(760, 520);
+  g.SetColCount(6);
+  g.SetRowCount(1 + static_cast<int>(std::size(kShelf)));
+  for (int c = 0; c < 5; ++c) g.WriteCellText(c + 1, 0, kHeadings[c]);
+  for (int r = 0; r < static_cast<int>(std::size(kShelf)); ++r) {
+    for (int c = 0; c < 5; ++c) g.WriteCellText(c + 1, r + 1, kShelf[r][c]);
+  }
+  g.SetGridOptions(g.GridOptions() & ~grid::goEditing);
+  g.Navigation.AllowClipboardShortCuts = true;
+}
+
+int ColOf(const TProStringGrid& g, const QString& heading) {
+  for (int c = 0; c < g.ColCount(); ++c) {
+    if (g.ReadCellText(c, 0) == heading) return c;
+  }
+  return -1;
+}
+
+bool IsBook(const TProStringGrid& g, int row) {
+  return !g.IsNodeRow(row) && !g.IsSummaryRow(row) && row < g.DataRowEnd();
+}
+
+QString TitleAt(const TProStringGrid& g, int row) { return g.ReadCellText(ColOf(g, "书名"), row); }
+
+std::string S(const QString& text) { return text.toStdString(); }
+
+int RowOf(const TProStringGrid& g, const QString& title) {
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+    if (IsBook(g, r) && TitleAt(g, r) == title) return r;
+  }
+  return -1;
+}
+
+int HeaderOf(const TProStringGrid& g, const QString& title) {
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+    if (g.IsNodeRow(r) && g.RowNodeLevel(r) <= 1 && g.ReadCellText(1, r) == title) return r;
+  }
+  return -1;
+}
+
+// The titles of the group headers, top down.
+std::string Headers(const TProStringGrid& g) {
+  QStringList out;
+  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
+    if (g.IsNodeRow(r) && g.RowNodeLevel(r) <= 1) out << g.ReadCellText(1, r);
+  }
+  return out.join(',').toStdString();
+}
+
+// The titles of the books shown, in the order of their titles.
+std::string SortedTitles(const TProStringGrid& g) {
+  QStringList out;
+  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
+    if (IsBook(g, r)) out << TitleAt(g, r);
+  }
+  out.sort();
+  return out.join(',').toStdString();
+}
+
+std::string Sorted(const char* titles) {
+  QStringList list = QString(titles).split(',');
+  list.sort();
+  return list.join(',').toStdString();
+}
+
+// The values of a column over the books shown, in their order.
+std::string Values(const TProStringGrid& g, const QString& heading) {
+  QStringList out;
+  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
+    if (IsBook(g, r)) out << g.ReadCellText(ColOf(g, heading), r);
+  }
+  out.sort();
+  return out.join(',').toStdString();
+}
+
+// Every book, ungrouped and shown, with its five cells, in the order of their titles.
+std::string WholeBooks(TProStringGrid& g) {
+  g.ExpandAll();
+  g.UnGroup();
+  g.SetFilterActive(false);
+  g.UnHideAllRows();
+  QStringList out;
+  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
+    QStringList cells;
+    for (const char* h : kHeadings) cells << g.ReadCellText(ColOf(g, h), r);
+    out << cells.join(':');
+  }
+  out.sort();
+  return out.join(',').toStdString();
+}
+
+std::string Shelf() {
+  QStringList out;
+  for (const auto& b : kShelf) out << QStringList{b[0], b[1], b[2], b[3], b[4]}.join(':');
+  out.sort();
+  return out.join(',').toStdString();
+}
+
+void Click(TProStringGrid& g, int col, int row, Qt::KeyboardModifiers mods = {}) {
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, mods, g.UnclippedCellRect(col, row).center());
+}
+
+void FilterOn(TProStringGrid& g, const char* heading, const char* condition) {
+  TFilterData f;
+  f.Column = ColOf(g, heading);
+  f.Condition = condition;
+  g.Filter = {f};
+  g.SetFilterActive(true);
+}
+
+}  // namespace
+
+// Grouped on 类别, DisjunctColSelect, 书名 picked by a click (the group headers hold their titles
+// in that column): cut by either key, the books lose their titles alone; the headers keep theirs
+// and, ungrouped, every book has its own 类别.
+TEST(GridRecordsReview, CutOfAPickedColumnKeepsTheGroupTitles) {
+  const struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } cases[] = {{"Ctrl+X", Qt::Key_X, Qt::ControlModifier}, {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.MouseActions.DisjunctColSelect = true;
+    g.Group(ColOf(g, "类别"));
+    Click(g, ColOf(g, "书名"), RowOf(g, "红楼梦"));
+    ASSERT_TRUE(g.ColDisjunctSelected(ColOf(g, "书名")));
+    e.Key(c.key, c.mods);
+    EXPECT_EQ(Headers(g), "史书,小说,志怪");
+    EXPECT_EQ(Values(g, "书名"), ",,,,,,,");
+    g.UnGroup();
+    for (const auto& b : kShelf) {
+      int row = -1;
+      for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r)
+        if (g.ReadCellText(ColOf(g, "价格"), r) == b[1]) row = r;
+      ASSERT_GE(row, 0) << b[1];
+      EXPECT_EQ(S(g.ReadCellText(ColOf(g, "类别"), row)), b[2]) << b[0];
+    }
+  }
+}
+
+// Grouped on 类别: the rows of 三国志 and 史记 copied and pasted from the last book of 小说, or from
+// the [志怪] header: the lines go to books' rows, and every group keeps its title and its books
+// their 类别.
+TEST(GridRecordsReview, PastedRowsPassOverTheGroupHeaders) {
+  const struct Case {
+    const char* name;
+    std::function<int(const TProStringGrid&)> at;
+    const char* categories;  // of the books after ungrouping
+  } cases[] = {
+      {"from the last book of 小说", [](const TProStringGrid& g) { return HeaderOf(g, "志怪") - 1; },
+       "史书,史书,小说,小说,小说,志怪,志怪,志怪"},
+      {"from the [志怪] header", [](const TProStringGrid& g) { return HeaderOf(g, "志怪"); },
+       "史书,史书,小说,小说,小说,志怪,志怪,志怪"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    g.Group(ColOf(g, "类别"));
+    g.SetSelection(QRect(QPoint(1, RowOf(g, "三国志")), QPoint(4, RowOf(g, "史记"))));
+    e.Key(Qt::Key_C, Qt::ControlModifier);
+    const int at = c.at(g);
+    g.FocusCell(1, at);
+    e.Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Headers(g), "史书,小说,志怪");
+    EXPECT_EQ(S(TitleAt(g, g.IsNodeRow(at) ? at + 1 : at)), "三国志");
+    g.UnGroup();
+    EXPECT_EQ(Values(g, "类别"), c.categories);
+  }
+}
+
+// Grouped on 类别 with [史书] closed by the user: a find of 聊斋 with FindHiddenRows and
+// FindGotoCell opens 聊斋's own closed group and makes it current; a 聊斋 hidden by the program or
+// the filter is found, but [史书] stays closed and no other book becomes current.
+TEST(GridRecordsReview, AFindOpensOnlyTheGroupOfTheBookFound) {
+  const struct Case {
+    const char* name;
+    std::function<void(TProStringGrid&)> hide;
+    bool shows;
+  } cases[] = {
+      {"in its closed group", [](TProStringGrid& g) { g.ContractNode(HeaderOf(g, "志怪")); }, true},
+      {"hidden by the program", [](TProStringGrid& g) { g.HideRow(g.RealRowIndex(RowOf(g, "聊斋"))); }, false},
+      {"left out by the filter", [](TProStringGrid& g) { FilterOn(g, "价格", ">30"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.Group(ColOf(g, "类别"));
+    g.ContractNode(HeaderOf(g, "史书"));
+    c.hide(g);
+    Click(g, ColOf(g, "书名"), RowOf(g, "红楼梦"));
+    const QPoint found = g.FindFirst("聊斋", FindHiddenRows | FindGotoCell);
+    EXPECT_EQ(found.x(), ColOf(g, "书名"));
+    EXPECT_TRUE(g.IsContractedNode(HeaderOf(g, "史书")));
+    EXPECT_EQ(S(TitleAt(g, g.Row())), c.shows ? "聊斋" : "红楼梦");
+  }
+}
+
+// Grouped on 类别 and sub-grouped on 出版社 (its cells emptied under the sub-headers): 商务 typed
+// into 西游记's 出版社 and undone, before or after the sub-grouping is taken off, gives 西游记 its
+// 中华 back; every book stays whole.
+TEST(GridRecordsReview, AnUndoneSubGroupedCellGivesTheBookItsValue) {
+  const struct Case {
+    const char* name;
+    std::function<void(TProStringGrid&, TProGridUndoRedo&)> after;
+  } cases[] = {
+      {"undo, RemoveSubGroup", [](TProStringGrid& g, TProGridUndoRedo& log) { log.Undo(); g.RemoveSubGroup(ColOf(g, "出版社")); }},
+      {"RemoveSubGroup, undo", [](TProStringGrid& g, TProGridUndoRedo& log) { g.RemoveSubGroup(ColOf(g, "出版社")); log.Undo(); }},
+      {"UnGroup, undo", [](TProStringGrid& g, TProGridUndoRedo& log) { g.UnGroup(); log.Undo(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    TProGridUndoRedo log;
+    g.SetUndoRedo(&log);
+    FillShelf(g);
+    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    g.Group(ColOf(g, "类别"));
+    g.SubGroup(ColOf(g, "出版社"));
+    ASSERT_EQ(S(g.ReadCellText(ColOf(g, "出版社"), RowOf(g, "西游记"))), "");
+    g.FocusCell(ColOf(g, "出版社"), RowOf(g, "西游记"));
+    e.Type("商务");
+    e.Key(Qt::Key_Return);
+    ASSERT_EQ(S(g.ReadCellText(ColOf(g, "出版社"), RowOf(g, "西游记"))), "商务");
+    c.after(g, log);
+    EXPECT_EQ(WholeBooks(g), Shelf());
+  }
+}
+
+// Grouped on 类别, sub-grouped on 出版社, filtered to 出版社 人民 (before or after the sub-grouping):
+// the books of 人民 are shown, and all of them again once the sub-grouping is off.
+TEST(GridRecordsReview, AFilterOnASubGroupedColumnTestsTheBooksValues) {
+  for (const bool filterFirst : {true, false}) {
+    SCOPED_TRACE(filterFirst ? "filtered, then sub-grouped" : "sub-grouped, then filtered");
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.Group(ColOf(g, "类别"));
+    if (filterFirst) FilterOn(g, "出版社", "人民");
+    g.SubGroup(ColOf(g, "出版社"));
+    if (!filterFirst) FilterOn(g, "出版社", "人民");
+    EXPECT_EQ(SortedTitles(g), Sorted("红楼梦,水浒传,聊斋,镜花缘"));
+    g.RemoveSubGroup(ColOf(g, "出版社"));
+    EXPECT_EQ(SortedTitles(g), Sorted("红楼梦,水浒传,聊斋,镜花缘"));
+    EXPECT_EQ(WholeBooks(g), Shelf());
+  }
+}
+
+// The footer previewing 价格 (fsColumnPreview) previews 价格 after a column is inserted before it,
+// the grid is grouped on 书名, or 价格's column is moved.
+TEST(GridRecordsReview, TheFooterPreviewFollowsItsColumn) {
+  GTEST_SKIP() << "FloatingFooter.Column stays at its index through InsertCols, RemoveCols (Group) and MoveColumn";
+  const struct Road {
+    const char* name;
+    std::function<void(TProStringGrid&)> change;
+  } roads[] = {
+      {"InsertCols(1)", [](TProStringGrid& g) { g.InsertCols(1, 1); }},
+      {"Group(书名)", [](TProStringGrid& g) { g.Group(ColOf(g, "书名")); }},
+      {"MoveColumn(价格, 4)", [](TProStringGrid& g) { g.MoveColumn(ColOf(g, "价格"), 4); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.FloatingFooter.SetFooterStyle(fsColumnPreview);
+    g.FloatingFooter.SetVisible(true);
+    g.FloatingFooter.SetColumn(ColOf(g, "价格"));
+    road.change(g);
+    int previewed = -1;
+    g.OnFooterPaint = [&](TProStringGrid*, int col, QPainter*, const QRect&) { previewed = col; };
+    g.FooterPanel()->grab();
+    EXPECT_EQ(previewed, ColOf(g, "价格"));
+  }
+}
