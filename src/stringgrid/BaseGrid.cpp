@@ -112,6 +112,7 @@ void TProGridUndoRedo::Undo() {
     else Apply(item, true);
   } while (depth > 0 && position_ > 0);
   level_ = position_;
+  if (grid_) grid_->CellsRestored();
 }
 
 void TProGridUndoRedo::Redo() {
@@ -124,6 +125,7 @@ void TProGridUndoRedo::Redo() {
     else Apply(item, false);
   } while (depth > 0 && CanRedo());
   level_ = position_;
+  if (grid_) grid_->CellsRestored();
 }
 
 void TProGridUndoRedo::Clear() {

@@ -241,6 +241,8 @@ class TBaseGrid : public grid::TCustomGrid {
   // Writes a text into the named cell where the grid keeps it aside (a hidden row), giving its
   // column and real row; false when no such cell is kept.
   virtual bool WriteKeptCell(quint64 id, const QString& text, int& col, int& row) { return false; }
+  // The undo log wrote cells back: what the grid works out from its cells follows them.
+  virtual void CellsRestored() {}
 
   // A cell as the grid keeps it; a hidden row keeps its cells in this form too.
   struct Cell {
@@ -256,6 +258,7 @@ class TBaseGrid : public grid::TCustomGrid {
     bool picked = false;    // the disjunct row pick
     int unsortedPlace = 0;  // the row's place before any sort, while the grid knows that order
     quint64 id = 0;         // a lasting name, given when a control is placed in the row
+    quint64 groupedCellId = 0;  // the lasting name of its cell of the grouped column, while grouped
     // The row's cells picked one by one: (the column's lasting id, when it was picked).
     std::vector<std::pair<int, int>> pickedCells;
   };

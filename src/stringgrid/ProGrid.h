@@ -1236,6 +1236,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SetRowColorTo(int row, TColor color);
   const RowCells* HiddenRowCells(int realRow) const;
   bool WriteKeptCell(quint64 id, const QString& text, int& col, int& row) override;
+  void CellsRestored() override { UpdateFooterCalc(-1); }
   QString RealRowCellText(int col, int realRow) const;
   // The properties of a cell by real row: a hidden row's own, else the displayed row's.
   TCellProperties* RealRowCellObject(int col, int realRow) const;

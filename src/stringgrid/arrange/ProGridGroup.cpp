@@ -2,6 +2,7 @@
 // group headers and summary rows, and sub-grouping inside groups. Node rows are display rows.
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
@@ -752,6 +753,9 @@ void TProStringGrid::Group(int col) {
   // and an item on the grouped column tests the group values.
   for (TFilterData& f : Filter)
     if (f.Column == col) f.Column = -1;
+  // The grouped column's cells go; the rows keep their names, so a change of one logged before
+  // can still be undone once UnGroup gives the column back.
+  for (RowCells& cells : Rows()) cells.groupedCellId = cells[static_cast<size_t>(col)].id;
   groupTitleCol_ = h;
   RemoveCols(col, 1);
   groupTitleCol_ = 1;
@@ -810,6 +814,7 @@ void TProStringGrid::UnGroup() {
   for (int r = first; r < end; ++r) {
     if (!values[static_cast<size_t>(r)].isEmpty()) WriteRawCellText(col, r, values[static_cast<size_t>(r)]);
   }
+  for (RowCells& cells : Rows()) cells[static_cast<size_t>(col)].id = std::exchange(cells.groupedCellId, 0);
   if (FixedRows() > 0) WriteCellText(col, 0, GroupedHeaderText());
   if (DataRowEnd() < RowCount()) WriteCellText(col, RowCount() - 1, GroupedFooterText());
   RebuildRows(source);

@@ -170,6 +170,7 @@ void TProStringGrid::CutSelectionToClipboard() {
   }
   if (UndoRedo()) UndoRedo()->EndSequence();
   if (Navigation.AllowFmtClipboard) FreeCellPropertiesRange(sel.left(), sel.top(), sel.right(), sel.bottom());
+  UpdateFooterCalc(-1);
   LastClipboardWasCopy = false;
   viewport()->update();
 }

@@ -26,16 +26,24 @@ const char* const kShelf[][5] = {
     {"三国志", "60", "史书", "中华", "丁"}, {"史记", "19", "史书", "中华", "戊"},   {"聊斋", "26", "志怪", "人民", "己"},
     {"搜神记", "33", "志怪", "中华", "庚"}, {"镜花缘", "71", "志怪", "人民", "辛"}};
 
-void FillShelf(TProStringGrid& g) {
+// The eight books under their five headings, not editable, with the clipboard keys; `footer` adds
+// the floating footer's row totalling 价格.
+void FillShelf(TProStringGrid& g, bool footer = false) {
   g.resize(760, 520);
   g.SetColCount(6);
-  g.SetRowCount(1 + static_cast<int>(std::size(kShelf)));
+  g.SetRowCount(1 + static_cast<int>(std::size(kShelf)) + (footer ? 1 : 0));
   for (int c = 0; c < 5; ++c) g.WriteCellText(c + 1, 0, kHeadings[c]);
   for (int r = 0; r < static_cast<int>(std::size(kShelf)); ++r) {
     for (int c = 0; c < 5; ++c) g.WriteCellText(c + 1, r + 1, kShelf[r][c]);
   }
   g.SetGridOptions(g.GridOptions() & ~grid::goEditing);
   g.Navigation.AllowClipboardShortCuts = true;
+  if (footer) {
+    g.FloatingFooter.CalculateHiddenRows = false;
+    g.FloatingFooter.SetVisible(true);
+    g.GetCellProperties(2, g.RowCount() - 1)->CalcKind = 1;
+    g.RecalcFooter();
+  }
 }
 
 int ColOf(const TProStringGrid& g, const QString& heading) {
@@ -280,6 +288,81 @@ TEST(GridRecordsReview, AFilterOnASubGroupedColumnTestsTheBooksValues) {
     EXPECT_EQ(SortedTitles(g), Sorted("红楼梦,水浒传,聊斋,镜花缘"));
     g.RemoveSubGroup(ColOf(g, "出版社"));
     EXPECT_EQ(SortedTitles(g), Sorted("红楼梦,水浒传,聊斋,镜花缘"));
+    EXPECT_EQ(WholeBooks(g), Shelf());
+  }
+}
+
+// The floating footer over 价格 (344.00) totals the prices shown after 100 typed over 红楼梦's 45 is
+// undone or redone, grouped or not, and after 红楼梦's price is cut.
+TEST(GridRecordsReview, TheFooterTotalsAfterUndoAndCut) {
+  const struct Case {
+    const char* name;
+    bool grouped, typed;
+    std::function<void(TProStringGrid&, EditingGrid&, TProGridUndoRedo&)> road;
+    double total;
+  } cases[] = {
+      {"typed, undone", false, true, [](TProStringGrid&, EditingGrid&, TProGridUndoRedo& log) { log.Undo(); }, 344},
+      {"typed, undone, redone", false, true, [](TProStringGrid&, EditingGrid&, TProGridUndoRedo& log) {
+         log.Undo();
+         log.Redo();
+       }, 399},
+      {"grouped, typed, undone", true, true, [](TProStringGrid&, EditingGrid&, TProGridUndoRedo& log) { log.Undo(); }, 344},
+      {"cut by Ctrl+X", false, false, [](TProStringGrid& g, EditingGrid& e, TProGridUndoRedo&) {
+         g.FocusCell(ColOf(g, "价格"), RowOf(g, "红楼梦"));
+         e.Key(Qt::Key_X, Qt::ControlModifier);
+       }, 299},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    TProGridUndoRedo log;
+    g.SetUndoRedo(&log);
+    FillShelf(g, true);
+    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    if (c.grouped) g.Group(ColOf(g, "类别"));
+    const auto footer = [&] { return S(g.ReadCellText(ColOf(g, "价格"), g.RowCount() - 1)); };
+    if (c.typed) {
+      g.FocusCell(ColOf(g, "价格"), RowOf(g, "红楼梦"));
+      e.Type("100");
+      e.Key(Qt::Key_Return);
+      ASSERT_EQ(footer(), S(g.FormatFloat(399)));
+    }
+    c.road(g, e, log);
+    EXPECT_EQ(footer(), S(g.FormatFloat(c.total)));
+  }
+}
+
+// 史书 typed over 红楼梦's 类别, then grouped on 类别 (and more) and ungrouped: the typing undone
+// gives 红楼梦 its 小说 back.
+TEST(GridRecordsReview, AnEditOfTheGroupedColumnIsUndoneAfterUngrouping) {
+  const struct Road {
+    const char* name;
+    std::function<void(TProStringGrid&)> grouped;
+  } roads[] = {
+      {"Group, UnGroup", [](TProStringGrid&) {}},
+      {"Group, SubGroup(价格), UnGroup", [](TProStringGrid& g) { g.SubGroup(ColOf(g, "价格")); }},
+      {"Group, filtered, closed, UnGroup", [](TProStringGrid& g) {
+         FilterOn(g, "价格", "<50");
+         g.ContractAll();
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    TProGridUndoRedo log;
+    g.SetUndoRedo(&log);
+    FillShelf(g);
+    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    g.FocusCell(ColOf(g, "类别"), RowOf(g, "红楼梦"));
+    e.Type("史书");
+    e.Key(Qt::Key_Return);
+    g.Group(ColOf(g, "类别"));
+    road.grouped(g);
+    g.UnGroup();
+    ASSERT_EQ(S(g.ReadCellText(ColOf(g, "类别"), RowOf(g, "红楼梦"))), "史书");
+    log.Undo();
     EXPECT_EQ(WholeBooks(g), Shelf());
   }
 }
