@@ -231,10 +231,12 @@ void TProStringGrid::QuickSortRowsIndexed(int level, int first, int last) {
 }
 
 void TProStringGrid::QuickSortByUnsortedOrder(int first, int last) {
-  std::vector<int> order(Rows().size());
-  for (size_t d = 0; d < order.size(); ++d) order[d] = Rows()[d].unsortedPlace;
+  if (first < 0 || last < first) return;
+  // The places of the rows of the range, read before any of them moves.
+  std::vector<int> order(static_cast<size_t>(last - first + 1));
+  for (size_t i = 0; i < order.size(); ++i) order[i] = Rows()[static_cast<size_t>(first) + i].unsortedPlace;
   SortRows(first, last, [&](int a, int b) {
-    const int x = order[static_cast<size_t>(a)], y = order[static_cast<size_t>(b)];
+    const int x = order[static_cast<size_t>(a - first)], y = order[static_cast<size_t>(b - first)];
     return x < y ? -1 : (x > y ? 1 : 0);
   });
 }
@@ -347,6 +349,11 @@ void TProStringGrid::SortGroupsIndexed() {
 }
 
 void TProStringGrid::RestoreUnsortedOrder() {
+  // A grouped grid keeps every row under its own header: the order comes back inside the groups.
+  if (HasNodes()) {
+    RunSortFrame([&] { ForInnerGroups(*this, [&](int a, int b) { QuickSortByUnsortedOrder(a, b); }); }, false);
+    return;
+  }
   RunSortFrame([&] { QuickSortByUnsortedOrder(0, RowCount() - 1); }, false);
 }
 

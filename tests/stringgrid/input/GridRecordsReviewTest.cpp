@@ -84,6 +84,15 @@ std::string Headers(const TProStringGrid& g) {
   return out.join(',').toStdString();
 }
 
+// The titles of the books shown, top down.
+std::string Titles(const TProStringGrid& g) {
+  QStringList out;
+  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
+    if (IsBook(g, r)) out << TitleAt(g, r);
+  }
+  return out.join(',').toStdString();
+}
+
 // The titles of the books shown, in the order of their titles.
 std::string SortedTitles(const TProStringGrid& g) {
   QStringList out;
@@ -363,6 +372,49 @@ TEST(GridRecordsReview, AnEditOfTheGroupedColumnIsUndoneAfterUngrouping) {
     g.UnGroup();
     ASSERT_EQ(S(g.ReadCellText(ColOf(g, "类别"), RowOf(g, "红楼梦"))), "史书");
     log.Undo();
+    EXPECT_EQ(WholeBooks(g), Shelf());
+  }
+}
+
+// Grouped on 类别 and sorted on 价格 (in either order, sub-grouped or not): RestoreUnsortedOrder, the
+// program's call, brings the first order back inside each group, every book under its own
+// category's header; ungrouped, every book is whole.
+TEST(GridRecordsReview, RestoreUnsortedOrderKeepsEveryBookInItsGroup) {
+  const struct Road {
+    const char* name;
+    std::function<void(TProStringGrid&)> arrange;
+    const char* restored;  // the books shown, top down, after the restore
+  } roads[] = {
+      {"Group, sorted", [](TProStringGrid& g) {
+         g.Group(ColOf(g, "类别"));
+         g.SortByColumn(ColOf(g, "价格"), true);
+       }, "三国志,史记,红楼梦,西游记,水浒传,聊斋,搜神记,镜花缘"},
+      {"sorted, Group", [](TProStringGrid& g) {
+         g.SortByColumn(ColOf(g, "价格"), false);
+         g.Group(ColOf(g, "类别"));  // the groups in the sort's direction
+       }, "聊斋,搜神记,镜花缘,红楼梦,西游记,水浒传,三国志,史记"},
+      {"Group, SubGroup(出版社), sorted", [](TProStringGrid& g) {
+         g.Group(ColOf(g, "类别"));
+         g.SubGroup(ColOf(g, "出版社"));
+         g.SortByColumn(ColOf(g, "价格"), false);
+       }, nullptr},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    road.arrange(g);
+    g.RestoreUnsortedOrder();
+    if (road.restored) EXPECT_EQ(Titles(g), road.restored);
+    for (const auto& b : kShelf) {
+      const int row = RowOf(g, b[0]);
+      ASSERT_GE(row, 0) << b[0];
+      int header = row;
+      while (header >= g.FixedRows() && !(g.IsNodeRow(header) && g.RowNodeLevel(header) <= 1)) --header;
+      ASSERT_GE(header, g.FixedRows()) << b[0];
+      EXPECT_EQ(S(g.ReadCellText(1, header)), b[2]) << b[0];
+    }
     EXPECT_EQ(WholeBooks(g), Shelf());
   }
 }
