@@ -1789,6 +1789,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // its own, so it is never picked, blanked or removed alone; it goes with its group.
   bool IsGroupRow(int row) const;
   bool MarksGroupRow(int mark) const;
+  // The first row at or after `row` that is not a group row: where pasted lines go.
+  int BookRowFrom(int row) const;
   bool IsControlCell(int col, int row) const;
   bool FireKeyDown(int& key, Qt::KeyboardModifiers shift);
   bool IsTabStop(int col, int row) const;

@@ -203,6 +203,11 @@ bool TProStringGrid::IsGroupRow(int row) const {
   return GroupedColumn() > 0 && (IsNodeRow(row) || IsSummaryRow(row));
 }
 
+int TProStringGrid::BookRowFrom(int row) const {
+  while (row < RowCount() && IsGroupRow(row)) ++row;
+  return row;
+}
+
 bool TProStringGrid::MarksGroupRow(int mark) const {
   if (GroupedColumn() <= 0) return false;
   if (!MouseActions.RowSelectPersistent) return IsGroupRow(mark);

@@ -160,16 +160,20 @@ void TProStringGrid::CutSelectionToClipboard() {
   }
   const QRect sel = SelectedCells();
   if (UndoRedo()) UndoRedo()->StartSequence();
+  // The group rows in the range keep their titles (and their nodes), as ClearSelection leaves them.
   for (int c = sel.left(); c <= sel.right(); ++c) {
     const int rc = RealColIndex(c);
     for (int r = sel.top(); r <= sel.bottom(); ++r) {
-      if (!IsCellEditable(rc, r) && !Navigation.AllowClipboardAlways) continue;
+      if (IsGroupRow(r) || (!IsCellEditable(rc, r) && !Navigation.AllowClipboardAlways)) continue;
       if (UndoRedo()) UndoRedo()->AddChange(rc, r, ReadCellText(rc, r), QString());
       WriteCellText(rc, r, QString());
     }
   }
   if (UndoRedo()) UndoRedo()->EndSequence();
-  if (Navigation.AllowFmtClipboard) FreeCellPropertiesRange(sel.left(), sel.top(), sel.right(), sel.bottom());
+  if (Navigation.AllowFmtClipboard) {
+    for (int r = sel.top(); r <= sel.bottom(); ++r)
+      if (!IsGroupRow(r)) FreeCellPropertiesRange(sel.left(), r, sel.right(), r);
+  }
   UpdateFooterCalc(-1);
   LastClipboardWasCopy = false;
   viewport()->update();
@@ -249,11 +253,7 @@ int TProStringGrid::PasteTextAt(int col, int row, const QString& text) {
   if (!(GridOptions() & grid::goEditing) && !Navigation.AllowClipboardAlways && !MouseActions.RangeSelectAndEdit) return 0;
   // A group's header and summary rows hold the titles its books take back when ungrouped: the
   // lines go to the books' rows and pass over them.
-  const auto bookRow = [this](int r) {
-    while (r < RowCount() && IsGroupRow(r)) ++r;
-    return r;
-  };
-  row = bookRow(row);
+  row = BookRowFrom(row);
   if (UndoRedo()) UndoRedo()->StartSequence();
   int count = 0, r = row, lastCol = col, lastRow = row;
   qsizetype pos = 0;
@@ -294,7 +294,7 @@ int TProStringGrid::PasteTextAt(int col, int row, const QString& text) {
       if (hasEnd) ++count;  // the empty piece after a final line end
       break;
     }
-    r = bookRow(r + 1);
+    r = BookRowFrom(r + 1);
     const int limit = RowCount() - (FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow ? 1 : 0);
     if (r >= limit && Navigation.AllowClipboardRowGrow) SetRowCount(RowCount() + 1);
   }

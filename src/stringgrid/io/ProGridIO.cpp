@@ -290,8 +290,18 @@ void TProStringGrid::ReadCellStream(const QPoint& Origin, const QByteArray& stre
   // land at the origin.
   const QPoint base = full || cells.empty() ? QPoint(0, 0) : cells.front().at;
   const QPoint shift = Origin - base;
+  // A block's rows go to the books' rows of a grouped grid, passing over its groups' header and
+  // summary rows as pasted text does.
+  std::vector<int> rowOf;
   for (const CellRec& rec : cells) {
-    const QPoint t = rec.at + shift;
+    const int offset = rec.at.y() - base.y();
+    if (full || offset < 0) continue;
+    for (int next = rowOf.empty() ? Origin.y() : rowOf.back() + 1; static_cast<int>(rowOf.size()) <= offset; ++next)
+      rowOf.push_back(next = BookRowFrom(next));
+  }
+  for (const CellRec& rec : cells) {
+    QPoint t = rec.at + shift;
+    if (!full && rec.at.y() >= base.y()) t.setY(rowOf[static_cast<size_t>(rec.at.y() - base.y())]);
     if (!InGrid(t.x(), t.y())) continue;
     WriteRawCellText(t.x(), t.y(), rec.text);
     if (!rec.props) continue;

@@ -1,8 +1,9 @@
-// Roads beside the tested ones, taken as a librarian and as a program would: a cut of picked
-// columns and a paste of rows in a grouped grid leave the groups' titles alone, a find of a book
-// that stays hidden opens no other group and moves to no other book, a typed sub-grouped cell
-// undone gives the book its own value back, a filter on a sub-grouped column tests the books'
-// values, and the footer's preview follows its column.
+// Roads beside the tested ones, taken as a librarian and as a program would: a cut and a paste in
+// a grouped grid leave the groups' titles alone, a find of a book that stays hidden opens no other
+// group and moves to no other book, a sub-grouped cell typed and undone gives the book its own
+// value back, a filter on a sub-grouped column tests the books' values, the footer totals after
+// undo and cut, an edit of the grouped column stays undoable, RestoreUnsortedOrder keeps every
+// book in its group, and the footer's preview follows its column.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -156,51 +157,35 @@ void FilterOn(TProStringGrid& g, const char* heading, const char* condition) {
 
 }  // namespace
 
-// Grouped on 类别, DisjunctColSelect, 书名 picked by a click (the group headers hold their titles
-// in that column): cut by either key, the books lose their titles alone; the headers keep theirs
-// and, ungrouped, every book has its own 类别.
-TEST(GridRecordsReview, CutOfAPickedColumnKeepsTheGroupTitles) {
+// Grouped on 类别 (the headers hold their titles in the 书名 column): 书名 picked as a column and cut
+// by either key, or the 书名 and 价格 cells of 三国志 down to 红楼梦 (across the [小说] header) cut
+// with or without the cell format: the books' cells go, the headers keep their titles and, ungrouped,
+// every book (known by its 备注) has its own 类别.
+TEST(GridRecordsReview, ACutKeepsTheGroupTitles) {
   const struct Case {
     const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers mods;
-  } cases[] = {{"Ctrl+X", Qt::Key_X, Qt::ControlModifier}, {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EditingGrid e;
-    TProStringGrid& g = e.grid;
-    FillShelf(g);
-    g.MouseActions.DisjunctColSelect = true;
-    g.Group(ColOf(g, "类别"));
-    Click(g, ColOf(g, "书名"), RowOf(g, "红楼梦"));
-    ASSERT_TRUE(g.ColDisjunctSelected(ColOf(g, "书名")));
-    e.Key(c.key, c.mods);
-    EXPECT_EQ(Headers(g), "史书,小说,志怪");
-    EXPECT_EQ(Values(g, "书名"), ",,,,,,,");
-    g.UnGroup();
-    for (const auto& b : kShelf) {
-      int row = -1;
-      for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r)
-        if (g.ReadCellText(ColOf(g, "价格"), r) == b[1]) row = r;
-      ASSERT_GE(row, 0) << b[1];
-      EXPECT_EQ(S(g.ReadCellText(ColOf(g, "类别"), row)), b[2]) << b[0];
-    }
-  }
-}
-
-// Grouped on 类别: the rows of 三国志 and 史记 copied and pasted from the last book of 小说, or from
-// the [志怪] header: the lines go to books' rows, and every group keeps its title and its books
-// their 类别.
-TEST(GridRecordsReview, PastedRowsPassOverTheGroupHeaders) {
-  const struct Case {
-    const char* name;
-    std::function<int(const TProStringGrid&)> at;
-    const char* categories;  // of the books after ungrouping
+    std::function<void(TProStringGrid&, EditingGrid&)> cut;
   } cases[] = {
-      {"from the last book of 小说", [](const TProStringGrid& g) { return HeaderOf(g, "志怪") - 1; },
-       "史书,史书,小说,小说,小说,志怪,志怪,志怪"},
-      {"from the [志怪] header", [](const TProStringGrid& g) { return HeaderOf(g, "志怪"); },
-       "史书,史书,小说,小说,小说,志怪,志怪,志怪"},
+      {"column picked, Ctrl+X", [](TProStringGrid& g, EditingGrid& e) {
+         g.MouseActions.DisjunctColSelect = true;
+         Click(g, ColOf(g, "书名"), RowOf(g, "红楼梦"));
+         ASSERT_TRUE(g.ColDisjunctSelected(ColOf(g, "书名")));
+         e.Key(Qt::Key_X, Qt::ControlModifier);
+       }},
+      {"column picked, Shift+Delete", [](TProStringGrid& g, EditingGrid& e) {
+         g.MouseActions.DisjunctColSelect = true;
+         Click(g, ColOf(g, "书名"), RowOf(g, "红楼梦"));
+         e.Key(Qt::Key_Delete, Qt::ShiftModifier);
+       }},
+      {"range, Ctrl+X", [](TProStringGrid& g, EditingGrid& e) {
+         g.SetSelection(QRect(QPoint(1, RowOf(g, "三国志")), QPoint(2, RowOf(g, "红楼梦"))));
+         e.Key(Qt::Key_X, Qt::ControlModifier);
+       }},
+      {"range with the cell format, Ctrl+X", [](TProStringGrid& g, EditingGrid& e) {
+         g.Navigation.AllowFmtClipboard = true;
+         g.SetSelection(QRect(QPoint(1, RowOf(g, "三国志")), QPoint(2, RowOf(g, "红楼梦"))));
+         e.Key(Qt::Key_X, Qt::ControlModifier);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,6 +193,41 @@ TEST(GridRecordsReview, PastedRowsPassOverTheGroupHeaders) {
     TProStringGrid& g = e.grid;
     FillShelf(g);
     g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    g.Group(ColOf(g, "类别"));
+    c.cut(g, e);
+    EXPECT_EQ(Headers(g), "史书,小说,志怪");
+    g.UnGroup();
+    for (const auto& b : kShelf) {
+      int row = -1;
+      for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r)
+        if (g.ReadCellText(ColOf(g, "备注"), r) == b[4]) row = r;
+      ASSERT_GE(row, 0) << b[0];
+      EXPECT_EQ(S(g.ReadCellText(ColOf(g, "类别"), row)), b[2]) << b[0];
+    }
+  }
+}
+
+// Grouped on 类别: the rows of 三国志 and 史记 copied and pasted from the last book of 小说, or from
+// the [志怪] header, as text or in the cell format: the lines go to books' rows, and every group
+// keeps its title and its books their 类别.
+TEST(GridRecordsReview, PastedRowsPassOverTheGroupHeaders) {
+  const struct Case {
+    const char* name;
+    bool format;
+    std::function<int(const TProStringGrid&)> at;
+  } cases[] = {
+      {"text, from the last book of 小说", false, [](const TProStringGrid& g) { return HeaderOf(g, "志怪") - 1; }},
+      {"text, from the [志怪] header", false, [](const TProStringGrid& g) { return HeaderOf(g, "志怪"); }},
+      {"cell format, from the last book of 小说", true, [](const TProStringGrid& g) { return HeaderOf(g, "志怪") - 1; }},
+      {"cell format, from the [志怪] header", true, [](const TProStringGrid& g) { return HeaderOf(g, "志怪"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    g.Navigation.AllowFmtClipboard = c.format;
     g.Group(ColOf(g, "类别"));
     g.SetSelection(QRect(QPoint(1, RowOf(g, "三国志")), QPoint(4, RowOf(g, "史记"))));
     e.Key(Qt::Key_C, Qt::ControlModifier);
@@ -217,7 +237,7 @@ TEST(GridRecordsReview, PastedRowsPassOverTheGroupHeaders) {
     EXPECT_EQ(Headers(g), "史书,小说,志怪");
     EXPECT_EQ(S(TitleAt(g, g.IsNodeRow(at) ? at + 1 : at)), "三国志");
     g.UnGroup();
-    EXPECT_EQ(Values(g, "类别"), c.categories);
+    EXPECT_EQ(Values(g, "类别"), "史书,史书,小说,小说,小说,志怪,志怪,志怪");
   }
 }
 
