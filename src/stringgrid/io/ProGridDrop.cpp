@@ -375,20 +375,24 @@ void TProStringGrid::StartOleDrag() {
     for (auto it = draggedRows.rbegin(); it != draggedRows.rend(); ++it) {
       const int row = shifted && *it >= lastSelfDrop_.top() ? *it + lastSelfDrop_.height() : *it;
       if (lastSelfDrop_.isValid() && row >= lastSelfDrop_.top() && row <= lastSelfDrop_.bottom()) continue;
-      if (remove) RemoveRows(row, 1);
+      if (remove) DeleteRowKeepingNodes(row);
       else if (!DragDropSettings.OleCopyAlways)
         for (int c = sel.left(); c <= sel.right(); ++c) WriteCellText(RealColIndex(c), row, QString());
     }
     viewport()->update();
   } else if (a == Qt::MoveAction) {
     const QRect r = oleDragRect_;
+    // A grouped grid's header and summary rows in the range stay, with their titles: they are no
+    // books, and the books around them keep their groups.
     if (DragDropSettings.OleRemoveRows && (GridOptions() & grid::goRowSelect)) {
       // Rows that received the drop are not the dragged ones, even when they overlap.
       for (int row = r.bottom(); row >= r.top(); --row) {
-        if (!lastSelfDrop_.isValid() || row < lastSelfDrop_.top() || row > lastSelfDrop_.bottom()) RemoveRows(row, 1);
+        if (IsGroupRow(row)) continue;
+        if (!lastSelfDrop_.isValid() || row < lastSelfDrop_.top() || row > lastSelfDrop_.bottom()) DeleteRowKeepingNodes(row);
       }
     } else if (!DragDropSettings.OleCopyAlways) {
       for (int row = r.top(); row <= r.bottom(); ++row) {
+        if (IsGroupRow(row)) continue;
         for (int c = r.left(); c <= r.right(); ++c) {
           if (!lastSelfDrop_.contains(c, row)) WriteCellText(RealColIndex(c), row, QString());
         }

@@ -1,5 +1,5 @@
-// Roads beside the tested ones, taken as a librarian and as a program would: a cut and a paste in
-// a grouped grid leave the groups' titles alone, a find of a book that stays hidden opens no other
+// Roads beside the tested ones, taken as a librarian and as a program would: a cut, a paste and a
+// drag moved out of a grouped grid leave the groups' titles alone, a find of a book that stays hidden opens no other
 // group and moves to no other book, a sub-grouped cell typed and undone gives the book its own
 // value back, a filter on a sub-grouped column tests the books' values, the footer totals after
 // undo and cut, an edit of the grouped column stays undoable, RestoreUnsortedOrder keeps every
@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -238,6 +239,51 @@ TEST(GridRecordsReview, PastedRowsPassOverTheGroupHeaders) {
     EXPECT_EQ(S(TitleAt(g, g.IsNodeRow(at) ? at + 1 : at)), "三国志");
     g.UnGroup();
     EXPECT_EQ(Values(g, "类别"), "史书,史书,小说,小说,小说,志怪,志怪,志怪");
+  }
+}
+
+// Grouped on 类别: the 书名 and 价格 cells of 三国志 down to 红楼梦 (across the [小说] header)
+// dragged with the mouse into another grid and moved there: the cells dragged are emptied, or with
+// whole rows the books dragged removed; the headers stay with their titles and 西游记, not dragged,
+// stays in 小说. (Its own suite: a drag between windows is not a key test for X.)
+TEST(GridRecordsReviewDrag, AMoveAcrossAGroupHeaderLeavesTheGroupsAlone) {
+  for (const bool wholeRows : {false, true}) {
+    SCOPED_TRACE(wholeRows ? "whole rows removed" : "cells emptied");
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.resize(420, 300);
+    g.DragDropSettings.OleDropSource = true;
+    if (wholeRows) {
+      g.DragDropSettings.OleRemoveRows = true;
+      g.DragDropSettings.OleEntireRows = true;
+      g.SetGridOptions(g.GridOptions() | grid::goRowSelect);
+    }
+    TProStringGrid target;
+    target.SetOleDropTarget(true);
+    target.SetGridOptions(target.GridOptions() | grid::goEditing);
+    target.SetColCount(8);
+    target.SetRowCount(20);
+    target.resize(420, 300);
+    target.move(500, 0);
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    g.Group(ColOf(g, "类别"));
+    g.FocusCell(1, RowOf(g, "三国志"));
+    g.SetSelection(QRect(QPoint(1, RowOf(g, "三国志")), QPoint(2, RowOf(g, "红楼梦"))));
+    const QPoint at = target.CellRect(2, 3).center();
+    QTimer::singleShot(0, [&] {
+      QTest::mouseMove(target.viewport(), at + QPoint(-2, 0));
+      QTest::mouseMove(target.viewport(), at);
+      QTest::mouseRelease(target.viewport(), Qt::LeftButton, {}, at);
+    });
+    const QPoint from = g.CellRect(1, RowOf(g, "三国志")).center();
+    QTest::mousePress(g.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(g.viewport(), from + QPoint(12, 3));
+    EXPECT_EQ(Headers(g), "史书,小说,志怪");
+    g.UnGroup();
+    EXPECT_EQ(S(g.ReadCellText(ColOf(g, "类别"), RowOf(g, "西游记"))), "小说");
+    EXPECT_EQ(Values(g, "类别"), wholeRows ? "小说,志怪,志怪,志怪" : "史书,史书,小说,小说,小说,志怪,志怪,志怪");
   }
 }
 
