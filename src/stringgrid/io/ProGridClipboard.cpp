@@ -308,7 +308,10 @@ void TProStringGrid::SmartFill(int count) {
   const QRect sel = SelectedCells();
   const int n = sel.width() * sel.height();
   if (!Navigation.AllowSmartClipboard || count - 1 == n) return;
-  auto mayWrite = [&](int c, int r) { return IsCellEditable(RealColIndex(c), r) || Navigation.AllowClipboardAlways; };
+  // A grouped grid's header and summary rows keep their titles: the fill passes over them.
+  auto mayWrite = [&](int c, int r) {
+    return !IsGroupRow(r) && (IsCellEditable(RealColIndex(c), r) || Navigation.AllowClipboardAlways);
+  };
   auto put = [&](int c, int r, QString v) {
     if (!mayWrite(c, r)) return;
     if ((c != sel.left() || r != sel.top()) && !AllowPastedCell(c, r, v)) return;

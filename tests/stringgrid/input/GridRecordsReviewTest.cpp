@@ -1,9 +1,9 @@
-// Roads beside the tested ones, taken as a librarian and as a program would: a cut, a paste and a
-// drag moved out of a grouped grid leave the groups' titles alone, a find of a book that stays hidden opens no other
-// group and moves to no other book, a sub-grouped cell typed and undone gives the book its own
-// value back, a filter on a sub-grouped column tests the books' values, the footer totals after
-// undo and cut, an edit of the grouped column stays undoable, RestoreUnsortedOrder keeps every
-// book in its group, and the footer's preview follows its column.
+// Roads beside the tested ones, taken as a librarian and as a program would: a cut, a paste, a
+// smart fill and a drag moved out of a grouped grid leave the groups' titles alone, a find of a
+// book that stays hidden opens no other group and moves to no other book, a sub-grouped cell typed
+// and undone gives the book its own value back, a filter on a sub-grouped column tests the books'
+// values, the footer totals after undo and cut, an edit of the grouped column stays undoable,
+// RestoreUnsortedOrder keeps every book in its group, and the footer's preview follows its column.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -240,6 +240,27 @@ TEST(GridRecordsReview, PastedRowsPassOverTheGroupHeaders) {
     g.UnGroup();
     EXPECT_EQ(Values(g, "类别"), "史书,史书,小说,小说,小说,志怪,志怪,志怪");
   }
+}
+
+// Grouped on 类别, AllowSmartClipboard: 史记's price copied and pasted over the 书名 cells of 三国志
+// down to 红楼梦 (across the [小说] header) fills the books' cells alone; the header keeps its title
+// and 西游记, not in the range, stays in 小说.
+TEST(GridRecordsReview, ASmartFillPassesOverTheGroupHeaders) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.SetGridOptions(g.GridOptions() | grid::goEditing | grid::goRangeSelect);
+  g.Navigation.AllowSmartClipboard = true;
+  g.Group(ColOf(g, "类别"));
+  g.FocusCell(ColOf(g, "价格"), RowOf(g, "史记"));
+  e.Key(Qt::Key_C, Qt::ControlModifier);
+  g.SetSelection(QRect(QPoint(1, RowOf(g, "三国志")), QPoint(1, RowOf(g, "红楼梦"))));
+  e.Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Headers(g), "史书,小说,志怪");
+  EXPECT_EQ(Values(g, "书名"), "19,19,19,19,搜神记,聊斋,西游记,镜花缘");
+  g.UnGroup();
+  EXPECT_EQ(S(g.ReadCellText(ColOf(g, "类别"), RowOf(g, "西游记"))), "小说");
+  EXPECT_EQ(Values(g, "类别"), "史书,史书,小说,小说,小说,志怪,志怪,志怪");
 }
 
 // Grouped on 类别: the 书名 and 价格 cells of 三国志 down to 红楼梦 (across the [小说] header)
