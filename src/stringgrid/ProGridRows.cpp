@@ -468,7 +468,14 @@ void TProStringGrid::ClearCols(int col, int count) {
   ClearRect(col, 0, col + count - 1, RowCount() - 1);
 }
 
-void TProStringGrid::ClearAll() { ClearRect(0, 0, ColCount() - 1, RowCount() - 1); }
+void TProStringGrid::ClearAll() {
+  // Every cell: a grouped grid is ungrouped first, and the rows kept aside (hidden by the program,
+  // the filter or a closed node) are shown to be cleared with the rest, so that a file loaded
+  // after this brings back no row of the last one.
+  UnGroup();
+  ShowEveryRow();
+  ClearRect(0, 0, ColCount() - 1, RowCount() - 1);
+}
 
 void TProStringGrid::AddRow() {
   InsertRows(RowCount(), 1);  // before the floating footer's row when it shows

@@ -3,10 +3,13 @@
 // book that stays hidden opens no other group and moves to no other book, a sub-grouped cell typed
 // and undone gives the book its own value back, a filter on a sub-grouped column tests the books'
 // values, the footer totals after undo and cut, an edit of the grouped column stays undoable,
-// RestoreUnsortedOrder keeps every book in its group, and the footer's preview follows its column.
+// RestoreUnsortedOrder keeps every book in its group, a loaded file brings back no hidden book of
+// the last one, and the footer's preview follows its column.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -503,6 +506,41 @@ TEST(GridRecordsReview, RestoreUnsortedOrderKeepsEveryBookInItsGroup) {
       EXPECT_EQ(S(g.ReadCellText(1, header)), b[2]) << b[0];
     }
     EXPECT_EQ(WholeBooks(g), Shelf());
+  }
+}
+
+// A file of two books loaded (LoadFromCSV) into the shelf while books are hidden by the program, in a
+// closed group, left out by the filter, or grouped: the grid holds the file's two books, with their
+// own 类别, and nothing of the shelf comes back when every row is shown again.
+TEST(GridRecordsReview, ALoadedFileLeavesNoHiddenBookOfTheLastOne) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("books.csv");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral(",书名,价格,类别,出版社,备注\r\n,论语,10,经部,中华,子\r\n,孟子,12,经部,人民,丑\r\n").toUtf8());
+  }
+  const struct Road {
+    const char* name;
+    std::function<void(TProStringGrid&)> before;
+  } roads[] = {
+      {"HideRow(三国志)", [](TProStringGrid& g) { g.HideRow(g.RealRowIndex(RowOf(g, "三国志"))); }},
+      {"grouped, [史书] closed", [](TProStringGrid& g) {
+         g.Group(ColOf(g, "类别"));
+         g.ContractNode(HeaderOf(g, "史书"));
+       }},
+      {"filtered to 价格<40", [](TProStringGrid& g) { FilterOn(g, "价格", "<40"); }},
+      {"grouped", [](TProStringGrid& g) { g.Group(ColOf(g, "类别")); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    road.before(g);
+    g.LoadFromCSV(file);
+    EXPECT_EQ(Titles(g), "论语,孟子");
+    EXPECT_EQ(WholeBooks(g), "孟子:12:经部:人民:丑,论语:10:经部:中华:子");
   }
 }
 
