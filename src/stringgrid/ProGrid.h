@@ -1244,6 +1244,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // A row's value in a column: its own text, or, while the column is sub-grouped and the row's
   // cell emptied, the title of the sub-header it stands under.
   QString SubGroupedValue(int col, int row) const;
+  // Logs a change of a cell's text for undo: a sub-grouped column's emptied cell had its row's
+  // sub-group value before the change, and an undo gives that back.
+  void LogCellChange(int col, int row, const QString& was, const QString& value);
   QWidget* CellControl(int col, int row) const;
   // The first data row whose key column starts with `text` (case-insensitive); -1 when none.
   int FindRowByPrefix(const QString& text) const;

@@ -1065,4 +1065,8 @@ QString TProStringGrid::SubGroupedValue(int col, int row) const {
   return own;
 }
 
+void TProStringGrid::LogCellChange(int col, int row, const QString& was, const QString& value) {
+  if (UndoRedo()) UndoRedo()->AddChange(col, row, was.isEmpty() ? SubGroupedValue(col, row) : was, value);
+}
+
 }  // namespace stringgrid

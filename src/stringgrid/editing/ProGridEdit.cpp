@@ -201,8 +201,7 @@ bool TProStringGrid::ValidateEdit(const QString& newText, bool wide) {
     if (FixedCols() > 0) SetRowModified(row, true);
   }
   if (valid) {
-    // Typed into a sub-grouped column, the row had its sub-group's value: an undo gives that back.
-    if (UndoRedo() && !wide) UndoRedo()->AddChange(col, row, notedText_.isEmpty() ? SubGroupedValue(col, row) : notedText_, value);
+    if (!wide) LogCellChange(col, row, notedText_, value);
     if (activeControl_) StoreEditorValue(col, row, value);
     else WriteCellText(col, row, value);
     if (value != notedText_) CellsChanged(QRect(col, row, 1, 1));

@@ -165,7 +165,7 @@ void TProStringGrid::CutSelectionToClipboard() {
     const int rc = RealColIndex(c);
     for (int r = sel.top(); r <= sel.bottom(); ++r) {
       if (IsGroupRow(r) || (!IsCellEditable(rc, r) && !Navigation.AllowClipboardAlways)) continue;
-      if (UndoRedo()) UndoRedo()->AddChange(rc, r, ReadCellText(rc, r), QString());
+      LogCellChange(rc, r, ReadCellText(rc, r), QString());
       WriteCellText(rc, r, QString());
     }
   }
@@ -229,7 +229,7 @@ QPoint TProStringGrid::TextBlockSize(const QString& text) const {
 
 void TProStringGrid::PasteCellText(int col, int row, const QString& text) {
   const int rc = RealColIndex(col);
-  if (UndoRedo()) UndoRedo()->AddChange(rc, row, ReadCellText(rc, row), text);
+  LogCellChange(rc, row, ReadCellText(rc, row), text);
   if (IsCheckBoxCell(rc, row)) SetCheckBoxState(rc, row, text == CheckTrueText);
   else WriteCellText(rc, row, text);
   if (rc != col) RepaintCell(col, row);

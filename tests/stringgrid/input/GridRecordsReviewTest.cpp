@@ -340,17 +340,36 @@ TEST(GridRecordsReview, AFindOpensOnlyTheGroupOfTheBookFound) {
   }
 }
 
-// Grouped on 类别 and sub-grouped on 出版社 (its cells emptied under the sub-headers): 商务 typed
-// into 西游记's 出版社 and undone, before or after the sub-grouping is taken off, gives 西游记 its
-// 中华 back; every book stays whole.
+// Grouped on 类别 and sub-grouped on 出版社 (its cells emptied under the sub-headers): 商务 typed,
+// or 甲 pasted, into 西游记's 出版社 and undone, before or after the sub-grouping is taken off, gives
+// 西游记 its 中华 back; every book stays whole.
 TEST(GridRecordsReview, AnUndoneSubGroupedCellGivesTheBookItsValue) {
+  const auto type = [](TProStringGrid&, EditingGrid& e) {
+    e.Type("商务");
+    e.Key(Qt::Key_Return);
+  };
+  const auto paste = [](TProStringGrid&, EditingGrid& e) { e.Key(Qt::Key_V, Qt::ControlModifier); };
+  const auto undoFirst = [](TProStringGrid& g, TProGridUndoRedo& log) {
+    log.Undo();
+    g.RemoveSubGroup(ColOf(g, "出版社"));
+  };
+  const auto removeFirst = [](TProStringGrid& g, TProGridUndoRedo& log) {
+    g.RemoveSubGroup(ColOf(g, "出版社"));
+    log.Undo();
+  };
+  const auto ungroupFirst = [](TProStringGrid& g, TProGridUndoRedo& log) {
+    g.UnGroup();
+    log.Undo();
+  };
   const struct Case {
     const char* name;
+    std::function<void(TProStringGrid&, EditingGrid&)> change;
     std::function<void(TProStringGrid&, TProGridUndoRedo&)> after;
   } cases[] = {
-      {"undo, RemoveSubGroup", [](TProStringGrid& g, TProGridUndoRedo& log) { log.Undo(); g.RemoveSubGroup(ColOf(g, "出版社")); }},
-      {"RemoveSubGroup, undo", [](TProStringGrid& g, TProGridUndoRedo& log) { g.RemoveSubGroup(ColOf(g, "出版社")); log.Undo(); }},
-      {"UnGroup, undo", [](TProStringGrid& g, TProGridUndoRedo& log) { g.UnGroup(); log.Undo(); }},
+      {"typed; undo, RemoveSubGroup", type, undoFirst},
+      {"typed; RemoveSubGroup, undo", type, removeFirst},
+      {"typed; UnGroup, undo", type, ungroupFirst},
+      {"pasted; RemoveSubGroup, undo", paste, removeFirst},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -361,12 +380,13 @@ TEST(GridRecordsReview, AnUndoneSubGroupedCellGivesTheBookItsValue) {
     FillShelf(g);
     g.SetGridOptions(g.GridOptions() | grid::goEditing);
     g.Group(ColOf(g, "类别"));
+    g.FocusCell(ColOf(g, "备注"), RowOf(g, "红楼梦"));
+    e.Key(Qt::Key_C, Qt::ControlModifier);
     g.SubGroup(ColOf(g, "出版社"));
     ASSERT_EQ(S(g.ReadCellText(ColOf(g, "出版社"), RowOf(g, "西游记"))), "");
     g.FocusCell(ColOf(g, "出版社"), RowOf(g, "西游记"));
-    e.Type("商务");
-    e.Key(Qt::Key_Return);
-    ASSERT_EQ(S(g.ReadCellText(ColOf(g, "出版社"), RowOf(g, "西游记"))), "商务");
+    c.change(g, e);
+    ASSERT_NE(S(g.ReadCellText(ColOf(g, "出版社"), RowOf(g, "西游记"))), "");
     c.after(g, log);
     EXPECT_EQ(WholeBooks(g), Shelf());
   }
