@@ -96,7 +96,7 @@ void TProGridUndoRedo::Apply(const TUndoRedoItem& item, bool undo) {
     // grid keeps it, so the step is not spent on nothing.
     if (!grid_->WriteKeptCell(item.CellId, text, col, row)) return;
   } else if (grid_) {
-    grid_->WriteCellText(col, row, text);
+    grid_->WriteLoggedCell(col, row, text);
   }
   const Event& event = undo ? OnUndo : OnRedo;
   if (event) event(this, grid_, col, row, item.OrigValue, item.Value);

@@ -243,6 +243,8 @@ class TBaseGrid : public grid::TCustomGrid {
   virtual bool WriteKeptCell(quint64 id, const QString& text, int& col, int& row) { return false; }
   // The undo log wrote cells back: what the grid works out from its cells follows them.
   virtual void CellsRestored() {}
+  // The undo log writes a logged value back into a cell.
+  virtual void WriteLoggedCell(int col, int row, const QString& text) { WriteCellText(col, row, text); }
 
   // A cell as the grid keeps it; a hidden row keeps its cells in this form too.
   struct Cell {

@@ -1237,6 +1237,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   const RowCells* HiddenRowCells(int realRow) const;
   bool WriteKeptCell(quint64 id, const QString& text, int& col, int& row) override;
   void CellsRestored() override { UpdateFooterCalc(-1); }
+  void WriteLoggedCell(int col, int row, const QString& text) override;
   QString RealRowCellText(int col, int realRow) const;
   // The properties of a cell by real row: a hidden row's own, else the displayed row's.
   TCellProperties* RealRowCellObject(int col, int realRow) const;

@@ -521,14 +521,32 @@ const TBaseGrid::RowCells* TProStringGrid::HiddenRowCells(int realRow) const {
   return found;
 }
 
+namespace {
+
+// A check box kept in a cell's graphic is logged by its check texts: an undo sets its state, and
+// the cell's own text stays.
+TCellGraphic* GraphicCheckBox(const TBaseGrid::Cell& cell) {
+  TCellGraphic* g = cell.props ? cell.props->Graphic() : nullptr;
+  return g && g->CellType == ctCheckBox ? g : nullptr;
+}
+
+}  // namespace
+
+void TProStringGrid::WriteLoggedCell(int col, int row, const QString& text) {
+  const Cell* cell = InGrid(col, row) ? CellAt(BaseCell(col, row).x(), BaseCell(col, row).y()) : nullptr;
+  if (cell && GraphicCheckBox(*cell)) SetCheckBoxState(col, row, text == GetCheckTrue(col, row));
+  else WriteCellText(col, row, text);
+}
+
 bool TProStringGrid::WriteKeptCell(quint64 id, const QString& text, int& col, int& row) {
   if (id == 0) return false;
   for (TGridItem& item : hiddenRows_) {
     for (size_t c = 0; c < item.Items.size(); ++c) {
       if (item.Items[c].id != id) continue;
-      item.Items[c].text = text;
       col = static_cast<int>(c);
       row = item.Idx;
+      if (TCellGraphic* box = GraphicCheckBox(item.Items[c])) box->CellBoolean = text == GetCheckTrue(col, row);
+      else item.Items[c].text = text;
       return true;
     }
   }

@@ -2,9 +2,10 @@
 // smart fill and a drag moved out of a grouped grid leave the groups' titles alone, a find of a
 // book that stays hidden opens no other group and moves to no other book, a sub-grouped cell typed
 // and undone gives the book its own value back, a filter on a sub-grouped column tests the books'
-// values, the footer totals after undo and cut, an edit of the grouped column stays undoable,
-// RestoreUnsortedOrder keeps every book in its group, a loaded file brings back no hidden book of
-// the last one, and the footer's preview follows its column.
+// values, the footer totals after undo and cut, an undone check box click keeps the cell's text,
+// an edit of the grouped column stays undoable, RestoreUnsortedOrder keeps every book in its
+// group, a loaded file brings back no hidden book of the last one, and the footer's preview
+// follows its column.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -449,6 +450,50 @@ TEST(GridRecordsReview, TheFooterTotalsAfterUndoAndCut) {
     }
     c.road(g, e, log);
     EXPECT_EQ(footer(), S(g.FormatFloat(c.total)));
+  }
+}
+
+// A check box in each 备注 cell (beside the note's text): 聊斋's box clicked, then the click undone
+// (or undone and redone), plain, grouped, or after 聊斋 was left out by the filter: the box takes
+// its state back and 聊斋 keeps its note 己.
+TEST(GridRecordsReview, AnUndoneCheckBoxClickKeepsTheCellsText) {
+  const struct Case {
+    const char* name;
+    bool grouped;
+    std::function<void(TProStringGrid&, TProGridUndoRedo&)> after;
+    bool checked;
+  } cases[] = {
+      {"undone", false, [](TProStringGrid&, TProGridUndoRedo& log) { log.Undo(); }, false},
+      {"grouped, undone", true, [](TProStringGrid&, TProGridUndoRedo& log) { log.Undo(); }, false},
+      {"grouped, undone, redone", true, [](TProStringGrid&, TProGridUndoRedo& log) {
+         log.Undo();
+         log.Redo();
+       }, true},
+      {"left out by the filter, undone", false, [](TProStringGrid& g, TProGridUndoRedo& log) {
+         FilterOn(g, "价格", ">30");
+         ASSERT_EQ(RowOf(g, "聊斋"), -1);
+         log.Undo();
+         g.SetFilterActive(false);
+       }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    TProGridUndoRedo log;
+    g.SetUndoRedo(&log);
+    FillShelf(g);
+    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) g.AddCheckBox(ColOf(g, "备注"), r, false);
+    if (c.grouped) g.Group(ColOf(g, "类别"));
+    Click(g, ColOf(g, "备注"), RowOf(g, "聊斋"));
+    bool state = false;
+    ASSERT_TRUE(g.GetCheckBoxState(ColOf(g, "备注"), RowOf(g, "聊斋"), state));
+    ASSERT_TRUE(state);
+    c.after(g, log);
+    ASSERT_TRUE(g.GetCheckBoxState(ColOf(g, "备注"), RowOf(g, "聊斋"), state));
+    EXPECT_EQ(state, c.checked);
+    EXPECT_EQ(WholeBooks(g), Shelf());
   }
 }
 
