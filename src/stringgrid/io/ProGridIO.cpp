@@ -509,6 +509,8 @@ void TProStringGrid::LoadDelimitedText(const QString& fileName, bool append, int
   // Hidden columns are stored too: counted, the file's columns map onto them.
   const int hidden = IoIncludesHiddenColumns ? HiddenColCount() : 0;
   QStringList footerTexts;
+  // A file's rows are laid out in the grid's own columns: a grouped grid is ungrouped first.
+  UnGroup();
   if (append) {
     r0 = RowCount();
     if (FloatingFooter.Visible && RowCount() > FixedRows()) {
@@ -521,8 +523,9 @@ void TProStringGrid::LoadDelimitedText(const QString& fileName, bool append, int
   }
   const int needCols = std::max(c0 + width - hidden, append ? ColCount() : FixedCols() + 1);
   if (needCols != ColCount()) SetColCount(needCols);
-  // The footer row goes back below the appended rows.
-  const int footerRow = footerTexts.isEmpty() ? 0 : 1;
+  // The footer row goes back below the appended rows (counted once: a footer shown through its
+  // setter is among the fixed footers already).
+  const int footerRow = footerTexts.isEmpty() || FixedFooters() > 0 ? 0 : 1;
   SetRowCount(std::max(r0 + static_cast<int>(rows.size()) + footerRow + FixedFooters(), FixedRows() + 1));
   int lastPercent = -1;
   for (size_t r = 0; r < rows.size(); ++r) {

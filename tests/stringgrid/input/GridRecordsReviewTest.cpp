@@ -4,8 +4,8 @@
 // and undone gives the book its own value back, a filter on a sub-grouped column tests the books'
 // values, the footer totals after undo and cut, an undone check box click keeps the cell's text,
 // an edit of the grouped column stays undoable, RestoreUnsortedOrder keeps every book in its
-// group, a loaded file brings back no hidden book of the last one, and the footer's preview
-// follows its column.
+// group, a loaded file brings back no hidden book of the last one, an appended file lands whole,
+// and the footer's preview follows its column.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -606,6 +606,45 @@ TEST(GridRecordsReview, ALoadedFileLeavesNoHiddenBookOfTheLastOne) {
     g.LoadFromCSV(file);
     EXPECT_EQ(Titles(g), "论语,孟子");
     EXPECT_EQ(WholeBooks(g), "孟子:12:经部:人民:丑,论语:10:经部:中华:子");
+  }
+}
+
+// Two books appended from a file (LoadDelimitedText, append) to the shelf grouped with [志怪]
+// closed, filtered, or with the floating footer shown and a book hidden: each lands whole in the
+// shelf's columns, no empty row comes with them, and the footer stays the last row.
+TEST(GridRecordsReview, AnAppendedFileLandsWholeBesideTheShelf) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("more.csv");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral(",论语,10,经部,中华,子\r\n,孟子,12,经部,人民,丑\r\n").toUtf8());
+  }
+  QStringList books = QString::fromStdString(Shelf()).split(',');
+  books << "论语:10:经部:中华:子" << "孟子:12:经部:人民:丑";
+  books.sort();
+  const std::string shelfAndFile = books.join(',').toStdString();
+  const struct Road {
+    const char* name;
+    bool footer;
+    std::function<void(TProStringGrid&)> before;
+  } roads[] = {
+      {"grouped, [志怪] closed", false, [](TProStringGrid& g) {
+         g.Group(ColOf(g, "类别"));
+         g.ContractNode(HeaderOf(g, "志怪"));
+       }},
+      {"filtered to 价格<40", false, [](TProStringGrid& g) { FilterOn(g, "价格", "<40"); }},
+      {"footer shown, 史记 hidden", true, [](TProStringGrid& g) { g.HideRow(g.RealRowIndex(RowOf(g, "史记"))); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g, road.footer);
+    road.before(g);
+    g.LoadDelimitedText(file, true);
+    if (road.footer) EXPECT_EQ(S(g.ReadCellText(ColOf(g, "价格"), g.RowCount() - 1)), S(g.FormatFloat(347)));
+    EXPECT_EQ(WholeBooks(g), shelfAndFile);
   }
 }
 
