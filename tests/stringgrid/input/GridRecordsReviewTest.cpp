@@ -5,7 +5,7 @@
 // values, the footer totals after undo and cut, an undone check box click keeps the cell's text,
 // an edit of the grouped column stays undoable, RestoreUnsortedOrder keeps every book in its
 // group, a loaded file brings back no hidden book of the last one, an appended file lands whole,
-// and the footer's preview follows its column.
+// an open edit stays on its book, and the footer's preview follows its column.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -645,6 +645,42 @@ TEST(GridRecordsReview, AnAppendedFileLandsWholeBesideTheShelf) {
     g.LoadDelimitedText(file, true);
     if (road.footer) EXPECT_EQ(S(g.ReadCellText(ColOf(g, "价格"), g.RowCount() - 1)), S(g.FormatFloat(347)));
     EXPECT_EQ(WholeBooks(g), shelfAndFile);
+  }
+}
+
+// 99 typed over 聊斋's price, the editor still open, while the program moves rows or columns: Enter
+// writes 99 into 聊斋's price and nowhere else; with 聊斋 itself hidden meanwhile, no cell takes it.
+TEST(GridRecordsReview, AnOpenEditStaysOnItsBook) {
+  const struct Road {
+    const char* name;
+    std::function<void(TProStringGrid&)> change;
+    const char* price;  // 聊斋's, after Enter
+  } roads[] = {
+      {"HideRow(红楼梦)", [](TProStringGrid& g) { g.HideRow(g.RealRowIndex(RowOf(g, "红楼梦"))); }, "99"},
+      {"MoveRow(红楼梦, last)", [](TProStringGrid& g) { g.MoveRow(RowOf(g, "红楼梦"), RowOf(g, "镜花缘")); }, "99"},
+      {"InsertRows(1)", [](TProStringGrid& g) { g.InsertRows(1, 1); }, "99"},
+      {"RemoveRows(红楼梦)", [](TProStringGrid& g) { g.RemoveRows(RowOf(g, "红楼梦"), 1); }, "99"},
+      {"InsertCols(1)", [](TProStringGrid& g) { g.InsertCols(1, 1); }, "99"},
+      {"MoveColumn(价格, 4)", [](TProStringGrid& g) { g.MoveColumn(ColOf(g, "价格"), 4); }, "99"},
+      {"HideRow(聊斋)", [](TProStringGrid& g) { g.HideRow(g.RealRowIndex(RowOf(g, "聊斋"))); }, "26"},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    g.FocusCell(ColOf(g, "价格"), RowOf(g, "聊斋"));
+    e.Type("99");
+    ASSERT_TRUE(g.EditingActive());
+    road.change(g);
+    e.Key(Qt::Key_Return);
+    g.UnHideAllRows();
+    EXPECT_EQ(S(g.ReadCellText(ColOf(g, "价格"), RowOf(g, "聊斋"))), road.price);
+    int written = 0;
+    for (int c = 0; c < g.ColCount(); ++c)
+      for (int r = g.FixedRows(); r < g.RowCount(); ++r) written += g.ReadCellText(c, r) == "99" ? 1 : 0;
+    EXPECT_EQ(written, std::string(road.price) == "99" ? 1 : 0);
   }
 }
 
