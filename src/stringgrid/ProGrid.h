@@ -1746,6 +1746,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TControlEdit* controlEdit_ = nullptr;  // a form control's edit box
   QString formControlId_;
   QString formControlType_;
+  quint64 formControlCellId_ = 0;  // the lasting name of the control's cell, which rows may move
   TControlCombo* controlCombo_ = nullptr;
   QWidget* FormControlEditor() const;
   QPoint formControlCell_{-1, -1};

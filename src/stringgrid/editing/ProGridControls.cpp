@@ -434,14 +434,13 @@ bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
           setFocus(Qt::OtherFocusReason);
           return true;
         case Qt::Key_Tab: {
-          const QPoint cell = formControlCell_;
           const QString id = formControlId_;
-          EndControlEdit();
+          EndControlEdit();  // which finds the control's cell where it stands now
           if (Navigation.AdvanceAuto) {
             setFocus(Qt::OtherFocusReason);
             AdvanceToNextCell();
           } else {
-            EditNextControl(cell.x(), cell.y(), id);
+            EditNextControl(formControlCell_.x(), formControlCell_.y(), id);
           }
           return true;
         }
@@ -601,6 +600,7 @@ void TProStringGrid::StartControlEdit(const QString& cellText, const QString& ty
                                       const QRect& controlRect, const QString& value, const QString& id) {
   formControlId_ = id;
   formControlCell_ = QPoint(col, row);
+  formControlCellId_ = CellIdentity(col, row);
   const int maxLen = GetControlMaxLen(cellText, id);
   if (type == QLatin1String("COMBO")) {
     if (!controlCombo_) {
@@ -663,9 +663,17 @@ void TProStringGrid::EndControlEdit() {
   const QString type = formControlType_;
   formControlType_.clear();
   const QString value = e == controlCombo_ ? controlCombo_->currentText() : controlEdit_->Value();
-  QString cell = ReadRawCellText(formControlCell_.x(), formControlCell_.y());
+  // The value goes into the control's own cell wherever rows moved it meanwhile; a cell no longer
+  // shown takes nothing, nor does the one now at its place.
+  int col = formControlCell_.x(), row = formControlCell_.y();
+  if (!FindCellIdentity(formControlCellId_, col, row)) {
+    e->hide();
+    return;
+  }
+  formControlCell_ = QPoint(col, row);
+  QString cell = ReadRawCellText(col, row);
   SetControlValue(cell, formControlId_, value);
-  WriteCellText(formControlCell_.x(), formControlCell_.y(), cell);
+  WriteCellText(col, row, cell);
   e->hide();
   if (OnControlEditDone) OnControlEditDone(this, formControlCell_.x(), formControlCell_.y(), formControlId_, type, value);
 }

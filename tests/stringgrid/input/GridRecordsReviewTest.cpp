@@ -5,7 +5,7 @@
 // values, the footer totals after undo and cut, an undone check box click keeps the cell's text,
 // an edit of the grouped column stays undoable, RestoreUnsortedOrder keeps every book in its
 // group, a loaded file brings back no hidden book of the last one, an appended file lands whole,
-// an open edit stays on its book, and the footer's preview follows its column.
+// an open edit or cell control stays on its book, and the footer's preview follows its column.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -681,6 +681,43 @@ TEST(GridRecordsReview, AnOpenEditStaysOnItsBook) {
     for (int c = 0; c < g.ColCount(); ++c)
       for (int r = g.FixedRows(); r < g.RowCount(); ++r) written += g.ReadCellText(c, r) == "99" ? 1 : 0;
     EXPECT_EQ(written, std::string(road.price) == "99" ? 1 : 0);
+  }
+}
+
+// An EDIT control in each 备注 cell: Enter on 聊斋's 备注 opens its control, X is typed, and while
+// it is open the program moves rows: Enter writes X into 聊斋's control and nowhere else; with 聊斋
+// itself hidden meanwhile, no cell takes it.
+TEST(GridRecordsReview, AnOpenCellControlStaysOnItsBook) {
+  const struct Road {
+    const char* name;
+    std::function<void(TProStringGrid&)> change;
+    const char* written;  // the books whose 备注 hold X
+  } roads[] = {
+      {"HideRow(红楼梦)", [](TProStringGrid& g) { g.HideRow(g.RealRowIndex(RowOf(g, "红楼梦"))); }, "聊斋"},
+      {"MoveRow(红楼梦, last)", [](TProStringGrid& g) { g.MoveRow(RowOf(g, "红楼梦"), RowOf(g, "镜花缘")); }, "聊斋"},
+      {"SortByColumn(价格)", [](TProStringGrid& g) { g.SortByColumn(ColOf(g, "价格"), true); }, "聊斋"},
+      {"HideRow(聊斋)", [](TProStringGrid& g) { g.HideRow(g.RealRowIndex(RowOf(g, "聊斋"))); }, ""},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    const int notes = ColOf(g, "备注");
+    for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r)
+      g.WriteCellText(notes, r, g.ReadCellText(notes, r) + R"(<CONTROL TYPE="EDIT" ID="e" VALUE="v" WIDTH="60">)");
+    g.FocusCell(notes, RowOf(g, "聊斋"));
+    e.Key(Qt::Key_Return);
+    ASSERT_NE(QApplication::focusWidget(), &g);
+    e.Type("X");
+    road.change(g);
+    e.Key(Qt::Key_Return);
+    g.UnHideAllRows();
+    QStringList written;
+    for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r)
+      if (g.ReadCellText(notes, r).contains('X')) written << TitleAt(g, r);
+    EXPECT_EQ(S(written.join(',')), road.written);
   }
 }
 
