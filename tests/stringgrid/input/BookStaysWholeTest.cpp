@@ -17,66 +17,12 @@
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/support/EditingGrid.h"
 #include "stringgrid/support/HeadingDrag.h"
+#include "stringgrid/support/Shelf.h"
 
 using namespace stringgrid;
-using stringgrid_test::DragHeading;
-using stringgrid_test::EditingGrid;
+using namespace stringgrid_test;
 
 namespace {
-
-const char* const kHeadings[] = {"书名", "价格", "类别", "出版社", "备注"};
-const char* const kShelf[][5] = {
-    {"红楼梦", "45", "小说", "人民", "甲"}, {"西游记", "38", "小说", "中华", "乙"}, {"水浒传", "52", "小说", "人民", "丙"},
-    {"三国志", "60", "史书", "中华", "丁"}, {"史记", "19", "史书", "中华", "戊"},   {"聊斋", "26", "志怪", "人民", "己"},
-    {"搜神记", "33", "志怪", "中华", "庚"}, {"镜花缘", "71", "志怪", "人民", "辛"}};
-
-// The eight books under their five headings, not editable; `footer` adds the floating footer's row
-// totalling 价格.
-void FillShelf(TProStringGrid& g, bool footer = false) {
-  g.resize(760, 520);
-  g.SetColCount(6);
-  g.SetRowCount(1 + static_cast<int>(std::size(kShelf)) + (footer ? 1 : 0));
-  for (int c = 0; c < 5; ++c) g.WriteCellText(c + 1, 0, kHeadings[c]);
-  for (int r = 0; r < static_cast<int>(std::size(kShelf)); ++r) {
-    for (int c = 0; c < 5; ++c) g.WriteCellText(c + 1, r + 1, kShelf[r][c]);
-  }
-  g.SetGridOptions(g.GridOptions() & ~grid::goEditing);
-  if (footer) {
-    g.FloatingFooter.CalculateHiddenRows = false;
-    g.FloatingFooter.SetVisible(true);
-    g.GetCellProperties(2, g.RowCount() - 1)->CalcKind = 1;
-    g.RecalcFooter();
-  }
-}
-
-int ColOf(const TProStringGrid& g, const QString& heading) {
-  for (int c = 0; c < g.ColCount(); ++c) {
-    if (g.ReadCellText(c, 0) == heading) return c;
-  }
-  return -1;
-}
-
-bool IsBook(const TProStringGrid& g, int row) {
-  return !g.IsNodeRow(row) && !g.IsSummaryRow(row) && row < g.DataRowEnd();
-}
-
-QString TitleAt(const TProStringGrid& g, int row) { return g.ReadCellText(ColOf(g, "书名"), row); }
-
-std::string S(const QString& text) { return text.toStdString(); }
-
-int RowOf(const TProStringGrid& g, const QString& title) {
-  for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
-    if (IsBook(g, r) && TitleAt(g, r) == title) return r;
-  }
-  return -1;
-}
-
-int HeaderOf(const TProStringGrid& g, const QString& title) {
-  for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
-    if (g.IsNodeRow(r) && g.ReadCellText(1, r) == title) return r;
-  }
-  return -1;
-}
 
 // The title of the group header a shown row stands under ("" above every header).
 QString GroupOf(const TProStringGrid& g, int row) {
@@ -84,15 +30,6 @@ QString GroupOf(const TProStringGrid& g, int row) {
     if (g.IsNodeRow(r) && g.RowNodeLevel(r) <= 1) return g.ReadCellText(1, r);
   }
   return {};
-}
-
-// The titles of the books shown, top down.
-std::string Titles(const TProStringGrid& g) {
-  QStringList out;
-  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
-    if (IsBook(g, r)) out << TitleAt(g, r);
-  }
-  return out.join(',').toStdString();
 }
 
 // Every book the grid holds (every group opened, ungrouped), in the order of their titles.
@@ -105,20 +42,10 @@ std::string AllTitles(TProStringGrid& g) {
   return titles.join(',').toStdString();
 }
 
-std::string Sorted(const char* titles) {
-  QStringList list = QString(titles).split(',');
-  list.sort();
-  return list.join(',').toStdString();
-}
-
 std::string Column(const TProStringGrid& g, const QString& heading) {
   QStringList out;
   for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) out << g.ReadCellText(ColOf(g, heading), r);
   return out.join('|').toStdString();
-}
-
-void Click(TProStringGrid& g, int col, int row, Qt::KeyboardModifiers mods = {}) {
-  QTest::mouseClick(g.viewport(), Qt::LeftButton, mods, g.UnclippedCellRect(col, row).center());
 }
 
 // A click on the node glyph of a group's header.

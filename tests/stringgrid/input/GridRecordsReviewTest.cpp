@@ -20,81 +20,32 @@
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/arrange/ProGridFooter.h"
 #include "stringgrid/support/EditingGrid.h"
+#include "stringgrid/support/Shelf.h"
 
 using namespace stringgrid;
-using stringgrid_test::EditingGrid;
+using namespace stringgrid_test;
 
 namespace {
 
-const char* const kHeadings[] = {"书名", "价格", "类别", "出版社", "备注"};
-const char* const kShelf[][5] = {
-    {"红楼梦", "45", "小说", "人民", "甲"}, {"西游记", "38", "小说", "中华", "乙"}, {"水浒传", "52", "小说", "人民", "丙"},
-    {"三国志", "60", "史书", "中华", "丁"}, {"史记", "19", "史书", "中华", "戊"},   {"聊斋", "26", "志怪", "人民", "己"},
-    {"搜神记", "33", "志怪", "中华", "庚"}, {"镜花缘", "71", "志怪", "人民", "辛"}};
-
-// The eight books under their five headings, not editable, with the clipboard keys; `footer` adds
-// the floating footer's row totalling 价格.
-void FillShelf(TProStringGrid& g, bool footer = false) {
-  g.resize(760, 520);
-  g.SetColCount(6);
-  g.SetRowCount(1 + static_cast<int>(std::size(kShelf)) + (footer ? 1 : 0));
-  for (int c = 0; c < 5; ++c) g.WriteCellText(c + 1, 0, kHeadings[c]);
-  for (int r = 0; r < static_cast<int>(std::size(kShelf)); ++r) {
-    for (int c = 0; c < 5; ++c) g.WriteCellText(c + 1, r + 1, kShelf[r][c]);
+// The shelf in a shown grid, with the clipboard keys and an undo log; `editing` lets its cells be
+// edited.
+struct ShelfGrid {
+  explicit ShelfGrid(bool editing, bool footer = false) {
+    FillShelf(g, footer);
+    if (editing) g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    g.Navigation.AllowClipboardShortCuts = true;
+    g.SetUndoRedo(&log);
   }
-  g.SetGridOptions(g.GridOptions() & ~grid::goEditing);
-  g.Navigation.AllowClipboardShortCuts = true;
-  if (footer) {
-    g.FloatingFooter.CalculateHiddenRows = false;
-    g.FloatingFooter.SetVisible(true);
-    g.GetCellProperties(2, g.RowCount() - 1)->CalcKind = 1;
-    g.RecalcFooter();
-  }
-}
-
-int ColOf(const TProStringGrid& g, const QString& heading) {
-  for (int c = 0; c < g.ColCount(); ++c) {
-    if (g.ReadCellText(c, 0) == heading) return c;
-  }
-  return -1;
-}
-
-bool IsBook(const TProStringGrid& g, int row) {
-  return !g.IsNodeRow(row) && !g.IsSummaryRow(row) && row < g.DataRowEnd();
-}
-
-QString TitleAt(const TProStringGrid& g, int row) { return g.ReadCellText(ColOf(g, "书名"), row); }
-
-std::string S(const QString& text) { return text.toStdString(); }
-
-int RowOf(const TProStringGrid& g, const QString& title) {
-  for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
-    if (IsBook(g, r) && TitleAt(g, r) == title) return r;
-  }
-  return -1;
-}
-
-int HeaderOf(const TProStringGrid& g, const QString& title) {
-  for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
-    if (g.IsNodeRow(r) && g.RowNodeLevel(r) <= 1 && g.ReadCellText(1, r) == title) return r;
-  }
-  return -1;
-}
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  TProGridUndoRedo log;
+};
 
 // The titles of the group headers, top down.
 std::string Headers(const TProStringGrid& g) {
   QStringList out;
   for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
     if (g.IsNodeRow(r) && g.RowNodeLevel(r) <= 1) out << g.ReadCellText(1, r);
-  }
-  return out.join(',').toStdString();
-}
-
-// The titles of the books shown, top down.
-std::string Titles(const TProStringGrid& g) {
-  QStringList out;
-  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
-    if (IsBook(g, r)) out << TitleAt(g, r);
   }
   return out.join(',').toStdString();
 }
@@ -107,12 +58,6 @@ std::string SortedTitles(const TProStringGrid& g) {
   }
   out.sort();
   return out.join(',').toStdString();
-}
-
-std::string Sorted(const char* titles) {
-  QStringList list = QString(titles).split(',');
-  list.sort();
-  return list.join(',').toStdString();
 }
 
 // The values of a column over the books shown, in their order.
@@ -148,8 +93,13 @@ std::string Shelf() {
   return out.join(',').toStdString();
 }
 
-void Click(TProStringGrid& g, int col, int row, Qt::KeyboardModifiers mods = {}) {
-  QTest::mouseClick(g.viewport(), Qt::LeftButton, mods, g.UnclippedCellRect(col, row).center());
+// A file of the given text in `dir`, in UTF-8.
+QString WriteFile(const QTemporaryDir& dir, const char* name, const QString& text) {
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(text.toUtf8());
+  return path;
 }
 
 void FilterOn(TProStringGrid& g, const char* heading, const char* condition) {
@@ -194,10 +144,8 @@ TEST(GridRecordsReview, ACutKeepsTheGroupTitles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EditingGrid e;
-    TProStringGrid& g = e.grid;
-    FillShelf(g);
-    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    ShelfGrid s(true);
+    auto& [e, g, log] = s;
     g.Group(ColOf(g, "类别"));
     c.cut(g, e);
     EXPECT_EQ(Headers(g), "史书,小说,志怪");
@@ -228,10 +176,8 @@ TEST(GridRecordsReview, PastedRowsPassOverTheGroupHeaders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EditingGrid e;
-    TProStringGrid& g = e.grid;
-    FillShelf(g);
-    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    ShelfGrid s(true);
+    auto& [e, g, log] = s;
     g.Navigation.AllowFmtClipboard = c.format;
     g.Group(ColOf(g, "类别"));
     g.SetSelection(QRect(QPoint(1, RowOf(g, "三国志")), QPoint(4, RowOf(g, "史记"))));
@@ -250,9 +196,8 @@ TEST(GridRecordsReview, PastedRowsPassOverTheGroupHeaders) {
 // down to 红楼梦 (across the [小说] header) fills the books' cells alone; the header keeps its title
 // and 西游记, not in the range, stays in 小说.
 TEST(GridRecordsReview, ASmartFillPassesOverTheGroupHeaders) {
-  EditingGrid e;
-  TProStringGrid& g = e.grid;
-  FillShelf(g);
+  ShelfGrid s(false);
+  auto& [e, g, log] = s;
   g.SetGridOptions(g.GridOptions() | grid::goEditing | grid::goRangeSelect);
   g.Navigation.AllowSmartClipboard = true;
   g.Group(ColOf(g, "类别"));
@@ -274,9 +219,8 @@ TEST(GridRecordsReview, ASmartFillPassesOverTheGroupHeaders) {
 TEST(GridRecordsReviewDrag, AMoveAcrossAGroupHeaderLeavesTheGroupsAlone) {
   for (const bool wholeRows : {false, true}) {
     SCOPED_TRACE(wholeRows ? "whole rows removed" : "cells emptied");
-    EditingGrid e;
-    TProStringGrid& g = e.grid;
-    FillShelf(g);
+    ShelfGrid s(false);
+    auto& [e, g, log] = s;
     g.resize(420, 300);
     g.DragDropSettings.OleDropSource = true;
     if (wholeRows) {
@@ -327,9 +271,8 @@ TEST(GridRecordsReview, AFindOpensOnlyTheGroupOfTheBookFound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EditingGrid e;
-    TProStringGrid& g = e.grid;
-    FillShelf(g);
+    ShelfGrid s(false);
+    auto& [e, g, log] = s;
     g.Group(ColOf(g, "类别"));
     g.ContractNode(HeaderOf(g, "史书"));
     c.hide(g);
@@ -374,12 +317,8 @@ TEST(GridRecordsReview, AnUndoneSubGroupedCellGivesTheBookItsValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EditingGrid e;
-    TProStringGrid& g = e.grid;
-    TProGridUndoRedo log;
-    g.SetUndoRedo(&log);
-    FillShelf(g);
-    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    ShelfGrid s(true);
+    auto& [e, g, log] = s;
     g.Group(ColOf(g, "类别"));
     g.FocusCell(ColOf(g, "备注"), RowOf(g, "红楼梦"));
     e.Key(Qt::Key_C, Qt::ControlModifier);
@@ -398,9 +337,8 @@ TEST(GridRecordsReview, AnUndoneSubGroupedCellGivesTheBookItsValue) {
 TEST(GridRecordsReview, AFilterOnASubGroupedColumnTestsTheBooksValues) {
   for (const bool filterFirst : {true, false}) {
     SCOPED_TRACE(filterFirst ? "filtered, then sub-grouped" : "sub-grouped, then filtered");
-    EditingGrid e;
-    TProStringGrid& g = e.grid;
-    FillShelf(g);
+    ShelfGrid s(false);
+    auto& [e, g, log] = s;
     g.Group(ColOf(g, "类别"));
     if (filterFirst) FilterOn(g, "出版社", "人民");
     g.SubGroup(ColOf(g, "出版社"));
@@ -434,12 +372,8 @@ TEST(GridRecordsReview, TheFooterTotalsAfterUndoAndCut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EditingGrid e;
-    TProStringGrid& g = e.grid;
-    TProGridUndoRedo log;
-    g.SetUndoRedo(&log);
-    FillShelf(g, true);
-    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    ShelfGrid s(true, true);
+    auto& [e, g, log] = s;
     if (c.grouped) g.Group(ColOf(g, "类别"));
     const auto footer = [&] { return S(g.ReadCellText(ColOf(g, "价格"), g.RowCount() - 1)); };
     if (c.typed) {
@@ -478,12 +412,8 @@ TEST(GridRecordsReview, AnUndoneCheckBoxClickKeepsTheCellsText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EditingGrid e;
-    TProStringGrid& g = e.grid;
-    TProGridUndoRedo log;
-    g.SetUndoRedo(&log);
-    FillShelf(g);
-    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    ShelfGrid s(true);
+    auto& [e, g, log] = s;
     for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) g.AddCheckBox(ColOf(g, "备注"), r, false);
     if (c.grouped) g.Group(ColOf(g, "类别"));
     Click(g, ColOf(g, "备注"), RowOf(g, "聊斋"));
@@ -513,12 +443,8 @@ TEST(GridRecordsReview, AnEditOfTheGroupedColumnIsUndoneAfterUngrouping) {
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
-    EditingGrid e;
-    TProStringGrid& g = e.grid;
-    TProGridUndoRedo log;
-    g.SetUndoRedo(&log);
-    FillShelf(g);
-    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    ShelfGrid s(true);
+    auto& [e, g, log] = s;
     g.FocusCell(ColOf(g, "类别"), RowOf(g, "红楼梦"));
     e.Type("史书");
     e.Key(Qt::Key_Return);
@@ -556,12 +482,13 @@ TEST(GridRecordsReview, RestoreUnsortedOrderKeepsEveryBookInItsGroup) {
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
-    EditingGrid e;
-    TProStringGrid& g = e.grid;
-    FillShelf(g);
+    ShelfGrid s(false);
+    auto& [e, g, log] = s;
     road.arrange(g);
     g.RestoreUnsortedOrder();
-    if (road.restored) EXPECT_EQ(Titles(g), road.restored);
+    if (road.restored) {
+      EXPECT_EQ(Titles(g), road.restored);
+    }
     for (const auto& b : kShelf) {
       const int row = RowOf(g, b[0]);
       ASSERT_GE(row, 0) << b[0];
@@ -579,12 +506,7 @@ TEST(GridRecordsReview, RestoreUnsortedOrderKeepsEveryBookInItsGroup) {
 // own 类别, and nothing of the shelf comes back when every row is shown again.
 TEST(GridRecordsReview, ALoadedFileLeavesNoHiddenBookOfTheLastOne) {
   QTemporaryDir dir;
-  const QString file = dir.filePath("books.csv");
-  {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral(",书名,价格,类别,出版社,备注\r\n,论语,10,经部,中华,子\r\n,孟子,12,经部,人民,丑\r\n").toUtf8());
-  }
+  const QString file = WriteFile(dir, "books.csv", ",书名,价格,类别,出版社,备注\r\n,论语,10,经部,中华,子\r\n,孟子,12,经部,人民,丑\r\n");
   const struct Road {
     const char* name;
     std::function<void(TProStringGrid&)> before;
@@ -599,9 +521,8 @@ TEST(GridRecordsReview, ALoadedFileLeavesNoHiddenBookOfTheLastOne) {
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
-    EditingGrid e;
-    TProStringGrid& g = e.grid;
-    FillShelf(g);
+    ShelfGrid s(false);
+    auto& [e, g, log] = s;
     road.before(g);
     g.LoadFromCSV(file);
     EXPECT_EQ(Titles(g), "论语,孟子");
@@ -614,12 +535,7 @@ TEST(GridRecordsReview, ALoadedFileLeavesNoHiddenBookOfTheLastOne) {
 // shelf's columns, no empty row comes with them, and the footer stays the last row.
 TEST(GridRecordsReview, AnAppendedFileLandsWholeBesideTheShelf) {
   QTemporaryDir dir;
-  const QString file = dir.filePath("more.csv");
-  {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral(",论语,10,经部,中华,子\r\n,孟子,12,经部,人民,丑\r\n").toUtf8());
-  }
+  const QString file = WriteFile(dir, "more.csv", ",论语,10,经部,中华,子\r\n,孟子,12,经部,人民,丑\r\n");
   QStringList books = QString::fromStdString(Shelf()).split(',');
   books << "论语:10:经部:中华:子" << "孟子:12:经部:人民:丑";
   books.sort();
@@ -638,12 +554,13 @@ TEST(GridRecordsReview, AnAppendedFileLandsWholeBesideTheShelf) {
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
-    EditingGrid e;
-    TProStringGrid& g = e.grid;
-    FillShelf(g, road.footer);
+    ShelfGrid s(false, road.footer);
+    auto& [e, g, log] = s;
     road.before(g);
     g.LoadDelimitedText(file, true);
-    if (road.footer) EXPECT_EQ(S(g.ReadCellText(ColOf(g, "价格"), g.RowCount() - 1)), S(g.FormatFloat(347)));
+    if (road.footer) {
+      EXPECT_EQ(S(g.ReadCellText(ColOf(g, "价格"), g.RowCount() - 1)), S(g.FormatFloat(347)));
+    }
     EXPECT_EQ(WholeBooks(g), shelfAndFile);
   }
 }
@@ -666,10 +583,8 @@ TEST(GridRecordsReview, AnOpenEditStaysOnItsBook) {
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
-    EditingGrid e;
-    TProStringGrid& g = e.grid;
-    FillShelf(g);
-    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    ShelfGrid s(true);
+    auto& [e, g, log] = s;
     g.FocusCell(ColOf(g, "价格"), RowOf(g, "聊斋"));
     e.Type("99");
     ASSERT_TRUE(g.EditingActive());
@@ -700,10 +615,8 @@ TEST(GridRecordsReview, AnOpenCellControlStaysOnItsBook) {
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
-    EditingGrid e;
-    TProStringGrid& g = e.grid;
-    FillShelf(g);
-    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    ShelfGrid s(true);
+    auto& [e, g, log] = s;
     const int notes = ColOf(g, "备注");
     for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r)
       g.WriteCellText(notes, r, g.ReadCellText(notes, r) + R"(<CONTROL TYPE="EDIT" ID="e" VALUE="v" WIDTH="60">)");
@@ -735,9 +648,8 @@ TEST(GridRecordsReview, TheFooterPreviewFollowsItsColumn) {
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
-    EditingGrid e;
-    TProStringGrid& g = e.grid;
-    FillShelf(g);
+    ShelfGrid s(false);
+    auto& [e, g, log] = s;
     g.FloatingFooter.SetFooterStyle(fsColumnPreview);
     g.FloatingFooter.SetVisible(true);
     g.FloatingFooter.SetColumn(ColOf(g, "价格"));
