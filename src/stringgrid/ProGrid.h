@@ -246,7 +246,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void AddRow();
   virtual void ExchangeRows(int a, int b);
   void ResetColumnOrder();
-  const std::vector<int>& ColumnOrder() const { return columnOrder_; }
+  // Each column's index when the order was last reset, in the columns' present order.
+  std::vector<int> ColumnOrder() const;
   // Fires OnCellsChanged with all columns from `fromRow` over `count` rows.
   virtual void CellsChanged(const QRect& cells);
   std::function<void(TProStringGrid*, const QRect&)> OnCellsChanged;
@@ -1533,6 +1534,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
     bool visible = true;
     int subGroupMade = 0;    // when its sub-grouping was made (0: not sub-grouped)
     int subGroupTitle = 0;   // the column whose cells hold its sub-headers' titles
+    bool groupTitles = false;  // its cells hold the group headers' titles while grouped
+    int firstIndex = 0;      // its index when the column order was last reset
   };
   mutable std::vector<ColumnRecord> columns_;
   mutable int lastColumnId_ = 0;
@@ -1551,7 +1554,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ResolveCellControls();
   std::vector<int> ignoredColumns_;
   int hiddenColCount_ = 0;
-  std::vector<int> columnOrder_;
   bool fixedRowAlways_ = false;
   bool fixedColAlways_ = false;
   int askedFixedRows_ = 1, askedFixedCols_ = 1;
@@ -1654,11 +1656,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString GroupValueOf(int row) const;
   bool IsGroupHeader(int row) const;
   mutable std::pair<int, QString> groupValueAt_{-1, QString()};
-  // The column the group headers hold their titles in; it follows the column when it is moved.
-  int groupTitleCol_ = 1;
-  void GroupColumnMoved(int from, int to);
-  // `by` columns inserted (or, negative, taken out) at `from`: the group titles' column follows.
-  void GroupColumnsShifted(int from, int by);
+  // The column the group headers hold their titles in (1 when not grouped).
+  int GroupTitleCol() const;
   // Before columns are taken out: the group titles among them move to the column beside them.
   void MoveGroupTitlesOutOf(int col, int count);
   // The sub-grouped columns, in the order their sub-groupings were made.
@@ -1667,6 +1666,19 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // the columns after a change (given the ids before it).
   std::vector<int> ColumnIds() const;
   void SubHeadersFollowColumns(const std::vector<int>& idsBefore);
+  // What the program names a column by its index (the sort column and the shown sort index,
+  // the unsortable columns, the filter's items, the footer's preview column) and the
+  // sub-headers, noted by the columns' ids before columns move, come or go, and written back
+  // from where those columns stand then. A column taken out takes its filter items, sort index
+  // entries and unsortable mark along; the sort column becomes -1, the footer previews column 0.
+  struct ColumnNames {
+    std::vector<int> idsBefore;
+    int sortColumn = 0;
+    std::vector<int> sortIndexes, unsortable, filters;  // 0: names no column
+    int footerColumn = 0;
+  };
+  ColumnNames NoteColumnNames() const;
+  void FollowColumnNames(const ColumnNames& names);
   int SubGroupTitleCol(int col) const;
   QString groupedFooter_;
   bool grouping_ = false;

@@ -62,7 +62,11 @@ int TProStringGrid::DisplRowIndex(int realRow) const {
 }
 
 TProStringGrid::ColumnRecord& TProStringGrid::ColumnAt(int col) const {
-  while (static_cast<int>(columns_.size()) <= col) columns_.push_back(NewColumn());
+  // A record made late was never moved: its first index is where it stands.
+  while (static_cast<int>(columns_.size()) <= col) {
+    columns_.push_back(NewColumn());
+    columns_.back().firstIndex = static_cast<int>(columns_.size()) - 1;
+  }
   return columns_[static_cast<size_t>(col)];
 }
 
@@ -70,6 +74,57 @@ int TProStringGrid::ColumnOf(int id) const {
   for (size_t c = 0; c < columns_.size(); ++c)
     if (columns_[c].id == id) return static_cast<int>(c);
   return -1;
+}
+
+std::vector<int> TProStringGrid::ColumnOrder() const {
+  std::vector<int> order;
+  for (int c = 0; c < ColCount(); ++c) order.push_back(ColumnAt(c).firstIndex);
+  return order;
+}
+
+void TProStringGrid::ResetColumnOrder() {
+  for (int c = 0; c < ColCount(); ++c) ColumnAt(c).firstIndex = c;
+}
+
+TProStringGrid::ColumnNames TProStringGrid::NoteColumnNames() const {
+  ColumnNames names;
+  names.idsBefore = ColumnIds();
+  const auto id = [&](int col) { return col >= 0 && col < ColCount() ? ColumnAt(col).id : 0; };
+  names.sortColumn = id(SortSettings.Column);
+  // Without IndexShow the sort index is the program's own list and stays as set.
+  for (int i = 0; i < SortIndexes.Count(); ++i)
+    names.sortIndexes.push_back(SortSettings.IndexShow ? id(SortIndexes.SortColumn(i)) : 0);
+  for (const int col : UnsortableColumns.Values()) names.unsortable.push_back(id(col));
+  for (const TFilterData& f : Filter) names.filters.push_back(id(f.Column));
+  names.footerColumn = id(FloatingFooter.Column);
+  return names;
+}
+
+void TProStringGrid::FollowColumnNames(const ColumnNames& names) {
+  SubHeadersFollowColumns(names.idsBefore);
+  if (names.sortColumn != 0) SortSettings.Column = ColumnOf(names.sortColumn);
+  // A list keeps its entries that named no column and loses those whose column went.
+  const auto followList = [&](const std::vector<int>& values, const std::vector<int>& ids, auto withCol) {
+    std::vector<int> kept;
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (ids[i] == 0) kept.push_back(values[i]);
+      else if (const int now = ColumnOf(ids[i]); now >= 0) kept.push_back(withCol(values[i], now));
+    }
+    return kept;
+  };
+  SortIndexes.SetValues(followList(SortIndexes.Values(), names.sortIndexes, [](int entry, int now) {
+    return static_cast<int>((static_cast<unsigned>(entry) & TSortIndexList::kDescending) | static_cast<unsigned>(now));
+  }));
+  UnsortableColumns.SetValues(followList(UnsortableColumns.Values(), names.unsortable, [](int, int now) { return now; }));
+  TFilter filters;
+  for (size_t i = 0; i < Filter.size(); ++i) {
+    TFilterData f = Filter[i];
+    if (names.filters[i] != 0 && (f.Column = ColumnOf(names.filters[i])) < 0) continue;
+    filters.push_back(std::move(f));
+  }
+  Filter = std::move(filters);
+  const int footer = names.footerColumn != 0 ? std::max(0, ColumnOf(names.footerColumn)) : FloatingFooter.Column;
+  if (footer != FloatingFooter.Column) FloatingFooter.SetColumn(footer);
 }
 
 TBaseGrid::RowCells* TProStringGrid::RowRecordAt(int realRow) {
@@ -407,16 +462,13 @@ void TProStringGrid::InsertCols(int col, int count) {
   for (TGridItem& item : hiddenRows_) {
     for (int i = 0; i < count; ++i) item.Items.emplace(item.Items.begin() + std::min<size_t>(col, item.Items.size()));
   }
-  const std::vector<int> idsBefore = ColumnIds();
+  const ColumnNames names = NoteColumnNames();
   for (int i = 0; i < count; ++i) columns_.insert(columns_.begin() + col + i, NewColumn());
   SetColCount(ColCount() + count);
   for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
   ResetColumnOrder();
-  GroupColumnsShifted(col, count);
-  SubHeadersFollowColumns(idsBefore);
-  for (TFilterData& f : Filter)
-    if (f.Column >= col) f.Column += count;
+  FollowColumnNames(names);
   UpdateCellControls();
   viewport()->update();
 }
@@ -435,18 +487,13 @@ void TProStringGrid::RemoveCols(int col, int count) {
     const size_t to = std::min<size_t>(col + count, item.Items.size());
     item.Items.erase(item.Items.begin() + from, item.Items.begin() + to);
   }
-  const std::vector<int> idsBefore = ColumnIds();
+  const ColumnNames names = NoteColumnNames();
   columns_.erase(columns_.begin() + col, columns_.begin() + col + count);
   SetColCount(ColCount() - count);
   for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
   ResetColumnOrder();
-  GroupColumnsShifted(col + count, -count);
-  SubHeadersFollowColumns(idsBefore);
-  // The filter keeps to its columns; what tested a column taken out goes with it.
-  std::erase_if(Filter, [&](const TFilterData& f) { return f.Column >= col && f.Column < col + count; });
-  for (TFilterData& f : Filter)
-    if (f.Column >= col + count) f.Column -= count;
+  FollowColumnNames(names);
   UpdateCellControls();
   CellsChanged(QRect(col, 0, count, RowCount()));
 }

@@ -32,6 +32,8 @@ class TIntList {
   void FromText(const QString& text);
   void SetOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
   const std::vector<int>& Values() const { return items_; }
+  // Every item replaced; one notification when anything changed.
+  void SetValues(std::vector<int> values);
 
  private:
   void Changed();

@@ -610,7 +610,7 @@ void TProStringGrid::GetDisplText(int col, int row, QString& value) const {
   if (!Grouping.ShowGroupCount || !IsNodeRow(row)) return;
   // The node's title sits in column 1, or beside the column a sub-group was made on.
   const int sub = GetGraphicOfCell(0, row)->CellVariant.toInt();
-  if (col == (sub > 0 ? SubGroupTitleCol(sub) : (GroupedColumn() > 0 ? groupTitleCol_ : 1))) value += GroupCountText(row);
+  if (col == (sub > 0 ? SubGroupTitleCol(sub) : GroupTitleCol())) value += GroupCountText(row);
 }
 
 QString TProStringGrid::GroupCountText(int row) const {
@@ -752,9 +752,8 @@ void TProStringGrid::Group(int col) {
   // and an item on the grouped column tests the group values.
   for (TFilterData& f : Filter)
     if (f.Column == col) f.Column = -1;
-  groupTitleCol_ = h;
+  ColumnAt(h).groupTitles = true;
   RemoveCols(col, 1);
-  groupTitleCol_ = 1;
   if (gs.MergeHeader || (gs.MergeSummary && gs.Summary)) {
     for (int b = FixedRows(); b < DataRowEnd(); ++b) {
       if (gs.MergeHeader && IsNodeRow(b)) {
@@ -795,10 +794,11 @@ void TProStringGrid::UnGroup() {
   const int first = FixedRows(), end = DataRowEnd();
   for (int r = 0; r < first; ++r) source.push_back(r);
   QString value;
+  const int titles = GroupTitleCol();
   for (int r = first; r < end; ++r) {
     if (IsSummaryRow(r)) continue;
     if (IsNodeRow(r)) {
-      if (IsGroupHeader(r)) value = ReadRawCellText(groupTitleCol_, r);
+      if (IsGroupHeader(r)) value = ReadRawCellText(titles, r);
       continue;
     }
     values[static_cast<size_t>(r)] = value;
@@ -818,7 +818,7 @@ void TProStringGrid::UnGroup() {
   }
   nodeCount_ = 0;
   groupedColumn_ = -1;
-  groupTitleCol_ = 1;
+  for (ColumnRecord& c : columns_) c.groupTitles = false;
   for (TFilterData& f : Filter)
     if (f.Column == -1) f.Column = col;
   HideFilteredRows(FixedRows(), RowCount());
@@ -835,13 +835,13 @@ QString TProStringGrid::GroupValueOf(int row) const {
   const bool run = !preparedFilter_.empty();
   QString value;
   if (IsGroupHeader(row)) {
-    value = ReadRawCellText(groupTitleCol_, row);
+    value = ReadRawCellText(GroupTitleCol(), row);
   } else if (run && groupValueAt_.first == row - 1 && row > FixedRows()) {
     value = groupValueAt_.second;
   } else {
     for (int r = row - 1; r >= FixedRows(); --r) {
       if (IsGroupHeader(r)) {
-        value = ReadRawCellText(groupTitleCol_, r);
+        value = ReadRawCellText(GroupTitleCol(), r);
         break;
       }
     }
@@ -850,11 +850,10 @@ QString TProStringGrid::GroupValueOf(int row) const {
   return value;
 }
 
-void TProStringGrid::GroupColumnMoved(int from, int to) {
-  if (groupedColumn_ <= 0) return;
-  if (groupTitleCol_ == from) groupTitleCol_ = to;
-  else if (from < groupTitleCol_ && groupTitleCol_ <= to) --groupTitleCol_;
-  else if (to <= groupTitleCol_ && groupTitleCol_ < from) ++groupTitleCol_;
+int TProStringGrid::GroupTitleCol() const {
+  for (size_t c = 0; c < columns_.size(); ++c)
+    if (columns_[c].groupTitles) return static_cast<int>(c);
+  return 1;
 }
 
 std::vector<int> TProStringGrid::ColumnIds() const {
@@ -898,15 +897,6 @@ int TProStringGrid::SubGroupTitleCol(int col) const {
   return col + 1;
 }
 
-void TProStringGrid::GroupColumnsShifted(int from, int by) {
-  // Columns inserted or taken out left of the group titles move them; taken out with them, the
-  // titles stay at the first column after the gap.
-  const int first = by < 0 ? from + by : from;  // the first column inserted or taken out
-  const auto follow = [&](int c) { return c < first ? c : (c >= from ? c + by : first); };
-  if (groupedColumn_ <= 0 || groupTitleCol_ < first) return;
-  groupTitleCol_ = follow(groupTitleCol_);
-}
-
 void TProStringGrid::MoveGroupTitlesOutOf(int col, int count) {
   const auto inside = [&](int c) { return c >= col && c < col + count; };
   const int to = col + count < ColCount() ? col + count : col - 1;
@@ -930,11 +920,12 @@ void TProStringGrid::MoveGroupTitlesOutOf(int col, int count) {
   }
   // The titles are the group values ungrouping gives back: a column taken out with them hands
   // them to its neighbour first.
-  if (groupedColumn_ <= 0 || groupTitleCol_ < col || groupTitleCol_ >= col + count) return;
-  if (to < 1) return;
+  const int titles = GroupTitleCol();
+  if (groupedColumn_ <= 0 || !inside(titles) || to < 1) return;
   for (int r = FixedRows(); r < DataRowEnd(); ++r)
-    if (IsGroupHeader(r)) WriteRawCellText(to, r, ReadRawCellText(groupTitleCol_, r));
-  groupTitleCol_ = to;
+    if (IsGroupHeader(r)) WriteRawCellText(to, r, ReadRawCellText(titles, r));
+  ColumnAt(titles).groupTitles = false;
+  ColumnAt(to).groupTitles = true;
 }
 
 void TProStringGrid::SubGroup(int col) {

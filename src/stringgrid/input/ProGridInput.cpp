@@ -532,37 +532,22 @@ void TProStringGrid::MoveColumn(int from, int to) {
     for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
   }
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
-  // The column's first index travels with it, so the order the columns had can be told.
-  if (static_cast<int>(columnOrder_.size()) != ColCount()) ResetColumnOrder();
-  const int first = columnOrder_[static_cast<size_t>(from)];
-  columnOrder_.erase(columnOrder_.begin() + from);
-  columnOrder_.insert(columnOrder_.begin() + to, first);
-  // What names a column by its index (the sort mark, the shown sort indexes, the current
-  // column) follows it: the moved one lands on `to`, those between step toward `from`.
+  // The current column follows: the moved one lands on `to`, those between step toward `from`.
   const auto follow = [from, to](int col) {
     if (col == from) return to;
     if (from < col && col <= to) return col - 1;
     if (to <= col && col < from) return col + 1;
     return col;
   };
-  SortSettings.Column = follow(SortSettings.Column);
-  for (TFilterData& f : Filter)
-    if (f.Column >= 0) f.Column = follow(f.Column);
-  if (SortSettings.IndexShow) {
-    for (int i = 0; i < SortIndexes.Count(); ++i) {
-      const unsigned direction = static_cast<unsigned>(SortIndexes.Item(i)) & TSortIndexList::kDescending;
-      SortIndexes.SetItem(i, static_cast<int>(static_cast<unsigned>(follow(SortIndexes.SortColumn(i))) | direction));
-    }
-  }
   if (follow(Col()) != Col()) FollowCurrentCell(follow(Col()), Row());
-  // The column's record (its pick, its sub-grouping) goes with it.
-  const std::vector<int> idsBefore = ColumnIds();
+  // The column's record (its pick, sub-grouping, group titles and first index) goes with it, and
+  // what names a column by its index follows.
+  const ColumnNames names = NoteColumnNames();
   const ColumnRecord record = columns_[static_cast<size_t>(from)];
   columns_.erase(columns_.begin() + from);
   columns_.insert(columns_.begin() + to, record);
   if (!CellControls.empty()) UpdateCellControls();
-  GroupColumnMoved(from, to);
-  SubHeadersFollowColumns(idsBefore);
+  FollowColumnNames(names);
   if (OnColumnMoved) OnColumnMoved(this, from, to);
   viewport()->update();
 }
