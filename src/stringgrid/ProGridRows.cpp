@@ -97,6 +97,7 @@ TProStringGrid::ColumnNames TProStringGrid::NoteColumnNames() const {
   for (const int col : UnsortableColumns.Values()) names.unsortable.push_back(id(col));
   for (const TFilterData& f : Filter) names.filters.push_back(id(f.Column));
   names.footerColumn = id(FloatingFooter.Column);
+  names.stretchColumn = id(ColumnSize.StretchColumn);
   return names;
 }
 
@@ -125,6 +126,7 @@ void TProStringGrid::FollowColumnNames(const ColumnNames& names) {
   Filter = std::move(filters);
   const int footer = names.footerColumn != 0 ? std::max(0, ColumnOf(names.footerColumn)) : FloatingFooter.Column;
   if (footer != FloatingFooter.Column) FloatingFooter.SetColumn(footer);
+  if (names.stretchColumn != 0) ColumnSize.StretchColumn = ColumnOf(names.stretchColumn);
 }
 
 TBaseGrid::RowCells* TProStringGrid::RowRecordAt(int realRow) {
@@ -465,10 +467,10 @@ void TProStringGrid::InsertCols(int col, int count) {
   const ColumnNames names = NoteColumnNames();
   for (int i = 0; i < count; ++i) columns_.insert(columns_.begin() + col + i, NewColumn());
   SetColCount(ColCount() + count);
+  FollowColumnNames(names);  // before the widths, which stretch the stretched column
   for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
   ResetColumnOrder();
-  FollowColumnNames(names);
   UpdateCellControls();
   viewport()->update();
 }
@@ -490,10 +492,10 @@ void TProStringGrid::RemoveCols(int col, int count) {
   const ColumnNames names = NoteColumnNames();
   columns_.erase(columns_.begin() + col, columns_.begin() + col + count);
   SetColCount(ColCount() - count);
+  FollowColumnNames(names);  // before the widths, which stretch the stretched column
   for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
   ResetColumnOrder();
-  FollowColumnNames(names);
   UpdateCellControls();
   CellsChanged(QRect(col, 0, count, RowCount()));
 }

@@ -206,6 +206,21 @@ TEST(ColumnNamesFollow, TheFooterPreviewsItsColumn) {
   }
 }
 
+// The stretched column (价格, the last) goes on taking the width the others leave.
+TEST(ColumnNamesFollow, TheStretchedColumnStaysTheOneThatStretches) {
+  for (const Change& c : Changes()) {
+    SCOPED_TRACE(c.name);
+    Shelf s;
+    s.grid.ColumnSize.StretchColumn = s.Col("价格");
+    s.grid.SetColumnStretch(true);
+    EXPECT_NO_THROW(c.act(s));
+    int others = 0;
+    for (int col = 0; col < s.grid.ColCount(); ++col)
+      if (col != s.Col("价格")) others += s.grid.ColWidths(col);
+    EXPECT_EQ(s.grid.ColWidths(s.Col("价格")), s.grid.viewport()->width() - others - 1);
+  }
+}
+
 // Grouped on 类别, the group headers keep their titles in a column of their own (出版社, where
 // 类别 stood beside it): moved or taken out, the titles stay readable, the filter on the group
 // values still finds them, and ungrouping gives every book its category back.
