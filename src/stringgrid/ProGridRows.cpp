@@ -95,6 +95,7 @@ TProStringGrid::ColumnNames TProStringGrid::NoteColumnNames() const {
   for (int i = 0; i < SortIndexes.Count(); ++i)
     names.sortIndexes.push_back(SortSettings.IndexShow ? id(SortIndexes.SortColumn(i)) : 0);
   for (const int col : UnsortableColumns.Values()) names.unsortable.push_back(id(col));
+  for (const int col : MergeColumns.Values()) names.merged.push_back(id(col));
   for (const TFilterData& f : Filter) names.filters.push_back(id(f.Column));
   names.footerColumn = id(FloatingFooter.Column);
   names.stretchColumn = id(ColumnSize.StretchColumn);
@@ -116,7 +117,10 @@ void TProStringGrid::FollowColumnNames(const ColumnNames& names) {
   SortIndexes.SetValues(followList(SortIndexes.Values(), names.sortIndexes, [](int entry, int now) {
     return static_cast<int>((static_cast<unsigned>(entry) & TSortIndexList::kDescending) | static_cast<unsigned>(now));
   }));
-  UnsortableColumns.SetValues(followList(UnsortableColumns.Values(), names.unsortable, [](int, int now) { return now; }));
+  const auto column = [](int, int now) { return now; };
+  UnsortableColumns.SetValues(followList(UnsortableColumns.Values(), names.unsortable, column));
+  // The merges themselves moved with their cells.
+  MergeColumns.SetValues(followList(MergeColumns.Values(), names.merged, column));
   TFilter filters;
   for (size_t i = 0; i < Filter.size(); ++i) {
     TFilterData f = Filter[i];

@@ -33,12 +33,6 @@ void TIntList::Remove(int value) {
   if (i >= 0) Delete(i);
 }
 
-void TIntList::SetValues(std::vector<int> values) {
-  if (values == items_) return;
-  items_ = std::move(values);
-  Changed();
-}
-
 bool TIntList::Has(int value) const { return IndexOf(value) >= 0; }
 
 int TIntList::IndexOf(int value) const {

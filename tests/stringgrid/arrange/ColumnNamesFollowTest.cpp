@@ -183,6 +183,25 @@ TEST(ColumnNamesFollow, TheSortMarkAndTheSortIndexStayOnTheirColumn) {
   }
 }
 
+// A click sort merges equal neighbours again in the columns listed for it (类别), wherever they went.
+TEST(ColumnNamesFollow, TheMergedColumnStaysListed) {
+  for (const Change& c : Changes()) {
+    if (QString(c.name).startsWith(QStringLiteral("grouped"))) continue;  // 类别 leaves the grid
+    SCOPED_TRACE(c.name);
+    Shelf s;
+    s.grid.SortSettings.AutoColumnMerge = true;
+    s.grid.MergeColumns.Add(s.Col("类别"));
+    c.act(s);
+    s.ClickHeader("价格");
+    ASSERT_EQ(s.PriceRuns().toStdString(), "19 26 33 38 45 52 60 71");
+    QStringList merged;  // each merged run as "column:rows"
+    for (int col = 1; col < s.grid.ColCount(); ++col)
+      for (int r = 1; r < s.grid.RowCount(); ++r)
+        if (s.grid.IsBaseCell(col, r) && s.grid.CellSpan(col, r).y() > 0) merged << QStringLiteral("%1:%2").arg(s.grid.ReadCellText(col, 0)).arg(s.grid.CellSpan(col, r).y() + 1);
+    EXPECT_EQ(merged.join(' ').toStdString(), "类别:2 类别:3");
+  }
+}
+
 // Grouping sorts on the grouped column, which leaves the grid: no header shown is marked sorted.
 TEST(ColumnNamesFollow, TheGroupedColumnTakesItsSortMarkAlong) {
   Shelf s;
@@ -230,6 +249,10 @@ TEST(ColumnNamesFollow, GroupTitlesFollowTheirColumnUntilUngrouped) {
       {"the titles' column taken out", [](Shelf& s) { s.grid.RemoveCols(s.Col("出版社"), 1); }},
       {"the titles' column dragged onto 价格", [](Shelf& s) { s.Drag("出版社", "价格"); }},
       {"价格 dragged onto the titles' column", [](Shelf& s) { s.Drag("价格", "出版社"); }},
+      {"a column inserted, then the titles' column taken out", [](Shelf& s) {
+         s.grid.InsertCols(1, 1);
+         s.grid.RemoveCols(s.Col("出版社"), 1);
+       }},
       {"a column inserted, then the titles' column dragged last", [](Shelf& s) {
          s.grid.InsertCols(2, 1);
          s.Drag("出版社", "价格");
