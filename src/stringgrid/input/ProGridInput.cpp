@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "stringgrid/hints/HTMLHintWindow.h"
-#include "stringgrid/ProGrid.h"
+#include "stringgrid/CurrentCellKeeper.h"
 #include "stringgrid/editing/ProGridEditors.h"
 #include "stringgrid/editing/ProInplaceEdit.h"
 #include "stringgrid/ProUtil.h"
@@ -324,8 +324,11 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
         viewport()->update();
       }
     } else {
+      // Nodes above may close (ExpandOne) and move the clicked one: it is found by its record.
+      const quint64 clicked = RowRecordId(RealRowIndex(node));
       ToggleNodeByUser(node);
-      if (MouseActions.MoveRowOnNodeClick && node < RowCount()) FollowCurrentCell(Col(), node);
+      const RecordPlace now = PlaceOfRow(clicked);
+      if (MouseActions.MoveRowOnNodeClick && now.shown) FollowCurrentCell(Col(), now.row);
     }
     glyphPress_ = true;
     suppressClickSort_ = true;
@@ -508,6 +511,7 @@ QPair<int, int> TProStringGrid::VertProportional() const {
 void TProStringGrid::MoveColumn(int from, int to) {
   if (from == to || from < 0 || to < 0 || from >= ColCount() || to >= ColCount()) return;
   AdoptCellControls();
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   std::vector<int> widths;
   for (int c = 0; c < ColCount(); ++c) widths.push_back(ColWidths(c));
   for (RowCells& cells : Rows()) {
@@ -554,7 +558,6 @@ void TProStringGrid::MoveColumn(int from, int to) {
       SortIndexes.SetItem(i, static_cast<int>(static_cast<unsigned>(follow(SortIndexes.SortColumn(i))) | direction));
     }
   }
-  if (follow(Col()) != Col()) FollowCurrentCell(follow(Col()), Row());
   // The column's record (its pick, its sub-grouping) goes with it.
   const std::vector<int> idsBefore = ColumnIds();
   const ColumnRecord record = columns_[static_cast<size_t>(from)];
@@ -563,6 +566,7 @@ void TProStringGrid::MoveColumn(int from, int to) {
   if (!CellControls.empty()) UpdateCellControls();
   GroupColumnMoved(from, to);
   SubHeadersFollowColumns(idsBefore);
+  keep.Restore();
   if (OnColumnMoved) OnColumnMoved(this, from, to);
   viewport()->update();
 }
