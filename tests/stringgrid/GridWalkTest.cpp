@@ -298,6 +298,7 @@ class GridWalk {
     const int row = g().Row();
     currentId_ = Footer() && row == g().RowCount() - 1 ? -1 : IdAt(row);
     currentRow_ = row;
+    currentField_ = g().Col() < static_cast<int>(cols_.size()) ? cols_[static_cast<size_t>(g().Col())] : kBlank;
   }
   // Where a book stands now: its display row, or, hidden, the nearest row shown above it.
   int RowOfBook(int id) {
@@ -613,6 +614,7 @@ class GridWalk {
         const int real = g().RealRowIndex(d);
         const QString group = GroupAt(d);
         g().FocusCell(1, d);
+        currentField_ = cols_[1];
         e_.Key(Qt::Key_Insert);
         PlaceNewBook(d, real, group);
         // The new book stands where the current cell was: it is current.
@@ -829,6 +831,9 @@ class GridWalk {
     if (g().Row() != want)
       return Fail(after, QStringLiteral("the current row is %1 (#%2), not %3 (%4)").arg(g().Row()).arg(IdAt(g().Row())).arg(want).arg(what) +
                              Column(ColOf(kId)));
+    // The current column goes with its column, while it is in the grid (a blank one is no field).
+    if (currentField_ != kBlank && ColOf(currentField_) >= 0 && g().Col() != ColOf(currentField_))
+      return Fail(after, QStringLiteral("the current column is %1, its column stands at %2").arg(g().Col()).arg(ColOf(currentField_)));
     return true;
   }
 
@@ -1060,6 +1065,7 @@ class GridWalk {
   enum class Kept { Book, Free, FirstRow, Place };
   Kept current_ = Kept::Book;
   int currentId_ = -1, currentRow_ = -1;
+  Field currentField_ = kBlank;
   QRect shiftSelection_;  // the selection the last Shift+click left, and its anchor row
   int shiftAnchor_ = -1;
 };

@@ -241,6 +241,7 @@ void TProStringGrid::ContractNode(int row) {
 }
 
 void TProStringGrid::ExpandNodeOne(int row) {
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   if (CellNode.ExpandOne && IsNodeRow(row)) {
     // Nodes above close and move the row: it is found again by its graphic.
     const TCellGraphic* target = GetGraphicOfCell(0, row);

@@ -325,7 +325,7 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
       }
     } else {
       // Nodes above may close (ExpandOne) and move the clicked one: it is found by its record.
-      const quint64 clicked = RowRecordId(RealRowIndex(node));
+      const quint64 clicked = MouseActions.MoveRowOnNodeClick ? RowRecordId(RealRowIndex(node)) : 0;
       ToggleNodeByUser(node);
       const RecordPlace now = PlaceOfRow(clicked);
       if (MouseActions.MoveRowOnNodeClick && now.shown) FollowCurrentCell(Col(), now.row);
