@@ -1,6 +1,7 @@
-// The current cell names a book and a column, not an index: a row the program hides or shows, a
-// column it inserts, and a group closed under ExpandOne leave the key the librarian presses next
-// acting on the book and the column they had current.
+// The current cell and the selection's anchor name a book and a column, not an index: a row the
+// program hides or shows, a column it inserts, and a group closed under ExpandOne leave the key the
+// librarian presses next acting on the book and the column they had current, and a range picked
+// by Shift+click on the books it was picked from.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -70,6 +71,23 @@ TEST(CurrentRowFollowsBook, DeleteAfterTheProgramHidOrShowedARowTakesTheCurrentB
     s.e.Key(Qt::Key_Delete);
     EXPECT_EQ(s.Titles(), "红楼梦,西游记,三国志,搜神记");
   }
+}
+
+// 价格 from 聊斋 (the anchor) up to 西游记 picked by Shift+click; the program hides 三国志 between
+// them: the range runs from 西游记 to 聊斋 still, and clearing it leaves 搜神记's price.
+TEST(CurrentRowFollowsBook, ARangeKeepsToItsBooksWhenARowInsideIsHidden) {
+  Shelf s;
+  s.g.SetGridOptions(s.g.GridOptions() | grid::goRangeSelect);
+  s.Click(2, s.RowOf("聊斋"));
+  const QRect west = s.g.UnclippedCellRect(2, s.RowOf("西游记"));
+  QTest::mouseClick(s.g.viewport(), Qt::LeftButton, Qt::ShiftModifier, west.center());
+  ASSERT_EQ(s.g.Selection(), QRect(2, s.RowOf("西游记"), 1, 3));
+  s.g.HideRow(s.RowOf("三国志"));
+  EXPECT_EQ(s.g.Row(), s.RowOf("西游记"));
+  EXPECT_EQ(s.g.Selection(), QRect(2, s.RowOf("西游记"), 1, 2));
+  s.g.ClearSelection();
+  EXPECT_EQ(s.g.ReadCellText(2, s.RowOf("搜神记")).toStdString(), "33");
+  EXPECT_EQ(s.g.ReadCellText(2, s.RowOf("聊斋")).toStdString(), "");
 }
 
 // 聊斋's 价格 current; the program inserts a column before it: what is typed next is 聊斋's price.
