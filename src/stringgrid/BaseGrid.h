@@ -255,7 +255,8 @@ class TBaseGrid : public grid::TCustomGrid {
     bool modified = false;  // the row-modified mark
     bool picked = false;    // the disjunct row pick
     int unsortedPlace = 0;  // the row's place before any sort, while the grid knows that order
-    quint64 id = 0;         // a lasting name, given when a control is placed in the row
+    quint64 id = 0;         // a lasting name, given when a control is placed in the row or it
+                            // holds the current cell or the selection's anchor
     // The row's cells picked one by one: (the column's lasting id, when it was picked).
     std::vector<std::pair<int, int>> pickedCells;
   };

@@ -1621,7 +1621,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   mutable TIntList unsortedView_;  // what UnsortedRowOrder last read off the rows
   int sortSign_ = 1;
   class SortKeys* sortKeys_ = nullptr;  // the keys of the rows a running sort compares
-  int trackedRow_ = -1;
   int sortCompares_ = 0, sortSwaps_ = 0, sortTime_ = 0;
   int fixedFooters_ = 0, fixedRightCols_ = 0;
   int redrawLock_ = 0;
@@ -1791,9 +1790,22 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // The grid moved the current cell itself: the selection goes along, as after a click there,
   // so that a release, a removal or a clearing acts on the row the user sees current.
   void FollowCurrentCell(int col, int row);
-  // After rows were hidden or shown: the current row goes back onto the real row it stood on
-  // (or, hidden now, the nearest one shown above it), and the selection with it.
-  void KeepCurrentRowOn(int real);
+  // The current cell and the selection's anchor named by their row records and column ids at the
+  // entry of an operation that inserts, removes, hides, shows, sorts, groups or moves rows or
+  // columns, and put back on those records' new places at its end (ProGridCurrentCell.cpp).
+  // Operations nest: only the outermost one notes and puts back.
+  class CurrentCellKeeper;
+  friend class CurrentCellKeeper;
+  int keepingCurrentCell_ = 0;
+  // The lasting id of a real row's record, given on first use; 0 past the rows.
+  quint64 RowRecordId(int realRow);
+  // Where a row record stands now: shown at a display row, hidden (`row` then the nearest row
+  // shown above it, -1 when none), or gone from the grid (`row` -1).
+  struct RecordPlace {
+    int row = -1;
+    bool shown = false, hidden = false;
+  };
+  RecordPlace PlaceOfRow(quint64 id) const;
   // A group's header or summary row (display row), or the row a disjunct mark names: no book of
   // its own, so it is never picked, blanked or removed alone; it goes with its group.
   bool IsGroupRow(int row) const;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <unordered_map>
 
-#include "stringgrid/ProGrid.h"
+#include "stringgrid/CurrentCellKeeper.h"
 
 namespace stringgrid {
 
@@ -218,6 +218,7 @@ void TProStringGrid::HideRowList(const std::vector<int>& realRows) {
 }
 
 void TProStringGrid::HideRealRange(int fromReal, int toReal, bool byProgram) {
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   const int realCount = RowCount() + HiddenRowCount();
   toReal = std::min(toReal, realCount - 1);
   if (fromReal < 0 || fromReal > toReal) return;
@@ -233,12 +234,11 @@ void TProStringGrid::HideRealRange(int fromReal, int toReal, bool byProgram) {
     reals.push_back(r);
   }
   if (reals.empty()) return;
-  const int oldRow = Row();
   HideShownRows(reals, byProgram);
-  SetRow(std::min(oldRow, RowCount() - 1));
 }
 
 void TProStringGrid::HideRealList(const std::vector<int>& realRows, bool byProgram) {
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   std::vector<int> sorted = realRows;
   // The filter hands its rows over in order already.
   if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
@@ -257,11 +257,7 @@ void TProStringGrid::HideRealList(const std::vector<int>& realRows, bool byProgr
     sorted[kept++] = r;
   }
   sorted.resize(kept);
-  const bool hadHidden = !hiddenRows_.empty();
-  const int oldRow = Row();
   if (!sorted.empty()) HideShownRows(sorted, byProgram);
-  // Real and display rows differed: the current row is kept within the rows left.
-  if (hadHidden && !sorted.empty()) SetRow(std::min(oldRow, RowCount() - 1));
 }
 
 void TProStringGrid::HideShownRows(const std::vector<int>& realRows, bool byProgram) {
@@ -317,6 +313,7 @@ void TProStringGrid::UnHideRows(int fromReal, int toReal) {
 }
 
 void TProStringGrid::ShowRealRange(int fromReal, int toReal, bool byProgramToo, const std::function<bool(int)>& shows) {
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   const auto first = hiddenRows_.begin() + (HiddenFrom(hiddenRows_, fromReal) - hiddenRows_.cbegin());
   const auto last = std::upper_bound(first, hiddenRows_.end(), toReal,
                                      [](int idx, const TGridItem& a) { return idx < a.Idx; });
@@ -376,9 +373,12 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   if (count < 1) return;
   unsortedKnown_ = false;
   AdoptCellControls();
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   row = std::clamp(row, 0, RowCount());
   // Rows added at the end go before the floating footer's row.
   if (FooterRowShown() && row == RowCount() && RowCount() - 1 > FixedRows()) --row;
+  // Rows inserted at the current row take the current cell: the first new one is where it was.
+  if (row == Row()) keep.PutCurrentOn(row);
   // Hidden rows at or after the insertion point keep their own data: their real index moves.
   const int real = RealRowIndex(row);
   for (TGridItem& item : hiddenRows_) {
@@ -402,6 +402,7 @@ void TProStringGrid::RebuildRows(const std::vector<int>& source) {
   // The rows kept carry their places in the unsorted order; a new row takes the place of the row
   // above it, so the order stays known through Group and UnGroup.
   AdoptCellControls();
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Collapse);
   std::vector<RowCells> rows = std::move(Rows());
   const std::vector<int> heights = AllRowHeights();
   std::vector<RowCells> built;
@@ -418,9 +419,8 @@ void TProStringGrid::RebuildRows(const std::vector<int>& source) {
     built.push_back(std::move(rows[static_cast<size_t>(from)]));
     builtHeights.push_back(heights[static_cast<size_t>(from)]);
   }
-  const int oldRow = Row();
   SetRowsAndHeights(std::move(built), builtHeights);
-  FollowCurrentCell(Col(), std::clamp(oldRow, std::min(FixedRows(), RowCount() - 1), RowCount() - 1));
+  keep.Restore();
   UpdateCellControls();
   CellsChanged(QRect(0, 0, ColCount(), RowCount()));
 }
@@ -430,6 +430,8 @@ void TProStringGrid::RemoveRows(int row, int count) {
   count = std::min(count, RowCount() - row);
   unsortedKnown_ = false;
   AdoptCellControls();
+  // The current row keeps its place, within the data rows left.
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Place);
   std::vector<int> removedReal;
   for (int d = row; d < row + count; ++d) removedReal.push_back(RealRowIndex(d));
   for (TGridItem& item : hiddenRows_) {
@@ -445,10 +447,13 @@ void TProStringGrid::RemoveRows(int row, int count) {
   // The current row stays before the footer rows; with no data row left nothing is selected.
   const int lastData = FloatingFooter.Visible ? RowCount() - 2 : RowCount() - FixedFooters() - 1;
   if (lastData < FixedRows()) {
+    keep.SetPolicy(CurrentCellKeeper::StayPut);
+    keep.Restore();
     SetRow(std::max(0, std::min(oldRow, RowCount() - 1)));
     HideSelection();
   } else {
-    FollowCurrentCell(Col(), std::clamp(oldRow, FixedRows(), lastData));
+    keep.SetLastRow(lastData);
+    keep.Restore();
   }
   SetTopRow(std::min(oldTop, RowCount() - 1));
   UpdateCellControls();
@@ -458,6 +463,7 @@ void TProStringGrid::RemoveRows(int row, int count) {
 void TProStringGrid::InsertCols(int col, int count) {
   if (count < 1) return;
   AdoptCellControls();
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   col = std::clamp(col, 0, ColCount());
   std::vector<int> widths;
   for (int c = 0; c < ColCount(); ++c) widths.push_back(ColWidths(c));
@@ -483,6 +489,7 @@ void TProStringGrid::RemoveCols(int col, int count) {
   if (col < 0 || col >= ColCount() || count < 1) return;
   count = std::min(count, ColCount() - col);
   AdoptCellControls();
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   MoveGroupTitlesOutOf(col, count);
   std::vector<int> widths;
   for (int c = 0; c < ColCount(); ++c) widths.push_back(ColWidths(c));
@@ -528,8 +535,8 @@ void TProStringGrid::AddRow() {
   ClearRows(FooterRowShown() && RowCount() - 2 >= FixedRows() ? RowCount() - 2 : RowCount() - 1, 1);
 }
 
-// Exchanging two rows moves their place in the unsorted order, their marks and the tracked
-// current row along with them, so that undoing a sort still finds every row.
+// Exchanging two rows moves their place in the unsorted order and their marks along with them,
+// so that undoing a sort still finds every row.
 void TProStringGrid::ExchangeRows(int a, int b) {
   if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount()) return;
   ++sortSwaps_;
@@ -547,8 +554,6 @@ void TProStringGrid::ExchangeRows(int a, int b) {
     InvalidateRow(b);
     return;
   }
-  if (trackedRow_ == a) trackedRow_ = b;
-  else if (trackedRow_ == b) trackedRow_ = a;
   std::swap(Rows()[static_cast<size_t>(a)], Rows()[static_cast<size_t>(b)]);
   // The picks go with their rows only when the rows move for the user; else they keep their places.
   if (!(MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort))

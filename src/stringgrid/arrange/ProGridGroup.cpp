@@ -3,7 +3,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "stringgrid/ProGrid.h"
+#include "stringgrid/CurrentCellKeeper.h"
 #include "stringgrid/ProUtil.h"
 
 namespace stringgrid {
@@ -192,7 +192,8 @@ void TProStringGrid::ExpandNode(int row) {
     while (next < RowCount() && !IsNodeRow(next)) ++next;
   }
   const bool rowSelect = GridOptions() & grid::goRowSelect;
-  const int curReal = RealRowIndex(Row()), top = TopRow();
+  const int top = TopRow();
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   if (rowSelect) SetGridOptions(GridOptions() & ~grid::goRowSelect);
   const bool lock = CellControls.empty();
   if (lock) SuspendRedraw();
@@ -204,24 +205,17 @@ void TProStringGrid::ExpandNode(int row) {
   HideFilteredRows(row + 1, DisplRowIndex(end + 1));
   if (lock) ResumeRedraw();
   if (rowSelect) SetGridOptions(GridOptions() | grid::goRowSelect);
-  KeepCurrentRowOn(curReal);
+  keep.Restore();
   if (rowSelect) SetTopRow(std::min(top, RowCount() - 1));
   UpdateCellControls();
   UpdateFooterCalc(-1);
 }
 
-void TProStringGrid::KeepCurrentRowOn(int real) {
-  if (RowCount() == 0) return;
-  // A book hidden now hands the current row to the nearest row shown above it: its group's header.
-  while (real > 0 && IsHiddenRow(real)) --real;
-  const int row = std::clamp(DisplRowIndex(real), std::min(FixedRows(), RowCount() - 1), RowCount() - 1);
-  const QRect sel = SelectedCells();
-  if (row != Row() || std::max(sel.top(), sel.bottom()) >= RowCount()) FollowCurrentCell(Col(), row);
-}
-
 void TProStringGrid::ContractNode(int row) {
   if (editingActive_ && !EndEdit()) return;
   if (!IsNodeRow(row) || IsContractedNode(row)) return;
+  // A book hidden now hands the current row to the nearest row shown above it: its group's header.
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   const int span = NodeSpan(row);
   const int real = RealRowIndex(row);
   // The node's last real row. A span counts real rows: with rows filtered out the node shows
@@ -239,15 +233,15 @@ void TProStringGrid::ContractNode(int row) {
       ShowRealRange(RealRowIndex(r) + 1, RealRowIndex(r) + NodeSpan(r) - 1, false);
     }
   }
-  const int curReal = RealRowIndex(Row());
   GetGraphicOfCell(0, row)->CellBoolean = true;
   if (realLast > real) HideRealRange(real + 1, realLast, false);
-  KeepCurrentRowOn(curReal);
+  keep.Restore();
   UpdateCellControls();
   UpdateFooterCalc(-1);
 }
 
 void TProStringGrid::ExpandNodeOne(int row) {
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   if (CellNode.ExpandOne && IsNodeRow(row)) {
     // Nodes above close and move the row: it is found again by its graphic.
     const TCellGraphic* target = GetGraphicOfCell(0, row);
@@ -269,19 +263,19 @@ void TProStringGrid::ShowEveryRow() {
 }
 
 void TProStringGrid::ExpandAll() {
-  const int curReal = RealRowIndex(Row());
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   // Every node opens; the rows the program hid stay hidden.
   const std::vector<int> byProgram = ProgramHiddenRows();
   ShowEveryRow();
   HideRealList(byProgram, true);
   HideFilteredRows(FixedRows(), RowCount());
-  KeepCurrentRowOn(curReal);
+  keep.Restore();
   UpdateCellControls();
   UpdateFooterCalc(-1);
 }
 
 void TProStringGrid::ContractAll() {
-  const int curReal = RealRowIndex(Row());
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   SuspendRedraw();
   ExpandAll();
   std::vector<int> rows;
@@ -298,7 +292,7 @@ void TProStringGrid::ContractAll() {
     }
   }
   HideRealList(rows, false);
-  KeepCurrentRowOn(curReal);
+  keep.Restore();
   UpdateCellControls();
   ResumeRedraw();
   UpdateFooterCalc(-1);
@@ -538,13 +532,9 @@ void TProStringGrid::MoveRowInNodes(int from, int to) {
   // With rows hidden the row moves among the real rows, so that the rows a contracted node or
   // the filter hides keep to their neighbours; the nodes closed before close again after.
   const bool hidden = HiddenRowCount() > 0;
-  const QRect sel = Selection();
-  const bool oneRow = sel.top() == sel.bottom();
-  const int curReal = RealRowIndex(Row()), top = TopRow();
-  const auto place = [&](int row) {
-    SetRow(row);
-    if (oneRow) SetSelection(QRect(sel.left(), row, sel.width(), 1));
-  };
+  const int top = TopRow();
+  // The current row stays on its book; with rows hidden a row picked whole goes with it.
+  CurrentCellKeeper keep(*this, hidden ? CurrentCellKeeper::Carry : CurrentCellKeeper::Follow);
   std::vector<const TCellGraphic*> closed;
   const std::vector<int> byProgram = ProgramHiddenRows();
   SuspendRedraw();
@@ -552,7 +542,6 @@ void TProStringGrid::MoveRowInNodes(int from, int to) {
     for (int r = FixedRows(); r < RowCount(); ++r)
       if (IsContractedNode(r)) closed.push_back(GetGraphicOfCell(0, r));
     ShowEveryRow();
-    place(curReal);
   }
   const std::vector<TCellGraphic*> left = NodesAbove(realFrom, RealNodeLevel(realFrom));
   {
@@ -594,9 +583,10 @@ void TProStringGrid::MoveRowInNodes(int from, int to) {
       if (!g || std::find(closed.begin(), closed.end(), g) == closed.end()) continue;
       if (std::find(joined.begin(), joined.end(), g) == joined.end()) ContractNode(r);
     }
-    place(DisplRowIndex(follow(curReal)));
+    keep.Restore();
     SetTopRow(std::min(top, RowCount() - 1));
   }
+  keep.Restore();
   ResumeRedraw();
   UpdateCellControls();
   UpdateFooterCalc(-1);
@@ -690,6 +680,7 @@ void TProStringGrid::Group(int col) {
   if (col < FixedCols() || col <= 0 || col >= ColCount()) return;
   if (GroupedColumn() != -1) UnGroup();
   if (editingActive_ && !EndEdit()) return;
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   // Rows the filter left out are grouped with the rest, then left out again: a filter that
   // leaves none shown still groups them.
   ShowEveryRow();
@@ -769,7 +760,8 @@ void TProStringGrid::Group(int col) {
       }
     }
   }
-  FollowCurrentCell(Col(), std::min(FixedRows(), RowCount() - 1));
+  keep.SetPolicy(CurrentCellKeeper::FirstRow);
+  keep.Restore();
   grouping_ = false;
   HideFilteredRows(FixedRows(), RowCount());
   ResumeRedraw();
@@ -779,6 +771,8 @@ void TProStringGrid::Group(int col) {
 void TProStringGrid::UnGroup() {
   if (GroupedColumn() <= 0) return;
   if (editingActive_ && !EndEdit()) return;
+  // The current cell stays on its book; one on a header goes to the row now at its place.
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Collapse);
   // The sub-groups hold their column's values in their headers: those go back first.
   for (std::vector<int> subs; !(subs = SubGroupedColumns()).empty();) RemoveSubGroup(subs.back());
   // Rows the filter left out are given back their values with the rest, then left out again.
@@ -813,6 +807,7 @@ void TProStringGrid::UnGroup() {
   if (FixedRows() > 0) WriteCellText(col, 0, GroupedHeaderText());
   if (DataRowEnd() < RowCount()) WriteCellText(col, RowCount() - 1, GroupedFooterText());
   RebuildRows(source);
+  keep.Restore();
   for (int r = FixedRows(); r < RowCount(); ++r) {
     if (TCellProperties* p = CellPropertiesOrNull(0, r)) p->NodeLevel = 0;
   }
@@ -931,6 +926,7 @@ void TProStringGrid::MoveGroupTitlesOutOf(int col, int count) {
 void TProStringGrid::SubGroup(int col) {
   if (col < FixedCols() || col <= 0 || col >= ColCount() - 1) return;
   if (editingActive_ && !EndEdit()) return;
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   // Made again on the same column, the first one gives its values back before they are taken.
   if (ColumnAt(col).subGroupMade > 0) RemoveSubGroup(col);
   ShowEveryRow();
@@ -997,7 +993,8 @@ void TProStringGrid::SubGroup(int col) {
       else ColourRow(*this, r, gs.SummaryColor, gs.SummaryColorTo, gs.SummaryTextColor);
     }
   }
-  SetRow(std::min(FixedRows(), RowCount() - 1));
+  keep.SetPolicy(CurrentCellKeeper::FirstRow);
+  keep.Restore();
   ResumeRedraw();
 }
 
@@ -1006,6 +1003,8 @@ void TProStringGrid::RemoveSubGroup(int col) {
   const int title = SubGroupTitleCol(col);
   ColumnAt(col).subGroupMade = 0;
   if (col < 1) return;
+  // The current cell stays on its book; one on a sub-header goes to the row now at its place.
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Collapse);
   ShowEveryRow();
   // Rows the filter left out are regrouped with the rest, then left out again; the footer
   // totals what is shown then.

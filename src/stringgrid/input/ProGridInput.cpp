@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "stringgrid/hints/HTMLHintWindow.h"
-#include "stringgrid/ProGrid.h"
+#include "stringgrid/CurrentCellKeeper.h"
 #include "stringgrid/editing/ProGridEditors.h"
 #include "stringgrid/editing/ProInplaceEdit.h"
 #include "stringgrid/ProUtil.h"
@@ -324,8 +324,11 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
         viewport()->update();
       }
     } else {
+      // Nodes above may close (ExpandOne) and move the clicked one: it is found by its record.
+      const quint64 clicked = MouseActions.MoveRowOnNodeClick ? RowRecordId(RealRowIndex(node)) : 0;
       ToggleNodeByUser(node);
-      if (MouseActions.MoveRowOnNodeClick && node < RowCount()) FollowCurrentCell(Col(), node);
+      const RecordPlace now = PlaceOfRow(clicked);
+      if (MouseActions.MoveRowOnNodeClick && now.shown) FollowCurrentCell(Col(), now.row);
     }
     glyphPress_ = true;
     suppressClickSort_ = true;
@@ -508,6 +511,7 @@ QPair<int, int> TProStringGrid::VertProportional() const {
 void TProStringGrid::MoveColumn(int from, int to) {
   if (from == to || from < 0 || to < 0 || from >= ColCount() || to >= ColCount()) return;
   AdoptCellControls();
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   std::vector<int> widths;
   for (int c = 0; c < ColCount(); ++c) widths.push_back(ColWidths(c));
   for (RowCells& cells : Rows()) {
@@ -532,14 +536,6 @@ void TProStringGrid::MoveColumn(int from, int to) {
     for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
   }
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
-  // The current column follows: the moved one lands on `to`, those between step toward `from`.
-  const auto follow = [from, to](int col) {
-    if (col == from) return to;
-    if (from < col && col <= to) return col - 1;
-    if (to <= col && col < from) return col + 1;
-    return col;
-  };
-  if (follow(Col()) != Col()) FollowCurrentCell(follow(Col()), Row());
   // The column's record (its pick, sub-grouping, group titles and first index) goes with it, and
   // what names a column by its index follows.
   const ColumnNames names = NoteColumnNames();
@@ -548,6 +544,7 @@ void TProStringGrid::MoveColumn(int from, int to) {
   columns_.insert(columns_.begin() + to, record);
   if (!CellControls.empty()) UpdateCellControls();
   FollowColumnNames(names);
+  keep.Restore();
   if (OnColumnMoved) OnColumnMoved(this, from, to);
   viewport()->update();
 }
