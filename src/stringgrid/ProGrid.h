@@ -1667,15 +1667,16 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SubHeadersFollowColumns(const std::vector<int>& idsBefore);
   // What the program names a column by its index (the sort column and the shown sort index,
   // the unsortable and the merged columns, the filter's items, the footer's preview column, the
-  // stretched column) and the sub-headers, noted by the columns' ids before columns move, come
-  // or go, and written back from where those columns stand then. A column taken out takes its
-  // filter items, sort index entries and list entries along; the sort column becomes -1, the
-  // footer previews column 0 and the last column stretches.
+  // stretched column, the search bar's column) and the sub-headers, noted by the columns' ids
+  // before columns move, come or go, and written back from where those columns stand then. A
+  // column taken out takes its filter items, sort index entries and list entries along; the sort
+  // column becomes -1, the footer previews column 0, the last column stretches and the search
+  // bar searches every column.
   struct ColumnNames {
     std::vector<int> idsBefore;
     int sortColumn = 0;
     std::vector<int> sortIndexes, unsortable, merged, filters;  // 0: names no column
-    int footerColumn = 0, stretchColumn = 0;
+    int footerColumn = 0, stretchColumn = 0, searchColumn = 0;
   };
   ColumnNames NoteColumnNames() const;
   void FollowColumnNames(const ColumnNames& names);

@@ -99,6 +99,7 @@ TProStringGrid::ColumnNames TProStringGrid::NoteColumnNames() const {
   for (const TFilterData& f : Filter) names.filters.push_back(id(f.Column));
   names.footerColumn = id(FloatingFooter.Column);
   names.stretchColumn = id(ColumnSize.StretchColumn);
+  names.searchColumn = id(SearchFooter.SearchColumn);
   return names;
 }
 
@@ -131,6 +132,7 @@ void TProStringGrid::FollowColumnNames(const ColumnNames& names) {
   const int footer = names.footerColumn != 0 ? std::max(0, ColumnOf(names.footerColumn)) : FloatingFooter.Column;
   if (footer != FloatingFooter.Column) FloatingFooter.SetColumn(footer);
   if (names.stretchColumn != 0) ColumnSize.StretchColumn = ColumnOf(names.stretchColumn);
+  if (names.searchColumn != 0) SearchFooter.SearchColumn = ColumnOf(names.searchColumn);
 }
 
 TBaseGrid::RowCells* TProStringGrid::RowRecordAt(int realRow) {

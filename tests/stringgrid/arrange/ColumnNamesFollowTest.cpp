@@ -1,7 +1,8 @@
 // What the program names a column by its index (a filter's items, the sort mark and the sort
-// index, the unsortable columns, the footer's preview column, the group headers' titles) stays on
-// its column when columns are inserted, taken out, dragged by their headers, grouped and
-// ungrouped: the next header click, filter or footer acts on the same column as before.
+// index, the unsortable and the merged columns, the footer's preview column, the search bar's
+// column, the stretched column, the group headers' titles) stays on its column when columns are
+// inserted, taken out, dragged by their headers, grouped and ungrouped: the next header click,
+// filter, search or footer acts on the same column as before.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -222,6 +223,20 @@ TEST(ColumnNamesFollow, TheFooterPreviewsItsColumn) {
     s.grid.OnFooterPaint = [&](TProStringGrid*, int col, QPainter*, const QRect&) { painted = col; };
     s.grid.FooterPanel()->repaint();
     EXPECT_EQ(painted, s.Col("价格"));
+  }
+}
+
+// Typing in the search bar searches the column it was given (价格) only.
+TEST(ColumnNamesFollow, TheSearchBarSearchesItsColumn) {
+  for (const Change& c : Changes()) {
+    SCOPED_TRACE(c.name);
+    Shelf s;
+    s.grid.SearchFooter.SetVisible(true);
+    s.grid.SearchFooter.SearchColumn = s.Col("价格");
+    c.act(s);
+    QTest::keyClicks(s.grid.SearchPanel()->Edit(), "7");  // 第7社, a row above, holds it too
+    EXPECT_EQ(s.grid.Col(), s.Col("价格"));
+    EXPECT_EQ(s.grid.ReadCellText(s.Col("价格"), s.grid.Row()), "71");
   }
 }
 
