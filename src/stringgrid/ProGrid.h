@@ -1535,7 +1535,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
     int subGroupMade = 0;    // when its sub-grouping was made (0: not sub-grouped)
     int subGroupTitle = 0;   // the column whose cells hold its sub-headers' titles
     bool groupTitles = false;  // its cells hold the group headers' titles while grouped
-    int firstIndex = 0;      // its index when the column order was last reset
+    int firstIndex = 0;        // its index when the column order was last reset
   };
   mutable std::vector<ColumnRecord> columns_;
   mutable int lastColumnId_ = 0;

@@ -125,8 +125,8 @@ void TProStringGrid::FollowColumnNames(const ColumnNames& names) {
   TFilter filters;
   for (size_t i = 0; i < Filter.size(); ++i) {
     TFilterData f = Filter[i];
-    if (names.filters[i] != 0 && (f.Column = ColumnOf(names.filters[i])) < 0) continue;
-    filters.push_back(std::move(f));
+    if (names.filters[i] != 0) f.Column = ColumnOf(names.filters[i]);
+    if (f.Column >= 0 || names.filters[i] == 0) filters.push_back(std::move(f));
   }
   Filter = std::move(filters);
   const int footer = names.footerColumn != 0 ? std::max(0, ColumnOf(names.footerColumn)) : FloatingFooter.Column;
