@@ -391,6 +391,8 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   for (int i = 0; i < count; ++i) rows.emplace(rows.begin() + row);
   heights.insert(heights.begin() + row, static_cast<size_t>(count), DefaultRowHeight());
   SetRowsAndHeights(std::move(rows), heights);
+  // The current cell is back on its row before OnCellsChanged, which may read it or move rows.
+  keep.Restore();
   if (moveControls) {
     UpdateCellControls();
   } else {
@@ -509,6 +511,7 @@ void TProStringGrid::RemoveCols(int col, int count) {
   for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
   ResetColumnOrder();
+  keep.Restore();  // before OnCellsChanged, as for rows inserted
   UpdateCellControls();
   CellsChanged(QRect(col, 0, count, RowCount()));
 }

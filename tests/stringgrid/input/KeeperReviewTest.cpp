@@ -94,3 +94,50 @@ TEST(KeeperReview, AnEditorOpenWhileTheProgramMovesRowsOrColumnsKeepsToItsBook) 
     }
   }
 }
+
+// 聊斋's price current; the program inserts a row above it or takes out the column before it:
+// OnCellsChanged, fired by the change, reads the current cell on 聊斋's price, where the next key
+// acts.
+TEST(KeeperReview, OnCellsChangedReadsTheCurrentCellOnItsBook) {
+  const std::pair<const char*, std::function<void(TProStringGrid&)>> ops[] = {
+      {"InsertRows above", [](TProStringGrid& g) { g.InsertRows(1, 1); }},
+      {"InsertRows at the top", [](TProStringGrid& g) { g.InsertRows(g.FixedRows(), 2); }},
+      {"RemoveCols before", [](TProStringGrid& g) { g.RemoveCols(ColOf(g, "书名"), 1); }},
+  };
+  for (const auto& [name, op] : ops) {
+    SCOPED_TRACE(name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.SetGridOptions(g.GridOptions() & ~grid::goEditing);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.UnclippedCellRect(ColOf(g, "价格"), RowOf(g, "聊斋")).center());
+    QString seen;
+    g.OnCellsChanged = [&](TProStringGrid* grid, const QRect&) {
+      seen = grid->ReadCellText(grid->Col(), 0) + " " + grid->ReadCellText(grid->Col(), grid->Row());
+    };
+    op(g);
+    EXPECT_EQ(seen.toStdString(), "价格 26");
+    EXPECT_EQ((g.ReadCellText(g.Col(), 0) + " " + g.ReadCellText(g.Col(), g.Row())).toStdString(), "价格 26");
+  }
+}
+
+// Sorted by price, a row inserted at the current row is filled and the shelf sorted again from
+// OnCellsChanged: with MoveRowOnSort the new book stays current on its sorted place.
+TEST(KeeperReview, ASortInsideAnInsertKeepsItsOwnRule) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.SetGridOptions(g.GridOptions() & ~grid::goEditing);
+  g.Navigation.MoveRowOnSort = true;
+  g.SortByColumn(ColOf(g, "价格"), true);
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.UnclippedCellRect(ColOf(g, "书名"), RowOf(g, "聊斋")).center());
+  g.OnCellsChanged = [&](TProStringGrid* grid, const QRect& cells) {
+    if (cells.height() != 1) return;
+    grid->WriteCellText(ColOf(*grid, "书名"), cells.top(), "镜花缘");
+    grid->WriteCellText(ColOf(*grid, "价格"), cells.top(), "50");
+    grid->SortByColumn(ColOf(*grid, "价格"), true);
+  };
+  g.InsertRows(g.Row(), 1);
+  EXPECT_EQ(g.Row(), RowOf(g, "镜花缘"));
+  EXPECT_EQ(g.ReadCellText(ColOf(g, "书名"), g.Row()).toStdString(), "镜花缘");
+}
