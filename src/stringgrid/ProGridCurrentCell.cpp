@@ -63,7 +63,8 @@ void TProStringGrid::CurrentCellKeeper::Restore() {
   --g_.keepingCurrentCell_;
   if (!outer_ || !noted_ || policy_ == StayPut || g_.RowCount() == 0 || g_.ColCount() == 0) return;
   const int firstRow = std::min(g_.FixedRows(), g_.RowCount() - 1);
-  const int lastRow = std::max(firstRow, lastRow_ >= 0 ? std::min(lastRow_, g_.RowCount() - 1) : g_.RowCount() - 1);
+  // Never onto the footer rows: a header gone from below the last book leaves it on that book.
+  const int lastRow = std::max(firstRow, lastRow_ >= 0 ? std::min(lastRow_, g_.RowCount() - 1) : g_.DataRowEnd() - 1);
   const int firstCol = std::min(g_.FixedCols(), g_.ColCount() - 1);
   const auto colOf = [&](const Mark& m) {
     const int c = g_.ColumnOf(m.colId);

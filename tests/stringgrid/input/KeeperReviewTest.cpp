@@ -9,6 +9,7 @@
 
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/support/EditingGrid.h"
+#include "stringgrid/support/HeadingDrag.h"
 
 using namespace stringgrid;
 using stringgrid_test::EditingGrid;
@@ -140,4 +141,42 @@ TEST(KeeperReview, ASortInsideAnInsertKeepsItsOwnRule) {
   g.InsertRows(g.Row(), 1);
   EXPECT_EQ(g.Row(), RowOf(g, "镜花缘"));
   EXPECT_EQ(g.ReadCellText(ColOf(g, "书名"), g.Row()).toStdString(), "镜花缘");
+}
+
+// Grouped on 类别 (and sub-grouped on 价格) with the floating footer totalling 价格; the librarian
+// clicks the last group or sub-group header, then the headers go (UnGroup) or RemoveSubGroup: the current
+// row is a book, not the footer, and Ctrl+Delete takes that book and leaves the footer's total of
+// the books left.
+TEST(KeeperReview, TheCurrentRowStaysOffTheFloatingFooter) {
+  const std::pair<const char*, std::function<void(TProStringGrid&)>> ops[] = {
+      {"UnGroup", [](TProStringGrid& g) { g.UnGroup(); }},
+      {"RemoveSubGroup", [](TProStringGrid& g) { g.RemoveSubGroup(ColOf(g, "价格")); }},
+  };
+  for (const auto& [name, op] : ops) {
+    SCOPED_TRACE(name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.SetGridOptions((g.GridOptions() & ~grid::goEditing) | grid::goRowSelect);
+    g.Navigation.AllowDeleteRow = true;
+    g.SetRowCount(g.RowCount() + 1);
+    g.FloatingFooter.SetVisible(true);
+    g.GetCellProperties(ColOf(g, "价格"), g.RowCount() - 1)->CalcKind = 1;
+    g.RecalcFooter();
+    g.Group(ColOf(g, "类别"));
+    if (std::string(name) == "RemoveSubGroup") g.SubGroup(ColOf(g, "价格"));
+    int header = -1;
+    for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r)
+      if (g.IsNodeRow(r)) header = r;
+    ASSERT_GE(header, 0);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.UnclippedCellRect(1, header).center());
+    op(g);
+    EXPECT_LT(g.Row(), g.DataRowEnd());
+    e.Key(Qt::Key_Delete, Qt::ControlModifier);
+    double total = 0;
+    for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r)
+      if (!g.IsNodeRow(r) && !g.IsSummaryRow(r)) total += g.ReadCellText(ColOf(g, "价格"), r).toDouble();
+    EXPECT_EQ(g.DataRowEnd(), g.RowCount() - 1);
+    EXPECT_EQ(g.ReadCellText(ColOf(g, "价格"), g.RowCount() - 1).toStdString(), g.FormatFloat(total).toStdString());
+  }
 }
