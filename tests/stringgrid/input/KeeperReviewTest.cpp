@@ -9,7 +9,6 @@
 
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/support/EditingGrid.h"
-#include "stringgrid/support/HeadingDrag.h"
 
 using namespace stringgrid;
 using stringgrid_test::EditingGrid;
