@@ -20,10 +20,12 @@ void TProStringGrid::SetRowsAndHeights(std::vector<RowCells> rows, const std::ve
   ApplyRowCount(count, false);
   Rows().resize(static_cast<size_t>(count));
   SetRowHeightList(heights);
+  std::vector<int> all(static_cast<size_t>(count));
   for (int r = 0; r < count; ++r) {
     Rows()[static_cast<size_t>(r)].resize(static_cast<size_t>(ColCount()));
-    RenumberRow(r);
+    all[static_cast<size_t>(r)] = r;
   }
+  RenumberRows(all);
   SetEventRowLimit(RowCount());
   viewport()->update();
 }
