@@ -183,16 +183,18 @@ std::vector<TBaseGrid::PlacedRow> TBaseGrid::PlaceRows(const std::vector<int>& r
   std::vector<PlacedRow> placed(n);
   std::vector<quintptr> page(n, 0);
   quintptr low = ~quintptr(0), high = 0;
+  bool inOrder = true;  // rows not moved since their cells were made lie in row order
   for (size_t i = 0; i < n; ++i) {
     // The records stand in row order: read in that order, they give where their cells lie.
     const RowCells& cells = rows_[static_cast<size_t>(rows[i])];
     placed[i] = {rows[i], static_cast<int>(cells.size()), const_cast<Cell*>(cells.data())};
     if (cells.empty()) continue;
     page[i] = reinterpret_cast<quintptr>(cells.data()) >> 12;
+    inOrder = inOrder && page[i] >= high;
     low = std::min(low, page[i]);
     high = std::max(high, page[i]);
   }
-  if (low > high) return placed;
+  if (inOrder) return placed;
   for (quintptr& p : page) p = p == 0 ? 0 : p - low;  // rows without cells first
   std::vector<PlacedRow> ordered(n);
   const quintptr pages = high - low + 1;
@@ -210,17 +212,6 @@ std::vector<TBaseGrid::PlacedRow> TBaseGrid::PlaceRows(const std::vector<int>& r
   std::partial_sum(start.begin(), start.end(), start.begin());
   for (size_t i = 0; i < n; ++i) ordered[static_cast<size_t>(start[static_cast<size_t>(page[i])]++)] = placed[i];
   return ordered;
-}
-
-void TBaseGrid::RenumberRows(const std::vector<int>& rows) {
-  for (const PlacedRow& p : PlaceRows(rows)) {
-    for (int c = 0; c < p.size; ++c) {
-      if (TCellProperties* props = p.cells[c].props.get()) {
-        props->OwnerCol = c;
-        props->OwnerRow = p.row;
-      }
-    }
-  }
 }
 
 QString TBaseGrid::ReadRawCellText(int col, int row) const {

@@ -303,8 +303,6 @@ class TBaseGrid : public grid::TCustomGrid {
   const Cell* CellAt(int col, int row) const;
   // Retargets the owner coordinates of the property objects of a row after it moved.
   void RenumberRow(int row);
-  // The same for the rows given, taken in the order their cells lie in memory.
-  void RenumberRows(const std::vector<int>& rows);
 
  private:
   // A row and where its cells lie.

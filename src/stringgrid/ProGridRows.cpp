@@ -20,12 +20,10 @@ void TProStringGrid::SetRowsAndHeights(std::vector<RowCells> rows, const std::ve
   ApplyRowCount(count, false);
   Rows().resize(static_cast<size_t>(count));
   SetRowHeightList(heights);
-  std::vector<int> all(static_cast<size_t>(count));
   for (int r = 0; r < count; ++r) {
     Rows()[static_cast<size_t>(r)].resize(static_cast<size_t>(ColCount()));
-    all[static_cast<size_t>(r)] = r;
+    RenumberRow(r);
   }
-  RenumberRows(all);
   SetEventRowLimit(RowCount());
   viewport()->update();
 }

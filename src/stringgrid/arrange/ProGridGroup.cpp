@@ -2,7 +2,6 @@
 // group headers and summary rows, and sub-grouping inside groups. Node rows are display rows.
 #include <QScrollBar>
 #include <algorithm>
-#include <numeric>
 
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
@@ -731,15 +730,8 @@ void TProStringGrid::Group(int col) {
     summaries.push_back(static_cast<int>(source.size()));
     source.push_back(-1);
   };
-  // The values are read where the rows' cells lie in memory (the sort has just moved the rows),
-  // then walked in row order.
-  std::vector<int> dataRows(static_cast<size_t>(std::max(0, end - first)));
-  std::iota(dataRows.begin(), dataRows.end(), first);
-  std::vector<QString> values(dataRows.size());
-  ReadColumnInMemoryOrder(col, dataRows, true,
-                          [&](int r, const QString& text, bool) { values[static_cast<size_t>(r - first)] = text; });
   for (int r = first; r < end; ++r) {
-    QString v = std::move(values[static_cast<size_t>(r - first)]);
+    QString v = ReadCellText(col, r);
     if (groups.empty() || v != groups.back().value) {
       if (!groups.empty()) closeGroup();
       groups.push_back({static_cast<int>(source.size()), 0, std::move(v)});
