@@ -92,6 +92,21 @@ TEST(SortKeys, FlatSortsMatchThePlainComparison) {
     QStringList got;
     for (int r = 1; r <= rows; ++r) got << g.ReadCellText(0, r);
     ASSERT_EQ(got, want) << "seed " << seed << ", column " << col << (ascending ? " up" : " down");
+
+    // The rows have moved, so their cells no longer lie in row order; a second sort reads them
+    // where they lie and still gives the plain comparison's order.
+    const int again = 1 + roll(cols);
+    const bool up = roll(2) == 0;
+    s.Direction = up ? sdAscending : sdDescending;
+    std::vector<int> before(static_cast<size_t>(rows));
+    std::iota(before.begin(), before.end(), 1);
+    MergeSortRows(before, [&](int a, int b) { return g.CompareRows(again, a, b) * (up ? 1 : -1); });
+    QStringList wantAgain;
+    for (int r : before) wantAgain << g.ReadCellText(0, r);
+    g.SortByColumn(again, up);
+    QStringList gotAgain;
+    for (int r = 1; r <= rows; ++r) gotAgain << g.ReadCellText(0, r);
+    ASSERT_EQ(gotAgain, wantAgain) << "seed " << seed << ", then column " << again << (up ? " up" : " down");
   }
 }
 
