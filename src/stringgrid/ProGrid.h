@@ -868,6 +868,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString GroupCountText(int row) const;
   // The shown text; a node's title gains its group's row count with Grouping.ShowGroupCount.
   void GetDisplText(int col, int row, QString& value) const override;
+  bool DisplTextHooked(int col, int row) const override;
   // The borders a cell draws and their pen: a group header's underline, a summary's top
   // line, then OnGetCellBorder.
   void GetCellBorder(int col, int row, QPen& pen, TCellBorders& borders) const;

@@ -603,6 +603,10 @@ void TProStringGrid::GetDisplText(int col, int row, QString& value) const {
   if (col == (sub > 0 ? SubGroupTitleCol(sub) : GroupTitleCol())) value += GroupCountText(row);
 }
 
+bool TProStringGrid::DisplTextHooked(int col, int row) const {
+  return TBaseGrid::DisplTextHooked(col, row) || (Grouping.ShowGroupCount && IsNodeRow(row));
+}
+
 QString TProStringGrid::GroupCountText(int row) const {
   if (!Grouping.ShowGroupCount || !IsNodeRow(row)) return {};
   const int count = NodeSpan(row) - NodeExtraRows(row) - 1;
