@@ -154,6 +154,8 @@ class TCustomGrid : public QAbstractScrollArea {
   // current one, unless a range was extended. Setting it makes its top left cell current.
   QRect SelectedCells() const { return selRange_; }
   void SetSelectedCells(const QRect& cells);
+  // The cell the range is stretched from: where a Shift move started, else its top left.
+  QPoint SelectionAnchor() const { return selAnchor_; }
   // Scrolls a cell of the scrolling area into view.
   void MakeCellVisible(int col, int row);
   // The delay of the auto-scroll timer in ms; shorter the farther the pointer is outside.
@@ -208,6 +210,8 @@ class TCustomGrid : public QAbstractScrollArea {
   virtual void CurrentColEntered() {}
   // Makes a cell current and stretches the range from its anchor to it.
   void ExtendSelection(int col, int row);
+  // Sets the range and its anchor; the current cell stays where it is.
+  void SetSelectedRange(const QRect& cells, const QPoint& anchor);
   // Called with the new range just before the selected range takes it (the current cell has
   // already moved); SelectedCells() still gives the old range.
   virtual void SelectionAboutToChange(const QRect& cells) {}

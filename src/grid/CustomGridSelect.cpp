@@ -64,6 +64,13 @@ void TCustomGrid::SetSelectedCells(const QRect& cells) {
   viewport()->update();
 }
 
+void TCustomGrid::SetSelectedRange(const QRect& cells, const QPoint& anchor) {
+  SelectionAboutToChange(cells.normalized());
+  selRange_ = cells.normalized();
+  selAnchor_ = anchor;
+  viewport()->update();
+}
+
 bool TCustomGrid::HandleNavigationKey(QKeyEvent* e) {
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   const bool shift = e->modifiers() & Qt::ShiftModifier;

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
+#include <numeric>
 
 #include "stringgrid/CellGraphic.h"
 #include "stringgrid/ProUtil.h"
@@ -179,6 +180,42 @@ void TBaseGrid::RenumberRow(int row) {
   }
 }
 
+std::vector<TBaseGrid::PlacedRow> TBaseGrid::PlaceRows(const std::vector<int>& rows) const {
+  const size_t n = rows.size();
+  std::vector<PlacedRow> placed(n);
+  std::vector<quintptr> page(n, 0);
+  quintptr low = ~quintptr(0), high = 0;
+  bool inOrder = true;  // rows not moved since their cells were made lie in row order
+  for (size_t i = 0; i < n; ++i) {
+    // The records stand in row order: read in that order, they give where their cells lie.
+    const RowCells& cells = rows_[static_cast<size_t>(rows[i])];
+    placed[i] = {rows[i], static_cast<int>(cells.size()), const_cast<Cell*>(cells.data())};
+    if (cells.empty()) continue;
+    page[i] = reinterpret_cast<quintptr>(cells.data()) >> 12;
+    inOrder = inOrder && page[i] >= high;
+    low = std::min(low, page[i]);
+    high = std::max(high, page[i]);
+  }
+  if (inOrder) return placed;
+  for (quintptr& p : page) p = p == 0 ? 0 : p - low;  // rows without cells first
+  std::vector<PlacedRow> ordered(n);
+  const quintptr pages = high - low + 1;
+  if (pages > 4 * n + 4096) {
+    // Cells far apart: a comparison sort of the pages.
+    std::vector<size_t> at(n);
+    std::iota(at.begin(), at.end(), size_t{0});
+    std::sort(at.begin(), at.end(), [&](size_t a, size_t b) { return page[a] < page[b]; });
+    for (size_t i = 0; i < n; ++i) ordered[i] = placed[at[i]];
+    return ordered;
+  }
+  // A count of the rows on each page, then each row in its page's place.
+  std::vector<int> start(static_cast<size_t>(pages) + 1, 0);
+  for (const quintptr p : page) ++start[static_cast<size_t>(p) + 1];
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  for (size_t i = 0; i < n; ++i) ordered[static_cast<size_t>(start[static_cast<size_t>(page[i])]++)] = placed[i];
+  return ordered;
+}
+
 QString TBaseGrid::ReadRawCellText(int col, int row) const {
   const Cell* c = CellAt(col, row);
   return c ? c->text : QString();
@@ -203,6 +240,22 @@ QString TBaseGrid::ReadCellText(int col, int row) const {
   QString value = c->text;
   if (b.y() < EventRowLimit()) GetDisplText(b.x(), b.y(), value);
   return value;
+}
+
+const QString& TBaseGrid::CellTextRef(int col, int row, bool shown, QString& held) const {
+  held.clear();
+  if (!shown) {
+    const Cell* c = CellAt(col, row);
+    return c ? c->text : held;
+  }
+  if (!InGrid(col, row)) return held;
+  const QPoint b = BaseCell(col, row);
+  const Cell* c = CellAt(b.x(), b.y());
+  if (!c) return held;
+  if (b.y() >= EventRowLimit() || !DisplTextHooked(b.x(), b.y())) return c->text;
+  held = c->text;
+  GetDisplText(b.x(), b.y(), held);
+  return held;
 }
 
 void TBaseGrid::WriteCellText(int col, int row, const QString& value) {

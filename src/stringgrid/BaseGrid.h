@@ -139,6 +139,10 @@ class TBaseGrid : public grid::TCustomGrid {
   // Text to show for the cell: the base cell's text through the display-text events.
   // Outside the grid: "".
   QString ReadCellText(int col, int row) const;
+  // The same text (`shown`) or the stored one, read in place where no event can change it, so a
+  // pass over many rows raises no count of a shared text it only looks at; else read into `held`.
+  // Valid until the cell changes.
+  const QString& CellTextRef(int col, int row, bool shown, QString& held) const;
   // Stores in the base cell; writes outside the grid are dropped.
   void WriteCellText(int col, int row, const QString& value);
   QString ReadRawCellText(int col, int row) const;
@@ -185,6 +189,8 @@ class TBaseGrid : public grid::TCustomGrid {
   virtual bool HasNodes() const { return false; }
   virtual void UpdateFooter() {}
   virtual void GetDisplText(int col, int row, QString& value) const;
+  // False where GetDisplText leaves the text as it is stored.
+  virtual bool DisplTextHooked(int col, int row) const { return static_cast<bool>(OnGetDisplText); }
   virtual int DisplColIndex(int col) const { return col; }
 
   struct CellFormat {
@@ -259,11 +265,31 @@ class TBaseGrid : public grid::TCustomGrid {
     bool modified = false;  // the row-modified mark
     bool picked = false;    // the disjunct row pick
     int unsortedPlace = 0;  // the row's place before any sort, while the grid knows that order
-    quint64 id = 0;         // a lasting name, given when a control is placed in the row
+    quint64 id = 0;         // a lasting name, given when a control is placed in the row or it
+                            // holds the current cell or the selection's anchor
     quint64 groupedCellId = 0;  // the lasting name of its cell of the grouped column, while grouped
     // The row's cells picked one by one: (the column's lasting id, when it was picked).
     std::vector<std::pair<int, int>> pickedCells;
   };
+
+  // Reads the cells of `col` in the rows given in the order the rows' cells lie in memory, calling
+  // read(row, text, bare): the text as ReadCellText (`shown`) or ReadRawCellText gives it, read in
+  // place where no event can change it; `bare` when the cell has no properties (no graphic, no
+  // merge). A row's cells stay where they were made while the row moves, so once rows are sorted
+  // a pass in row order jumps about memory, a page (and a walk of the page tables) a row, twice
+  // (the cell, then its text); in this order it reads memory in sequence. For passes whose
+  // result does not hang on the order they read in.
+  template <class Read>
+  void ReadColumnInMemoryOrder(int col, const std::vector<int>& rows, bool shown, Read&& read) const {
+    QString held;
+    for (const PlacedRow& p : PlaceRows(rows)) {
+      const Cell* c = col >= 0 && col < p.size ? p.cells + col : nullptr;
+      if (c && !c->props && !(shown && p.row < EventRowLimit() && DisplTextHooked(col, p.row)))
+        read(p.row, c->text, true);
+      else
+        read(p.row, CellTextRef(col, p.row, shown, held), false);
+    }
+  }
 
  protected:
 
@@ -285,6 +311,13 @@ class TBaseGrid : public grid::TCustomGrid {
   void RenumberRow(int row);
 
  private:
+  // A row and where its cells lie.
+  struct PlacedRow {
+    int row, size;
+    Cell* cells;
+  };
+  // The rows given (rows of the grid) in the order their cells lie in memory.
+  std::vector<PlacedRow> PlaceRows(const std::vector<int>& rows) const;
   void DrawCellFrame(QPainter& p, int col, int row, grid::TGridDrawState state);
   std::vector<RowCells> rows_;
   TColor color_ = clWindow;

@@ -103,11 +103,6 @@ TProStringGrid::~TProStringGrid() {
   if (ColumnSize.Save) SaveColumnSizes();
 }
 
-void TProStringGrid::ResetColumnOrder() {
-  columnOrder_.resize(static_cast<size_t>(ColCount()));
-  for (int i = 0; i < ColCount(); ++i) columnOrder_[static_cast<size_t>(i)] = i;
-}
-
 void TProStringGrid::CellsChanged(const QRect& cells) {
   if (OnCellsChanged) OnCellsChanged(this, cells);
   RecalcFooter();

@@ -246,7 +246,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void AddRow();
   virtual void ExchangeRows(int a, int b);
   void ResetColumnOrder();
-  const std::vector<int>& ColumnOrder() const { return columnOrder_; }
+  // Each column's index when the order was last reset, in the columns' present order.
+  std::vector<int> ColumnOrder() const;
   // Fires OnCellsChanged with all columns from `fromRow` over `count` rows.
   virtual void CellsChanged(const QRect& cells);
   std::function<void(TProStringGrid*, const QRect&)> OnCellsChanged;
@@ -867,6 +868,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString GroupCountText(int row) const;
   // The shown text; a node's title gains its group's row count with Grouping.ShowGroupCount.
   void GetDisplText(int col, int row, QString& value) const override;
+  bool DisplTextHooked(int col, int row) const override;
   // The borders a cell draws and their pen: a group header's underline, a summary's top
   // line, then OnGetCellBorder.
   void GetCellBorder(int col, int row, QPen& pen, TCellBorders& borders) const;
@@ -1541,6 +1543,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
     bool visible = true;
     int subGroupMade = 0;    // when its sub-grouping was made (0: not sub-grouped)
     int subGroupTitle = 0;   // the column whose cells hold its sub-headers' titles
+    bool groupTitles = false;  // its cells hold the group headers' titles while grouped
+    int firstIndex = 0;        // its index when the column order was last reset
   };
   mutable std::vector<ColumnRecord> columns_;
   mutable int lastColumnId_ = 0;
@@ -1559,7 +1563,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ResolveCellControls();
   std::vector<int> ignoredColumns_;
   int hiddenColCount_ = 0;
-  std::vector<int> columnOrder_;
   bool fixedRowAlways_ = false;
   bool fixedColAlways_ = false;
   int askedFixedRows_ = 1, askedFixedCols_ = 1;
@@ -1631,7 +1634,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   mutable TIntList unsortedView_;  // what UnsortedRowOrder last read off the rows
   int sortSign_ = 1;
   class SortKeys* sortKeys_ = nullptr;  // the keys of the rows a running sort compares
-  int trackedRow_ = -1;
   int sortCompares_ = 0, sortSwaps_ = 0, sortTime_ = 0;
   int fixedFooters_ = 0, fixedRightCols_ = 0;
   int redrawLock_ = 0;
@@ -1666,11 +1668,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString GroupValueOf(int row) const;
   bool IsGroupHeader(int row) const;
   mutable std::pair<int, QString> groupValueAt_{-1, QString()};
-  // The column the group headers hold their titles in; it follows the column when it is moved.
-  int groupTitleCol_ = 1;
-  void GroupColumnMoved(int from, int to);
-  // `by` columns inserted (or, negative, taken out) at `from`: the group titles' column follows.
-  void GroupColumnsShifted(int from, int by);
+  // The column the group headers hold their titles in (1 when not grouped).
+  int GroupTitleCol() const;
   // Before columns are taken out: the group titles among them move to the column beside them.
   void MoveGroupTitlesOutOf(int col, int count);
   // The sub-grouped columns, in the order their sub-groupings were made.
@@ -1679,6 +1678,21 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // the columns after a change (given the ids before it).
   std::vector<int> ColumnIds() const;
   void SubHeadersFollowColumns(const std::vector<int>& idsBefore);
+  // What the program names a column by its index (the sort column and the shown sort index,
+  // the unsortable and the merged columns, the filter's items, the footer's preview column, the
+  // stretched column, the search bar's column) and the sub-headers, noted by the columns' ids
+  // before columns move, come or go, and written back from where those columns stand then. A
+  // column taken out takes its filter items, sort index entries and list entries along; the sort
+  // column becomes -1, the footer previews column 0, the last column stretches and the search
+  // bar searches every column.
+  struct ColumnNames {
+    std::vector<int> idsBefore;
+    int sortColumn = 0;
+    std::vector<int> sortIndexes, unsortable, merged, filters;  // 0: names no column
+    int footerColumn = 0, stretchColumn = 0, searchColumn = 0;
+  };
+  ColumnNames NoteColumnNames() const;
+  void FollowColumnNames(const ColumnNames& names);
   int SubGroupTitleCol(int col) const;
   QString groupedFooter_;
   bool grouping_ = false;
@@ -1791,9 +1805,22 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // The grid moved the current cell itself: the selection goes along, as after a click there,
   // so that a release, a removal or a clearing acts on the row the user sees current.
   void FollowCurrentCell(int col, int row);
-  // After rows were hidden or shown: the current row goes back onto the real row it stood on
-  // (or, hidden now, the nearest one shown above it), and the selection with it.
-  void KeepCurrentRowOn(int real);
+  // The current cell and the selection's anchor named by their row records and column ids at the
+  // entry of an operation that inserts, removes, hides, shows, sorts, groups or moves rows or
+  // columns, and put back on those records' new places at its end (ProGridCurrentCell.cpp).
+  // Operations nest: only the outermost one notes and puts back.
+  class CurrentCellKeeper;
+  friend class CurrentCellKeeper;
+  int keepingCurrentCell_ = 0;
+  // The lasting id of a real row's record, given on first use; 0 past the rows.
+  quint64 RowRecordId(int realRow);
+  // Where a row record stands now: shown at a display row, hidden (`row` then the nearest row
+  // shown above it, -1 when none), or gone from the grid (`row` -1).
+  struct RecordPlace {
+    int row = -1;
+    bool shown = false, hidden = false;
+  };
+  RecordPlace PlaceOfRow(quint64 id) const;
   // A group's header or summary row (display row), or the row a disjunct mark names: no book of
   // its own, so it is never picked, blanked or removed alone; it goes with its group.
   bool IsGroupRow(int row) const;

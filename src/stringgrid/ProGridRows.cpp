@@ -4,7 +4,7 @@
 #include <functional>
 #include <unordered_map>
 
-#include "stringgrid/ProGrid.h"
+#include "stringgrid/CurrentCellKeeper.h"
 
 namespace stringgrid {
 
@@ -62,7 +62,11 @@ int TProStringGrid::DisplRowIndex(int realRow) const {
 }
 
 TProStringGrid::ColumnRecord& TProStringGrid::ColumnAt(int col) const {
-  while (static_cast<int>(columns_.size()) <= col) columns_.push_back(NewColumn());
+  // A record made late was never moved: its first index is where it stands.
+  while (static_cast<int>(columns_.size()) <= col) {
+    columns_.push_back(NewColumn());
+    columns_.back().firstIndex = static_cast<int>(columns_.size()) - 1;
+  }
   return columns_[static_cast<size_t>(col)];
 }
 
@@ -70,6 +74,65 @@ int TProStringGrid::ColumnOf(int id) const {
   for (size_t c = 0; c < columns_.size(); ++c)
     if (columns_[c].id == id) return static_cast<int>(c);
   return -1;
+}
+
+std::vector<int> TProStringGrid::ColumnOrder() const {
+  std::vector<int> order;
+  for (int c = 0; c < ColCount(); ++c) order.push_back(ColumnAt(c).firstIndex);
+  return order;
+}
+
+void TProStringGrid::ResetColumnOrder() {
+  for (int c = 0; c < ColCount(); ++c) ColumnAt(c).firstIndex = c;
+}
+
+TProStringGrid::ColumnNames TProStringGrid::NoteColumnNames() const {
+  ColumnNames names;
+  names.idsBefore = ColumnIds();
+  const auto id = [&](int col) { return col >= 0 && col < ColCount() ? ColumnAt(col).id : 0; };
+  names.sortColumn = id(SortSettings.Column);
+  // Without IndexShow the sort index is the program's own list and stays as set.
+  for (int i = 0; i < SortIndexes.Count(); ++i)
+    names.sortIndexes.push_back(SortSettings.IndexShow ? id(SortIndexes.SortColumn(i)) : 0);
+  for (const int col : UnsortableColumns.Values()) names.unsortable.push_back(id(col));
+  for (const int col : MergeColumns.Values()) names.merged.push_back(id(col));
+  for (const TFilterData& f : Filter) names.filters.push_back(id(f.Column));
+  names.footerColumn = id(FloatingFooter.Column);
+  names.stretchColumn = id(ColumnSize.StretchColumn);
+  names.searchColumn = id(SearchFooter.SearchColumn);
+  return names;
+}
+
+void TProStringGrid::FollowColumnNames(const ColumnNames& names) {
+  SubHeadersFollowColumns(names.idsBefore);
+  if (names.sortColumn != 0) SortSettings.Column = ColumnOf(names.sortColumn);
+  // A list keeps its entries that named no column and loses those whose column went.
+  const auto followList = [&](const std::vector<int>& values, const std::vector<int>& ids, auto withCol) {
+    std::vector<int> kept;
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (ids[i] == 0) kept.push_back(values[i]);
+      else if (const int now = ColumnOf(ids[i]); now >= 0) kept.push_back(withCol(values[i], now));
+    }
+    return kept;
+  };
+  SortIndexes.SetValues(followList(SortIndexes.Values(), names.sortIndexes, [](int entry, int now) {
+    return static_cast<int>((static_cast<unsigned>(entry) & TSortIndexList::kDescending) | static_cast<unsigned>(now));
+  }));
+  const auto column = [](int, int now) { return now; };
+  UnsortableColumns.SetValues(followList(UnsortableColumns.Values(), names.unsortable, column));
+  // The merges themselves moved with their cells.
+  MergeColumns.SetValues(followList(MergeColumns.Values(), names.merged, column));
+  TFilter filters;
+  for (size_t i = 0; i < Filter.size(); ++i) {
+    TFilterData f = Filter[i];
+    if (names.filters[i] != 0) f.Column = ColumnOf(names.filters[i]);
+    if (f.Column >= 0 || names.filters[i] == 0) filters.push_back(std::move(f));
+  }
+  Filter = std::move(filters);
+  const int footer = names.footerColumn != 0 ? std::max(0, ColumnOf(names.footerColumn)) : FloatingFooter.Column;
+  if (footer != FloatingFooter.Column) FloatingFooter.SetColumn(footer);
+  if (names.stretchColumn != 0) ColumnSize.StretchColumn = ColumnOf(names.stretchColumn);
+  if (names.searchColumn != 0) SearchFooter.SearchColumn = ColumnOf(names.searchColumn);
 }
 
 TBaseGrid::RowCells* TProStringGrid::RowRecordAt(int realRow) {
@@ -157,6 +220,7 @@ void TProStringGrid::HideRowList(const std::vector<int>& realRows) {
 }
 
 void TProStringGrid::HideRealRange(int fromReal, int toReal, bool byProgram) {
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   const int realCount = RowCount() + HiddenRowCount();
   toReal = std::min(toReal, realCount - 1);
   if (fromReal < 0 || fromReal > toReal) return;
@@ -172,12 +236,11 @@ void TProStringGrid::HideRealRange(int fromReal, int toReal, bool byProgram) {
     reals.push_back(r);
   }
   if (reals.empty()) return;
-  const int oldRow = Row();
   HideShownRows(reals, byProgram);
-  SetRow(std::min(oldRow, RowCount() - 1));
 }
 
 void TProStringGrid::HideRealList(const std::vector<int>& realRows, bool byProgram) {
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   std::vector<int> sorted = realRows;
   // The filter hands its rows over in order already.
   if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
@@ -196,11 +259,7 @@ void TProStringGrid::HideRealList(const std::vector<int>& realRows, bool byProgr
     sorted[kept++] = r;
   }
   sorted.resize(kept);
-  const bool hadHidden = !hiddenRows_.empty();
-  const int oldRow = Row();
   if (!sorted.empty()) HideShownRows(sorted, byProgram);
-  // Real and display rows differed: the current row is kept within the rows left.
-  if (hadHidden && !sorted.empty()) SetRow(std::min(oldRow, RowCount() - 1));
 }
 
 void TProStringGrid::HideShownRows(const std::vector<int>& realRows, bool byProgram) {
@@ -256,6 +315,7 @@ void TProStringGrid::UnHideRows(int fromReal, int toReal) {
 }
 
 void TProStringGrid::ShowRealRange(int fromReal, int toReal, bool byProgramToo, const std::function<bool(int)>& shows) {
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   const auto first = hiddenRows_.begin() + (HiddenFrom(hiddenRows_, fromReal) - hiddenRows_.cbegin());
   const auto last = std::upper_bound(first, hiddenRows_.end(), toReal,
                                      [](int idx, const TGridItem& a) { return idx < a.Idx; });
@@ -315,9 +375,12 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   if (count < 1) return;
   unsortedKnown_ = false;
   AdoptCellControls();
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   row = std::clamp(row, 0, RowCount());
   // Rows added at the end go before the floating footer's row.
   if (FooterRowShown() && row == RowCount() && RowCount() - 1 > FixedRows()) --row;
+  // Rows inserted at the current row take the current cell: the first new one is where it was.
+  if (row == Row()) keep.PutCurrentOn(row);
   // Hidden rows at or after the insertion point keep their own data: their real index moves.
   const int real = RealRowIndex(row);
   for (TGridItem& item : hiddenRows_) {
@@ -328,6 +391,8 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   for (int i = 0; i < count; ++i) rows.emplace(rows.begin() + row);
   heights.insert(heights.begin() + row, static_cast<size_t>(count), DefaultRowHeight());
   SetRowsAndHeights(std::move(rows), heights);
+  // The current cell is back on its row before OnCellsChanged, which may read it or move rows.
+  keep.Restore();
   if (moveControls) {
     UpdateCellControls();
   } else {
@@ -341,6 +406,7 @@ void TProStringGrid::RebuildRows(const std::vector<int>& source) {
   // The rows kept carry their places in the unsorted order; a new row takes the place of the row
   // above it, so the order stays known through Group and UnGroup.
   AdoptCellControls();
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Collapse);
   std::vector<RowCells> rows = std::move(Rows());
   const std::vector<int> heights = AllRowHeights();
   std::vector<RowCells> built;
@@ -357,9 +423,8 @@ void TProStringGrid::RebuildRows(const std::vector<int>& source) {
     built.push_back(std::move(rows[static_cast<size_t>(from)]));
     builtHeights.push_back(heights[static_cast<size_t>(from)]);
   }
-  const int oldRow = Row();
   SetRowsAndHeights(std::move(built), builtHeights);
-  FollowCurrentCell(Col(), std::clamp(oldRow, std::min(FixedRows(), RowCount() - 1), RowCount() - 1));
+  keep.Restore();
   UpdateCellControls();
   CellsChanged(QRect(0, 0, ColCount(), RowCount()));
 }
@@ -369,6 +434,8 @@ void TProStringGrid::RemoveRows(int row, int count) {
   count = std::min(count, RowCount() - row);
   unsortedKnown_ = false;
   AdoptCellControls();
+  // The current row keeps its place, within the data rows left.
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Place);
   std::vector<int> removedReal;
   for (int d = row; d < row + count; ++d) removedReal.push_back(RealRowIndex(d));
   for (TGridItem& item : hiddenRows_) {
@@ -384,10 +451,13 @@ void TProStringGrid::RemoveRows(int row, int count) {
   // The current row stays before the footer rows; with no data row left nothing is selected.
   const int lastData = FloatingFooter.Visible ? RowCount() - 2 : RowCount() - FixedFooters() - 1;
   if (lastData < FixedRows()) {
+    keep.SetPolicy(CurrentCellKeeper::StayPut);
+    keep.Restore();
     SetRow(std::max(0, std::min(oldRow, RowCount() - 1)));
     HideSelection();
   } else {
-    FollowCurrentCell(Col(), std::clamp(oldRow, FixedRows(), lastData));
+    keep.SetLastRow(lastData);
+    keep.Restore();
   }
   SetTopRow(std::min(oldTop, RowCount() - 1));
   UpdateCellControls();
@@ -397,6 +467,7 @@ void TProStringGrid::RemoveRows(int row, int count) {
 void TProStringGrid::InsertCols(int col, int count) {
   if (count < 1) return;
   AdoptCellControls();
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   col = std::clamp(col, 0, ColCount());
   std::vector<int> widths;
   for (int c = 0; c < ColCount(); ++c) widths.push_back(ColWidths(c));
@@ -407,16 +478,13 @@ void TProStringGrid::InsertCols(int col, int count) {
   for (TGridItem& item : hiddenRows_) {
     for (int i = 0; i < count; ++i) item.Items.emplace(item.Items.begin() + std::min<size_t>(col, item.Items.size()));
   }
-  const std::vector<int> idsBefore = ColumnIds();
+  const ColumnNames names = NoteColumnNames();
   for (int i = 0; i < count; ++i) columns_.insert(columns_.begin() + col + i, NewColumn());
   SetColCount(ColCount() + count);
+  FollowColumnNames(names);  // before the widths, which stretch the stretched column
   for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
   ResetColumnOrder();
-  GroupColumnsShifted(col, count);
-  SubHeadersFollowColumns(idsBefore);
-  for (TFilterData& f : Filter)
-    if (f.Column >= col) f.Column += count;
   UpdateCellControls();
   viewport()->update();
 }
@@ -425,6 +493,7 @@ void TProStringGrid::RemoveCols(int col, int count) {
   if (col < 0 || col >= ColCount() || count < 1) return;
   count = std::min(count, ColCount() - col);
   AdoptCellControls();
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   MoveGroupTitlesOutOf(col, count);
   std::vector<int> widths;
   for (int c = 0; c < ColCount(); ++c) widths.push_back(ColWidths(c));
@@ -435,18 +504,14 @@ void TProStringGrid::RemoveCols(int col, int count) {
     const size_t to = std::min<size_t>(col + count, item.Items.size());
     item.Items.erase(item.Items.begin() + from, item.Items.begin() + to);
   }
-  const std::vector<int> idsBefore = ColumnIds();
+  const ColumnNames names = NoteColumnNames();
   columns_.erase(columns_.begin() + col, columns_.begin() + col + count);
   SetColCount(ColCount() - count);
+  FollowColumnNames(names);  // before the widths, which stretch the stretched column
   for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
   ResetColumnOrder();
-  GroupColumnsShifted(col + count, -count);
-  SubHeadersFollowColumns(idsBefore);
-  // The filter keeps to its columns; what tested a column taken out goes with it.
-  std::erase_if(Filter, [&](const TFilterData& f) { return f.Column >= col && f.Column < col + count; });
-  for (TFilterData& f : Filter)
-    if (f.Column >= col + count) f.Column -= count;
+  keep.Restore();  // before OnCellsChanged, as for rows inserted
   UpdateCellControls();
   CellsChanged(QRect(col, 0, count, RowCount()));
 }
@@ -482,8 +547,8 @@ void TProStringGrid::AddRow() {
   ClearRows(FooterRowShown() && RowCount() - 2 >= FixedRows() ? RowCount() - 2 : RowCount() - 1, 1);
 }
 
-// Exchanging two rows moves their place in the unsorted order, their marks and the tracked
-// current row along with them, so that undoing a sort still finds every row.
+// Exchanging two rows moves their place in the unsorted order and their marks along with them,
+// so that undoing a sort still finds every row.
 void TProStringGrid::ExchangeRows(int a, int b) {
   if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount()) return;
   ++sortSwaps_;
@@ -501,8 +566,6 @@ void TProStringGrid::ExchangeRows(int a, int b) {
     InvalidateRow(b);
     return;
   }
-  if (trackedRow_ == a) trackedRow_ = b;
-  else if (trackedRow_ == b) trackedRow_ = a;
   std::swap(Rows()[static_cast<size_t>(a)], Rows()[static_cast<size_t>(b)]);
   // The picks go with their rows only when the rows move for the user; else they keep their places.
   if (!(MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort))

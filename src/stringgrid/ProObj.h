@@ -32,6 +32,8 @@ class TIntList {
   void FromText(const QString& text);
   void SetOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
   const std::vector<int>& Values() const { return items_; }
+  // Every item replaced, with no notification (as Insert): the grid re-points its lists.
+  void SetValues(std::vector<int> values) { items_ = std::move(values); }
 
  private:
   void Changed();

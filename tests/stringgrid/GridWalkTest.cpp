@@ -6,7 +6,10 @@
 // stays hidden whatever opens, closes or moves, a sort leaves each group's shown books in order, the
 // footer totals the prices shown, a control stays in its book's cell as rows and columns come, go and
 // move, a column picked stays picked as columns come, go and move and, sub-grouped on price, a book
-// has the price of the sub-group it stands in. Every step
+// has the price of the sub-group it stands in. The current cell stays on its book through every
+// change of the rows or columns (a book hidden hands it to the nearest row shown above it, its
+// group's header; Group and SubGroup put it on the first row; a removal leaves it at its place),
+// and the selection never lies past the last row or column. Every step
 // meets every state: grouped, sub-grouped, filtered, closed, hidden, with ExpandOne on or off.
 // LIBRARY_WALK_SEEDS (default 6), LIBRARY_WALK_STEPS (default 120) and LIBRARY_WALK_SEED (the
 // first seed, default 1) make the walk longer or replay one; a failing walk prints its seed and
@@ -86,12 +89,15 @@ class GridWalk {
       g().RecalcFooter();
     }
     g().Grouping.Summary = seed % 4 == 1;
+    // Every fifth seed a click on a node's glyph makes its header current.
+    g().MouseActions.MoveRowOnNodeClick = seed % 5 == 2;
   }
 
   // False when a check failed (the failure is reported).
   bool Run() {
     if (!Check("start")) return false;
     for (int step = 0; step < steps_; ++step) {
+      NoteCurrent();
       const QString done = Step();
       if (done.isEmpty()) continue;
       log_steps_ << done;
@@ -285,6 +291,24 @@ class GridWalk {
     QTest::mouseClick(g().viewport(), Qt::LeftButton, mods, g().UnclippedCellRect(col, row).center());
   }
 
+  // The book the current cell stands on before a step (-1 on a header, a summary or the footer),
+  // and where it stood.
+  void NoteCurrent() {
+    current_ = Kept{};
+    const int row = g().Row();
+    currentId_ = Footer() && row == g().RowCount() - 1 ? -1 : IdAt(row);
+    currentRow_ = row;
+    currentField_ = g().Col() < static_cast<int>(cols_.size()) ? cols_[static_cast<size_t>(g().Col())] : kBlank;
+  }
+  // Where a book stands now: its display row, or, hidden, the nearest row shown above it.
+  int RowOfBook(int id) {
+    const std::vector<int> ids = RealIds();
+    const auto it = std::find(ids.begin(), ids.end(), id);
+    int real = static_cast<int>(it - ids.begin());
+    while (real > 0 && g().IsHiddenRow(real)) --real;
+    return std::clamp(g().DisplRowIndex(real), std::min(g().FixedRows(), g().RowCount() - 1), g().RowCount() - 1);
+  }
+
   QString Step() {
     const bool grouped = Grouped();
     const std::vector<int> rows = ShownBookRows();
@@ -302,14 +326,21 @@ class GridWalk {
         if (grouped) g().InsertRowKeepingNodes(d);
         else g().InsertRows(d, 1);
         PlaceNewBook(d, real, group);
+        // Inserted at the current row, the new book takes the current cell.
+        if (d == currentRow_) currentId_ = books_.back().id;
         return QStringLiteral("%1(%2)").arg(grouped ? "InsertRowKeepingNodes" : "InsertRows").arg(d);
       }
       case 1: {  // a row removed by a call
         if (rows.size() < 3) return {};
         const int d = Any(rows);
         const int id = IdAt(d);
-        if (grouped) g().DeleteRowKeepingNodes(d);
-        else g().RemoveRows(d, 1);
+        if (grouped) {
+          g().DeleteRowKeepingNodes(d);
+          current_ = Kept::Free;  // a node opened first moves the rows
+        } else {
+          g().RemoveRows(d, 1);
+          current_ = Kept::Place;
+        }
         Forget(id);
         return QStringLiteral("%1(%2) #%3").arg(grouped ? "DeleteRowKeepingNodes" : "RemoveRows").arg(d).arg(id);
       }
@@ -434,6 +465,7 @@ class GridWalk {
         if (groupedAt_ <= 0) return {};
         g().Group(groupedAt_);
         if (!Grouped()) return QStringLiteral("Group(%1): no rows to group").arg(groupedAt_);
+        current_ = Kept::FirstRow;
         cols_.erase(cols_.begin() + groupedAt_);
         pickedCols_.erase(kCategory);  // its column went; UnGroup gives back a new one
         ResetFirstOrder();
@@ -462,7 +494,14 @@ class GridWalk {
           const int indent = g().CellNode.NodeIndent();
           const QPoint glyph(cell.left() + (g().RowNodeLevel(n) - 1) * indent + indent / 2 + 2, cell.center().y());
           if (!g().IsInNodeGlyph(n, glyph.x() - cell.left())) return {};
+          const TCellGraphic* node = g().GetGraphicOfCell(0, n);
           QTest::mouseClick(g().viewport(), Qt::LeftButton, {}, glyph);
+          if (g().MouseActions.MoveRowOnNodeClick) {
+            // The clicked header is current, wherever ExpandOne's closing moved it.
+            current_ = Kept::Free;
+            if (!g().IsNodeRow(g().Row()) || g().GetGraphicOfCell(0, g().Row()) != node)
+              stepFault_ = QStringLiteral("the current row %1 is not the clicked node's header").arg(g().Row());
+          }
           return QStringLiteral("glyph of node %1 clicked").arg(n);
         }
         if (g().IsContractedNode(n)) g().ExpandNode(n);
@@ -504,6 +543,7 @@ class GridWalk {
         }
         if (static_cast<int>(rows.size() - gone.size()) < 2) return {};
         g().RemoveSelectedRows();
+        current_ = Kept::Free;  // each removal leaves it at its place
         for (int id : gone) Forget(id);
         return QStringLiteral("RemoveSelectedRows (%1 rows)").arg(gone.size());
       }
@@ -519,6 +559,7 @@ class GridWalk {
         g().FocusCell(ColOf(f), d);
         e_.Type(text);
         e_.Key(Qt::Key_Return);
+        current_ = Kept::Free;
         undo_.push_back({b->id, f, b->fields[f]});
         b->fields[f] = text;
         b->modified = true;
@@ -547,6 +588,7 @@ class GridWalk {
           g().FocusCell(1, last);
           e_.Key(Qt::Key_Down);
           g().Navigation.AppendOnArrowDown = was;
+          current_ = Kept::Free;
           // A key that moves picks the current row alone; above the footer row it goes nowhere.
           if (!Footer()) PickAlone(IdAt(g().Row()));
           return QStringLiteral("Down on row %1 (grouped)").arg(last);
@@ -557,6 +599,7 @@ class GridWalk {
         const int count = g().RowCount();
         g().FocusCell(1, last);
         e_.Key(Qt::Key_Down);
+        current_ = Kept::Free;
         if (g().RowCount() != count + 1) {
           stepFault_ = "no row appended";
           return QStringLiteral("Down on the last row %1").arg(last);
@@ -571,8 +614,11 @@ class GridWalk {
         const int real = g().RealRowIndex(d);
         const QString group = GroupAt(d);
         g().FocusCell(1, d);
+        currentField_ = cols_[1];
         e_.Key(Qt::Key_Insert);
         PlaceNewBook(d, real, group);
+        // The new book stands where the current cell was: it is current.
+        currentId_ = books_.back().id;
         return QStringLiteral("Insert on row %1").arg(d);
       }
       case 18: {  // Delete on a row takes it out
@@ -581,6 +627,7 @@ class GridWalk {
         const int id = IdAt(d);
         g().FocusCell(1, d);
         e_.Key(Qt::Key_Delete);
+        current_ = Kept::Free;
         Forget(id);
         return QStringLiteral("Delete on row %1 #%2").arg(d).arg(id);
       }
@@ -598,6 +645,7 @@ class GridWalk {
         if (d < 0) return {};
         const int kind = Pick(0, 2);
         Book* b = Find(IdAt(d));
+        current_ = Kept::Free;
         if (kind == 0) {
           Click(col, d);
           PickAlone(b->id);
@@ -622,6 +670,7 @@ class GridWalk {
         if (rows.empty()) return {};
         g().setFocus();
         e_.Key(Qt::Key_A, Qt::ControlModifier);
+        current_ = Kept::Free;  // the whole grid is selected from its top
         for (int d : rows) Find(IdAt(d))->picked = true;
         return QStringLiteral("Ctrl+A");
       }
@@ -629,6 +678,7 @@ class GridWalk {
         if (rows.size() < 2) return {};
         const int d = Any(rows);
         g().FocusCell(1, d);
+        current_ = Kept::Free;
         if (Chance(30)) {
           e_.Key(Qt::Key_Space);
           Book* b = Find(IdAt(d));
@@ -703,6 +753,7 @@ class GridWalk {
         const int d = ReachableBookRow(1);
         if (d < 0 || !Visible(0, d)) return {};
         Click(0, d);
+        current_ = Kept::Free;
         return QStringLiteral("click on the row header of row %1").arg(d);
       }
       case 28: {  // sub-grouped on price, or the sub-group taken off
@@ -720,6 +771,7 @@ class GridWalk {
         // Sub-headers carry the prices; the column stays, its cells are not checked meanwhile.
         g().SubGroup(col);
         SetSubGrouped(true);
+        current_ = Kept::FirstRow;
         return QStringLiteral("SubGroup(%1)").arg(col);
       }
       case 31: {  // a column picked or let go by a call: the pick stays with its column
@@ -746,8 +798,48 @@ class GridWalk {
     return false;
   }
 
+  // The current cell on the book it stood on (or where the step's own rule puts it), and the
+  // selection within the grid.
+  bool CheckCurrent(const QString& after) {
+    // With every data row hidden (the filter), no cell can be current: the grid's row stays past them.
+    if (g().RowCount() <= g().FixedRows()) return true;
+    const QRect sel = g().Selection();
+    if (g().Row() >= g().RowCount() || std::max(sel.top(), sel.bottom()) >= g().RowCount() ||
+        std::max(sel.left(), sel.right()) >= g().ColCount())
+      return Fail(after, QStringLiteral("the selection rows %1-%2 columns %3-%4 lie past the grid's %5 rows, %6 columns")
+                             .arg(sel.top()).arg(sel.bottom()).arg(sel.left()).arg(sel.right()).arg(g().RowCount()).arg(g().ColCount()));
+    const int first = std::min(g().FixedRows(), g().RowCount() - 1);
+    int want = -1;
+    QString what;
+    switch (current_) {
+      case Kept::Free:
+        return true;
+      case Kept::FirstRow:
+        want = first, what = "the first row";
+        break;
+      case Kept::Place: {
+        const int lastData = Footer() ? g().RowCount() - 2 : g().RowCount() - 1;
+        want = std::clamp(currentRow_, first, std::max(first, lastData)), what = "its place";
+        break;
+      }
+      case Kept::Book:
+        // A header, a summary or the footer is no book of the model's; a book gone leaves no trace.
+        if (currentId_ < 0 || !Find(currentId_)) return true;
+        want = RowOfBook(currentId_), what = QStringLiteral("book #%1's row").arg(currentId_);
+        break;
+    }
+    if (g().Row() != want)
+      return Fail(after, QStringLiteral("the current row is %1 (#%2), not %3 (%4)").arg(g().Row()).arg(IdAt(g().Row())).arg(want).arg(what) +
+                             Column(ColOf(kId)));
+    // The current column goes with its column, while it is in the grid (a blank one is no field).
+    if (currentField_ != kBlank && ColOf(currentField_) >= 0 && g().Col() != ColOf(currentField_))
+      return Fail(after, QStringLiteral("the current column is %1, its column stands at %2").arg(g().Col()).arg(ColOf(currentField_)));
+    return true;
+  }
+
   bool Check(const QString& after) {
     if (!stepFault_.isEmpty()) return Fail(after, stepFault_);
+    if (!CheckCurrent(after)) return false;
     if (g().ColCount() != static_cast<int>(cols_.size()))
       return Fail(after, QStringLiteral("%1 columns, the model has %2").arg(g().ColCount()).arg(cols_.size()));
     if (g().ColumnOrder() != firstOrder_) return Fail(after, "the column order is not the columns' first order");
@@ -917,6 +1009,7 @@ class GridWalk {
 
   // Every row back and ungrouped: the whole shelf is checked once more.
   bool Tidy() {
+    NoteCurrent();
     if (g().FilterActive()) {
       g().SetFilterActive(false);
       filteredOut_.clear();
@@ -967,6 +1060,12 @@ class GridWalk {
   std::vector<std::pair<int, std::unique_ptr<QLabel>>> labels_;  // each label with its book
   QStringList log_steps_;
   QString stepFault_;  // what a step itself saw go wrong
+  // Where a step leaves the current cell: on its book, free (the step moves it itself), on the
+  // first row, or at its place.
+  enum class Kept { Book, Free, FirstRow, Place };
+  Kept current_ = Kept::Book;
+  int currentId_ = -1, currentRow_ = -1;
+  Field currentField_ = kBlank;
   QRect shiftSelection_;  // the selection the last Shift+click left, and its anchor row
   int shiftAnchor_ = -1;
 };

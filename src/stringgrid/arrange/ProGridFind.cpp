@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "stringgrid/arrange/ProFilter.h"
-#include "stringgrid/ProGrid.h"
+#include "stringgrid/CurrentCellKeeper.h"
 #include "stringgrid/ProUtil.h"
 #include "stringgrid/html/PsgHTMLE.h"
 
@@ -99,6 +99,9 @@ void TProStringGrid::HideFilteredRows(int from, int to) {
 }
 
 void TProStringGrid::ApplyFilter() {
+  // The current cell stays on its book, or, left out, goes to the nearest row shown above it;
+  // the selection is the current cell again.
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Collapse);
   preparedFilter_.clear();
   const PreparedFilterRun prepared = PrepareFilter();
   std::vector<int> failing;
@@ -110,8 +113,6 @@ void TProStringGrid::ApplyFilter() {
   }
   HideRealList(failing, false);
   if (OnFilterProgress) OnFilterProgress(this, total > 0 ? 100 : 0);
-  // Other books stand at the current row now: the selection is the current cell again.
-  FollowCurrentCell(Col(), std::clamp(Row(), std::min(FixedRows(), RowCount() - 1), RowCount() - 1));
 }
 
 void TProStringGrid::SetFilterActive(bool on) {
@@ -130,10 +131,10 @@ void TProStringGrid::SetFilterActive(bool on) {
       ResumeRedraw();
     } else {
       // Every row is back: nodes hidden by a contraction show as expanded again.
+      CurrentCellKeeper keep(*this, CurrentCellKeeper::Collapse);
       ShowEveryRow();
       if (FixedRows() != filterFixedRows_ && filterFixedRows_ < RowCount()) SetFixedRows(filterFixedRows_);
       RestoreSelection();
-      FollowCurrentCell(Col(), Row());
     }
   }
   UpdateFooterCalc(-1);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "stringgrid/ProGrid.h"
+#include "stringgrid/CurrentCellKeeper.h"
 #include "stringgrid/ProUtil.h"
 
 namespace stringgrid {
@@ -193,7 +193,8 @@ void TProStringGrid::ExpandNode(int row) {
     while (next < RowCount() && !IsNodeRow(next)) ++next;
   }
   const bool rowSelect = GridOptions() & grid::goRowSelect;
-  const int curReal = RealRowIndex(Row()), top = TopRow();
+  const int top = TopRow();
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   if (rowSelect) SetGridOptions(GridOptions() & ~grid::goRowSelect);
   const bool lock = CellControls.empty();
   if (lock) SuspendRedraw();
@@ -205,24 +206,17 @@ void TProStringGrid::ExpandNode(int row) {
   HideFilteredRows(row + 1, DisplRowIndex(end + 1));
   if (lock) ResumeRedraw();
   if (rowSelect) SetGridOptions(GridOptions() | grid::goRowSelect);
-  KeepCurrentRowOn(curReal);
+  keep.Restore();
   if (rowSelect) SetTopRow(std::min(top, RowCount() - 1));
   UpdateCellControls();
   UpdateFooterCalc(-1);
 }
 
-void TProStringGrid::KeepCurrentRowOn(int real) {
-  if (RowCount() == 0) return;
-  // A book hidden now hands the current row to the nearest row shown above it: its group's header.
-  while (real > 0 && IsHiddenRow(real)) --real;
-  const int row = std::clamp(DisplRowIndex(real), std::min(FixedRows(), RowCount() - 1), RowCount() - 1);
-  const QRect sel = SelectedCells();
-  if (row != Row() || std::max(sel.top(), sel.bottom()) >= RowCount()) FollowCurrentCell(Col(), row);
-}
-
 void TProStringGrid::ContractNode(int row) {
   if (editingActive_ && !EndEdit()) return;
   if (!IsNodeRow(row) || IsContractedNode(row)) return;
+  // A book hidden now hands the current row to the nearest row shown above it: its group's header.
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   const int span = NodeSpan(row);
   const int real = RealRowIndex(row);
   // The node's last real row. A span counts real rows: with rows filtered out the node shows
@@ -240,15 +234,15 @@ void TProStringGrid::ContractNode(int row) {
       ShowRealRange(RealRowIndex(r) + 1, RealRowIndex(r) + NodeSpan(r) - 1, false);
     }
   }
-  const int curReal = RealRowIndex(Row());
   GetGraphicOfCell(0, row)->CellBoolean = true;
   if (realLast > real) HideRealRange(real + 1, realLast, false);
-  KeepCurrentRowOn(curReal);
+  keep.Restore();
   UpdateCellControls();
   UpdateFooterCalc(-1);
 }
 
 void TProStringGrid::ExpandNodeOne(int row) {
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   if (CellNode.ExpandOne && IsNodeRow(row)) {
     // Nodes above close and move the row: it is found again by its graphic.
     const TCellGraphic* target = GetGraphicOfCell(0, row);
@@ -270,19 +264,19 @@ void TProStringGrid::ShowEveryRow() {
 }
 
 void TProStringGrid::ExpandAll() {
-  const int curReal = RealRowIndex(Row());
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   // Every node opens; the rows the program hid stay hidden.
   const std::vector<int> byProgram = ProgramHiddenRows();
   ShowEveryRow();
   HideRealList(byProgram, true);
   HideFilteredRows(FixedRows(), RowCount());
-  KeepCurrentRowOn(curReal);
+  keep.Restore();
   UpdateCellControls();
   UpdateFooterCalc(-1);
 }
 
 void TProStringGrid::ContractAll() {
-  const int curReal = RealRowIndex(Row());
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   SuspendRedraw();
   ExpandAll();
   std::vector<int> rows;
@@ -299,7 +293,7 @@ void TProStringGrid::ContractAll() {
     }
   }
   HideRealList(rows, false);
-  KeepCurrentRowOn(curReal);
+  keep.Restore();
   UpdateCellControls();
   ResumeRedraw();
   UpdateFooterCalc(-1);
@@ -539,13 +533,9 @@ void TProStringGrid::MoveRowInNodes(int from, int to) {
   // With rows hidden the row moves among the real rows, so that the rows a contracted node or
   // the filter hides keep to their neighbours; the nodes closed before close again after.
   const bool hidden = HiddenRowCount() > 0;
-  const QRect sel = Selection();
-  const bool oneRow = sel.top() == sel.bottom();
-  const int curReal = RealRowIndex(Row()), top = TopRow();
-  const auto place = [&](int row) {
-    SetRow(row);
-    if (oneRow) SetSelection(QRect(sel.left(), row, sel.width(), 1));
-  };
+  const int top = TopRow();
+  // The current row stays on its book; with rows hidden a row picked whole goes with it.
+  CurrentCellKeeper keep(*this, hidden ? CurrentCellKeeper::Carry : CurrentCellKeeper::Follow);
   std::vector<const TCellGraphic*> closed;
   const std::vector<int> byProgram = ProgramHiddenRows();
   SuspendRedraw();
@@ -553,7 +543,6 @@ void TProStringGrid::MoveRowInNodes(int from, int to) {
     for (int r = FixedRows(); r < RowCount(); ++r)
       if (IsContractedNode(r)) closed.push_back(GetGraphicOfCell(0, r));
     ShowEveryRow();
-    place(curReal);
   }
   const std::vector<TCellGraphic*> left = NodesAbove(realFrom, RealNodeLevel(realFrom));
   {
@@ -595,9 +584,10 @@ void TProStringGrid::MoveRowInNodes(int from, int to) {
       if (!g || std::find(closed.begin(), closed.end(), g) == closed.end()) continue;
       if (std::find(joined.begin(), joined.end(), g) == joined.end()) ContractNode(r);
     }
-    place(DisplRowIndex(follow(curReal)));
+    keep.Restore();
     SetTopRow(std::min(top, RowCount() - 1));
   }
+  keep.Restore();
   ResumeRedraw();
   UpdateCellControls();
   UpdateFooterCalc(-1);
@@ -611,7 +601,11 @@ void TProStringGrid::GetDisplText(int col, int row, QString& value) const {
   if (!Grouping.ShowGroupCount || !IsNodeRow(row)) return;
   // The node's title sits in column 1, or beside the column a sub-group was made on.
   const int sub = GetGraphicOfCell(0, row)->CellVariant.toInt();
-  if (col == (sub > 0 ? SubGroupTitleCol(sub) : (GroupedColumn() > 0 ? groupTitleCol_ : 1))) value += GroupCountText(row);
+  if (col == (sub > 0 ? SubGroupTitleCol(sub) : GroupTitleCol())) value += GroupCountText(row);
+}
+
+bool TProStringGrid::DisplTextHooked(int col, int row) const {
+  return TBaseGrid::DisplTextHooked(col, row) || (Grouping.ShowGroupCount && IsNodeRow(row));
 }
 
 QString TProStringGrid::GroupCountText(int row) const {
@@ -691,6 +685,7 @@ void TProStringGrid::Group(int col) {
   if (col < FixedCols() || col <= 0 || col >= ColCount()) return;
   if (GroupedColumn() != -1) UnGroup();
   if (editingActive_ && !EndEdit()) return;
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   // Rows the filter left out are grouped with the rest, then left out again: a filter that
   // leaves none shown still groups them.
   ShowEveryRow();
@@ -756,9 +751,8 @@ void TProStringGrid::Group(int col) {
   // The grouped column's cells go; the rows keep their names, so a change of one logged before
   // can still be undone once UnGroup gives the column back.
   for (RowCells& cells : Rows()) cells.groupedCellId = cells[static_cast<size_t>(col)].id;
-  groupTitleCol_ = h;
+  ColumnAt(h).groupTitles = true;
   RemoveCols(col, 1);
-  groupTitleCol_ = 1;
   if (gs.MergeHeader || (gs.MergeSummary && gs.Summary)) {
     for (int b = FixedRows(); b < DataRowEnd(); ++b) {
       if (gs.MergeHeader && IsNodeRow(b)) {
@@ -774,7 +768,8 @@ void TProStringGrid::Group(int col) {
       }
     }
   }
-  FollowCurrentCell(Col(), std::min(FixedRows(), RowCount() - 1));
+  keep.SetPolicy(CurrentCellKeeper::FirstRow);
+  keep.Restore();
   grouping_ = false;
   HideFilteredRows(FixedRows(), RowCount());
   ResumeRedraw();
@@ -784,6 +779,8 @@ void TProStringGrid::Group(int col) {
 void TProStringGrid::UnGroup() {
   if (GroupedColumn() <= 0) return;
   if (editingActive_ && !EndEdit()) return;
+  // The current cell stays on its book; one on a header goes to the row now at its place.
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Collapse);
   // The sub-groups hold their column's values in their headers: those go back first.
   for (std::vector<int> subs; !(subs = SubGroupedColumns()).empty();) RemoveSubGroup(subs.back());
   // Rows the filter left out are given back their values with the rest, then left out again.
@@ -799,10 +796,11 @@ void TProStringGrid::UnGroup() {
   const int first = FixedRows(), end = DataRowEnd();
   for (int r = 0; r < first; ++r) source.push_back(r);
   QString value;
+  const int titles = GroupTitleCol();
   for (int r = first; r < end; ++r) {
     if (IsSummaryRow(r)) continue;
     if (IsNodeRow(r)) {
-      if (IsGroupHeader(r)) value = ReadRawCellText(groupTitleCol_, r);
+      if (IsGroupHeader(r)) value = ReadRawCellText(titles, r);
       continue;
     }
     values[static_cast<size_t>(r)] = value;
@@ -818,12 +816,13 @@ void TProStringGrid::UnGroup() {
   if (FixedRows() > 0) WriteCellText(col, 0, GroupedHeaderText());
   if (DataRowEnd() < RowCount()) WriteCellText(col, RowCount() - 1, GroupedFooterText());
   RebuildRows(source);
+  keep.Restore();
   for (int r = FixedRows(); r < RowCount(); ++r) {
     if (TCellProperties* p = CellPropertiesOrNull(0, r)) p->NodeLevel = 0;
   }
   nodeCount_ = 0;
   groupedColumn_ = -1;
-  groupTitleCol_ = 1;
+  for (ColumnRecord& c : columns_) c.groupTitles = false;
   for (TFilterData& f : Filter)
     if (f.Column == -1) f.Column = col;
   HideFilteredRows(FixedRows(), RowCount());
@@ -840,13 +839,13 @@ QString TProStringGrid::GroupValueOf(int row) const {
   const bool run = !preparedFilter_.empty();
   QString value;
   if (IsGroupHeader(row)) {
-    value = ReadRawCellText(groupTitleCol_, row);
+    value = ReadRawCellText(GroupTitleCol(), row);
   } else if (run && groupValueAt_.first == row - 1 && row > FixedRows()) {
     value = groupValueAt_.second;
   } else {
     for (int r = row - 1; r >= FixedRows(); --r) {
       if (IsGroupHeader(r)) {
-        value = ReadRawCellText(groupTitleCol_, r);
+        value = ReadRawCellText(GroupTitleCol(), r);
         break;
       }
     }
@@ -855,11 +854,10 @@ QString TProStringGrid::GroupValueOf(int row) const {
   return value;
 }
 
-void TProStringGrid::GroupColumnMoved(int from, int to) {
-  if (groupedColumn_ <= 0) return;
-  if (groupTitleCol_ == from) groupTitleCol_ = to;
-  else if (from < groupTitleCol_ && groupTitleCol_ <= to) --groupTitleCol_;
-  else if (to <= groupTitleCol_ && groupTitleCol_ < from) ++groupTitleCol_;
+int TProStringGrid::GroupTitleCol() const {
+  for (size_t c = 0; c < columns_.size(); ++c)
+    if (columns_[c].groupTitles) return static_cast<int>(c);
+  return 1;
 }
 
 std::vector<int> TProStringGrid::ColumnIds() const {
@@ -903,15 +901,6 @@ int TProStringGrid::SubGroupTitleCol(int col) const {
   return col + 1;
 }
 
-void TProStringGrid::GroupColumnsShifted(int from, int by) {
-  // Columns inserted or taken out left of the group titles move them; taken out with them, the
-  // titles stay at the first column after the gap.
-  const int first = by < 0 ? from + by : from;  // the first column inserted or taken out
-  const auto follow = [&](int c) { return c < first ? c : (c >= from ? c + by : first); };
-  if (groupedColumn_ <= 0 || groupTitleCol_ < first) return;
-  groupTitleCol_ = follow(groupTitleCol_);
-}
-
 void TProStringGrid::MoveGroupTitlesOutOf(int col, int count) {
   const auto inside = [&](int c) { return c >= col && c < col + count; };
   const int to = col + count < ColCount() ? col + count : col - 1;
@@ -935,16 +924,18 @@ void TProStringGrid::MoveGroupTitlesOutOf(int col, int count) {
   }
   // The titles are the group values ungrouping gives back: a column taken out with them hands
   // them to its neighbour first.
-  if (groupedColumn_ <= 0 || groupTitleCol_ < col || groupTitleCol_ >= col + count) return;
-  if (to < 1) return;
+  const int titles = GroupTitleCol();
+  if (groupedColumn_ <= 0 || !inside(titles) || to < 1) return;
   for (int r = FixedRows(); r < DataRowEnd(); ++r)
-    if (IsGroupHeader(r)) WriteRawCellText(to, r, ReadRawCellText(groupTitleCol_, r));
-  groupTitleCol_ = to;
+    if (IsGroupHeader(r)) WriteRawCellText(to, r, ReadRawCellText(titles, r));
+  ColumnAt(titles).groupTitles = false;
+  ColumnAt(to).groupTitles = true;
 }
 
 void TProStringGrid::SubGroup(int col) {
   if (col < FixedCols() || col <= 0 || col >= ColCount() - 1) return;
   if (editingActive_ && !EndEdit()) return;
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   // Made again on the same column, the first one gives its values back before they are taken.
   if (ColumnAt(col).subGroupMade > 0) RemoveSubGroup(col);
   ShowEveryRow();
@@ -1011,7 +1002,8 @@ void TProStringGrid::SubGroup(int col) {
       else ColourRow(*this, r, gs.SummaryColor, gs.SummaryColorTo, gs.SummaryTextColor);
     }
   }
-  SetRow(std::min(FixedRows(), RowCount() - 1));
+  keep.SetPolicy(CurrentCellKeeper::FirstRow);
+  keep.Restore();
   ResumeRedraw();
 }
 
@@ -1020,6 +1012,8 @@ void TProStringGrid::RemoveSubGroup(int col) {
   const int title = SubGroupTitleCol(col);
   ColumnAt(col).subGroupMade = 0;
   if (col < 1) return;
+  // The current cell stays on its book; one on a sub-header goes to the row now at its place.
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Collapse);
   ShowEveryRow();
   // Rows the filter left out are regrouped with the rest, then left out again; the footer
   // totals what is shown then.

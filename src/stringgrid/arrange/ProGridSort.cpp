@@ -7,7 +7,7 @@
 
 #include "stringgrid/arrange/ProFilter.h"
 #include "stringgrid/arrange/SortKeys.h"
-#include "stringgrid/ProGrid.h"
+#include "stringgrid/CurrentCellKeeper.h"
 
 namespace stringgrid {
 
@@ -151,11 +151,9 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
       taken[static_cast<size_t>(i)] = std::move(rows[from]);
     }
   }
-  int newTracked = -1;
   for (int i = 0; i < n; ++i) {
     const size_t to = static_cast<size_t>(first + i);
     if (order[static_cast<size_t>(i)] != first + i) ++sortSwaps_;
-    if (order[static_cast<size_t>(i)] == trackedRow_) newTracked = first + i;
     if (SortSettings.SingleColumn) {
       // The rows stay; their places in the unsorted order go with the sort column's cells.
       rows[to].unsortedPlace = takenOrder[static_cast<size_t>(i)];
@@ -166,7 +164,6 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
       heights[to] = takenHeights[static_cast<size_t>(i)];
     }
   }
-  if (newTracked >= 0) trackedRow_ = newTracked;
   // The marks go with their rows' records; the picks keep their places unless the rows move for
   // the user.
   if (!SortSettings.SingleColumn && !(MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort)) {
@@ -254,8 +251,9 @@ void TProStringGrid::RunSortFrame(const std::function<void()>& sort, bool fireRo
   }
   const int top = TopRow();
   const int oldRow = Row();
+  // The current cell goes with its book when the sort moves rows for the user; else it stays.
+  CurrentCellKeeper keep(*this, Navigation.MoveRowOnSort ? CurrentCellKeeper::Collapse : CurrentCellKeeper::StayPut);
   SuspendRedraw();
-  trackedRow_ = oldRow;
   auto finish = [&] {
     if (keepFirst) {
       for (int r = 0; r < RowCount() && r < static_cast<int>(first.size()); ++r) {
@@ -273,12 +271,10 @@ void TProStringGrid::RunSortFrame(const std::function<void()>& sort, bool fireRo
     finish();
     throw;
   }
-  const int newRow = trackedRow_;
-  trackedRow_ = -1;
-  if (Navigation.MoveRowOnSort && newRow >= FixedRows() && newRow < RowCount()) {
-    FollowCurrentCell(Col(), newRow);
-    MakeCellVisible(Col(), newRow);
-  }
+  const RecordPlace book = keep.CurrentRecord();
+  const int newRow = book.shown ? book.row : oldRow;
+  keep.Restore();
+  if (Navigation.MoveRowOnSort) MakeCellVisible(Col(), Row());
   finish();
   if (fireRowUpdate && !Navigation.MoveRowOnSort && OnRowUpdate) OnRowUpdate(this, oldRow, newRow);
 }

@@ -76,17 +76,18 @@ bool PlainDecimal(QStringView t, double& value) {
   return true;
 }
 
-double NumberValue(QString t, const QString& prefix, const QString& suffix, bool financial, const TextLocale& loc,
-                   bool& ok) {
+double NumberValue(const QString& text, const QString& prefix, const QString& suffix, bool financial,
+                   const TextLocale& loc, bool& ok) {
   // Nothing to take away or put in place: a plain decimal reads as it stands.
   if (prefix.isEmpty() && suffix.isEmpty() && loc.decimal == '.' &&
       !(financial && (loc.thousand == '.' || loc.thousand == '-' || loc.thousand.isDigit()))) {
     double v = 0;
-    if (PlainDecimal(t, v)) {
+    if (PlainDecimal(text, v)) {
       ok = true;
       return v;
     }
   }
+  QString t = text;
   if (!prefix.isEmpty()) {
     const qsizetype p = t.indexOf(prefix);
     if (p >= 0) t.remove(p, prefix.size());
@@ -221,8 +222,9 @@ QString SortKeys::ReadText(const Column& c, int row) const {
 }
 
 // The style an automatic comparison takes from a cell: a check box, a number, a date or time, a text.
-TSortStyle SortKeys::AutoStyleOf(const Column& c, int row, const QString& text) const {
-  const TCellType t = grid_.GetCellType(c.col, row);
+TSortStyle SortKeys::AutoStyleOf(const Column& c, int row, const QString& text, bool bare) const {
+  // A cell without properties has no graphic; column 0 may show each row's pick as a check box.
+  const TCellType t = bare && c.col > 0 ? ctEmpty : grid_.GetCellType(c.col, row);
   if (t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctRowCheckBox) return ssCheckBox;
   if (IsNumberForm(text, locale_)) return ssNumeric;
   TSortStyle style = grid_.SortSettings.IgnoreCase ? ssAlphaNoCase : ssAlphabetic;
@@ -237,7 +239,7 @@ const QString& SortKeys::Text(Column& c, int row) {
 
 TSortStyle SortKeys::AutoStyle(Column& c, int row) {
   return static_cast<TSortStyle>(c.autoStyle.Get(Slot(row), Count(first_, last_), [&]() -> signed char {
-    return static_cast<signed char>(AutoStyleOf(c, row, Text(c, row)));
+    return static_cast<signed char>(AutoStyleOf(c, row, Text(c, row), false));
   }));
 }
 
@@ -487,7 +489,9 @@ void SortRun(std::vector<int>& order, int first, const TiedRows& run, Make make,
     ++compares;
     return compare(a, b) * sign < 0;
   };
-  if (items.size() <= 16) {
+  if (std::is_sorted(items.begin(), items.end(), less)) {
+    // Rows already in order (grouping sorts rows that often are) stay as they are.
+  } else if (items.size() <= 16) {
     for (size_t i = 1; i < items.size(); ++i) {
       Item x = std::move(items[i]);
       size_t j = i;
@@ -543,12 +547,18 @@ void SortKeys::ReadRowKeys(Column& c, const std::vector<char>& wanted, RowKeys& 
   auto room = [n](auto& lane) {
     if (lane.empty()) lane.resize(n);
   };
+  // The rows are read where their cells lie in memory, not in row order: each key goes to its
+  // row's slot, whatever the order it is read in.
+  std::vector<int> reading;
+  reading.reserve(n);
   for (size_t slot = 0; slot < n; ++slot) {
-    if (!wanted.empty() && !wanted[slot]) continue;
-    const int row = first_ + static_cast<int>(slot);
-    const QString text = ReadText(c, row);
+    if (wanted.empty() || wanted[slot]) reading.push_back(first_ + static_cast<int>(slot));
+  }
+  const bool shown = grid_.SortSettings.SortOnVirtualCells;
+  grid_.ReadColumnInMemoryOrder(c.col, reading, shown, [&](int row, const QString& text, bool bare) {
+    const size_t slot = static_cast<size_t>(row - first_);
     TSortStyle style = c.style;
-    if (style == ssAutomatic) style = AutoStyleOf(c, row, text);
+    if (style == ssAutomatic) style = AutoStyleOf(c, row, text, bare);
     if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase)
       style = IsNumberForm(text, locale_) ? ssNumeric : (style == ssAlphaNumeric ? ssAlphabetic : ssAlphaNoCase);
     keys.style[slot] = static_cast<signed char>(style);
@@ -591,7 +601,7 @@ void SortKeys::ReadRowKeys(Column& c, const std::vector<char>& wanted, RowKeys& 
       case KeyKind::None:
         break;
     }
-  }
+  });
 }
 
 bool SortKeys::SortOnKeys(int col, TSortDirection direction, int sign, bool full,

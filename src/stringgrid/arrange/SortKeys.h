@@ -61,7 +61,8 @@ class SortKeys {
   Column& ColumnOf(int col);
   size_t Slot(int row) const;
   QString ReadText(const Column& c, int row) const;
-  TSortStyle AutoStyleOf(const Column& c, int row, const QString& text) const;
+  // `bare`: the cell is known to have no properties object.
+  TSortStyle AutoStyleOf(const Column& c, int row, const QString& text, bool bare) const;
   const QString& Text(Column& c, int row);
   TSortStyle AutoStyle(Column& c, int row);
   bool NumberForm(Column& c, int row);

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "stringgrid/hints/HTMLHintWindow.h"
-#include "stringgrid/ProGrid.h"
+#include "stringgrid/CurrentCellKeeper.h"
 #include "stringgrid/ProUtil.h"
 #include "stringgrid/html/PsgHTMLE.h"
 
@@ -274,6 +274,8 @@ void TProStringGrid::MoveRow(int from, int to) {
     MoveRowInNodes(from, to);
     return;
   }
+  // The current row stays on its book (the moved one or one it passed), and the selection with it.
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   std::vector<RowCells> rows = std::move(Rows());
   std::vector<int> heights = AllRowHeights();
   RowCells moved = std::move(rows[static_cast<size_t>(from)]);
@@ -286,10 +288,7 @@ void TProStringGrid::MoveRow(int from, int to) {
   }
   SetRowsAndHeights(std::move(rows), heights);
   UpdateCellControls();
-  // The current row stays on its book (the moved one or one it passed), and the selection with it.
-  const int cur = Row();
-  const int now = cur == from ? to : from < cur && cur <= to ? cur - 1 : to <= cur && cur < from ? cur + 1 : cur;
-  if (now != cur) FollowCurrentCell(Col(), now);
+  keep.Restore();
   if (OnRowMoved) OnRowMoved(this, from, to);
 }
 

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "stringgrid/hints/HTMLHintWindow.h"
-#include "stringgrid/ProGrid.h"
+#include "stringgrid/CurrentCellKeeper.h"
 #include "stringgrid/editing/ProGridEditors.h"
 #include "stringgrid/editing/ProInplaceEdit.h"
 #include "stringgrid/ProUtil.h"
@@ -324,8 +324,11 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
         viewport()->update();
       }
     } else {
+      // Nodes above may close (ExpandOne) and move the clicked one: it is found by its record.
+      const quint64 clicked = MouseActions.MoveRowOnNodeClick ? RowRecordId(RealRowIndex(node)) : 0;
       ToggleNodeByUser(node);
-      if (MouseActions.MoveRowOnNodeClick && node < RowCount()) FollowCurrentCell(Col(), node);
+      const RecordPlace now = PlaceOfRow(clicked);
+      if (MouseActions.MoveRowOnNodeClick && now.shown) FollowCurrentCell(Col(), now.row);
     }
     glyphPress_ = true;
     suppressClickSort_ = true;
@@ -508,6 +511,7 @@ QPair<int, int> TProStringGrid::VertProportional() const {
 void TProStringGrid::MoveColumn(int from, int to) {
   if (from == to || from < 0 || to < 0 || from >= ColCount() || to >= ColCount()) return;
   AdoptCellControls();
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   std::vector<int> widths;
   for (int c = 0; c < ColCount(); ++c) widths.push_back(ColWidths(c));
   for (RowCells& cells : Rows()) {
@@ -532,37 +536,15 @@ void TProStringGrid::MoveColumn(int from, int to) {
     for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
   }
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
-  // The column's first index travels with it, so the order the columns had can be told.
-  if (static_cast<int>(columnOrder_.size()) != ColCount()) ResetColumnOrder();
-  const int first = columnOrder_[static_cast<size_t>(from)];
-  columnOrder_.erase(columnOrder_.begin() + from);
-  columnOrder_.insert(columnOrder_.begin() + to, first);
-  // What names a column by its index (the sort mark, the shown sort indexes, the current
-  // column) follows it: the moved one lands on `to`, those between step toward `from`.
-  const auto follow = [from, to](int col) {
-    if (col == from) return to;
-    if (from < col && col <= to) return col - 1;
-    if (to <= col && col < from) return col + 1;
-    return col;
-  };
-  SortSettings.Column = follow(SortSettings.Column);
-  for (TFilterData& f : Filter)
-    if (f.Column >= 0) f.Column = follow(f.Column);
-  if (SortSettings.IndexShow) {
-    for (int i = 0; i < SortIndexes.Count(); ++i) {
-      const unsigned direction = static_cast<unsigned>(SortIndexes.Item(i)) & TSortIndexList::kDescending;
-      SortIndexes.SetItem(i, static_cast<int>(static_cast<unsigned>(follow(SortIndexes.SortColumn(i))) | direction));
-    }
-  }
-  if (follow(Col()) != Col()) FollowCurrentCell(follow(Col()), Row());
-  // The column's record (its pick, its sub-grouping) goes with it.
-  const std::vector<int> idsBefore = ColumnIds();
+  // The column's record (its pick, sub-grouping, group titles and first index) goes with it, and
+  // what names a column by its index follows.
+  const ColumnNames names = NoteColumnNames();
   const ColumnRecord record = columns_[static_cast<size_t>(from)];
   columns_.erase(columns_.begin() + from);
   columns_.insert(columns_.begin() + to, record);
   if (!CellControls.empty()) UpdateCellControls();
-  GroupColumnMoved(from, to);
-  SubHeadersFollowColumns(idsBefore);
+  FollowColumnNames(names);
+  keep.Restore();
   if (OnColumnMoved) OnColumnMoved(this, from, to);
   viewport()->update();
 }

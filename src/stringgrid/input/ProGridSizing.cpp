@@ -140,7 +140,7 @@ void TProStringGrid::SizeChanged(int oldColCount, int oldRowCount) {
   TBaseGrid::SizeChanged(oldColCount, oldRowCount);
   // Columns come and go at the end here (InsertCols and RemoveCols have placed theirs).
   if (static_cast<int>(columns_.size()) > ColCount()) columns_.resize(static_cast<size_t>(ColCount()));
-  if (static_cast<int>(columnOrder_.size()) != ColCount()) ResetColumnOrder();
+  if (oldColCount != ColCount()) ResetColumnOrder();
   if (ColumnSize.Stretch && ColumnSize.StretchColumn < ColCount()) StretchColumn(ColumnSize.StretchColumn);
   UpdateScrollBars();
 }

@@ -81,17 +81,33 @@ TEST(SortKeys, FlatSortsMatchThePlainComparison) {
     const bool ascending = roll(2) == 0;
     s.Direction = ascending ? sdAscending : sdDescending;
 
-    // The order the plain comparison gives, from the same merge sort.
-    std::vector<int> expected(static_cast<size_t>(rows));
-    std::iota(expected.begin(), expected.end(), 1);
-    MergeSortRows(expected, [&](int a, int b) { return g.CompareRows(col, a, b) * (ascending ? 1 : -1); });
-    QStringList want;
-    for (int r : expected) want << QString::number(r);
-
+    // The rows' identities in the order the plain comparison gives, from the same merge sort,
+    // and as the grid holds them.
+    auto plainOrder = [&](int on, bool up) {
+      std::vector<int> expected(static_cast<size_t>(rows));
+      std::iota(expected.begin(), expected.end(), 1);
+      MergeSortRows(expected, [&](int a, int b) { return g.CompareRows(on, a, b) * (up ? 1 : -1); });
+      QStringList ids;
+      for (int r : expected) ids << g.ReadCellText(0, r);
+      return ids;
+    };
+    auto gridOrder = [&] {
+      QStringList ids;
+      for (int r = 1; r <= rows; ++r) ids << g.ReadCellText(0, r);
+      return ids;
+    };
+    const QStringList want = plainOrder(col, ascending);
     g.SortByColumn(col, ascending);
-    QStringList got;
-    for (int r = 1; r <= rows; ++r) got << g.ReadCellText(0, r);
-    ASSERT_EQ(got, want) << "seed " << seed << ", column " << col << (ascending ? " up" : " down");
+    ASSERT_EQ(gridOrder(), want) << "seed " << seed << ", column " << col << (ascending ? " up" : " down");
+
+    // The rows have moved, so their cells no longer lie in row order; a second sort reads them
+    // where they lie and still gives the plain comparison's order.
+    const int again = 1 + roll(cols);
+    const bool up = roll(2) == 0;
+    s.Direction = up ? sdAscending : sdDescending;
+    const QStringList wantAgain = plainOrder(again, up);
+    g.SortByColumn(again, up);
+    ASSERT_EQ(gridOrder(), wantAgain) << "seed " << seed << ", then column " << again << (up ? " up" : " down");
   }
 }
 

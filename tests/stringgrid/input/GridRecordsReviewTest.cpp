@@ -565,21 +565,20 @@ TEST(GridRecordsReview, AnAppendedFileLandsWholeBesideTheShelf) {
   }
 }
 
-// 99 typed over 聊斋's price, the editor still open, while the program moves rows or columns: Enter
-// writes 99 into 聊斋's price and nowhere else; with 聊斋 itself hidden meanwhile, no cell takes it.
+// 99 typed over 聊斋's price, the editor still open, while the program moves rows or columns, or
+// hides 聊斋 itself: the 99 goes into 聊斋's price and nowhere else.
 TEST(GridRecordsReview, AnOpenEditStaysOnItsBook) {
   const struct Road {
     const char* name;
     std::function<void(TProStringGrid&)> change;
-    const char* price;  // 聊斋's, after Enter
   } roads[] = {
-      {"HideRow(红楼梦)", [](TProStringGrid& g) { g.HideRow(g.RealRowIndex(RowOf(g, "红楼梦"))); }, "99"},
-      {"MoveRow(红楼梦, last)", [](TProStringGrid& g) { g.MoveRow(RowOf(g, "红楼梦"), RowOf(g, "镜花缘")); }, "99"},
-      {"InsertRows(1)", [](TProStringGrid& g) { g.InsertRows(1, 1); }, "99"},
-      {"RemoveRows(红楼梦)", [](TProStringGrid& g) { g.RemoveRows(RowOf(g, "红楼梦"), 1); }, "99"},
-      {"InsertCols(1)", [](TProStringGrid& g) { g.InsertCols(1, 1); }, "99"},
-      {"MoveColumn(价格, 4)", [](TProStringGrid& g) { g.MoveColumn(ColOf(g, "价格"), 4); }, "99"},
-      {"HideRow(聊斋)", [](TProStringGrid& g) { g.HideRow(g.RealRowIndex(RowOf(g, "聊斋"))); }, "26"},
+      {"HideRow(红楼梦)", [](TProStringGrid& g) { g.HideRow(g.RealRowIndex(RowOf(g, "红楼梦"))); }},
+      {"MoveRow(红楼梦, last)", [](TProStringGrid& g) { g.MoveRow(RowOf(g, "红楼梦"), RowOf(g, "镜花缘")); }},
+      {"InsertRows(1)", [](TProStringGrid& g) { g.InsertRows(1, 1); }},
+      {"RemoveRows(红楼梦)", [](TProStringGrid& g) { g.RemoveRows(RowOf(g, "红楼梦"), 1); }},
+      {"InsertCols(1)", [](TProStringGrid& g) { g.InsertCols(1, 1); }},
+      {"MoveColumn(价格, 4)", [](TProStringGrid& g) { g.MoveColumn(ColOf(g, "价格"), 4); }},
+      {"HideRow(聊斋)", [](TProStringGrid& g) { g.HideRow(g.RealRowIndex(RowOf(g, "聊斋"))); }},
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
@@ -591,11 +590,11 @@ TEST(GridRecordsReview, AnOpenEditStaysOnItsBook) {
     road.change(g);
     e.Key(Qt::Key_Return);
     g.UnHideAllRows();
-    EXPECT_EQ(S(g.ReadCellText(ColOf(g, "价格"), RowOf(g, "聊斋"))), road.price);
+    EXPECT_EQ(S(g.ReadCellText(ColOf(g, "价格"), RowOf(g, "聊斋"))), "99");
     int written = 0;
     for (int c = 0; c < g.ColCount(); ++c)
       for (int r = g.FixedRows(); r < g.RowCount(); ++r) written += g.ReadCellText(c, r) == "99" ? 1 : 0;
-    EXPECT_EQ(written, std::string(road.price) == "99" ? 1 : 0);
+    EXPECT_EQ(written, 1);
   }
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+// Keeps the current cell and the selection's anchor on their row records and columns while an
+// operation changes the rows or columns under them.
+#include <QPoint>
+#include <QRect>
+
+#include "stringgrid/ProGrid.h"
+
+namespace stringgrid {
+
+class TProStringGrid::CurrentCellKeeper {
+ public:
+  // How the current cell is put back at the end:
+  //  Follow: onto its record's row and its column (a record hidden now: the nearest row shown
+  //    above it, its group's header; one gone: the row now at its old place); while the current
+  //    cell keeps its place a range stays, running from the anchor's record to it.
+  //  Collapse: the same place, the selection always the current cell alone.
+  //  FirstRow: the first data row, the column followed, the selection the current cell alone.
+  //  Place: the row it stood on (within the rows left), the column followed, the selection the
+  //    current cell alone.
+  //  Carry: as Follow, and a selection of one row goes along with the current cell.
+  //  StayPut: the current cell and the selection keep their places.
+  enum Policy { Follow, Collapse, FirstRow, Place, Carry, StayPut };
+  CurrentCellKeeper(TProStringGrid& grid, Policy policy);
+  ~CurrentCellKeeper() { Restore(); }
+  CurrentCellKeeper(const CurrentCellKeeper&) = delete;
+  CurrentCellKeeper& operator=(const CurrentCellKeeper&) = delete;
+
+  void SetPolicy(Policy policy) { policy_ = policy; }
+  // The current row goes no lower than this display row (the rows before the footers).
+  void SetLastRow(int row) { lastRow_ = row; }
+  // The current cell goes to this display row instead of its record's (a row inserted there).
+  void PutCurrentOn(int row) { putOn_ = row; }
+  // Where the current cell's record stands now (shown, hidden or gone).
+  RecordPlace CurrentRecord() const;
+  // Puts the current cell and the anchor back now; the keeper is done.
+  void Restore();
+
+ private:
+  struct Mark {
+    quint64 row = 0;  // the row record's id; 0 when there was no record
+    int colId = 0;    // the column's lasting id
+    QPoint place;     // where it stood when noted
+  };
+  TProStringGrid& g_;
+  Policy policy_;
+  bool outer_ = false, done_ = false, noted_ = false;
+  Mark current_, anchor_;
+  QRect range_;
+  int lastRow_ = -1, putOn_ = -1;
+};
+
+}  // namespace stringgrid

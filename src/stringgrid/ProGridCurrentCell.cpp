@@ -1,0 +1,121 @@
+// The current cell and the selection's anchor kept on their row records and columns through the
+// operations that change the rows or columns.
+#include <algorithm>
+
+#include "stringgrid/CurrentCellKeeper.h"
+
+namespace stringgrid {
+
+quint64 TProStringGrid::RowRecordId(int realRow) {
+  RowCells* record = RowRecordAt(realRow);
+  if (!record) return 0;
+  if (record->id == 0) record->id = ++lastRowId_;
+  return record->id;
+}
+
+TProStringGrid::RecordPlace TProStringGrid::PlaceOfRow(quint64 id) const {
+  RecordPlace place;
+  if (id == 0) return place;
+  const std::vector<RowCells>& rows = Rows();
+  for (size_t d = 0; d < rows.size(); ++d) {
+    if (rows[d].id != id) continue;
+    place.row = static_cast<int>(d);
+    place.shown = true;
+    return place;
+  }
+  for (const TGridItem& item : hiddenRows_) {
+    if (item.Items.id != id) continue;
+    // The rows shown before it, less one: the nearest row shown above it.
+    place.row = DisplRowIndex(item.Idx) - 1;
+    place.hidden = true;
+    return place;
+  }
+  return place;
+}
+
+TProStringGrid::CurrentCellKeeper::CurrentCellKeeper(TProStringGrid& grid, Policy policy) : g_(grid), policy_(policy) {
+  // An open editor names its cell by index: what was typed is stored (or, refused, taken back)
+  // before the rows or columns move under it, not later into whatever cell then holds the index.
+  if (g_.keepingCurrentCell_ == 0 && g_.editingActive_ && !g_.EndEdit()) g_.CancelEdit();
+  outer_ = g_.keepingCurrentCell_++ == 0;
+  if (!outer_ || g_.RowCount() == 0 || g_.ColCount() == 0) return;
+  const auto mark = [&](const QPoint& cell) {
+    Mark m;
+    m.place = cell;
+    if (cell.y() >= 0 && cell.y() < g_.RowCount()) m.row = g_.RowRecordId(g_.RealRowIndex(cell.y()));
+    if (cell.x() >= 0 && cell.x() < g_.ColCount()) m.colId = g_.ColumnAt(cell.x()).id;
+    return m;
+  };
+  const QPoint current(g_.Col(), g_.Row());
+  range_ = g_.SelectedCells();
+  current_ = mark(current);
+  // A current cell the program moved outside the range starts a new one: it is its own anchor.
+  const QPoint anchor = range_.contains(current) ? g_.SelectionAnchor() : current;
+  anchor_ = anchor == current ? current_ : mark(anchor);
+  noted_ = true;
+}
+
+TProStringGrid::RecordPlace TProStringGrid::CurrentCellKeeper::CurrentRecord() const { return g_.PlaceOfRow(current_.row); }
+
+void TProStringGrid::CurrentCellKeeper::Restore() {
+  if (done_) return;
+  done_ = true;
+  --g_.keepingCurrentCell_;
+  if (!outer_ || !noted_ || policy_ == StayPut || g_.RowCount() == 0 || g_.ColCount() == 0) return;
+  const int firstRow = std::min(g_.FixedRows(), g_.RowCount() - 1);
+  // Never onto the footer rows: a header gone from below the last book leaves it on that book.
+  const int lastRow = std::max(firstRow, lastRow_ >= 0 ? std::min(lastRow_, g_.RowCount() - 1) : g_.DataRowEnd() - 1);
+  const int firstCol = std::min(g_.FixedCols(), g_.ColCount() - 1);
+  const auto colOf = [&](const Mark& m) {
+    const int c = g_.ColumnOf(m.colId);
+    return c >= 0 && c < g_.ColCount() ? c : std::clamp(m.place.x(), firstCol, g_.ColCount() - 1);
+  };
+  // A record gone from the grid leaves the current cell at its old place.
+  const auto rowOf = [&](const Mark& m) {
+    const RecordPlace p = g_.PlaceOfRow(m.row);
+    return std::clamp(p.shown || p.hidden ? p.row : m.place.y(), firstRow, lastRow);
+  };
+  const int col = colOf(current_);
+  const int row = putOn_ >= 0       ? std::clamp(putOn_, firstRow, lastRow)
+                  : policy_ == FirstRow ? firstRow
+                  : policy_ == Place    ? std::clamp(current_.place.y(), firstRow, lastRow)
+                                        : rowOf(current_);
+  const bool oneCell = range_.width() == 1 && range_.height() == 1;
+  const RecordPlace anchor = g_.PlaceOfRow(anchor_.row);
+  const int anchorCol = g_.ColumnOf(anchor_.colId);
+  const bool anchorShown = anchor.shown && anchorCol >= 0;
+  if (policy_ == Carry && range_.height() == 1 && !oneCell && anchorShown && !g_.selectionHidden_ &&
+      putOn_ < 0 && (row != g_.Row() || col != g_.Col())) {
+    // A row picked whole moves with its book.
+    g_.SetCol(col);
+    g_.SetRow(row);
+    g_.SetSelectedRange(QRect(range_.left(), row, range_.width(), 1), QPoint(anchorCol, row));
+    return;
+  }
+  const QRect now = g_.SelectedCells();
+  const bool inGrid = std::max(now.top(), now.bottom()) < g_.RowCount() && std::max(now.left(), now.right()) < g_.ColCount();
+  const bool follow = policy_ == Follow || policy_ == Carry;
+  if (!follow || putOn_ >= 0 || row != g_.Row() || col != g_.Col() || !inGrid) {
+    g_.FollowCurrentCell(col, row);
+    return;
+  }
+  // The current cell kept its place: a range runs from the anchor's record to it, each way the
+  // two kept their places keeping the range's extent.
+  if (oneCell || g_.selectionHidden_) return;
+  if (!anchorShown) {
+    g_.FollowCurrentCell(col, row);
+    return;
+  }
+  QRect next = range_;
+  if (anchor.row != anchor_.place.y() || row != current_.place.y()) {
+    next.setTop(std::min(anchor.row, row));
+    next.setBottom(std::max(anchor.row, row));
+  }
+  if (anchorCol != anchor_.place.x() || col != current_.place.x()) {
+    next.setLeft(std::min(anchorCol, col));
+    next.setRight(std::max(anchorCol, col));
+  }
+  if (next != now) g_.SetSelectedRange(next, QPoint(anchorCol, anchor.row));
+}
+
+}  // namespace stringgrid

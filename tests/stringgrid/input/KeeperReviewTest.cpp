@@ -1,0 +1,181 @@
+// The current cell kept on its book through the operations that move rows and columns, tried on
+// roads beside the usual ones: an editor open while the program changes the rows or the columns.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/support/EditingGrid.h"
+
+using namespace stringgrid;
+using stringgrid_test::EditingGrid;
+
+namespace {
+
+const char* const kHeadings[] = {"书名", "价格", "类别"};
+const char* const kShelf[][3] = {{"红楼梦", "45", "小说"}, {"西游记", "38", "小说"}, {"三国志", "60", "史书"},
+                                 {"史记", "19", "史书"},   {"聊斋", "26", "志怪"},   {"搜神记", "33", "志怪"}};
+
+// The six books under their headings in columns 1-3, shown, focused and editable.
+void FillShelf(TProStringGrid& g) {
+  g.resize(600, 400);
+  g.SetColCount(4);
+  g.SetRowCount(1 + static_cast<int>(std::size(kShelf)));
+  for (int c = 0; c < 3; ++c) g.WriteCellText(c + 1, 0, kHeadings[c]);
+  for (int r = 0; r < static_cast<int>(std::size(kShelf)); ++r)
+    for (int c = 0; c < 3; ++c) g.WriteCellText(c + 1, r + 1, kShelf[r][c]);
+}
+
+int ColOf(const TProStringGrid& g, const QString& heading) {
+  for (int c = 0; c < g.ColCount(); ++c)
+    if (g.ReadCellText(c, 0) == heading) return c;
+  return -1;
+}
+
+int RowOf(const TProStringGrid& g, const QString& title) {
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r)
+    if (g.ReadCellText(ColOf(g, "书名"), r) == title) return r;
+  return -1;
+}
+
+// Each book's price and category by its title, hidden rows shown first.
+std::map<std::string, std::string> Books(TProStringGrid& g) {
+  g.UnHideAllRows();
+  std::map<std::string, std::string> out;
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+    const QString title = g.ReadCellText(ColOf(g, "书名"), r);
+    if (title.isEmpty()) continue;
+    out[title.toStdString()] = (g.ReadCellText(ColOf(g, "价格"), r) + "|" + g.ReadCellText(ColOf(g, "类别"), r)).toStdString();
+  }
+  return out;
+}
+
+std::map<std::string, std::string> Shelf() {
+  std::map<std::string, std::string> out;
+  for (const auto& book : kShelf) out[book[0]] = std::string(book[1]) + "|" + book[2];
+  return out;
+}
+
+}  // namespace
+
+// 聊斋's price being typed, the program changes the rows or the columns around it: Enter stores
+// the price on 聊斋, Escape takes it back; no other book's cell takes the text or the old price.
+TEST(KeeperReview, AnEditorOpenWhileTheProgramMovesRowsOrColumnsKeepsToItsBook) {
+  const std::pair<const char*, std::function<void(TProStringGrid&)>> ops[] = {
+      {"HideRow above", [](TProStringGrid& g) { g.HideRow(1); }},
+      {"UnHideRow above", [](TProStringGrid& g) { g.UnHideRow(2); }},
+      {"InsertRows above", [](TProStringGrid& g) { g.InsertRows(1, 1); }},
+      {"RemoveRows above", [](TProStringGrid& g) { g.RemoveRows(1, 1); }},
+      {"MoveRow across", [](TProStringGrid& g) { g.MoveRow(6, 1); }},
+      {"InsertCols before", [](TProStringGrid& g) { g.InsertCols(1, 1); }},
+      {"MoveColumn", [](TProStringGrid& g) { g.MoveColumn(2, 1); }},
+  };
+  for (const auto& [name, op] : ops) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+      SCOPED_TRACE(std::string(name) + (key == Qt::Key_Return ? ", Enter" : ", Escape"));
+      EditingGrid e;
+      TProStringGrid& g = e.grid;
+      FillShelf(g);
+      if (std::string(name) == "UnHideRow above") g.HideRow(2);
+      QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.UnclippedCellRect(ColOf(g, "价格"), RowOf(g, "聊斋")).center());
+      e.Type("99");
+      ASSERT_NE(e.Focus(), &g);  // the editor has the keys
+      op(g);
+      e.Key(key);
+      std::map<std::string, std::string> expected = Shelf(), books = Books(g);
+      if (std::string(name) == "RemoveRows above") expected.erase("红楼梦");
+      // Escape may find the price stored already: the edit ended before the rows moved.
+      if (key == Qt::Key_Escape && books["聊斋"] == "99|志怪") expected["聊斋"] = "99|志怪";
+      if (key == Qt::Key_Return) expected["聊斋"] = "99|志怪";
+      EXPECT_EQ(books, expected);
+    }
+  }
+}
+
+// 聊斋's price current; the program inserts a row above it or takes out the column before it:
+// OnCellsChanged, fired by the change, reads the current cell on 聊斋's price, where the next key
+// acts.
+TEST(KeeperReview, OnCellsChangedReadsTheCurrentCellOnItsBook) {
+  const std::pair<const char*, std::function<void(TProStringGrid&)>> ops[] = {
+      {"InsertRows above", [](TProStringGrid& g) { g.InsertRows(1, 1); }},
+      {"InsertRows at the top", [](TProStringGrid& g) { g.InsertRows(g.FixedRows(), 2); }},
+      {"RemoveCols before", [](TProStringGrid& g) { g.RemoveCols(ColOf(g, "书名"), 1); }},
+  };
+  for (const auto& [name, op] : ops) {
+    SCOPED_TRACE(name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.SetGridOptions(g.GridOptions() & ~grid::goEditing);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.UnclippedCellRect(ColOf(g, "价格"), RowOf(g, "聊斋")).center());
+    QString seen;
+    g.OnCellsChanged = [&](TProStringGrid* grid, const QRect&) {
+      seen = grid->ReadCellText(grid->Col(), 0) + " " + grid->ReadCellText(grid->Col(), grid->Row());
+    };
+    op(g);
+    EXPECT_EQ(seen.toStdString(), "价格 26");
+    EXPECT_EQ((g.ReadCellText(g.Col(), 0) + " " + g.ReadCellText(g.Col(), g.Row())).toStdString(), "价格 26");
+  }
+}
+
+// Sorted by price, a row inserted at the current row is filled and the shelf sorted again from
+// OnCellsChanged: with MoveRowOnSort the new book stays current on its sorted place.
+TEST(KeeperReview, ASortInsideAnInsertKeepsItsOwnRule) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.SetGridOptions(g.GridOptions() & ~grid::goEditing);
+  g.Navigation.MoveRowOnSort = true;
+  g.SortByColumn(ColOf(g, "价格"), true);
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.UnclippedCellRect(ColOf(g, "书名"), RowOf(g, "聊斋")).center());
+  g.OnCellsChanged = [&](TProStringGrid* grid, const QRect& cells) {
+    if (cells.height() != 1) return;
+    grid->WriteCellText(ColOf(*grid, "书名"), cells.top(), "镜花缘");
+    grid->WriteCellText(ColOf(*grid, "价格"), cells.top(), "50");
+    grid->SortByColumn(ColOf(*grid, "价格"), true);
+  };
+  g.InsertRows(g.Row(), 1);
+  EXPECT_EQ(g.Row(), RowOf(g, "镜花缘"));
+  EXPECT_EQ(g.ReadCellText(ColOf(g, "书名"), g.Row()).toStdString(), "镜花缘");
+}
+
+// Grouped on 类别 (and sub-grouped on 价格) with the floating footer totalling 价格; the librarian
+// clicks the last group or sub-group header, then the headers go (UnGroup) or RemoveSubGroup: the current
+// row is a book, not the footer, and Ctrl+Delete takes that book and leaves the footer's total of
+// the books left.
+TEST(KeeperReview, TheCurrentRowStaysOffTheFloatingFooter) {
+  const std::pair<const char*, std::function<void(TProStringGrid&)>> ops[] = {
+      {"UnGroup", [](TProStringGrid& g) { g.UnGroup(); }},
+      {"RemoveSubGroup", [](TProStringGrid& g) { g.RemoveSubGroup(ColOf(g, "价格")); }},
+  };
+  for (const auto& [name, op] : ops) {
+    SCOPED_TRACE(name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.SetGridOptions((g.GridOptions() & ~grid::goEditing) | grid::goRowSelect);
+    g.Navigation.AllowDeleteRow = true;
+    g.SetRowCount(g.RowCount() + 1);
+    g.FloatingFooter.SetVisible(true);
+    g.GetCellProperties(ColOf(g, "价格"), g.RowCount() - 1)->CalcKind = 1;
+    g.RecalcFooter();
+    g.Group(ColOf(g, "类别"));
+    if (std::string(name) == "RemoveSubGroup") g.SubGroup(ColOf(g, "价格"));
+    int header = -1;
+    for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r)
+      if (g.IsNodeRow(r)) header = r;
+    ASSERT_GE(header, 0);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.UnclippedCellRect(1, header).center());
+    op(g);
+    EXPECT_LT(g.Row(), g.DataRowEnd());
+    e.Key(Qt::Key_Delete, Qt::ControlModifier);
+    double total = 0;
+    for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r)
+      if (!g.IsNodeRow(r) && !g.IsSummaryRow(r)) total += g.ReadCellText(ColOf(g, "价格"), r).toDouble();
+    EXPECT_EQ(g.DataRowEnd(), g.RowCount() - 1);
+    EXPECT_EQ(g.ReadCellText(ColOf(g, "价格"), g.RowCount() - 1).toStdString(), g.FormatFloat(total).toStdString());
+  }
+}
