@@ -3,6 +3,7 @@
 // operation changes the rows or columns under them.
 #include <QPoint>
 #include <QRect>
+#include <functional>
 
 #include "stringgrid/ProGrid.h"
 
@@ -31,6 +32,10 @@ class TProStringGrid::CurrentCellKeeper {
   void SetLastRow(int row) { lastRow_ = row; }
   // The current cell goes to this display row instead of its record's (a row inserted there).
   void PutCurrentOn(int row) { putOn_ = row; }
+  // A current cell or anchor on a row the operation takes out (a header, sub-header or summary
+  // for which `goes` holds) is noted on a book instead: under a header the first book of its
+  // group, on a summary the book above it (its group's last), as a librarian reads the group.
+  void NoteBooksForRowsGoing(const std::function<bool(const TCellGraphic&)>& goes);
   // Where the current cell's record stands now (shown, hidden or gone).
   RecordPlace CurrentRecord() const;
   // Puts the current cell and the anchor back now; the keeper is done.

@@ -146,6 +146,12 @@ void TProStringGrid::ApplyRowCount(int count, bool keepFooterLast) {
 }
 
 void TProStringGrid::SetColCount(int count) {
+  // Columns dropped at the end go as RemoveCols takes them: what names them goes or falls back.
+  if (count >= 0 && count < ColCount()) TakeOutColumns(count, ColCount() - count);
+  else ApplyColCount(count);
+}
+
+void TProStringGrid::ApplyColCount(int count) {
   TBaseGrid::SetColCount(count);
   if (fixedColAlways_ && askedFixedCols_ < ColCount() && TBaseGrid::FixedCols() != askedFixedCols_)
     TBaseGrid::SetFixedCols(askedFixedCols_);

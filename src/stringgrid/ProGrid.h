@@ -1568,6 +1568,11 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int askedFixedRows_ = 1, askedFixedCols_ = 1;
   // The row count setter; with `keepFooterLast` a floating footer row moves to the new last row.
   void ApplyRowCount(int count, bool keepFooterLast);
+  // The column count setter, columns dropped at the end already taken out.
+  void ApplyColCount(int count);
+  // Takes the columns col .. col + count - 1 out of the cells, the column records and what
+  // names them (group titles, sub-groupings, ColumnNames), then sets the count.
+  void TakeOutColumns(int col, int count);
   bool FooterRowShown() const { return FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow; }
   TColor fixedColor_ = clBtnFace;
   // The grid's own normal fixed-look colours (From, To, MirrorFrom, MirrorTo); clNone: the

@@ -55,6 +55,32 @@ TProStringGrid::CurrentCellKeeper::CurrentCellKeeper(TProStringGrid& grid, Polic
   noted_ = true;
 }
 
+void TProStringGrid::CurrentCellKeeper::NoteBooksForRowsGoing(const std::function<bool(const TCellGraphic&)>& goes) {
+  if (!noted_) return;
+  const auto graphic = [&](int realRow) -> const TCellGraphic* {
+    const RowCells* cells = g_.RowRecordAt(realRow);
+    return cells && !cells->empty() && (*cells)[0].props ? (*cells)[0].props->Graphic() : nullptr;
+  };
+  const auto book = [&](Mark& m) {
+    if (m.place.y() < g_.FixedRows() || m.place.y() >= g_.RowCount()) return;
+    int real = g_.RealRowIndex(m.place.y());
+    const TCellGraphic* g = graphic(real);
+    if (!g || !goes(*g)) return;
+    // Past the headers and summaries between (a sub-header under the group's header).
+    const int step = g->CellType == ctSummary ? -1 : 1;
+    for (real += step; real >= g_.FixedRows() && g_.RowRecordAt(real); real += step) {
+      const TCellGraphic* next = graphic(real);
+      if (next && (next->CellType == ctNode || next->CellType == ctSummary)) continue;
+      m.row = g_.RowRecordId(real);
+      return;
+    }
+  };
+  const bool same = anchor_.row == current_.row;
+  book(current_);
+  if (same) anchor_.row = current_.row;
+  else book(anchor_);
+}
+
 TProStringGrid::RecordPlace TProStringGrid::CurrentCellKeeper::CurrentRecord() const { return g_.PlaceOfRow(current_.row); }
 
 void TProStringGrid::CurrentCellKeeper::Restore() {

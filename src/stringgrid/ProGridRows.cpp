@@ -494,10 +494,20 @@ void TProStringGrid::RemoveCols(int col, int count) {
   count = std::min(count, ColCount() - col);
   AdoptCellControls();
   CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
-  MoveGroupTitlesOutOf(col, count);
   std::vector<int> widths;
   for (int c = 0; c < ColCount(); ++c) widths.push_back(ColWidths(c));
   widths.erase(widths.begin() + col, widths.begin() + col + count);
+  TakeOutColumns(col, count);  // before the widths, which stretch the stretched column
+  for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
+  for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
+  ResetColumnOrder();
+  keep.Restore();  // before OnCellsChanged, as for rows inserted
+  UpdateCellControls();
+  CellsChanged(QRect(col, 0, count, RowCount()));
+}
+
+void TProStringGrid::TakeOutColumns(int col, int count) {
+  MoveGroupTitlesOutOf(col, count);
   for (RowCells& cells : Rows()) cells.erase(cells.begin() + col, cells.begin() + col + count);
   for (TGridItem& item : hiddenRows_) {
     const size_t from = std::min<size_t>(col, item.Items.size());
@@ -506,14 +516,8 @@ void TProStringGrid::RemoveCols(int col, int count) {
   }
   const ColumnNames names = NoteColumnNames();
   columns_.erase(columns_.begin() + col, columns_.begin() + col + count);
-  SetColCount(ColCount() - count);
-  FollowColumnNames(names);  // before the widths, which stretch the stretched column
-  for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
-  for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
-  ResetColumnOrder();
-  keep.Restore();  // before OnCellsChanged, as for rows inserted
-  UpdateCellControls();
-  CellsChanged(QRect(col, 0, count, RowCount()));
+  ApplyColCount(ColCount() - count);
+  FollowColumnNames(names);
 }
 
 void TProStringGrid::ClearRect(int col1, int row1, int col2, int row2) {

@@ -779,8 +779,9 @@ void TProStringGrid::Group(int col) {
 void TProStringGrid::UnGroup() {
   if (GroupedColumn() <= 0) return;
   if (editingActive_ && !EndEdit()) return;
-  // The current cell stays on its book; one on a header goes to the row now at its place.
+  // The current cell stays on its book; one on a header goes to its group's first book.
   CurrentCellKeeper keep(*this, CurrentCellKeeper::Collapse);
+  keep.NoteBooksForRowsGoing([](const TCellGraphic& g) { return g.CellType == ctNode || g.CellType == ctSummary; });
   // The sub-groups hold their column's values in their headers: those go back first.
   for (std::vector<int> subs; !(subs = SubGroupedColumns()).empty();) RemoveSubGroup(subs.back());
   // Rows the filter left out are given back their values with the rest, then left out again.
@@ -1012,8 +1013,9 @@ void TProStringGrid::RemoveSubGroup(int col) {
   const int title = SubGroupTitleCol(col);
   ColumnAt(col).subGroupMade = 0;
   if (col < 1) return;
-  // The current cell stays on its book; one on a sub-header goes to the row now at its place.
+  // The current cell stays on its book; one on a sub-header goes to its sub-group's first book.
   CurrentCellKeeper keep(*this, CurrentCellKeeper::Collapse);
+  keep.NoteBooksForRowsGoing([col](const TCellGraphic& g) { return g.CellType == ctNode && g.CellVariant.toInt() == col; });
   ShowEveryRow();
   // Rows the filter left out are regrouped with the rest, then left out again; the footer
   // totals what is shown then.

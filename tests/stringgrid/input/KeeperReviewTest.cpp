@@ -179,3 +179,96 @@ TEST(KeeperReview, TheCurrentRowStaysOffTheFloatingFooter) {
     EXPECT_EQ(g.ReadCellText(ColOf(g, "价格"), g.RowCount() - 1).toStdString(), g.FormatFloat(total).toStdString());
   }
 }
+
+// What names 类别 by its index, the program then shrinks the column count past it: everything
+// falls back as when RemoveCols takes 类别, and a filter item on 类别 goes with it, so the filter
+// turned on shows every book instead of hiding them all.
+TEST(KeeperReview, AColumnCountShrunkDropsWhatNamesTheColumnsDropped) {
+  const auto name = [](TProStringGrid& g) {
+    const int col = ColOf(g, "类别");
+    g.Filter = {TFilterData{col, "小说"}};
+    g.SortSettings.Column = col;
+    g.SortSettings.IndexShow = true;
+    g.SortIndexes.SetValues({ColOf(g, "价格"), col});
+    g.UnsortableColumns.SetValues({col});
+    g.MergeColumns.SetValues({col});
+    g.FloatingFooter.SetColumn(col);
+    g.ColumnSize.StretchColumn = col;
+    g.SearchFooter.SearchColumn = col;
+  };
+  const auto state = [](const TProStringGrid& g) {
+    QStringList out;
+    for (const TFilterData& f : g.Filter) out << "filter " + QString::number(f.Column);
+    const auto list = [&](const char* what, const std::vector<int>& values) {
+      for (const int v : values) out << what + QString(" ") + QString::number(v);
+    };
+    list("sort index", g.SortIndexes.Values());
+    list("unsortable", g.UnsortableColumns.Values());
+    list("merged", g.MergeColumns.Values());
+    out << "sort " + QString::number(g.SortSettings.Column) << "footer " + QString::number(g.FloatingFooter.Column)
+        << "stretch " + QString::number(g.ColumnSize.StretchColumn) << "search " + QString::number(g.SearchFooter.SearchColumn);
+    return out.join(", ").toStdString();
+  };
+  EditingGrid removed, shrunk;
+  FillShelf(removed.grid);
+  FillShelf(shrunk.grid);
+  name(removed.grid);
+  name(shrunk.grid);
+  removed.grid.RemoveCols(ColOf(removed.grid, "类别"), 1);
+  shrunk.grid.SetColCount(ColOf(shrunk.grid, "类别"));
+  EXPECT_EQ(state(shrunk.grid), state(removed.grid));
+  EXPECT_EQ(state(shrunk.grid), "sort index 2, sort -1, footer 0, stretch -1, search -1");
+  shrunk.grid.SetFilterActive(true);
+  int shown = 0;
+  for (int r = shrunk.grid.FixedRows(); r < shrunk.grid.RowCount(); ++r)
+    if (!shrunk.grid.ReadCellText(ColOf(shrunk.grid, "书名"), r).isEmpty()) ++shown;
+  EXPECT_EQ(shown, static_cast<int>(std::size(kShelf)));
+}
+
+// Grouped on 类别, the librarian clicks a header (or a summary), then the headers go: the
+// current row is the book a librarian reads the group by, its first book under a header or
+// sub-header, its last above a summary, not the book that comes to stand at the old place.
+TEST(KeeperReview, AHeaderTakenOutLeavesTheCurrentCellOnItsGroupsBook) {
+  struct Case {
+    const char* name;
+    bool rowSelect, summary, sub;
+    const char* clickAbove;  // the header or summary clicked: the node row above this book, or
+    const char* clickBelow;  // the summary row below this one
+    const char* lands;
+  };
+  const Case cases[] = {
+      {"UnGroup from 小说's header", false, false, false, "红楼梦", nullptr, "红楼梦"},
+      {"UnGroup from 小说's header, goRowSelect", true, false, false, "红楼梦", nullptr, "红楼梦"},
+      {"UnGroup from 小说's header, with summaries", false, true, false, "红楼梦", nullptr, "红楼梦"},
+      {"UnGroup from 史书's summary", false, true, false, nullptr, "史记", "史记"},
+      {"UnGroup from 小说's header, sub-grouped", false, false, true, "红楼梦", nullptr, "红楼梦"},
+      {"RemoveSubGroup from 45's sub-header", true, false, true, "红楼梦", nullptr, "红楼梦"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.SetColCount(g.ColCount() + 1);  // 价格 is not the last column: it can be sub-grouped
+    g.WriteCellText(g.ColCount() - 1, 0, "备注");
+    g.SetGridOptions((g.GridOptions() & ~grid::goEditing) | (c.rowSelect ? grid::goRowSelect : 0));
+    g.Grouping.Summary = c.summary;
+    g.Group(ColOf(g, "类别"));
+    if (c.sub) g.SubGroup(ColOf(g, "价格"));
+    int row = -1;
+    if (c.clickAbove) {
+      // 小说's header itself when UnGroup, the sub-header right above the book when RemoveSubGroup.
+      row = RowOf(g, c.clickAbove) - 1;
+      if (std::string(c.name).starts_with("UnGroup"))
+        while (row > g.FixedRows() && !(g.IsNodeRow(row) && g.RowNodeLevel(row) == g.RowNodeLevel(g.FixedRows()))) --row;
+    } else {
+      row = RowOf(g, c.clickBelow) + 1;
+    }
+    ASSERT_TRUE(g.IsNodeRow(row) || g.IsSummaryRow(row));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.UnclippedCellRect(ColOf(g, "价格"), row).center());
+    ASSERT_EQ(g.Row(), row);
+    if (std::string(c.name).starts_with("UnGroup")) g.UnGroup();
+    else g.RemoveSubGroup(ColOf(g, "价格"));
+    EXPECT_EQ(g.ReadCellText(ColOf(g, "书名"), g.Row()).toStdString(), c.lands);
+  }
+}
