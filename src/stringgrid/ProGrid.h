@@ -1594,10 +1594,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString savedCellText_;
   int notedCol_ = -1, notedRow_ = -1;
   QString notedText_;
-  // The edited cell's lasting name: rows and columns moved while the editor is open leave the edit
-  // on its own cell (false when the cell is no longer shown).
-  quint64 notedCellId_ = 0;
-  bool FollowEditedCell();
   int zoom_ = 0;
   bool suppressClickSort_ = false;
   QPoint pressCell_{-1, -1};

@@ -48,17 +48,6 @@ void TProStringGrid::NoteEditCell(int col, int row) {
   notedRow_ = row;
   const QPoint b = BaseCell(col, row);
   notedText_ = ReadRawCellText(b.x(), b.y());
-  notedCellId_ = CellIdentity(b.x(), b.y());
-}
-
-bool TProStringGrid::FollowEditedCell() {
-  int col = notedCol_, row = notedRow_;
-  if (notedCellId_ == 0 || !FindCellIdentity(notedCellId_, col, row)) return notedCellId_ == 0;
-  if (BaseCell(notedCol_, notedRow_) != QPoint(col, row)) {
-    notedCol_ = col;
-    notedRow_ = row;
-  }
-  return true;
 }
 
 QString TProStringGrid::GetCurrentCellText() const {
@@ -187,9 +176,6 @@ bool TProStringGrid::ValidateCell(const QString& newText) { return ValidateEdit(
 bool TProStringGrid::ValidateEdit(const QString& newText, bool wide) {
   if (!EditPending || validating_) return true;
   EditPending = false;
-  // A cell no longer shown (its row hidden or taken out while the editor was open) takes nothing,
-  // and no other cell takes the text in its place.
-  if (!FollowEditedCell()) return true;
   validating_ = true;
   const int col = notedCol_, row = notedRow_;
   if (newText == notedText_) {
@@ -295,9 +281,7 @@ void TProStringGrid::CancelEdit() {
   ending_ = false;
 }
 
-void TProStringGrid::RestoreEditText() {
-  if (FollowEditedCell()) WriteCellText(notedCol_, notedRow_, savedCellText_);
-}
+void TProStringGrid::RestoreEditText() { WriteCellText(notedCol_, notedRow_, savedCellText_); }
 
 namespace {
 

@@ -566,7 +566,8 @@ TEST(GridRecordsReview, AnAppendedFileLandsWholeBesideTheShelf) {
 }
 
 // 99 typed over 聊斋's price, the editor still open, while the program moves rows or columns, or
-// hides 聊斋 itself: the 99 goes into 聊斋's price and nowhere else.
+// hides 聊斋 itself: the 99 goes into 聊斋's price and nowhere else (the operation ends the edit
+// first).
 TEST(GridRecordsReview, AnOpenEditStaysOnItsBook) {
   const struct Road {
     const char* name;
