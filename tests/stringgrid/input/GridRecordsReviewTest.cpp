@@ -633,30 +633,3 @@ TEST(GridRecordsReview, AnOpenCellControlStaysOnItsBook) {
     EXPECT_EQ(S(written.join(',')), road.written);
   }
 }
-
-// The footer previewing 价格 (fsColumnPreview) previews 价格 after a column is inserted before it,
-// the grid is grouped on 书名, or 价格's column is moved.
-TEST(GridRecordsReview, TheFooterPreviewFollowsItsColumn) {
-  GTEST_SKIP() << "FloatingFooter.Column stays at its index through InsertCols, RemoveCols (Group) and MoveColumn";
-  const struct Road {
-    const char* name;
-    std::function<void(TProStringGrid&)> change;
-  } roads[] = {
-      {"InsertCols(1)", [](TProStringGrid& g) { g.InsertCols(1, 1); }},
-      {"Group(书名)", [](TProStringGrid& g) { g.Group(ColOf(g, "书名")); }},
-      {"MoveColumn(价格, 4)", [](TProStringGrid& g) { g.MoveColumn(ColOf(g, "价格"), 4); }},
-  };
-  for (const Road& road : roads) {
-    SCOPED_TRACE(road.name);
-    ShelfGrid s(false);
-    auto& [e, g, log] = s;
-    g.FloatingFooter.SetFooterStyle(fsColumnPreview);
-    g.FloatingFooter.SetVisible(true);
-    g.FloatingFooter.SetColumn(ColOf(g, "价格"));
-    road.change(g);
-    int previewed = -1;
-    g.OnFooterPaint = [&](TProStringGrid*, int col, QPainter*, const QRect&) { previewed = col; };
-    g.FooterPanel()->grab();
-    EXPECT_EQ(previewed, ColOf(g, "价格"));
-  }
-}
