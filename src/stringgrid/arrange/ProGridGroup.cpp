@@ -244,10 +244,16 @@ void TProStringGrid::ContractNode(int row) {
 void TProStringGrid::ExpandNodeOne(int row) {
   CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   if (CellNode.ExpandOne && IsNodeRow(row)) {
-    // Nodes above close and move the row: it is found again by its graphic.
+    // Nodes above close and move the row: it is found again by its graphic. The nodes it lies in
+    // stay open, or closing them would hide the node being opened (a sub-group in its group).
     const TCellGraphic* target = GetGraphicOfCell(0, row);
+    const int targetReal = RealRowIndex(row);
+    const auto holdsTarget = [&](int r) {
+      const int real = RealRowIndex(r), span = NodeSpan(r);
+      return span > 0 && real < targetReal && targetReal <= real + span - 1;
+    };
     for (int r = FixedRows(); r < RowCount(); ++r) {
-      if (IsNodeRow(r) && GetGraphicOfCell(0, r) != target && !IsContractedNode(r)) ContractNode(r);
+      if (IsNodeRow(r) && GetGraphicOfCell(0, r) != target && !IsContractedNode(r) && !holdsTarget(r)) ContractNode(r);
     }
     for (int r = FixedRows(); r < RowCount(); ++r) {
       if (GetGraphicOfCell(0, r) == target) row = r;

@@ -272,3 +272,30 @@ TEST(KeeperReview, AHeaderTakenOutLeavesTheCurrentCellOnItsGroupsBook) {
     EXPECT_EQ(g.ReadCellText(ColOf(g, "书名"), g.Row()).toStdString(), c.lands);
   }
 }
+
+// Under ExpandOne a click on a closed sub-group's glyph opens it and makes it current: the group it
+// lies in stays open, as closing it would hide the sub-group being opened.
+TEST(KeeperReview, OpeningASubGroupUnderExpandOneKeepsItsGroupOpen) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.SetColCount(g.ColCount() + 1);  // 价格 is not the last column: it can be sub-grouped
+  g.WriteCellText(g.ColCount() - 1, 0, "备注");
+  g.SetGridOptions(g.GridOptions() & ~grid::goEditing);
+  g.Group(ColOf(g, "类别"));
+  g.SubGroup(ColOf(g, "价格"));
+  g.CellNode.ExpandOne = true;
+  g.MouseActions.MoveRowOnNodeClick = true;
+  const int sub = RowOf(g, "西游记") - 1;  // the sub-header of 38 under 小说
+  ASSERT_TRUE(g.IsNodeRow(sub));
+  g.ContractNode(sub);
+  ASSERT_EQ(RowOf(g, "西游记"), -1);
+  const QRect cell = g.UnclippedCellRect(0, sub);
+  const int indent = g.CellNode.NodeIndent();
+  const QPoint glyph(cell.left() + (g.RowNodeLevel(sub) - 1) * indent + indent / 2 + 2, cell.center().y());
+  ASSERT_TRUE(g.IsInNodeGlyph(sub, glyph.x() - cell.left()));
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, glyph);
+  ASSERT_NE(RowOf(g, "西游记"), -1);
+  EXPECT_EQ(g.Row(), RowOf(g, "西游记") - 1);
+  EXPECT_EQ(RowOf(g, "红楼梦"), -1);  // the other sub-group of 小说 closed
+}
