@@ -103,8 +103,19 @@ void TProGridUndoRedo::Apply(const TUndoRedoItem& item, bool undo) {
   if (event) event(this, grid_, col, row, item.OrigValue, item.Value);
 }
 
+bool TProGridUndoRedo::StepWaits(bool undo) const {
+  if (!grid_) return false;
+  int at = position_, depth = 0;
+  do {
+    const TUndoRedoItem& item = items_[static_cast<size_t>(undo ? --at : at++)];
+    if (item.SequenceStart || item.SequenceStop) depth += item.SequenceStop == undo ? 1 : -1;
+    else if (grid_->CellGroupedAway(item.CellId)) return true;
+  } while (depth > 0 && (undo ? at > 0 : at < static_cast<int>(items_.size())));
+  return false;
+}
+
 void TProGridUndoRedo::Undo() {
-  if (!CanUndo()) return;
+  if (!CanUndo() || StepWaits(true)) return;
   int depth = 0;
   do {
     const TUndoRedoItem& item = items_[static_cast<size_t>(--position_)];
@@ -117,7 +128,7 @@ void TProGridUndoRedo::Undo() {
 }
 
 void TProGridUndoRedo::Redo() {
-  if (!CanRedo()) return;
+  if (!CanRedo() || StepWaits(false)) return;
   int depth = 0;
   do {
     const TUndoRedoItem& item = items_[static_cast<size_t>(position_++)];

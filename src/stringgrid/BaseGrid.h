@@ -122,6 +122,9 @@ class TProGridUndoRedo : public QObject {
 
  private:
   void Append(TUndoRedoItem item, bool mayDrop);
+  // A step with a cell of the grouped column waits in the log, untouched, for UnGroup: while
+  // grouped that cell is its group's title, and writing it would move the book.
+  bool StepWaits(bool undo) const;
   void Apply(const TUndoRedoItem& item, bool undo);
   std::vector<TUndoRedoItem> items_;
   TBaseGrid* grid_ = nullptr;
@@ -247,6 +250,8 @@ class TBaseGrid : public grid::TCustomGrid {
   // Writes a text into the named cell where the grid keeps it aside (a hidden row), giving its
   // column and real row; false when no such cell is kept.
   virtual bool WriteKeptCell(quint64 id, const QString& text, int& col, int& row) { return false; }
+  // Whether the named cell is out of the grid while its column is grouped.
+  virtual bool CellGroupedAway(quint64 id) const { return false; }
   // The undo log wrote cells back: what the grid works out from its cells follows them.
   virtual void CellsRestored() {}
   // The undo log writes a logged value back into a cell.
