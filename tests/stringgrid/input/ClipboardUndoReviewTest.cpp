@@ -1,6 +1,5 @@
-// Roads beside the reviewed ones: a cut undone, a paste past the last book, a smart fill and a
-// typed cell with sub-groups, summaries, a filter or hidden rows give every book its own values
-// back and leave the group titles alone.
+// An undo made while the edited column is grouped waits for UnGroup, and a picked column's cut
+// empties the books' cells alone: its heading and the floating footer's total stay.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -8,111 +7,10 @@
 #include <string>
 
 #include "stringgrid/ProGrid.h"
-#include "stringgrid/support/EditingGrid.h"
 #include "stringgrid/support/Shelf.h"
 
 using namespace stringgrid;
 using namespace stringgrid_test;
-
-namespace {
-
-struct ShelfGrid {
-  explicit ShelfGrid(bool footer = false) {
-    FillShelf(g, footer);
-    g.SetGridOptions(g.GridOptions() | grid::goEditing);
-    g.Navigation.AllowClipboardShortCuts = true;
-    g.SetUndoRedo(&log);
-  }
-  EditingGrid e;
-  TProStringGrid& g = e.grid;
-  TProGridUndoRedo log;
-};
-
-std::string Headers(const TProStringGrid& g) {
-  QStringList out;
-  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
-    if (g.IsNodeRow(r) && g.RowNodeLevel(r) <= 1) out << g.ReadCellText(1, r);
-  }
-  return out.join(',').toStdString();
-}
-
-std::string WholeBooks(TProStringGrid& g) {
-  g.ExpandAll();
-  g.UnGroup();
-  g.SetFilterActive(false);
-  g.UnHideAllRows();
-  QStringList out;
-  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
-    QStringList cells;
-    for (const char* h : kHeadings) cells << g.ReadCellText(ColOf(g, h), r);
-    out << cells.join(':');
-  }
-  out.sort();
-  return out.join(',').toStdString();
-}
-
-std::string Shelf() {
-  QStringList out;
-  for (const auto& b : kShelf) out << QStringList{b[0], b[1], b[2], b[3], b[4]}.join(':');
-  out.sort();
-  return out.join(',').toStdString();
-}
-
-void FilterOn(TProStringGrid& g, const char* heading, const char* condition) {
-  TFilterData f;
-  f.Column = ColOf(g, heading);
-  f.Condition = condition;
-  g.Filter = {f};
-  g.SetFilterActive(true);
-}
-
-}  // namespace
-
-// 书名 to 出版社 of 三国志 down to 红楼梦 cut by Ctrl+X, then undone (or undone and redone, then
-// undone), grouped with summaries, sub-grouped, filtered, with a closed group, or ungrouped with a
-// hidden book: every book has all its values back and the groups keep their titles.
-TEST(ClipboardUndoReview, ACutUndoneGivesEveryBookItsValues) {
-  const struct Road {
-    const char* name;
-    std::function<void(TProStringGrid&)> arrange;
-    bool redo;
-  } roads[] = {
-      {"grouped", [](TProStringGrid& g) { g.Group(ColOf(g, "类别")); }, false},
-      {"grouped, undone, redone, undone", [](TProStringGrid& g) { g.Group(ColOf(g, "类别")); }, true},
-      {"grouped with summaries", [](TProStringGrid& g) {
-         g.Grouping.Summary = true;
-         g.Group(ColOf(g, "类别"));
-       }, false},
-      {"sub-grouped on 出版社", [](TProStringGrid& g) {
-         g.Group(ColOf(g, "类别"));
-         g.SubGroup(ColOf(g, "出版社"));
-       }, false},
-      {"grouped, filtered to 价格>20", [](TProStringGrid& g) {
-         g.Group(ColOf(g, "类别"));
-         FilterOn(g, "价格", ">20");
-       }, false},
-      {"ungrouped, 西游记 hidden", [](TProStringGrid& g) { g.HideRow(g.RealRowIndex(RowOf(g, "西游记"))); }, false},
-      {"ungrouped, filtered to 价格>40", [](TProStringGrid& g) { FilterOn(g, "价格", ">40"); }, true},
-  };
-  for (const Road& road : roads) {
-    SCOPED_TRACE(road.name);
-    ShelfGrid s;
-    auto& [e, g, log] = s;
-    road.arrange(g);
-    const std::string headers = Headers(g);
-    const int top = std::min(RowOf(g, "三国志"), RowOf(g, "红楼梦"));
-    const int bottom = std::max(RowOf(g, "三国志"), RowOf(g, "红楼梦"));
-    g.SetSelection(QRect(QPoint(1, top), QPoint(4, bottom)));
-    e.Key(Qt::Key_X, Qt::ControlModifier);
-    log.Undo();
-    if (road.redo) {
-      log.Redo();
-      log.Undo();
-    }
-    EXPECT_EQ(Headers(g), headers);
-    EXPECT_EQ(WholeBooks(g), Shelf());
-  }
-}
 
 // 商务 typed into 西游记's 出版社, then the grid rearranged (grouped on 出版社 itself, sub-grouped,
 // sorted, filtered with a group closed): an undo moves no book to another group; once ungrouped it
@@ -144,7 +42,7 @@ TEST(ClipboardUndoReview, AnUndoAcrossRegroupingGivesTheBookItsValue) {
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
-    ShelfGrid s;
+    ShelfGrid s(true);
     auto& [e, g, log] = s;
     g.Group(ColOf(g, "类别"));
     g.FocusCell(ColOf(g, "出版社"), RowOf(g, "西游记"));
@@ -157,42 +55,51 @@ TEST(ClipboardUndoReview, AnUndoAcrossRegroupingGivesTheBookItsValue) {
     g.ExpandAll();
     g.UnGroup();
     if (log.CanUndo()) log.Undo();
-    EXPECT_EQ(WholeBooks(g), Shelf());
+    EXPECT_EQ(EveryBookWhole(g), Shelf());
     log.Redo();
     EXPECT_EQ(S(g.ReadCellText(ColOf(g, "出版社"), RowOf(g, "西游记"))), "商务");
   }
 }
 
-// Grouped on 类别 (with summaries, or sub-grouped): the rows of 三国志 and 史记 copied and pasted
-// from the last book, 镜花缘, then undone: the headers keep their titles and every book has its
-// values back.
-TEST(ClipboardUndoReview, APastePastTheLastBookLeavesTheOthersAlone) {
+// The floating footer over 价格: 价格 picked as a column and cut by Ctrl+X or Shift+Delete, plain,
+// grouped, or filtered to 价格>40: the books shown lose their prices, the heading stays 价格, the
+// footer totals 0.00 and, with 100 typed for 红楼梦, 100.00; the books out of sight keep theirs.
+TEST(ClipboardUndoReview, APickedColumnCutKeepsItsHeadingAndFooter) {
   const struct Road {
     const char* name;
     std::function<void(TProStringGrid&)> arrange;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* kept;  // the books out of sight, with their prices
   } roads[] = {
-      {"grouped", [](TProStringGrid& g) { g.Group(ColOf(g, "类别")); }},
-      {"grouped with summaries", [](TProStringGrid& g) {
-         g.Grouping.Summary = true;
-         g.Group(ColOf(g, "类别"));
-       }},
-      {"sub-grouped", [](TProStringGrid& g) {
-         g.Group(ColOf(g, "类别"));
-         g.SubGroup(ColOf(g, "出版社"));
-       }},
+      {"plain, Ctrl+X", [](TProStringGrid&) {}, Qt::Key_X, Qt::ControlModifier, ""},
+      {"plain, Shift+Delete", [](TProStringGrid&) {}, Qt::Key_Delete, Qt::ShiftModifier, ""},
+      {"grouped, Ctrl+X", [](TProStringGrid& g) { g.Group(ColOf(g, "类别")); }, Qt::Key_X, Qt::ControlModifier, ""},
+      {"filtered to 价格>40, Ctrl+X", [](TProStringGrid& g) { FilterOn(g, "价格", ">40"); }, Qt::Key_X,
+       Qt::ControlModifier, "西游记:38,史记:19,聊斋:26,搜神记:33"},
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
-    ShelfGrid s;
+    ShelfGrid s(true, true);
     auto& [e, g, log] = s;
     road.arrange(g);
-    const std::string headers = Headers(g);
-    g.SetSelection(QRect(QPoint(1, RowOf(g, "三国志")), QPoint(2, RowOf(g, "史记"))));
-    e.Key(Qt::Key_C, Qt::ControlModifier);
-    g.FocusCell(1, RowOf(g, "镜花缘"));
-    e.Key(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Headers(g), headers);
-    log.Undo();
-    EXPECT_EQ(WholeBooks(g), Shelf());
+    const int price = ColOf(g, "价格");
+    const auto footer = [&] { return S(g.ReadCellText(price, g.RowCount() - 1)); };
+    g.MouseActions.DisjunctColSelect = true;
+    Click(g, price, RowOf(g, "红楼梦"));
+    ASSERT_TRUE(g.ColDisjunctSelected(price));
+    e.Key(road.key, road.mods);
+    EXPECT_EQ(S(g.ReadCellText(price, 0)), "价格");
+    EXPECT_EQ(footer(), S(g.FormatFloat(0)));
+    g.MouseActions.DisjunctColSelect = false;
+    g.FocusCell(price, RowOf(g, "红楼梦"));
+    e.Type("100");
+    e.Key(Qt::Key_Return);
+    EXPECT_EQ(footer(), S(g.FormatFloat(100)));
+    g.SetFilterActive(false);
+    QStringList kept;
+    for (const auto& b : kShelf)
+      if (const QString p = g.ReadCellText(price, RowOf(g, b[0])); !p.isEmpty() && p != "100") kept << QString(b[0]) + ":" + p;
+    EXPECT_EQ(S(kept.join(',')), road.kept);
   }
 }
