@@ -115,7 +115,7 @@ bool TProGridUndoRedo::StepWaits(bool undo) const {
 }
 
 void TProGridUndoRedo::Undo() {
-  if (!CanUndo() || StepWaits(true)) return;
+  if (!CanUndo()) return;
   int depth = 0;
   do {
     const TUndoRedoItem& item = items_[static_cast<size_t>(--position_)];
@@ -128,14 +128,14 @@ void TProGridUndoRedo::Undo() {
 }
 
 void TProGridUndoRedo::Redo() {
-  if (!CanRedo() || StepWaits(false)) return;
+  if (!CanRedo()) return;
   int depth = 0;
   do {
     const TUndoRedoItem& item = items_[static_cast<size_t>(position_++)];
     if (item.SequenceStart) ++depth;
     else if (item.SequenceStop) --depth;
     else Apply(item, false);
-  } while (depth > 0 && CanRedo());
+  } while (depth > 0 && position_ < static_cast<int>(items_.size()));
   level_ = position_;
   if (grid_) grid_->CellsRestored();
 }

@@ -105,8 +105,9 @@ class TProGridUndoRedo : public QObject {
   // Walk the log: undo writes OrigValue back, redo writes Value again, a whole group at a time,
   // into the cell wherever it stands now, a hidden row's cell too (the events then name its real
   // row); a cell no longer in the grid (its row or column removed) is left out.
-  bool CanUndo() const { return position_ > 0; }
-  bool CanRedo() const { return position_ < static_cast<int>(items_.size()); }
+  // A step that waits for UnGroup (StepWaits) cannot be taken yet.
+  bool CanUndo() const { return position_ > 0 && !StepWaits(true); }
+  bool CanRedo() const { return position_ < static_cast<int>(items_.size()) && !StepWaits(false); }
   void Undo();
   void Redo();
   void Clear();

@@ -14,31 +14,32 @@ using namespace stringgrid_test;
 
 // 商务 typed into 西游记's 出版社, then the grid rearranged (grouped on 出版社 itself, sub-grouped,
 // sorted, filtered with a group closed): an undo moves no book to another group; once ungrouped it
-// gives 西游记 its 中华 back (an undo made while 出版社 was grouped waits for that), and a redo
-// gives 商务 again.
+// gives 西游记 its 中华 back (while 出版社 is grouped the undo waits for that, and CanUndo is
+// false), and a redo gives 商务 again.
 TEST(ClipboardUndoReview, AnUndoAcrossRegroupingGivesTheBookItsValue) {
   const struct Road {
     const char* name;
     std::function<void(TProStringGrid&)> regroup;
+    bool waits;  // 出版社 grouped: the undo waits, and CanUndo says so
   } roads[] = {
       {"UnGroup, Group(出版社)", [](TProStringGrid& g) {
          g.UnGroup();
          g.Group(ColOf(g, "出版社"));
-       }},
+       }, true},
       {"UnGroup, Group(出版社), [人民] closed", [](TProStringGrid& g) {
          g.UnGroup();
          g.Group(ColOf(g, "出版社"));
          g.ContractNode(HeaderOf(g, "人民"));
-       }},
-      {"SubGroup(出版社)", [](TProStringGrid& g) { g.SubGroup(ColOf(g, "出版社")); }},
+       }, true},
+      {"SubGroup(出版社)", [](TProStringGrid& g) { g.SubGroup(ColOf(g, "出版社")); }, false},
       {"UnGroup, sorted on 价格", [](TProStringGrid& g) {
          g.UnGroup();
          g.SortByColumn(ColOf(g, "价格"), true);
-       }},
+       }, false},
       {"filtered to 价格>30, [小说] closed", [](TProStringGrid& g) {
          FilterOn(g, "价格", ">30");
          g.ContractNode(HeaderOf(g, "小说"));
-       }},
+       }, false},
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
@@ -50,6 +51,7 @@ TEST(ClipboardUndoReview, AnUndoAcrossRegroupingGivesTheBookItsValue) {
     e.Key(Qt::Key_Return);
     road.regroup(g);
     const std::string headers = Headers(g);
+    EXPECT_EQ(log.CanUndo(), !road.waits);
     log.Undo();
     EXPECT_EQ(Headers(g), headers);
     g.ExpandAll();
