@@ -100,8 +100,10 @@ TEST(ClipboardUndoReview, APickedColumnCutKeepsItsHeadingAndFooter) {
     EXPECT_EQ(footer(), S(g.FormatFloat(100)));
     g.SetFilterActive(false);
     QStringList kept;
-    for (const auto& b : kShelf)
-      if (const QString p = g.ReadCellText(price, RowOf(g, b[0])); !p.isEmpty() && p != "100") kept << QString(b[0]) + ":" + p;
+    for (const auto& b : kShelf) {
+      const QString p = g.ReadCellText(price, RowOf(g, b[0]));
+      if (!p.isEmpty() && p != "100") kept << QString(b[0]) + ":" + p;
+    }
     EXPECT_EQ(S(kept.join(',')), road.kept);
   }
 }
