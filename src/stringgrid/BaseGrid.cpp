@@ -103,6 +103,17 @@ void TProGridUndoRedo::Apply(const TUndoRedoItem& item, bool undo) {
   if (event) event(this, grid_, col, row, item.OrigValue, item.Value);
 }
 
+bool TProGridUndoRedo::StepWaits(bool undo) const {
+  if (!grid_) return false;
+  int at = position_, depth = 0;
+  do {
+    const TUndoRedoItem& item = items_[static_cast<size_t>(undo ? --at : at++)];
+    if (item.SequenceStart || item.SequenceStop) depth += item.SequenceStop == undo ? 1 : -1;
+    else if (grid_->CellGroupedAway(item.CellId)) return true;
+  } while (depth > 0 && (undo ? at > 0 : at < static_cast<int>(items_.size())));
+  return false;
+}
+
 void TProGridUndoRedo::Undo() {
   if (!CanUndo()) return;
   int depth = 0;
@@ -124,7 +135,7 @@ void TProGridUndoRedo::Redo() {
     if (item.SequenceStart) ++depth;
     else if (item.SequenceStop) --depth;
     else Apply(item, false);
-  } while (depth > 0 && CanRedo());
+  } while (depth > 0 && position_ < static_cast<int>(items_.size()));
   level_ = position_;
   if (grid_) grid_->CellsRestored();
 }

@@ -105,8 +105,9 @@ class TProGridUndoRedo : public QObject {
   // Walk the log: undo writes OrigValue back, redo writes Value again, a whole group at a time,
   // into the cell wherever it stands now, a hidden row's cell too (the events then name its real
   // row); a cell no longer in the grid (its row or column removed) is left out.
-  bool CanUndo() const { return position_ > 0; }
-  bool CanRedo() const { return position_ < static_cast<int>(items_.size()); }
+  // A step that waits for UnGroup (StepWaits) cannot be taken yet.
+  bool CanUndo() const { return position_ > 0 && !StepWaits(true); }
+  bool CanRedo() const { return position_ < static_cast<int>(items_.size()) && !StepWaits(false); }
   void Undo();
   void Redo();
   void Clear();
@@ -122,6 +123,9 @@ class TProGridUndoRedo : public QObject {
 
  private:
   void Append(TUndoRedoItem item, bool mayDrop);
+  // A step with a cell of the grouped column waits in the log, untouched, for UnGroup: while
+  // grouped that cell is its group's title, and writing it would move the book.
+  bool StepWaits(bool undo) const;
   void Apply(const TUndoRedoItem& item, bool undo);
   std::vector<TUndoRedoItem> items_;
   TBaseGrid* grid_ = nullptr;
@@ -247,6 +251,8 @@ class TBaseGrid : public grid::TCustomGrid {
   // Writes a text into the named cell where the grid keeps it aside (a hidden row), giving its
   // column and real row; false when no such cell is kept.
   virtual bool WriteKeptCell(quint64 id, const QString& text, int& col, int& row) { return false; }
+  // Whether the named cell is out of the grid while its column is grouped.
+  virtual bool CellGroupedAway(quint64 id) const { return false; }
   // The undo log wrote cells back: what the grid works out from its cells follows them.
   virtual void CellsRestored() {}
   // The undo log writes a logged value back into a cell.

@@ -1238,6 +1238,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SetRowColorTo(int row, TColor color);
   const RowCells* HiddenRowCells(int realRow) const;
   bool WriteKeptCell(quint64 id, const QString& text, int& col, int& row) override;
+  bool CellGroupedAway(quint64 id) const override;
   void CellsRestored() override { UpdateFooterCalc(-1); }
   void WriteLoggedCell(int col, int row, const QString& text) override;
   QString RealRowCellText(int col, int realRow) const;

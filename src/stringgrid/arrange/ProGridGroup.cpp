@@ -1067,6 +1067,13 @@ QString TProStringGrid::SubGroupedValue(int col, int row) const {
   return own;
 }
 
+bool TProStringGrid::CellGroupedAway(quint64 id) const {
+  if (id == 0 || GroupedColumn() <= 0) return false;
+  const auto named = [id](const RowCells& cells) { return cells.groupedCellId == id; };
+  return std::ranges::any_of(Rows(), named) ||
+         std::ranges::any_of(hiddenRows_, [&](const TGridItem& item) { return named(item.Items); });
+}
+
 void TProStringGrid::LogCellChange(int col, int row, const QString& was, const QString& value) {
   if (UndoRedo()) UndoRedo()->AddChange(col, row, was.isEmpty() ? SubGroupedValue(col, row) : was, value);
 }

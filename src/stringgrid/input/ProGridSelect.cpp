@@ -677,13 +677,14 @@ void TProStringGrid::ClearSelection() {
   } else if (MouseActions.DisjunctColSelect) {
     for (size_t c = 0; c < columns_.size(); ++c) {
       if (!columns_[c].picked || static_cast<int>(c) >= ColCount()) continue;
-      if (GroupedColumn() > 0) clearRect(static_cast<int>(c), 0, static_cast<int>(c), RowCount() - 1);
-      else ClearCols(static_cast<int>(c), 1);
+      // The books' cells alone: the heading and the floating footer's cell are not the column's books.
+      clearRect(static_cast<int>(c), FixedRows(), static_cast<int>(c), DataRowEnd() - 1);
     }
   } else {
     const QRect sel = SelectedCells();
     clearRect(sel.left(), sel.top(), sel.right(), sel.bottom());
   }
+  UpdateFooterCalc(-1);
   viewport()->update();
 }
 

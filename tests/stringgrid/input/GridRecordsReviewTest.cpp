@@ -19,36 +19,12 @@
 
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/arrange/ProGridFooter.h"
-#include "stringgrid/support/EditingGrid.h"
 #include "stringgrid/support/Shelf.h"
 
 using namespace stringgrid;
 using namespace stringgrid_test;
 
 namespace {
-
-// The shelf in a shown grid, with the clipboard keys and an undo log; `editing` lets its cells be
-// edited.
-struct ShelfGrid {
-  explicit ShelfGrid(bool editing, bool footer = false) {
-    FillShelf(g, footer);
-    if (editing) g.SetGridOptions(g.GridOptions() | grid::goEditing);
-    g.Navigation.AllowClipboardShortCuts = true;
-    g.SetUndoRedo(&log);
-  }
-  EditingGrid e;
-  TProStringGrid& g = e.grid;
-  TProGridUndoRedo log;
-};
-
-// The titles of the group headers, top down.
-std::string Headers(const TProStringGrid& g) {
-  QStringList out;
-  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
-    if (g.IsNodeRow(r) && g.RowNodeLevel(r) <= 1) out << g.ReadCellText(1, r);
-  }
-  return out.join(',').toStdString();
-}
 
 // The titles of the books shown, in the order of their titles.
 std::string SortedTitles(const TProStringGrid& g) {
@@ -70,29 +46,6 @@ std::string Values(const TProStringGrid& g, const QString& heading) {
   return out.join(',').toStdString();
 }
 
-// Every book, ungrouped and shown, with its five cells, in the order of their titles.
-std::string WholeBooks(TProStringGrid& g) {
-  g.ExpandAll();
-  g.UnGroup();
-  g.SetFilterActive(false);
-  g.UnHideAllRows();
-  QStringList out;
-  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
-    QStringList cells;
-    for (const char* h : kHeadings) cells << g.ReadCellText(ColOf(g, h), r);
-    out << cells.join(':');
-  }
-  out.sort();
-  return out.join(',').toStdString();
-}
-
-std::string Shelf() {
-  QStringList out;
-  for (const auto& b : kShelf) out << QStringList{b[0], b[1], b[2], b[3], b[4]}.join(':');
-  out.sort();
-  return out.join(',').toStdString();
-}
-
 // A file of the given text in `dir`, in UTF-8.
 QString WriteFile(const QTemporaryDir& dir, const char* name, const QString& text) {
   const QString path = dir.filePath(name);
@@ -100,14 +53,6 @@ QString WriteFile(const QTemporaryDir& dir, const char* name, const QString& tex
   EXPECT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(text.toUtf8());
   return path;
-}
-
-void FilterOn(TProStringGrid& g, const char* heading, const char* condition) {
-  TFilterData f;
-  f.Column = ColOf(g, heading);
-  f.Condition = condition;
-  g.Filter = {f};
-  g.SetFilterActive(true);
 }
 
 }  // namespace
@@ -328,7 +273,7 @@ TEST(GridRecordsReview, AnUndoneSubGroupedCellGivesTheBookItsValue) {
     c.change(g, e);
     ASSERT_NE(S(g.ReadCellText(ColOf(g, "出版社"), RowOf(g, "西游记"))), "");
     c.after(g, log);
-    EXPECT_EQ(WholeBooks(g), Shelf());
+    EXPECT_EQ(EveryBookWhole(g), Shelf());
   }
 }
 
@@ -346,7 +291,7 @@ TEST(GridRecordsReview, AFilterOnASubGroupedColumnTestsTheBooksValues) {
     EXPECT_EQ(SortedTitles(g), Sorted("红楼梦,水浒传,聊斋,镜花缘"));
     g.RemoveSubGroup(ColOf(g, "出版社"));
     EXPECT_EQ(SortedTitles(g), Sorted("红楼梦,水浒传,聊斋,镜花缘"));
-    EXPECT_EQ(WholeBooks(g), Shelf());
+    EXPECT_EQ(EveryBookWhole(g), Shelf());
   }
 }
 
@@ -423,7 +368,7 @@ TEST(GridRecordsReview, AnUndoneCheckBoxClickKeepsTheCellsText) {
     c.after(g, log);
     ASSERT_TRUE(g.GetCheckBoxState(ColOf(g, "备注"), RowOf(g, "聊斋"), state));
     EXPECT_EQ(state, c.checked);
-    EXPECT_EQ(WholeBooks(g), Shelf());
+    EXPECT_EQ(EveryBookWhole(g), Shelf());
   }
 }
 
@@ -453,7 +398,7 @@ TEST(GridRecordsReview, AnEditOfTheGroupedColumnIsUndoneAfterUngrouping) {
     g.UnGroup();
     ASSERT_EQ(S(g.ReadCellText(ColOf(g, "类别"), RowOf(g, "红楼梦"))), "史书");
     log.Undo();
-    EXPECT_EQ(WholeBooks(g), Shelf());
+    EXPECT_EQ(EveryBookWhole(g), Shelf());
   }
 }
 
@@ -497,7 +442,7 @@ TEST(GridRecordsReview, RestoreUnsortedOrderKeepsEveryBookInItsGroup) {
       ASSERT_GE(header, g.FixedRows()) << b[0];
       EXPECT_EQ(S(g.ReadCellText(1, header)), b[2]) << b[0];
     }
-    EXPECT_EQ(WholeBooks(g), Shelf());
+    EXPECT_EQ(EveryBookWhole(g), Shelf());
   }
 }
 
@@ -526,7 +471,7 @@ TEST(GridRecordsReview, ALoadedFileLeavesNoHiddenBookOfTheLastOne) {
     road.before(g);
     g.LoadFromCSV(file);
     EXPECT_EQ(Titles(g), "论语,孟子");
-    EXPECT_EQ(WholeBooks(g), "孟子:12:经部:人民:丑,论语:10:经部:中华:子");
+    EXPECT_EQ(EveryBookWhole(g), "孟子:12:经部:人民:丑,论语:10:经部:中华:子");
   }
 }
 
@@ -561,7 +506,7 @@ TEST(GridRecordsReview, AnAppendedFileLandsWholeBesideTheShelf) {
     if (road.footer) {
       EXPECT_EQ(S(g.ReadCellText(ColOf(g, "价格"), g.RowCount() - 1)), S(g.FormatFloat(347)));
     }
-    EXPECT_EQ(WholeBooks(g), shelfAndFile);
+    EXPECT_EQ(EveryBookWhole(g), shelfAndFile);
   }
 }
 

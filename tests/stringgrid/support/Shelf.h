@@ -6,6 +6,7 @@
 #include <string>
 
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/support/EditingGrid.h"
 
 namespace stringgrid_test {
 
@@ -80,6 +81,61 @@ inline std::string Sorted(const char* titles) {
 
 inline void Click(stringgrid::TProStringGrid& g, int col, int row, Qt::KeyboardModifiers mods = {}) {
   QTest::mouseClick(g.viewport(), Qt::LeftButton, mods, g.UnclippedCellRect(col, row).center());
+}
+
+// The shelf in a shown grid, with the clipboard keys and an undo log; `editing` lets its cells be
+// edited.
+struct ShelfGrid {
+  explicit ShelfGrid(bool editing, bool footer = false) {
+    FillShelf(g, footer);
+    if (editing) g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    g.Navigation.AllowClipboardShortCuts = true;
+    g.SetUndoRedo(&log);
+  }
+  EditingGrid e;
+  stringgrid::TProStringGrid& g = e.grid;
+  stringgrid::TProGridUndoRedo log;
+};
+
+// The titles of the group headers, top down.
+inline std::string Headers(const stringgrid::TProStringGrid& g) {
+  QStringList out;
+  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
+    if (g.IsNodeRow(r) && g.RowNodeLevel(r) <= 1) out << g.ReadCellText(1, r);
+  }
+  return out.join(',').toStdString();
+}
+
+// Every book, ungrouped and shown, with its five cells, in the order of their titles.
+inline std::string EveryBookWhole(stringgrid::TProStringGrid& g) {
+  g.ExpandAll();
+  g.UnGroup();
+  g.SetFilterActive(false);
+  g.UnHideAllRows();
+  QStringList out;
+  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
+    QStringList cells;
+    for (const char* h : kHeadings) cells << g.ReadCellText(ColOf(g, h), r);
+    out << cells.join(':');
+  }
+  out.sort();
+  return out.join(',').toStdString();
+}
+
+// The shelf's books as EveryBookWhole gives them.
+inline std::string Shelf() {
+  QStringList out;
+  for (const auto& b : kShelf) out << QStringList{b[0], b[1], b[2], b[3], b[4]}.join(':');
+  out.sort();
+  return out.join(',').toStdString();
+}
+
+inline void FilterOn(stringgrid::TProStringGrid& g, const char* heading, const char* condition) {
+  stringgrid::TFilterData f;
+  f.Column = ColOf(g, heading);
+  f.Condition = condition;
+  g.Filter = {f};
+  g.SetFilterActive(true);
 }
 
 }  // namespace stringgrid_test
