@@ -522,11 +522,14 @@ void TProStringGrid::MoveRowInNodes(int from, int to) {
     return g && g->CellType == ctNode;
   };
   int realTo = RealRowIndex(to);
+  // Only the target's sub-group headers are passed: the header after an empty group is another group's.
+  const int toLevel = RealNodeLevel(realTo);
+  const auto subHeader = [&](int real) { return header(real) && RealNodeLevel(real) > toLevel; };
   if (from > to && IsNodeRow(to) && !groupRow(realTo - 1)) {
     ++realTo;
-    while (header(realTo)) ++realTo;
+    while (subHeader(realTo)) ++realTo;
   } else if (from < to && IsNodeRow(to)) {
-    while (header(realTo + 1)) ++realTo;
+    while (subHeader(realTo + 1)) ++realTo;
   } else if (from < to && IsSummaryRow(to) && !groupRow(realTo + 1)) {
     --realTo;
   }
@@ -592,6 +595,9 @@ void TProStringGrid::MoveRowInNodes(int from, int to) {
     }
     keep.Restore();
     SetTopRow(std::min(top, RowCount() - 1));
+  } else {
+    // Nothing was hidden, yet the group the row went into may be closed (an empty one): it opens.
+    for (TCellGraphic* g : joined) g->CellBoolean = false;
   }
   keep.Restore();
   ResumeRedraw();

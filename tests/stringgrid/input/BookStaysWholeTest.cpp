@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <memory>
+#include <vector>
 
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/support/EditingGrid.h"
@@ -192,6 +193,43 @@ TEST(BookStaysWhole, ARowTheProgramHidStaysHiddenThroughAGroupedMove) {
     EXPECT_EQ(g.HiddenRowCount(), 1);
     g.UnHideAllRows();
     EXPECT_EQ(S(GroupOf(g, RowOf(g, "史记"))), "史书");
+  }
+}
+
+// Grouped, a group emptied and closed (志怪 closed too or not): a book moved onto its header, from
+// below or above, by a call or by its row header, joins that group, not the next one, and opens it
+// as when rows are hidden elsewhere: it is never shown under a closed header.
+TEST(BookStaysWhole, ABookMovedIntoAClosedEmptyGroupJoinsAndOpensIt) {
+  const struct Case {
+    const char* group;
+    std::vector<const char*> books;
+    const char* moved;
+  } cases[] = {{"史书", {"三国志", "史记"}, "红楼梦"}, {"小说", {"红楼梦", "西游记", "水浒传"}, "史记"}};
+  for (const Case& c : cases) {
+    for (const bool drag : {false, true}) {
+      for (const bool otherClosed : {false, true}) {
+        SCOPED_TRACE(std::string(c.moved) + " onto " + c.group + (drag ? ", dragged" : ", MoveRow") +
+                     (otherClosed ? ", 志怪 closed" : ""));
+        EditingGrid e;
+        TProStringGrid& g = e.grid;
+        FillShelf(g);
+        g.SetGridOptions(g.GridOptions() | goRowMoving);
+        g.Group(ColOf(g, "类别"));
+        for (const char* book : c.books) ASSERT_TRUE(g.DeleteRowKeepingNodes(RowOf(g, book)));
+        g.ContractNode(HeaderOf(g, c.group));
+        ASSERT_TRUE(g.IsContractedNode(HeaderOf(g, c.group)));
+        if (otherClosed) g.ContractNode(HeaderOf(g, "志怪"));
+        const int from = RowOf(g, c.moved), to = HeaderOf(g, c.group);
+        if (drag) DragRowHeader(g, from, to);
+        else g.MoveRow(from, to);
+        ASSERT_GE(RowOf(g, c.moved), 0);
+        EXPECT_EQ(S(GroupOf(g, RowOf(g, c.moved))), c.group);
+        EXPECT_FALSE(g.IsContractedNode(HeaderOf(g, c.group)));
+        EXPECT_EQ(g.IsContractedNode(HeaderOf(g, "志怪")), otherClosed);
+        g.ContractNode(HeaderOf(g, c.group));
+        EXPECT_EQ(RowOf(g, c.moved), -1);
+      }
+    }
   }
 }
 
