@@ -3,7 +3,8 @@
 // that group, a node-aware change under ExpandOne names its rows before a group opens or closes, a
 // row the program hid stays hidden through a grouped move, the controls placed in cells and a
 // picked column follow their columns, a row-header press picks nothing, a move with a row hidden
-// keeps the unsorted order, and the footer totals what is shown.
+// keeps the unsorted order, the footer totals what is shown, and a Shift+click range keeps its
+// anchor on its book while rows hide inside it.
 #include <gtest/gtest.h>
 
 #include <QLabel>
