@@ -121,14 +121,15 @@ void TProStringGrid::CurrentCellKeeper::Restore() {
   const QRect now = g_.SelectedCells();
   const bool inGrid = std::max(now.top(), now.bottom()) < g_.RowCount() && std::max(now.left(), now.right()) < g_.ColCount();
   const bool follow = policy_ == Follow || policy_ == Carry;
-  if (!follow || putOn_ >= 0 || row != g_.Row() || col != g_.Col() || !inGrid) {
+  if (!follow || putOn_ >= 0 || row != g_.Row() || col != g_.Col()) {
     g_.FollowCurrentCell(col, row);
     return;
   }
   // The current cell kept its place: a range runs from the anchor's record to it, each way the
-  // two kept their places keeping the range's extent.
-  if (oneCell || g_.selectionHidden_) return;
-  if (!anchorShown) {
+  // two kept their places keeping the range's extent, also when rows gone from its end left the
+  // old range past the grid.
+  if ((oneCell || g_.selectionHidden_) && inGrid) return;
+  if (oneCell || g_.selectionHidden_ || !anchorShown) {
     g_.FollowCurrentCell(col, row);
     return;
   }
@@ -140,6 +141,10 @@ void TProStringGrid::CurrentCellKeeper::Restore() {
   if (anchorCol != anchor_.place.x() || col != current_.place.x()) {
     next.setLeft(std::min(anchorCol, col));
     next.setRight(std::max(anchorCol, col));
+  }
+  if (std::max(next.top(), next.bottom()) >= g_.RowCount() || std::max(next.left(), next.right()) >= g_.ColCount()) {
+    g_.FollowCurrentCell(col, row);
+    return;
   }
   if (next != now) g_.SetSelectedRange(next, QPoint(anchorCol, anchor.row));
 }

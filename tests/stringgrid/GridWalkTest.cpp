@@ -636,11 +636,16 @@ class GridWalk {
         const int col = Pick(1, g().ColCount() - 1);
         // Shift+click picks from the selection's anchor: the current row when it stands outside the
         // selection, the anchor of the Shift+click that left this selection, else its top (a click,
-        // a key or a move leaves the current row alone, Ctrl+A the whole grid from its top).
+        // a key or a move leaves the current row alone, Ctrl+A the whole grid from its top). That
+        // selection is known by the two books it runs between, not by its rows: a row hidden or
+        // moved inside it changes its rows, and the anchor stays on its book (by its rows only when
+        // the anchor was a header).
         const QRect sel = g().Selection();
-        const int anchor = g().Row() < sel.top() || g().Row() > sel.bottom() ? g().Row()
-                           : sel == shiftSelection_                          ? shiftAnchor_
-                                                                             : sel.top();
+        const std::pair<int, int> ends{IdAt(sel.top()), IdAt(sel.bottom())};
+        const bool shiftLeft = shiftAnchorId_ < 0 ? sel == shiftSelection_
+                                                  : ends == std::pair{shiftAnchorId_, shiftEndId_} || ends == std::pair{shiftEndId_, shiftAnchorId_};
+        const int shiftAnchor = shiftAnchorId_ < 0 ? shiftAnchor_ : ends.first == shiftAnchorId_ ? sel.top() : sel.bottom();
+        const int anchor = g().Row() < sel.top() || g().Row() > sel.bottom() ? g().Row() : shiftLeft ? shiftAnchor : sel.top();
         const int d = ReachableBookRow(col);
         if (d < 0) return {};
         const int kind = Pick(0, 2);
@@ -660,6 +665,8 @@ class GridWalk {
         Click(col, d, Qt::ShiftModifier);
         shiftSelection_ = g().Selection();
         shiftAnchor_ = anchor;
+        shiftAnchorId_ = IdAt(anchor);
+        shiftEndId_ = b->id;
         for (Book& k : books_) k.picked = false;
         for (int r = std::min(anchor, d); r <= std::max(anchor, d); ++r) {
           if (Book* k = Find(IdAt(r))) k->picked = true;
@@ -1066,8 +1073,8 @@ class GridWalk {
   Kept current_ = Kept::Book;
   int currentId_ = -1, currentRow_ = -1;
   Field currentField_ = kBlank;
-  QRect shiftSelection_;  // the selection the last Shift+click left, and its anchor row
-  int shiftAnchor_ = -1;
+  QRect shiftSelection_;  // the selection the last Shift+click left, its anchor row, and the books it runs between
+  int shiftAnchor_ = -1, shiftAnchorId_ = -1, shiftEndId_ = -1;
 };
 
 }  // namespace

@@ -3,7 +3,8 @@
 // that group, a node-aware change under ExpandOne names its rows before a group opens or closes, a
 // row the program hid stays hidden through a grouped move, the controls placed in cells and a
 // picked column follow their columns, a row-header press picks nothing, a move with a row hidden
-// keeps the unsorted order, and the footer totals what is shown.
+// keeps the unsorted order, the footer totals what is shown, and a Shift+click range keeps its
+// anchor on its book while rows hide inside it.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -742,4 +743,41 @@ TEST(BookStaysWhole, InsertAndCtrlDeleteKeysOnAGroupedShelf) {
   e.Key(Qt::Key_Delete, Qt::ControlModifier);
   EXPECT_EQ(RowOf(g, "三国志"), -1);
   EXPECT_EQ(WholeBooks(g), ":::," + ShelfWithout({"三国志"}));
+}
+
+// DisjunctRowSelect: a click on the last book and a Shift+click on an earlier one pick the books
+// between; a row hidden or a group closed inside that range leaves its anchor on the last book,
+// so the next Shift+click picks from there, not from the range's top.
+TEST(BookStaysWhole, AShiftClickAfterRowsHideInsideTheRangeRunsFromItsAnchorBook) {
+  struct Road {
+    const char* name;
+    bool grouped;
+    const char *anchor, *top;
+    std::function<void(TProStringGrid&)> change;
+    const char *target, *picked;
+  };
+  const Road roads[] = {
+      {"HideRow(史记)", false, "镜花缘", "西游记", [](TProStringGrid& g) { g.HideRow(g.RealRowIndex(RowOf(g, "史记"))); },
+       "搜神记", "搜神记,镜花缘"},
+      // Grouped: 三国志,史记 | 水浒传,红楼梦,西游记 | 聊斋,镜花缘,搜神记.
+      {"小说 closed under ExpandOne", true, "搜神记", "史记", [](TProStringGrid& g) { g.ContractNode(HeaderOf(g, "小说")); },
+       "镜花缘", "镜花缘,搜神记"},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.MouseActions.DisjunctRowSelect = true;
+    g.SetGridOptions(g.GridOptions() | grid::goRangeSelect);
+    if (road.grouped) g.Group(ColOf(g, "类别"));
+    g.CellNode.ExpandOne = true;
+    ClickBook(g, road.anchor);
+    ClickBook(g, road.top, Qt::ShiftModifier);
+    const std::string shown = Titles(g);
+    ASSERT_EQ(PickedTitles(g), shown.substr(shown.find(road.top)));
+    road.change(g);
+    ClickBook(g, road.target, Qt::ShiftModifier);
+    EXPECT_EQ(PickedTitles(g), road.picked);
+  }
 }
