@@ -148,3 +148,18 @@ TEST_F(LostConnection, ACommitLostInACrashIsNeverTakenForAnotherSessionsCommit) 
   db.Execute("insert into [行] values (2)");
   EXPECT_EQ(Numbers(), QStringList{"2"});
 }
+
+// Receipts are kept for the seconds a lost reply takes to decide: a connection's first commit that
+// leaves one takes those older than a day away, and keeps its own and the day's.
+TEST_F(LostConnection, OldReceiptsGoAndTodaysStay) {
+  admin.Execute("insert into commit_receipt (token, made) values "
+                "('00000000-0000-0000-0000-000000000001', now() - interval '25 hours'), "
+                "('00000000-0000-0000-0000-000000000002', now() - interval '23 hours')");
+  Connection desk;
+  ASSERT_TRUE(desk.Open(settings)) << desk.LastError().toStdString();
+  desk.BeginTrans();
+  desk.Execute("insert into [行] values (1)");
+  desk.CommitTrans();
+  EXPECT_EQ(test_support::Rows(admin, "select count(*), min(token::text) from commit_receipt"),
+            QStringList{"2|00000000-0000-0000-0000-000000000002"});
+}
