@@ -1,5 +1,6 @@
 #include "grid/output/PrViewGx.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPrinter>
@@ -279,12 +280,16 @@ void TPreviewBox::resizeEvent(QResizeEvent* event) {
 
 void TPreviewBox::wheelEvent(QWheelEvent* event) {
   // A page that fits pages with the wheel; a larger one scrolls.
+  const int notches = event->angleDelta().y() / 120;
   if (verticalScrollBar()->maximum() == 0) {
-    GoToPage(currentPage_ + (event->angleDelta().y() < 0 ? 1 : -1));
+    if (notches) GoToPage(currentPage_ + (notches < 0 ? 1 : -1));
     event->accept();
     return;
   }
-  QScrollArea::wheelEvent(event);
+  // A zoomed page scrolls farther the larger it is drawn.
+  QScrollBar* v = verticalScrollBar();
+  v->setValue(v->value() - notches * v->singleStep() * QApplication::wheelScrollLines() * zoom_ / 100);
+  event->accept();
 }
 
 void TPreviewBox::keyPressEvent(QKeyEvent* event) {

@@ -116,10 +116,13 @@ TPreviewFormGx::TPreviewFormGx(QWidget* owner) : TForm(owner) {
   tbtScale->OnClick = [this](QObject*) { tbtScaleClick(); };
   tbtPrevPage->OnClick = [this](QObject*) { tbtPrevPageClick(); };
   tbtNextPage->OnClick = [this](QObject*) { tbtNextPageClick(); };
+  tbtPrevPage->OnMouseDown = [this](QObject*, TMouseButton pressed, TShiftState, int, int) {
+    if (pressed == mbLeft) tbtPrevPageMouseDown();
+  };
+  tbtNextPage->OnMouseDown = [this](QObject*, TMouseButton pressed, TShiftState, int, int) {
+    if (pressed == mbLeft) tbtNextPageMouseDown();
+  };
   for (TSpeedButton* b : {tbtPrevPage, tbtNextPage}) {
-    b->OnMouseDown = [this, b](QObject*, TMouseButton pressed, TShiftState, int, int) {
-      if (pressed == mbLeft) PageButtonDown(b);
-    };
     b->OnMouseUp = [this](QObject*, TMouseButton released, TShiftState, int, int) {
       if (released == mbLeft) PageButtonUp();
     };

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "../GridFixture.h"
 #include "grid/output/PrnDbgGx.h"
@@ -145,6 +146,35 @@ TEST_F(PreviewWindow, TheScaleMenuZoomsThePage) {
   QTest::mouseClick(page, Qt::LeftButton, {}, page->rect().center());
   EXPECT_EQ(form->PreviewGx1->ZoomPercent(), 150);
   EXPECT_EQ(Checked(form), QStringList{"150%"});
+  form->Close();
+}
+
+// The wheel pages a page that fits the box and scrolls a zoomed one the farther the larger it is.
+TEST_F(PreviewWindow, TheWheelPagesAFittingPageAndScrollsAZoomedOne) {
+  TPreviewFormGx* form = Preview(60, 100);
+  Resize(form, 800, 600);
+  TPreviewBox* box = form->PreviewGx1;
+  QWidget* view = box->viewport();
+  const auto wheel = [view](int notches) {
+    const QPointF at = view->rect().center();
+    QWheelEvent e(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &e);
+  };
+  wheel(-1);
+  EXPECT_EQ(box->CurrentPage(), 2);
+  wheel(1);
+  EXPECT_EQ(box->CurrentPage(), 1);
+  for (const auto& [entry, zoom] : {std::pair{"200%", 200}, std::pair{"500%", 500}}) {
+    SCOPED_TRACE(entry);
+    ChooseScale(form, entry);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->ZoomPercent() == zoom && box->verticalScrollBar()->maximum() > 0; }));
+    box->verticalScrollBar()->setValue(0);
+    wheel(-1);
+    EXPECT_EQ(box->CurrentPage(), 1);
+    EXPECT_EQ(box->verticalScrollBar()->value(),
+              box->verticalScrollBar()->singleStep() * QApplication::wheelScrollLines() * zoom / 100);
+  }
   form->Close();
 }
 
