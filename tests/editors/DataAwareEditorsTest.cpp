@@ -370,7 +370,7 @@ TEST_F(DataAware, FlatCheckBoxShowsItsBorderWhenAskedAndItsBoxOnTheChosenSide) {
   check.SetFlat(true);
   check.show();
   other->setFocus();
-  QTRY_VERIFY(other->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
   const QColor background = check.palette().color(QPalette::Window);
   auto boxCorner = [&] {
     const bool right = check.Alignment() == platform::ui::taLeftJustify;

@@ -261,8 +261,11 @@ TEST_P(PastDaysTest, AFineChangedAtAnotherDeskIsNotCorrectedFromAStaleList) {
     EXPECT_EQ(Day(kTaken), "0|0|20");
     EXPECT_EQ(Day(kUndone), QString::fromUtf8(c.undoneDay));
     // Her list reads the fine again as it is stored.
-    QTRY_COMPARE(stale->ADOQuery1.RecordCount(), static_cast<int>(c.stored.size()));
-    if (!c.stored.isEmpty()) QTRY_COMPARE(stale->ADOQuery1.FieldByName("罚款金额")->AsString(), c.stored.front());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stale->ADOQuery1.RecordCount() == static_cast<int>(c.stored.size()); }));
+    if (!c.stored.isEmpty()) {
+      QTest::qWaitFor([&] { return stale->ADOQuery1.FieldByName("罚款金额")->AsString() == c.stored.front(); });
+      EXPECT_EQ(stale->ADOQuery1.FieldByName("罚款金额")->AsString(), c.stored.front());
+    }
     stale->Free();
     deskA->Free();
     connection.Execute("delete from [丢失罚款]");

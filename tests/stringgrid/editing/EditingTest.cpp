@@ -175,7 +175,8 @@ TEST(Editing, TypedChangesMarkTheRowAndTheGridModified) {
   EXPECT_TRUE(g.grid.Modified);
   EXPECT_TRUE(g.grid.IsRowModified(2));
   EXPECT_FALSE(g.grid.IsRowModified(1));
-  QTRY_COMPARE(bar(2), yellow);
+  QTest::qWaitFor([&] { return bar(2) == yellow; });
+  EXPECT_EQ(bar(2), yellow);
   EXPECT_NE(bar(1), yellow);
   // The mark stays with its row when the rows are sorted.
   g.grid.SortSettings.Column = 2;
