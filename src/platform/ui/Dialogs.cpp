@@ -132,10 +132,11 @@ Answer Answer::Text(const QString& text) {
   a.text = text;
   return a;
 }
-Answer Answer::File(const QString& path) {
+Answer Answer::File(const QString& path, int filterIndex) {
   Answer a = Accept();
   a.files = {path};
   a.text = path;
+  a.filterIndex = filterIndex;
   return a;
 }
 Answer Answer::Accept() {
@@ -190,14 +191,22 @@ Answer DefaultResponder::Respond(const Request& r) {
         a.files = QFileDialog::getOpenFileNames(DialogParent(), r.caption, start,
                                                 QtFilter(r.filter));
       } else {
+        const QStringList types = QtFilter(r.filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+        QString type = types.value(r.filterIndex - 1, types.value(0));
         QString f = r.kind == RequestKind::OpenFile
                         ? QFileDialog::getOpenFileName(DialogParent(), r.caption, start,
-                                                       QtFilter(r.filter))
+                                                       QtFilter(r.filter), &type)
                         : QFileDialog::getSaveFileName(DialogParent(), r.caption, start,
-                                                       QtFilter(r.filter));
-        if (!f.isEmpty() && r.kind == RequestKind::SaveFile && !r.defaultExt.isEmpty() &&
-            QFileInfo(f).suffix().isEmpty())
-          f += "." + r.defaultExt;
+                                                       QtFilter(r.filter), &type);
+        a.filterIndex = int(types.indexOf(type)) + 1;
+        if (!f.isEmpty() && r.kind == RequestKind::SaveFile && QFileInfo(f).suffix().isEmpty()) {
+          // The chosen type's extension when it names one ("*.xls"), else the default one.
+          const QStringList pairs = r.filter.split(u'|');
+          const QString mask = pairs.value(2 * a.filterIndex - 1);
+          const bool plain = mask.startsWith(QStringLiteral("*.")) && !mask.contains(u';') && mask.indexOf(u'*', 1) < 0;
+          const QString ext = plain ? mask.mid(2) : r.defaultExt;
+          if (!ext.isEmpty()) f += "." + ext;
+        }
         if (!f.isEmpty()) a.files = {f};
       }
       a.accepted = !a.files.isEmpty();
@@ -382,11 +391,19 @@ QStringList OpenFilesDialog(const QString& caption, const QString& filter,
 
 QString SaveFileDialog(const QString& caption, const QString& filter, const QString& initialDir,
                        const QString& fileName, const QString& defaultExt) {
+  return SaveFileDialog(caption, filter, initialDir, fileName, defaultExt, nullptr);
+}
+
+QString SaveFileDialog(const QString& caption, const QString& filter, const QString& initialDir,
+                       const QString& fileName, const QString& defaultExt, int* filterIndex) {
   Request r = FileRequest(RequestKind::SaveFile, caption, filter, initialDir);
   r.fileName = fileName;
   r.defaultExt = defaultExt;
+  if (filterIndex && *filterIndex > 0) r.filterIndex = *filterIndex;
   const Answer a = Respond(r);
-  return a.accepted ? a.files.value(0, a.text) : QString();
+  if (!a.accepted) return {};
+  if (filterIndex) *filterIndex = a.filterIndex > 0 ? a.filterIndex : r.filterIndex;
+  return a.files.value(0, a.text);
 }
 
 QString SelectFolderDialog(const QString& caption, const QString& initialDir) {

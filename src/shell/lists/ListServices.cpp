@@ -10,6 +10,7 @@
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/DataSet.h"
+#include "platform/print/PrintOutput.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
@@ -171,8 +172,12 @@ ExportFormat FormatOf(ExportKind kind) {
 
 bool ExportGrid(grid::TCustomDBGridGx* grid, ExportKind kind) {
   const ExportFormat format = FormatOf(kind);
+  // The list's name and the day, as a print of it to PDF proposes.
+  const QString caption = grid && grid->window() ? grid->window()->windowTitle().trimmed() : QString();
+  const QString proposed = platform::print::SuggestedFileName(caption.isEmpty() ? QStringLiteral("导出数据") : caption,
+                                                              format.extension.mid(1));
   const QString chosen = SaveFileDialog(QString(), format.filter,
-                                        platform::ProgramPath(QStringLiteral("excel")));
+                                        platform::ProgramPath(QStringLiteral("excel")), proposed);
   if (chosen.isEmpty()) return false;
   // A name that already carries the extension keeps it once.
   const QString target =
