@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QMimeDatabase>
 #include <QStandardPaths>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -20,6 +19,7 @@
 
 #include "platform/base/ProgramDir.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
 
@@ -186,27 +186,24 @@ Answer DefaultResponder::Respond(const Request& r) {
       const QString start = r.fileName.isEmpty() ? r.initialDir
                             : r.initialDir.isEmpty() ? r.fileName
                                                      : r.initialDir + "/" + r.fileName;
-      if (r.kind == RequestKind::OpenFile && r.multiSelect) {
-        a.files = QFileDialog::getOpenFileNames(DialogParent(), r.caption, start,
-                                                QtFilter(r.filter));
-      } else {
-        QString f = r.kind == RequestKind::OpenFile
-                        ? QFileDialog::getOpenFileName(DialogParent(), r.caption, start,
-                                                       QtFilter(r.filter))
-                        : QFileDialog::getSaveFileName(DialogParent(), r.caption, start,
-                                                       QtFilter(r.filter));
-        if (!f.isEmpty() && r.kind == RequestKind::SaveFile && !r.defaultExt.isEmpty() &&
-            QFileInfo(f).suffix().isEmpty())
-          f += "." + r.defaultExt;
-        if (!f.isEmpty()) a.files = {f};
+      FileDialogSpec spec{r.caption, start, QtFilter(r.filter)};
+      if (r.kind == RequestKind::SaveFile) {
+        spec.mode = QFileDialog::AnyFile;
+        spec.accept = QFileDialog::AcceptSave;
+      } else if (r.multiSelect) {
+        spec.mode = QFileDialog::ExistingFiles;
       }
+      a.files = RunFileDialog(DialogParent(), spec);
+      if (r.kind == RequestKind::SaveFile && !a.files.isEmpty() && !r.defaultExt.isEmpty() &&
+          QFileInfo(a.files.front()).suffix().isEmpty())
+        a.files.front() += "." + r.defaultExt;
       a.accepted = !a.files.isEmpty();
       a.result = a.accepted ? idOK : idCancel;
       a.text = a.files.value(0);
       return a;
     }
     case RequestKind::SelectFolder:
-      a.text = QFileDialog::getExistingDirectory(DialogParent(), r.caption, r.initialDir);
+      a.text = RunFileDialog(DialogParent(), {r.caption, r.initialDir, {}, QFileDialog::Directory}).value(0);
       a.accepted = !a.text.isEmpty();
       a.result = a.accepted ? idOK : idCancel;
       return a;
