@@ -25,7 +25,8 @@ using platform::db::DataSet;
 using namespace platform::ui;
 
 void SortByTitle(DataSet& query, grid::TColumnGx* column) {
-  if (!column) return;
+  // A column without a field (the record number) has nothing to sort by and shows no marker.
+  if (!column || column->FieldName().isEmpty()) return;
   grid::TColumnTitleGx* title = column->Title();
   const bool descending = title->SortMarker() == grid::smUpGx;
   const QString previous = query.Sort();
