@@ -1,5 +1,6 @@
 // The book form as a cataloguer drives it: a prepared record taken over by its ISBN, another
 // book copied, and the keyboard flow between the fields.
+#include <QClipboard>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -340,6 +341,25 @@ TEST_P(AddBookFormTest, APriceKeepsEveryDigit) {
   test_support::Click(form->BitBtn1);
   EXPECT_EQ(Values("select [书籍价格] from [书籍资料] where [书籍编号]='P1'"), QStringList{"12345678901.2345"});
   EXPECT_EQ(Value("select count(*) from [书籍资料] where [书籍价格]=12345678901.2345"), "1");
+}
+
+// A paste at 种次号's limit (50) keeps a character beyond the basic plane whole: what does not fit
+// is left out, never half of it.
+TEST_P(AddBookFormTest, APasteAtTheLimitKeepsRareCharactersWhole) {
+  const QString ji = QString::fromUtf8("\xF0\xA0\xAE\xB7");  // 𠮷
+  TfrmAddBook* form = OpenNew();
+  test_support::Fill(form->DBEdit1, "J1");
+  form->DBEdit2->SetFocus();
+  test_support::SendChars(form->DBEdit2, "吉书");
+  QTest::mouseClick(form->DBEdit23, Qt::LeftButton, {}, form->DBEdit23->rect().center());
+  ASSERT_EQ(Focused(), form->DBEdit23);
+  test_support::SendChars(form->DBEdit23, QString(47, QChar(0x4E09)));  // 三
+  QApplication::clipboard()->setText(ji + ji);
+  QTest::keyClick(Focused(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(form->DBEdit23->Text(), QString(47, QChar(0x4E09)) + ji);
+  boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Values("select [种次号] from [书籍资料] where [书籍编号]='J1'"), QStringList{QString(47, QChar(0x4E09)) + ji});
 }
 
 BOTH_ENGINES(AddBookFormTest);
