@@ -5,8 +5,10 @@
 
 #include "editors/PopupCalendarGx.h"
 #include "grid/DBGridInplaceEdit.h"
+#include "grid/DBGridColumnsGx.h"
 #include "platform/clock/Clock.h"
-#include "platform/text/DateFormat.h"
+#include "platform/db/Convert.h"
+#include "platform/db/Field.h"
 
 namespace editors {
 
@@ -16,17 +18,32 @@ class TGridCalendarDropDownGx : public grid::TInplaceDropDownGx {
  public:
   ~TGridCalendarDropDownGx() override { delete calendar_; }
   QWidget* Widget() override { return Calendar(); }
-  void Open(const QString& text, grid::TColumnGx*) override {
-    bool ok = false;
-    const QDate day = platform::text::StrToDate(text, &ok);
-    Calendar()->SetDate(ok && day.isValid() ? day : platform::clock::Today());
+  void Open(const QString& text, grid::TColumnGx* column) override {
+    const QDateTime start = StartingPoint(text, column);
+    timeOfDay_ = start.time();
+    Calendar()->SetDate(start.date());
   }
+  // The picked day at the cell's own time of day: choosing a day moves the date only.
   QString ChosenText() const override {
-    return calendar_ ? calendar_->Date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    return calendar_ ? platform::db::convert::DateTimeText(QDateTime(calendar_->Date(), timeOfDay_)) : QString();
   }
   bool HandleKey(QKeyEvent* event) override { return Calendar()->HandleKey(event->key(), event->modifiers()); }
 
  private:
+  // The editor's text read as a date (with its time); for an empty text today; for a text that
+  // is no date the stored value unless it is empty or the zero day, else today.
+  static QDateTime StartingPoint(const QString& text, grid::TColumnGx* column) {
+    const QDateTime today(platform::clock::Today(), QTime(0, 0));
+    if (text.trimmed().isEmpty()) return today;
+    QDateTime typed;
+    if (platform::db::convert::ParseDateTime(text, &typed)) return typed;
+    const platform::db::Field* field = column ? column->BoundField() : nullptr;
+    if (!field || field->IsNull()) return today;
+    const QDateTime stored = field->AsDateTime();
+    const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    return stored.isValid() && stored != zero ? stored : today;
+  }
+
   TPopupMonthCalendarGx* Calendar() {
     if (!calendar_) {
       calendar_ = new TPopupMonthCalendarGx(nullptr);
@@ -37,6 +54,7 @@ class TGridCalendarDropDownGx : public grid::TInplaceDropDownGx {
     return calendar_;
   }
   TPopupMonthCalendarGx* calendar_ = nullptr;
+  QTime timeOfDay_{0, 0};
 };
 
 }  // namespace

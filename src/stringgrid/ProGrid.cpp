@@ -1,4 +1,5 @@
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/CurrentCellKeeper.h"
 
 #include <QApplication>
 #include <cmath>
@@ -118,11 +119,26 @@ void TProStringGrid::SetFixedRowAlways(bool on) {
 void TProStringGrid::SetRowCount(int count) {
   // Rows added or taken off by the count have no place in the unsorted order.
   if (count != RowCount()) unsortedKnown_ = false;
+  if (count >= RowCount()) {
+    ApplyRowCount(count, true);
+    return;
+  }
+  // Rows taken off the end: the current cell and the selection stay inside the rows left, as when
+  // rows are removed; with no data row left nothing is selected until rows come back.
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
+  const int oldRow = Row();
   ApplyRowCount(count, true);
+  if (RowCount() > 0 && DataRowEnd() <= FixedRows()) {
+    keep.SetPolicy(CurrentCellKeeper::StayPut);
+    keep.Restore();
+    SetRow(std::max(0, std::min(oldRow, RowCount() - 1)));
+    HideSelection();
+  }
 }
 
 void TProStringGrid::ApplyRowCount(int count, bool keepFooterLast) {
   const bool headerOnly = RowCount() == TBaseGrid::FixedRows();
+  const bool noData = DataRowEnd() <= FixedRows();
   const int old = RowCount();
   // The floating footer's row (its texts and calculations) stays the last row.
   const bool moveFooter = keepFooterLast && FooterRowShown() && std::max(count, 0) != old && old > FixedRows();
@@ -142,13 +158,25 @@ void TProStringGrid::ApplyRowCount(int count, bool keepFooterLast) {
   if (fixedRowAlways_ && askedFixedRows_ < RowCount() && TBaseGrid::FixedRows() != askedFixedRows_)
     TBaseGrid::SetFixedRows(askedFixedRows_);
   // A grid that held only its header gets its selection back once it has rows again.
-  if (headerOnly && fixedRowAlways_ && SelectionHidden() && RowCount() > TBaseGrid::FixedRows()) RestoreSelection();
+  if (headerOnly && fixedRowAlways_ && SelectionHidden() && RowCount() > TBaseGrid::FixedRows()) {
+    RestoreSelection();
+  } else if (noData && SelectionHidden() && DataRowEnd() > FixedRows()) {
+    // A grid emptied of its rows hid its selection: it shows again once rows are back, on the
+    // first data cell (the rows it stood on are gone), and goes with its row from then on.
+    hiddenSelection_ = QRect();
+    RestoreSelection();
+  }
 }
 
 void TProStringGrid::SetColCount(int count) {
   // Columns dropped at the end go as RemoveCols takes them: what names them goes or falls back.
-  if (count >= 0 && count < ColCount()) TakeOutColumns(count, ColCount() - count);
-  else ApplyColCount(count);
+  if (count >= 0 && count < ColCount()) {
+    // The current cell and the selection stay inside the columns left.
+    CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
+    TakeOutColumns(count, ColCount() - count);
+  } else {
+    ApplyColCount(count);
+  }
 }
 
 void TProStringGrid::ApplyColCount(int count) {

@@ -1536,6 +1536,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ShowRealRange(int fromReal, int toReal, bool byProgramToo, const std::function<bool(int)>& shows = {});
   // The real rows the program hid, ascending.
   std::vector<int> ProgramHiddenRows() const;
+  // The rows the program hid, by their records, and those records hidden by the program again
+  // wherever they stand: for the changes that show every row and insert or remove others.
+  std::vector<quint64> ProgramHiddenRecords();
+  void HideProgramRecords(const std::vector<quint64>& ids);
   // A column as the grid keeps it: the marks that belong to the column, which go wherever the
   // column goes (moved, inserted before, taken out) with nothing to carry them.
   struct ColumnRecord {
@@ -1702,6 +1706,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SortRowsByKeys(int first, int last, const std::function<int(int, int)>& compare);
   void ApplyRowOrder(int first, const std::vector<int>& order);
   void RunSortFrame(const std::function<void()>& sort, bool fireRowUpdate);
+  // A program's call that reorders rows on its own (outside a sort frame, which does this itself).
+  void ReorderRowsByCall(const std::function<void()>& reorder);
   bool filterActive_ = false;
   int nodeCount_ = 0;
   int groupedColumn_ = -1;

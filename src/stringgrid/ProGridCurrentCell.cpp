@@ -47,7 +47,8 @@ TProStringGrid::CurrentCellKeeper::CurrentCellKeeper(TProStringGrid& grid, Polic
     return m;
   };
   const QPoint current(g_.Col(), g_.Row());
-  range_ = g_.SelectedCells();
+  // A hidden selection is no range the user sees: only the current cell is kept.
+  range_ = g_.selectionHidden_ ? QRect(current, QSize(1, 1)) : g_.SelectedCells();
   current_ = mark(current);
   // A current cell the program moved outside the range starts a new one: it is its own anchor.
   const QPoint anchor = range_.contains(current) ? g_.SelectionAnchor() : current;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "stringgrid/CurrentCellKeeper.h"
 
@@ -369,6 +370,30 @@ std::vector<int> TProStringGrid::ProgramHiddenRows() const {
   return reals;
 }
 
+std::vector<quint64> TProStringGrid::ProgramHiddenRecords() {
+  std::vector<quint64> ids;
+  for (TGridItem& item : hiddenRows_) {
+    if (!item.ByProgram) continue;
+    if (item.Items.id == 0) item.Items.id = ++lastRowId_;
+    ids.push_back(item.Items.id);
+  }
+  return ids;
+}
+
+void TProStringGrid::HideProgramRecords(const std::vector<quint64>& ids) {
+  if (ids.empty()) return;
+  const std::unordered_set<quint64> wanted(ids.begin(), ids.end());
+  // A record hidden already (a closed node, the filter) is noted as the program's all the same.
+  for (TGridItem& item : hiddenRows_) {
+    if (wanted.count(item.Items.id) > 0) item.ByProgram = true;
+  }
+  std::vector<int> reals;
+  for (int d = 0; d < RowCount(); ++d) {
+    if (wanted.count(Rows()[static_cast<size_t>(d)].id) > 0) reals.push_back(RealRowIndex(d));
+  }
+  HideRealList(reals, true);
+}
+
 // ---- structure ----
 
 void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
@@ -555,34 +580,33 @@ void TProStringGrid::AddRow() {
 // so that undoing a sort still finds every row.
 void TProStringGrid::ExchangeRows(int a, int b) {
   if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount()) return;
-  ++sortSwaps_;
-  const int sortCol = SortSettings.Column;
-  if (SortSettings.SingleColumn) {
-    // Only the sort column's cells change places, and their places in the unsorted order with them.
-    RowCells& ra = Rows()[static_cast<size_t>(a)];
-    RowCells& rb = Rows()[static_cast<size_t>(b)];
-    std::swap(ra.unsortedPlace, rb.unsortedPlace);
-    if (sortCol >= 0 && sortCol < static_cast<int>(ra.size()) && sortCol < static_cast<int>(rb.size()))
-      std::swap(ra[static_cast<size_t>(sortCol)], rb[static_cast<size_t>(sortCol)]);
+  ReorderRowsByCall([&] {
+    AdoptCellControls();
+    ++sortSwaps_;
+    const int sortCol = SortSettings.Column;
+    if (SortSettings.SingleColumn) {
+      // Only the sort column's cells change places, and their places in the unsorted order with them.
+      RowCells& ra = Rows()[static_cast<size_t>(a)];
+      RowCells& rb = Rows()[static_cast<size_t>(b)];
+      std::swap(ra.unsortedPlace, rb.unsortedPlace);
+      if (sortCol >= 0 && sortCol < static_cast<int>(ra.size()) && sortCol < static_cast<int>(rb.size()))
+        std::swap(ra[static_cast<size_t>(sortCol)], rb[static_cast<size_t>(sortCol)]);
+    } else {
+      std::swap(Rows()[static_cast<size_t>(a)], Rows()[static_cast<size_t>(b)]);
+      // The picks go with their rows only when the rows move for the user; else they keep their places.
+      if (!(MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort))
+        std::swap(Rows()[static_cast<size_t>(a)].picked, Rows()[static_cast<size_t>(b)].picked);
+      const int ha = RowHeights(a), hb = RowHeights(b);
+      if (ha != hb) {
+        SetRowHeights(a, hb);
+        SetRowHeights(b, ha);
+      }
+    }
     RenumberRow(a);
     RenumberRow(b);
     InvalidateRow(a);
     InvalidateRow(b);
-    return;
-  }
-  std::swap(Rows()[static_cast<size_t>(a)], Rows()[static_cast<size_t>(b)]);
-  // The picks go with their rows only when the rows move for the user; else they keep their places.
-  if (!(MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort))
-    std::swap(Rows()[static_cast<size_t>(a)].picked, Rows()[static_cast<size_t>(b)].picked);
-  const int ha = RowHeights(a), hb = RowHeights(b);
-  if (ha != hb) {
-    SetRowHeights(a, hb);
-    SetRowHeights(b, ha);
-  }
-  RenumberRow(a);
-  RenumberRow(b);
-  InvalidateRow(a);
-  InvalidateRow(b);
+  });
 }
 
 // A footer column is worked out again after its cells changed.

@@ -9,7 +9,9 @@
 // has the price of the sub-group it stands in. The current cell stays on its book through every
 // change of the rows or columns (a book hidden hands it to the nearest row shown above it, its
 // group's header; Group and SubGroup put it on the first row; a removal leaves it at its place),
-// and the selection never lies past the last row or column. Every step
+// and the selection never lies past the last row or column. A cell being typed in when the program
+// exchanges rows or sorts a range keeps what was typed on its book; a shelf emptied and filled again
+// shows its selection again; the program's hidden rows stay hidden through sub-grouping. Every step
 // meets every state: grouped, sub-grouped, filtered, closed, hidden, with ExpandOne on or off.
 // LIBRARY_WALK_SEEDS (default 6), LIBRARY_WALK_STEPS (default 120) and LIBRARY_WALK_SEED (the
 // first seed, default 1) make the walk longer or replay one; a failing walk prints its seed and
@@ -766,7 +768,7 @@ class GridWalk {
       case 28: {  // sub-grouped on price, or the sub-group taken off
         const int col = ColOf(kPrice);
         if (!grouped || (!subGrouped_ && (col <= 0 || col >= g().ColCount() - 1))) return {};
-        AllShownAgain();
+        // The rows the program hid stay hidden.
         if (g().FilterActive()) Refilter();
         footerDue_ = true;
         if (subGrouped_) {
@@ -790,6 +792,117 @@ class GridWalk {
         else pickedCols_.erase(f);
         g().SetColDisjunctSelected(c, on);
         return QStringLiteral("column %1 picked %2").arg(c).arg(on);
+      }
+      case 32: {  // a price or a note being typed while the program exchanges two rows or sorts a range
+        if (rows.size() < 2) return {};
+        const int d = Any(rows);
+        const Field f = Chance(50) ? kPrice : kNote;
+        if (ColOf(f) < 0 || (f == kPrice && subGrouped_)) return {};
+        // The rows the call may reorder: every data row, or, grouped, the books between the headers
+        // around d (the program keeps its groups whole).
+        int from = g().FixedRows(), to = dataEnd - 1;
+        if (grouped) {
+          for (from = d; from - 1 >= g().FixedRows() && IdAt(from - 1) >= 0;) --from;
+          for (to = d; to + 1 < dataEnd && IdAt(to + 1) >= 0;) ++to;
+        }
+        if (to <= from) return {};
+        const int kind = Pick(0, 3);
+        int a = Chance(50) ? d : Pick(from, to), c = Pick(from, to);
+        if (a == c) return {};
+        if (a > c) std::swap(a, c);
+        Book* b = Find(IdAt(d));
+        const QString text = f == kPrice ? QString::number(Pick(10, 90)) : QStringLiteral("n%1").arg(Pick(1, 999));
+        if (text == b->fields[f]) return {};
+        g().FocusCell(ColOf(f), d);
+        e_.Type(text);
+        // The edit is stored on its book before the rows move; the current cell stays on that book.
+        currentId_ = b->id;
+        currentField_ = f;
+        QString call;
+        const int sortCol = ColOf(Chance(50) && !subGrouped_ ? kPrice : kId);
+        if (kind == 0) {
+          const int idA = IdAt(a), idC = IdAt(c);
+          g().ExchangeRows(a, c);
+          if (!grouped) std::iter_swap(std::find(order_.begin(), order_.end(), idA), std::find(order_.begin(), order_.end(), idC));
+          call = QStringLiteral("ExchangeRows(%1, %2)").arg(a).arg(c);
+        } else if (kind == 1) {
+          g().QuickSortRows(sortCol, a, c);
+          call = QStringLiteral("QuickSortRows(%1, %2, %3)").arg(sortCol).arg(a).arg(c);
+        } else if (kind == 2) {
+          const bool down = Chance(50);
+          g().SortIndexes.SetValues({static_cast<int>(static_cast<unsigned>(sortCol) | (down ? TSortIndexList::kDescending : 0u))});
+          g().SortRangeIndexed(a, c);
+          call = QStringLiteral("SortRangeIndexed(%1, %2) on %3%4").arg(a).arg(c).arg(sortCol).arg(down ? " descending" : "");
+        } else {
+          g().QuickSortByUnsortedOrder(a, c);
+          call = QStringLiteral("QuickSortByUnsortedOrder(%1, %2)").arg(a).arg(c);
+        }
+        if (kind != 0 && !grouped) AdoptOrder();
+        const bool enter = Chance(50);
+        if (g().EditMode()) e_.Key(enter ? Qt::Key_Return : Qt::Key_Escape);
+        undo_.push_back({b->id, f, b->fields[f]});
+        b->fields[f] = text;
+        b->modified = true;
+        return QStringLiteral("typing %1 in column %2 row %3 #%4, %5, %6").arg(text).arg(ColOf(f)).arg(d).arg(b->id).arg(call, enter ? "Enter" : "Escape");
+      }
+      case 33: {  // the shelf emptied by the program and filled again, or its row or column count cut
+        if (grouped || g().HiddenRowCount() > 0) return {};
+        const int footer = Footer() ? 1 : 0;
+        if (Chance(30)) {
+          if (Chance(50)) {
+            // A blank last column counted off.
+            if (cols_.back() != kBlank) return {};
+            cols_.pop_back();
+            g().SetColCount(g().ColCount() - 1);
+            ResetFirstOrder();
+            return QStringLiteral("SetColCount(%1)").arg(g().ColCount());
+          }
+          const int k = Pick(1, 3);
+          if (static_cast<int>(rows.size()) - k < 2) return {};
+          std::vector<int> gone;
+          for (int i = 1; i <= k; ++i) gone.push_back(IdAt(dataEnd - i));
+          g().SetRowCount(g().RowCount() - k);
+          for (int id : gone) Forget(id);
+          // The current row stays unless it went; then it is the last data row.
+          current_ = Kept::Place;
+          footerDue_ = true;
+          return QStringLiteral("SetRowCount(%1)").arg(g().RowCount());
+        }
+        const int way = Pick(0, 2);
+        if (way == 1 && Footer()) return {};
+        std::vector<int> gone;
+        for (int d : rows) gone.push_back(IdAt(d));
+        QString done;
+        if (way == 0) {
+          g().RemoveRows(g().FixedRows(), dataEnd - g().FixedRows());
+          done = "RemoveRows of every row";
+        } else if (way == 1) {
+          g().setFocus();
+          e_.Key(Qt::Key_A, Qt::ControlModifier);
+          g().RemoveSelectedRows();
+          done = "Ctrl+A, RemoveSelectedRows";
+        } else {
+          g().SetRowCount(g().FixedRows() + footer);
+          done = QStringLiteral("SetRowCount(%1)").arg(g().RowCount());
+        }
+        for (int id : gone) Forget(id);
+        if (g().DataRowEnd() != g().FixedRows()) {
+          stepFault_ = QStringLiteral("%1 rows left").arg(g().DataRowEnd() - g().FixedRows());
+          return done;
+        }
+        const int n = Pick(1, 8), fill = Pick(0, 2);
+        if (fill == 0) g().InsertRows(g().FixedRows(), n);
+        else if (fill == 1)
+          for (int i = 0; i < n; ++i) g().AddRow();
+        else g().SetRowCount(g().FixedRows() + n + footer);
+        for (int i = 0; i < n; ++i) PlaceNewBook(g().FixedRows() + i, g().FixedRows() + i);
+        current_ = Kept::Free;
+        // The selection hidden while nothing could be selected shows again, on a data row.
+        const QRect sel = g().Selection();
+        if (g().SelectionHidden() || sel.top() < g().FixedRows() || sel.bottom() >= g().DataRowEnd())
+          stepFault_ = QStringLiteral("the selection rows %1-%2 (%3) after the rows came back").arg(sel.top()).arg(sel.bottom()).arg(g().SelectionHidden() ? "hidden" : "shown");
+        const char* fills[] = {"InsertRows", "AddRow", "SetRowCount"};
+        return QStringLiteral("%1, %2 books by %3").arg(done).arg(n).arg(fills[fill]);
       }
       default:
         return {};

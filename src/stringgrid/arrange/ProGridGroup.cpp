@@ -951,6 +951,8 @@ void TProStringGrid::SubGroup(int col) {
   CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   // Made again on the same column, the first one gives its values back before they are taken.
   if (ColumnAt(col).subGroupMade > 0) RemoveSubGroup(col);
+  // The rows the program hid are sub-grouped with the rest, then hidden again.
+  const std::vector<quint64> byProgram = ProgramHiddenRecords();
   ShowEveryRow();
   // Rows the filter left out are regrouped with the rest, then left out again; the footer
   // totals what is shown then.
@@ -1015,6 +1017,7 @@ void TProStringGrid::SubGroup(int col) {
       else ColourRow(*this, r, gs.SummaryColor, gs.SummaryColorTo, gs.SummaryTextColor);
     }
   }
+  HideProgramRecords(byProgram);
   keep.SetPolicy(CurrentCellKeeper::FirstRow);
   keep.Restore();
   ResumeRedraw();
@@ -1028,6 +1031,8 @@ void TProStringGrid::RemoveSubGroup(int col) {
   // The current cell stays on its book; one on a sub-header goes to its sub-group's first book.
   CurrentCellKeeper keep(*this, CurrentCellKeeper::Collapse);
   keep.NoteBooksForRowsGoing([col](const TCellGraphic& g) { return g.CellType == ctNode && g.CellVariant.toInt() == col; });
+  // The rows the program hid get their values back with the rest, then are hidden again.
+  const std::vector<quint64> byProgram = ProgramHiddenRecords();
   ShowEveryRow();
   // Rows the filter left out are regrouped with the rest, then left out again; the footer
   // totals what is shown then.
@@ -1056,6 +1061,7 @@ void TProStringGrid::RemoveSubGroup(int col) {
     --left;
     ++b;
   }
+  HideProgramRecords(byProgram);
   viewport()->update();
 }
 

@@ -209,36 +209,54 @@ void TProStringGrid::SortRowsByKeys(int first, int last, const std::function<int
 }
 
 void TProStringGrid::QuickSortRows(int col, int first, int last) {
-  if (last > first && !UnsortableColumns.Has(col)) {
-    // One kind of key for the whole column: the merge sort compares the flat list of keys.
-    SortKeys keys(*this, first, last);
-    const ActiveSortKeys active(sortKeys_, &keys);
-    std::vector<int> order;
-    const auto rest = [&](int a, int b) { return CompareRows(col + 1, a, b); };
-    if (keys.SortOnKeys(col, SortSettings.Direction, sortSign_, SortSettings.Full, rest, order, sortCompares_)) {
-      ApplyRowOrder(first, order);
-      return;
+  ReorderRowsByCall([&] {
+    if (last > first && !UnsortableColumns.Has(col)) {
+      // One kind of key for the whole column: the merge sort compares the flat list of keys.
+      SortKeys keys(*this, first, last);
+      const ActiveSortKeys active(sortKeys_, &keys);
+      std::vector<int> order;
+      const auto rest = [&](int a, int b) { return CompareRows(col + 1, a, b); };
+      if (keys.SortOnKeys(col, SortSettings.Direction, sortSign_, SortSettings.Full, rest, order, sortCompares_)) {
+        ApplyRowOrder(first, order);
+        return;
+      }
     }
-  }
-  SortRowsByKeys(first, last, [&](int a, int b) { return CompareRows(col, a, b) * sortSign_; });
+    SortRowsByKeys(first, last, [&](int a, int b) { return CompareRows(col, a, b) * sortSign_; });
+  });
 }
 
 void TProStringGrid::QuickSortRowsIndexed(int level, int first, int last) {
-  SortRowsByKeys(first, last, [&](int a, int b) { return CompareRowsIndexed(level, a, b); });
+  ReorderRowsByCall([&] { SortRowsByKeys(first, last, [&](int a, int b) { return CompareRowsIndexed(level, a, b); }); });
 }
 
 void TProStringGrid::QuickSortByUnsortedOrder(int first, int last) {
   if (first < 0 || last < first) return;
-  // The places of the rows of the range, read before any of them moves.
-  std::vector<int> order(static_cast<size_t>(last - first + 1));
-  for (size_t i = 0; i < order.size(); ++i) order[i] = Rows()[static_cast<size_t>(first) + i].unsortedPlace;
-  SortRows(first, last, [&](int a, int b) {
-    const int x = order[static_cast<size_t>(a - first)], y = order[static_cast<size_t>(b - first)];
-    return x < y ? -1 : (x > y ? 1 : 0);
+  ReorderRowsByCall([&] {
+    // The places of the rows of the range, read before any of them moves.
+    std::vector<int> order(static_cast<size_t>(last - first + 1));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = Rows()[static_cast<size_t>(first) + i].unsortedPlace;
+    SortRows(first, last, [&](int a, int b) {
+      const int x = order[static_cast<size_t>(a - first)], y = order[static_cast<size_t>(b - first)];
+      return x < y ? -1 : (x > y ? 1 : 0);
+    });
   });
 }
 
 void TProStringGrid::SortRangeIndexed(int first, int last) { QuickSortRowsIndexed(0, first, last); }
+
+// An editor names its cell by index: what was typed is stored (or, refused, taken back) before the
+// rows move under it. The current cell goes with its book, the selection collapsed onto it: the
+// range it spanned holds other books now. Controls placed in cells go with their books.
+void TProStringGrid::ReorderRowsByCall(const std::function<void()>& reorder) {
+  if (keepingCurrentCell_ > 0) {
+    reorder();
+    return;
+  }
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Collapse);
+  reorder();
+  keep.Restore();
+  UpdateCellControls();
+}
 
 void TProStringGrid::RunSortFrame(const std::function<void()>& sort, bool fireRowUpdate) {
   if (editingActive_ && !EndEdit()) return;

@@ -398,7 +398,8 @@ void TProStringGrid::RestoreSelection() {
     return;
   }
   selectionHidden_ = false;
-  if (hiddenSelection_.top() < RowCount() && hiddenSelection_.left() < ColCount()) {
+  // Only a remembered selection that lies wholly inside the grid comes back.
+  if (hiddenSelection_.isValid() && hiddenSelection_.bottom() < RowCount() && hiddenSelection_.right() < ColCount()) {
     SetSelectedCells(hiddenSelection_);
   } else {
     const int top = FixedRowAlways() && FixedRows() == RowCount() ? 0 : FixedRows();

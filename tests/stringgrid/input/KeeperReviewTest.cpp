@@ -63,30 +63,49 @@ std::map<std::string, std::string> Shelf() {
 
 // 聊斋's price being typed, the program changes the rows or the columns around it: Enter stores
 // the price on 聊斋, Escape takes it back; no other book's cell takes the text or the old price.
+// A call that only reorders the rows (an exchange, a sort of a range) leaves the current cell on 聊斋.
 TEST(KeeperReview, AnEditorOpenWhileTheProgramMovesRowsOrColumnsKeepsToItsBook) {
-  const std::pair<const char*, std::function<void(TProStringGrid&)>> ops[] = {
-      {"HideRow above", [](TProStringGrid& g) { g.HideRow(1); }},
-      {"UnHideRow above", [](TProStringGrid& g) { g.UnHideRow(2); }},
-      {"InsertRows above", [](TProStringGrid& g) { g.InsertRows(1, 1); }},
-      {"RemoveRows above", [](TProStringGrid& g) { g.RemoveRows(1, 1); }},
-      {"MoveRow across", [](TProStringGrid& g) { g.MoveRow(6, 1); }},
-      {"InsertCols before", [](TProStringGrid& g) { g.InsertCols(1, 1); }},
-      {"MoveColumn", [](TProStringGrid& g) { g.MoveColumn(2, 1); }},
+  using Op = std::function<void(TProStringGrid&)>;
+  const auto price = [](TProStringGrid& g) { return ColOf(g, "价格"); };
+  const struct Case {
+    const char* name;
+    Op before, op;
+    bool reorders;
+  } cases[] = {
+      {"HideRow above", {}, [](TProStringGrid& g) { g.HideRow(1); }, false},
+      {"UnHideRow above", [](TProStringGrid& g) { g.HideRow(2); }, [](TProStringGrid& g) { g.UnHideRow(2); }, false},
+      {"InsertRows above", {}, [](TProStringGrid& g) { g.InsertRows(1, 1); }, false},
+      {"RemoveRows above", {}, [](TProStringGrid& g) { g.RemoveRows(1, 1); }, false},
+      {"MoveRow across", {}, [](TProStringGrid& g) { g.MoveRow(6, 1); }, false},
+      {"InsertCols before", {}, [](TProStringGrid& g) { g.InsertCols(1, 1); }, false},
+      {"MoveColumn", {}, [](TProStringGrid& g) { g.MoveColumn(2, 1); }, false},
+      {"ExchangeRows with 红楼梦", {}, [](TProStringGrid& g) { g.ExchangeRows(RowOf(g, "聊斋"), 1); }, true},
+      {"QuickSortRows on 价格", {}, [&](TProStringGrid& g) { g.QuickSortRows(price(g), 1, 6); }, true},
+      {"SortRangeIndexed on 价格",
+       [&](TProStringGrid& g) { g.SortIndexes.SetValues({price(g)}); },
+       [](TProStringGrid& g) { g.SortRangeIndexed(1, 6); }, true},
+      {"QuickSortByUnsortedOrder after a sort on 价格",
+       [&](TProStringGrid& g) { g.SortByColumn(price(g), true); },
+       [](TProStringGrid& g) { g.QuickSortByUnsortedOrder(1, 6); }, true},
   };
-  for (const auto& [name, op] : ops) {
+  for (const Case& c : cases) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-      SCOPED_TRACE(std::string(name) + (key == Qt::Key_Return ? ", Enter" : ", Escape"));
+      SCOPED_TRACE(std::string(c.name) + (key == Qt::Key_Return ? ", Enter" : ", Escape"));
       EditingGrid e;
       TProStringGrid& g = e.grid;
       FillShelf(g);
-      if (std::string(name) == "UnHideRow above") g.HideRow(2);
+      if (c.before) c.before(g);
       QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.UnclippedCellRect(ColOf(g, "价格"), RowOf(g, "聊斋")).center());
       e.Type("99");
       ASSERT_NE(e.Focus(), &g);  // the editor has the keys
-      op(g);
+      c.op(g);
+      if (c.reorders) {
+        EXPECT_EQ(g.Row(), RowOf(g, "聊斋"));
+        EXPECT_EQ(g.Col(), ColOf(g, "价格"));
+      }
       e.Key(key);
       std::map<std::string, std::string> expected = Shelf(), books = Books(g);
-      if (std::string(name) == "RemoveRows above") expected.erase("红楼梦");
+      if (std::string(c.name) == "RemoveRows above") expected.erase("红楼梦");
       // Escape may find the price stored already: the edit ended before the rows moved.
       if (key == Qt::Key_Escape && books["聊斋"] == "99|志怪") expected["聊斋"] = "99|志怪";
       if (key == Qt::Key_Return) expected["聊斋"] = "99|志怪";
