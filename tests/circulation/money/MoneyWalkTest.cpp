@@ -3,7 +3,8 @@
 // charges taken at the desks, top-ups and deductions, reversals, 删除(F6) and changed amounts of
 // fines, 旧数据清理, a reader's form (his number, 押金金额) and new readers with a deposit, 退卡,
 // books and periodicals both, amounts in fen as well as whole yuan, and amounts typed below zero
-// or below the fen into every window that writes money (refused, nothing written); now and then on a library
+// or below the fen into every window that writes money (refused, nothing written), a copy lent at
+// another desk while a withdrawal's question is open (refused); now and then on a library
 // the version before wrote, read before 升级 and held to it after. A second program on its own
 // connection acts from a list it read steps earlier, or while a question about the same fine or
 // reader is open at the first; on the server another desk also acts at the same moment. Each
@@ -439,10 +440,10 @@ void MoneyWalkTest::LayOutVersionBefore() {
     cz->ShowModal();
   }
   {
+    // Refused at the look-up, before any question; the button then finds no item.
     Note("; B6 withdrawn");
-    boxes.Box(QStringLiteral("已经被借出"), idYes, false);
-    boxes.Box(QStringLiteral("是否确定注销"), idYes, false);
     boxes.Box(notYet);
+    boxes.Box(QStringLiteral("请查找要注销的书籍"), idOK, false);
     withdraw[0]->Show();
     test_support::Activate(withdraw[0]);
     test_support::Enter(withdraw[0]->Edit1, QStringLiteral("B6"));
@@ -665,7 +666,38 @@ bool MoneyWalkTest::Withdraw() {
   Item& item = model.items[size_t(i)];
   const int d = item.kind == Kind::Book ? 0 : 1;
   Step(QStringLiteral("%1 withdrawn").arg(item.number));
+  // Or another desk lends the copy on the shelf while the question is open: the withdrawal is
+  // then refused, the new loan stays and owes nothing.
+  std::vector<int> borrowers;
+  for (int r : Present())
+    if (int(model.LoansOf(r, item.kind).size()) < RatesOf(item.kind).most) borrowers.push_back(r);
+  const bool lentMeanwhile = item.state == Item::Shelf && !borrowers.empty() && Chance(40);
   if (item.state == Item::Lent) boxes.Box(QStringLiteral("已经被借出"), idYes);
+  if (lentMeanwhile) {
+    const int reader = borrowers[size_t(Pick(int(borrowers.size())))];
+    Note(QStringLiteral(" while another desk lends it to %1").arg(Num(reader)));
+    // The lending desk's own boxes, scripted before the question that opens it.
+    OfferRules(reader, Pick(3));
+    boxes.Box(QStringLiteral("已经借阅过了"), idYes, false);
+    boxes.Box(QStringLiteral("借阅成功"));
+    boxes.Box(QStringLiteral("是否确定注销"), [this, reader, i, d](const Request&) {
+      test_support::Activate(lend[d]);
+      test_support::Enter(lend[d]->Edit1, Num(reader));
+      test_support::Scan(model.items[size_t(i)].number);
+      test_support::Click(lend[d]->BitBtn1);
+      test_support::Activate(withdraw[d]);
+      return Answer::Button(idYes);
+    });
+    boxes.Box(QStringLiteral("已经被借出，请重新查询"));
+    withdraw[d]->Show();
+    test_support::Activate(withdraw[d]);
+    test_support::Enter(withdraw[d]->Edit1, item.number);
+    test_support::Click(withdraw[d]->BitBtn1);
+    withdraw[d]->Close();
+    item.state = Item::Lent;
+    model.loans.push_back({i, reader, Today(), Today().addDays(RatesOf(item.kind).loanDays), 0});
+    return true;
+  }
   boxes.Box(QStringLiteral("是否确定注销"), idYes);
   boxes.Box(QStringLiteral("注销成功"));
   withdraw[d]->Show();
