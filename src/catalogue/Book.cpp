@@ -286,6 +286,8 @@ void Tfrmbook::SpeedButton16Click() {
     Warn(refusal);
     return;
   }
+  const qint64 id = ADOQuery1.FieldByName("ID")->AsLargeInt();
+  const shell::LoansSeen seen = shell::LoansOfItem(Db(), shell::ItemKind::Book, id);
   if (CurrentLent(QStringLiteral("藏书总量")) && MessageBox(QStringLiteral("此书已经被借出！是否继续删除？"), QStringLiteral("提示"),
                          MB_YESNO | MB_ICONEXCLAMATION) != idYes)
     return;
@@ -294,8 +296,7 @@ void Tfrmbook::SpeedButton16Click() {
     return;
   // The withdrawal copy and the deletion belong together.
   std::vector<shell::ClosedLoan> closed;
-  const qint64 id = ADOQuery1.FieldByName("ID")->AsLargeInt();
-  if (!SavedInTransaction(Db(), [&] { closed = shell::WithdrawItem(Db(), shell::ItemKind::Book, id, kDeletedReason); }))
+  if (!SavedInTransaction(Db(), [&] { closed = shell::WithdrawItem(Db(), shell::ItemKind::Book, id, {kDeletedReason}, seen); }))
     return;
   elseFind(ListFilter, QStringLiteral("f"));
   if (const QString owed = shell::OwedNotes(closed); !owed.isEmpty()) Inform(QStringLiteral("删除成功！") + owed);
@@ -314,6 +315,7 @@ void Tfrmbook::SpeedButton17Click() {
     Warn(refusal);
     return;
   }
+  const shell::LoansSeen seen = shell::LoansOfMarkedItems(Db(), shell::ItemKind::Book);
   const QString count = QString::number(n);
   if (MessageBox("您已经选中【" + count + "】记录！是否确定批量删除所选中的记录？", QStringLiteral("提示"),
                  MB_YESNO | MB_ICONEXCLAMATION) != idYes ||
@@ -328,7 +330,7 @@ void Tfrmbook::SpeedButton17Click() {
   const bool saved = SavedInTransaction(Db(), [&] {
     progress.EachRow(ADOQuery1, QStringLiteral("系统正在执行删除操作... "), [&] {
       for (shell::ClosedLoan& loan :
-           shell::WithdrawItem(Db(), shell::ItemKind::Book, ADOQuery1.FieldByName("ID")->AsLargeInt(), kDeletedReason))
+           shell::WithdrawItem(Db(), shell::ItemKind::Book, ADOQuery1.FieldByName("ID")->AsLargeInt(), {kDeletedReason}, seen))
         closed.push_back(std::move(loan));
     });
   });

@@ -11,6 +11,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/Income.h"
 #include "shell/LibraryRules.h"
+#include "shell/MoneyAmount.h"
 #include "shell/SkinEngine.h"
 #include "shell/ToolRow.h"
 #include "shell/lists/ListServices.h"
@@ -197,6 +198,13 @@ void Tfrmfk::AmountChanging() {
   const qint64 deduction = paidBy && !paidBy->IsNull() ? paidBy->AsLargeInt() : 0;
   if (deduction) {
     Warn(AmountChangeRefusal(db, deduction));
+    amount->SetValue(before);
+    return;
+  }
+  // The new amount is money typed: refused before the question, which shows what is stored.
+  if (const QString refusal = shell::MoneyAmountRefusal(amount->AsMoney(), QStringLiteral("罚款金额"));
+      !refusal.isEmpty()) {
+    Warn(refusal);
     amount->SetValue(before);
     return;
   }

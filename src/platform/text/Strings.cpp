@@ -1,5 +1,7 @@
 #include "platform/text/Strings.h"
 
+#include <algorithm>
+
 #include "platform/text/Gbk.h"
 
 namespace platform::text {
@@ -59,5 +61,11 @@ QString GbkPadRight(const QString& s, int width, QChar fill) {
   const int missing = width - GbkLength(s);
   return missing > 0 ? s + QString(missing, fill) : s;
 }
+
+bool HasControlCharacter(const QString& s) {
+  return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+QString ControlCharacterRefusal() { return QStringLiteral("查询内容中有不能查询的控制字符，请删除后重新输入！"); }
 
 }  // namespace platform::text

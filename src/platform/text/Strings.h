@@ -22,4 +22,10 @@ QString GbkLeft(const QString& s, int maxBytes);
 QString GbkPadLeft(const QString& s, int width, QChar fill = QLatin1Char(' '));
 QString GbkPadRight(const QString& s, int width, QChar fill = QLatin1Char(' '));
 
+// True when s holds a control character (below U+0020, or U+007F): no stored text holds one,
+// and the server refuses a NUL in a statement.
+bool HasControlCharacter(const QString& s);
+// What a search or a condition says of a value HasControlCharacter finds.
+QString ControlCharacterRefusal();
+
 }  // namespace platform::text

@@ -5,6 +5,7 @@
 #include "circulation/readers/DepositMovements.h"
 #include "circulation/readers/LossFineDialog.h"
 #include "circulation/readers/LossFineList.h"
+#include "circulation/readers/ReaderStatus.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Application.h"
 #include "support/Drive.h"
@@ -144,3 +145,28 @@ TEST_P(DeductionUndoTest, ADeductionThatPaidWhatCannotBeOwedAgainIsNotReversedAl
 }
 
 BOTH_ENGINES(DeductionUndoTest);
+
+// R2 returns his card, his ¥50.00 handed back; reversing either of his movements afterwards
+// would move money of a reader who is gone: refused, saying why, nothing booked.
+TEST_P(DeductionUndoTest, AMovementOfAReaderWhoLeftIsNotReversed) {
+  auto* card = Application::Instance().CreateForm<TfrmReaderTk>(&connection);
+  card->Show();
+  test_support::Enter(card->Edit1, "R2");
+  boxes.Expect(RequestKind::Message, "退卡后将删除此读者资料", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "读者退卡成功！", Answer::Button(idOK));
+  test_support::Click(card->BitBtn1);
+  card->Hide();
+  const QStringList movements = seen.Column("select [序号] from [读者充押金] where [读者编号]='R2' order by [序号]");
+  ASSERT_EQ(movements.size(), 2);  // the top-up and the refund
+  TfrmReaderCzMan* list = Movements();
+  for (const QString& serial : movements) {
+    SCOPED_TRACE(serial.toStdString());
+    list->ToolButton1Click();
+    ASSERT_TRUE(list->ADOQuery1.Locate("序号", serial.toInt()));
+    boxes.Expect(RequestKind::Message, "读者【R2】已经退卡或被删除，不能冲销此记录！", Answer::Button(idOK));
+    test_support::Click(list->ToolButton3);
+    EXPECT_TRUE(boxes.Done());
+  }
+  EXPECT_EQ(seen.Rows("select [充押金额] from [读者充押金] where [读者编号]='R2' order by [序号]"),
+            (QStringList{"50", "-50"}));
+}

@@ -237,19 +237,19 @@ TEST_P(MoneyDialogsTest, DeductionFineAndLoanCloseStandOrFallTogether) {
   EXPECT_EQ(seen.Rows("select [在馆状态] from [书籍资料]"), QStringList{"不可借"});
 }
 
-// A fine of fifteen significant digits reaches the database whole, on either engine.
+// A fine of fifteen significant digits, to the fen, reaches the database whole, on either engine.
 TEST_P(MoneyDialogsTest, FineKeepsEveryDigit) {
   TfrmAddFk* fk = AddFkDialog();
   boxes.ExpectModal("TfrmAddFk", [&](TForm&) {
     test_support::Enter(fk->Edit1, "R1");
-    test_support::Fill(fk->Edit5, "12345678901.2345");
+    test_support::Fill(fk->Edit5, "1234567890123.45");
     test_support::Click(fk->BitBtn1);
     return fk->ModalResult();
   });
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   fk->ShowModal();
-  EXPECT_EQ(seen.Rows("select [读者编号],[罚款金额] from [丢失罚款]"), QStringList{"R1|12345678901.2345"});
-  EXPECT_EQ(Value("select count(*) from [丢失罚款] where [罚款金额]=12345678901.2345"), "1");
+  EXPECT_EQ(seen.Rows("select [读者编号],[罚款金额] from [丢失罚款]"), QStringList{"R1|1234567890123.45"});
+  EXPECT_EQ(Value("select count(*) from [丢失罚款] where [罚款金额]=1234567890123.45"), "1");
 }
 
 TEST_P(MoneyDialogsTest, FineLookUpMessages) {

@@ -8,12 +8,14 @@
 #include "circulation/readers/Deposits.h"
 #include "circulation/readers/LossFineDialog.h"
 #include "circulation/readers/LossFineList.h"
+#include "circulation/readers/ReaderStatus.h"
 #include "platform/ui/Application.h"
 #include "shell/Income.h"
 #include "shell/LibraryRules.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
 #include "support/GridTyping.h"
+#include "support/OtherDesk.h"
 
 #include <QTest>
 
@@ -285,6 +287,32 @@ TEST_P(PastDaysTest, AFineChangedAtAnotherDeskIsNotCorrectedFromAStaleList) {
   }
 }
 
+// Desk A changes a fine while the librarian at desk B reads her question about the same fine:
+// B's write waits for A's held row, then reads what A left and refuses; A's change stands.
+TEST_P(PastDaysTest, AFineChangedWhileTheQuestionIsOpenHoldsTheOtherDeskThenRefusesIt) {
+  if (GetParam() != test_support::Engine::Server) GTEST_SKIP() << "the embedded engine's writers take turns";
+  connection.Execute("insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[收款日期]) values "
+                     "('R1','张三',20,'红楼梦','2024-05-20','2024-05-20')");
+  Tfrmfk* fines = FineList();
+  ASSERT_EQ(fines->ADOQuery1.RecordCount(), 1);
+  std::unique_ptr<test_support::OtherDesk> deskA;
+  boxes.Expect(RequestKind::Message, [&](const Request& r) {
+    EXPECT_TRUE(r.text.startsWith("是否确定删除读者【张三】的罚款￥20.00？")) << r.text.toStdString();
+    deskA = std::make_unique<test_support::OtherDesk>(connection.Settings(), [](platform::db::Connection& desk) {
+      desk.Execute("update [丢失罚款] set [罚款金额]=18 where [读者编号]='R1'");
+      return QString();
+    });
+    EXPECT_TRUE(deskA->Holding()) << deskA->Finish();
+    return Answer::Button(idYes);
+  });
+  boxes.Expect(RequestKind::Message, "此罚款已被其他操作员修改，请刷新列表！", Answer::Button(idOK));
+  test_support::Click(fines->ToolButton2);
+  ASSERT_TRUE(deskA);
+  EXPECT_EQ(deskA->Finish(), "");
+  EXPECT_EQ(seen.Rows("select [罚款金额] from [丢失罚款]"), QStringList{"18"});
+  EXPECT_EQ(seen.Rows("select count(*) from [罚款修改记录]"), QStringList{"0"});
+}
+
 // On a database not yet upgraded every money road refuses before it writes, and says to upgrade.
 TEST_P(PastDaysTest, MoneyRoadsRefuseOnADatabaseNotYetUpgraded) {
   connection.Execute("insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期]) values "
@@ -324,6 +352,13 @@ TEST_P(PastDaysTest, MoneyRoadsRefuseOnADatabaseNotYetUpgraded) {
   ASSERT_TRUE(list->ADOQuery1.Locate("读者编号", "R2"));
   boxes.Expect(RequestKind::Message, refusal, Answer::Button(idOK));
   test_support::Click(list->ToolButton3);
+  list->Hide();
+  // 退卡 with a balance to hand back, before its question.
+  auto* card = Application::Instance().CreateForm<TfrmReaderTk>(&connection);
+  card->Show();
+  test_support::Enter(card->Edit1, "R1");
+  boxes.Expect(RequestKind::Message, refusal, Answer::Button(idOK));
+  test_support::Click(card->BitBtn1);
   EXPECT_EQ(seen.Rows("select count(*) from [丢失罚款]"), QStringList{"1"});
   EXPECT_EQ(seen.Rows("select count(*) from [读者充押金]"), QStringList{"2"});
   EXPECT_EQ(Balance("R1"), "10");
