@@ -403,7 +403,7 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   row = std::clamp(row, 0, RowCount());
   // Rows added at the end go before the floating footer's row.
-  if (FooterRowShown() && row == RowCount() && RowCount() - 1 > FixedRows()) --row;
+  if (FooterRowShown() && row == RowCount() && RowCount() - 1 >= FixedRows()) --row;
   // Rows inserted at the current row take the current cell: the first new one is where it was.
   if (row == Row()) keep.PutCurrentOn(row);
   // Hidden rows at or after the insertion point keep their own data: their real index moves.

@@ -254,11 +254,15 @@ double PgServer::CpuSeconds() const {
   return seconds;
 }
 
-bool PgServer::Restart() {
+bool PgServer::Restart() { return RestartIn(QStringLiteral("fast")); }
+
+bool PgServer::RestartAfterCrash() { return RestartIn(QStringLiteral("immediate")); }
+
+bool PgServer::RestartIn(const QString& mode) {
   if (!running_) return false;
   // The options it was started with are kept in its folder and used again.
   QString out;
-  if (Run(bin_ + "/pg_ctl", {"-D", dir_ + "/data", "-l", logFile(), "-m", "fast", "-w", "-t", "60", "restart"}, &out))
+  if (Run(bin_ + "/pg_ctl", {"-D", dir_ + "/data", "-l", logFile(), "-m", mode, "-w", "-t", "60", "restart"}, &out))
     return true;
   error_ = "PostgreSQL server did not restart: " + out.trimmed();
   return false;

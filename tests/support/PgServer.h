@@ -51,6 +51,9 @@ class PgServer {
   // Restarts the server in its folder and on its port, as an administrator would: every open
   // session ends. False (error() says why) when it does not come back.
   bool Restart();
+  // Ends the server as a crash or a power cut does (no session finishes, what had not reached its
+  // log is gone) and starts it again from its log. False (error() says why) when it does not come back.
+  bool RestartAfterCrash();
 
   void Stop();
 
@@ -58,6 +61,7 @@ class PgServer {
   PgServer();
   ~PgServer();
   bool Start();
+  bool RestartIn(const QString& mode);
   bool Run(const QString& program, const QStringList& args, QString* output = nullptr);
 
   QString bin_;

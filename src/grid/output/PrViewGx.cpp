@@ -1,5 +1,6 @@
 #include "grid/output/PrViewGx.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPrinter>
@@ -114,6 +115,7 @@ class TDrawPanel : public QWidget {
   }
 
   static QCursor MagnifierCursor() { return QCursor(Qt::PointingHandCursor); }
+  static QCursor HandCursor() { return QCursor(Qt::ClosedHandCursor); }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
@@ -129,7 +131,7 @@ class TDrawPanel : public QWidget {
     if (!panning_ && (now - press_).manhattanLength() < 3) return;
     if (!panning_) {
       panning_ = true;
-      setCursor(Qt::ClosedHandCursor);
+      setCursor(HandCursor());
     }
     // The page follows the hand; where a bar cannot move the anchor follows the mouse.
     QScrollBar* h = box_->horizontalScrollBar();
@@ -175,7 +177,8 @@ const int kZooms[] = {500, 200, 150, 100, 75, 50, 25, 10};
 
 }  // namespace
 
-TPreviewBox::TPreviewBox(QWidget* parent) : QScrollArea(parent), printer_(std::make_unique<TPrinterPreview>(this)) {
+TPreviewBox::TPreviewBox(QWidget* parent)
+    : QScrollArea(parent), TControl(this), printer_(std::make_unique<TPrinterPreview>(this)) {
   setWidgetResizable(false);
   setBackgroundRole(QPalette::Dark);
   panel_ = new TDrawPanel(this);
@@ -204,8 +207,7 @@ void TPreviewBox::GoToPage(int n) {
   n = std::clamp(n, 1, std::max(1, pageCount_));
   if (n == currentPage_) return;
   currentPage_ = n;
-  viewport()->update();
-  panel_->update();
+  RepaintPage();
   Changed();
 }
 
@@ -246,6 +248,11 @@ void TPreviewBox::LayoutPages() {
   panel_->update();
 }
 
+void TPreviewBox::RepaintPage() {
+  viewport()->update();
+  panel_->update();
+}
+
 void TPreviewBox::ZoomAt(const QPoint& point) {
   if (viewScale_ != 9) {
     SetViewScale(9);
@@ -264,17 +271,25 @@ void TPreviewBox::ZoomAt(const QPoint& point) {
 
 void TPreviewBox::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);
-  if (viewScale_ >= 8) LayoutPages();
+  // A fixed zoom lays out again only where the page no longer fills the view, so a page that
+  // fits stays centred and a larger one keeps its scroll position.
+  const QSize client = viewport()->size();
+  if (viewScale_ >= 8 || panel_->width() + 16 < client.width() || panel_->height() + 16 < client.height())
+    LayoutPages();
 }
 
 void TPreviewBox::wheelEvent(QWheelEvent* event) {
   // A page that fits pages with the wheel; a larger one scrolls.
+  const int notches = event->angleDelta().y() / 120;
   if (verticalScrollBar()->maximum() == 0) {
-    GoToPage(currentPage_ + (event->angleDelta().y() < 0 ? 1 : -1));
+    if (notches) GoToPage(currentPage_ + (notches < 0 ? 1 : -1));
     event->accept();
     return;
   }
-  QScrollArea::wheelEvent(event);
+  // A zoomed page scrolls farther the larger it is drawn.
+  QScrollBar* v = verticalScrollBar();
+  v->setValue(v->value() - notches * v->singleStep() * QApplication::wheelScrollLines() * zoom_ / 100);
+  event->accept();
 }
 
 void TPreviewBox::keyPressEvent(QKeyEvent* event) {
@@ -316,6 +331,10 @@ void TPreviewBox::SetPrintGrid(TPrintDBGridGx* grid) {
 void TPreviewBox::ShowPrinterSetup() {
   if (PrinterSetupHandler) {
     PrinterSetupHandler();
+    return;
+  }
+  if (platform::print::Catalogue().PrinterNames().isEmpty()) {
+    platform::ui::Warn(QStringLiteral("本机没有安装打印机，无法设置打印机。"));
     return;
   }
   QString printer = printer_->TargetPrinter();

@@ -9,6 +9,7 @@
 
 #include "grid/output/PrntsGx.h"
 #include "platform/print/RecordingSink.h"
+#include "platform/ui/Control.h"
 
 namespace grid {
 
@@ -65,7 +66,9 @@ class TPrinterPreview : public TVirtualPrinter {
 // offsets 130 and 150.
 platform::print::DeviceMetrics PreviewMetricsFor(const QString& printer);
 
-class TPreviewBox : public QScrollArea {
+// A control of its window: it takes an Align (the preview window lets it fill the client) and
+// keeps the arrow keys for scrolling.
+class TPreviewBox : public QScrollArea, public platform::ui::TControl {
   Q_OBJECT
  public:
   explicit TPreviewBox(QWidget* parent = nullptr);
@@ -84,9 +87,12 @@ class TPreviewBox : public QScrollArea {
   // to the whole page.
   void ZoomAt(const QPoint& panelPoint);
   void LayoutPages();
+  // Paints the box and the page again.
+  void RepaintPage();
   // Print dialog with the page range, then the chosen pages on the chosen printer.
   void PrintPagesWithDialog();
-  // The grid printer's setup when one is attached, else the printer-setup dialog.
+  // The grid printer's setup when one is attached, else the printer-setup dialog; without an
+  // installed printer the librarian is told there is none to set up.
   void ShowPrinterSetup();
   TPrintDBGridGx* PrintGrid() const { return printGrid_; }
   void SetPrintGrid(TPrintDBGridGx* grid);
@@ -96,6 +102,7 @@ class TPreviewBox : public QScrollArea {
   std::function<void(QObject* Sender)> OnPrinterPreviewChanged;
 
   QWidget* PagePanel() const { return panel_; }
+  int DialogCodes() const override { return platform::ui::dlgWantArrows; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -5,12 +5,16 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QVector>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <vector>
 
+#include "platform/db/Connection.h"
 #include "platform/db/Convert.h"
 #include "platform/db/Money.h"
 #include "platform/db/Utf8Cell.h"
@@ -36,8 +40,16 @@ constexpr size_t kStatementCacheSize = 512;
 // How long a commit whose reply was lost waits for the server to come back and say what became
 // of it (a restart takes a few seconds).
 constexpr int kCommitOutcomeWaitMs = 15000;
+// Where each transaction that wrote leaves a token of its own (the library's schema makes it).
+const char kReceiptTable[] = "commit_receipt";
+constexpr int kReceiptsBetweenPurges = 1000;
 
 std::atomic<CommitCut> g_commitCut{CommitCut::None};
+
+std::function<void()>& CommitHook() {
+  static std::function<void()> hook;
+  return hook;
+}
 
 QString AsciiLower(const QString& s) {
   QString out = s;
@@ -469,12 +481,20 @@ class PgDriver : public Driver {
     inTransaction_ = true;
   }
   void Commit() override {
-    // The transaction's id, taken before COMMIT: when the reply never comes, a new session asks
-    // the server whether it landed. None when the transaction wrote nothing.
-    QByteArray id;
-    {
-      Result r = Run("SELECT txid_current_if_assigned()", {});
-      if (Pg().PQntuples(r.get()) == 1 && !Pg().PQgetisnull(r.get(), 0, 0)) id = Pg().PQgetvalue(r.get(), 0, 0);
+    // The receipt goes in last, so a reply that never comes can be decided by it; a transaction
+    // that wrote nothing leaves none and has nothing to lose.
+    const QString token = Receipts() ? NewToken() : QString();
+    bool wrote = false;
+    if (!token.isEmpty()) {
+      Result r = Run(QStringLiteral("INSERT INTO %1 (token) SELECT ? WHERE txid_current_if_assigned() IS NOT NULL")
+                         .arg(QLatin1String(kReceiptTable)),
+                     {token});
+      wrote = QByteArray(Pg().PQcmdTuples(r.get())) == "1";
+    }
+    if (wrote) {
+      std::function<void()> hook;
+      hook.swap(CommitHook());
+      if (hook) hook();
     }
     const CommitCut cut = g_commitCut.load();
     const bool unanswered = cut == CommitCut::BeforeCommitUnanswered || cut == CommitCut::AfterCommitUnanswered;
@@ -489,9 +509,12 @@ class PgDriver : public Driver {
       if (!IsConnectionLost(e)) throw;
       inTransaction_ = false;
       if (unanswered) ThrowOutcomeUnknown();
-      if (!CommitLanded(id)) ThrowLost();
+      // Without a receipt table nothing tells what became of it.
+      if (token.isEmpty()) ThrowOutcomeUnknown();
+      if (!wrote || !CommitLanded(token)) ThrowLost();
     }
     inTransaction_ = false;
+    if (wrote) PurgeReceipts();
   }
   void Rollback() override {
     struct Over {
@@ -530,6 +553,7 @@ class PgDriver : public Driver {
     Pg().PQreset(conn_);
     if (Pg().PQstatus(conn_) != CONNECTION_OK) ThrowLost();
     statements_.clear();  // the server forgot them with the session
+    receipts_ = Known::Unknown;
     try {
       SetUpSession();
     } catch (const DbError&) {
@@ -548,11 +572,12 @@ class PgDriver : public Driver {
     lost_ = true;
   }
 
-  // Whether the transaction `id`, whose COMMIT lost its connection, was committed: asked of a
-  // new session once the server takes one. False when it was not (nothing to save without an
-  // id); throws the unknown outcome when the server cannot say.
-  bool CommitLanded(const QByteArray& id) const {
-    if (id.isEmpty()) return false;
+  // Whether the transaction whose COMMIT lost its connection was committed, decided by its
+  // receipt from a new session once the server takes one. Writing the same token waits while the
+  // old transaction's receipt is still in progress: a conflict then means it committed, a row of
+  // ours that it did not (and the spent token keeps it from ever committing). Throws the unknown
+  // outcome when the server cannot say in time.
+  bool CommitLanded(const QString& token) const {
     QDeadlineTimer until(kCommitOutcomeWaitMs);
     for (;;) {
       try {
@@ -563,20 +588,52 @@ class PgDriver : public Driver {
         QThread::msleep(100);
       }
     }
-    for (;;) {
-      QByteArray status;
-      try {
-        Result r = RunOnce("SELECT txid_status(" + QString::fromLatin1(id) + ")", {});
-        if (Pg().PQntuples(r.get()) == 1 && !Pg().PQgetisnull(r.get(), 0, 0)) status = Pg().PQgetvalue(r.get(), 0, 0);
-      } catch (const DbError&) {
-        lost_ = true;
-        ThrowOutcomeUnknown();
-      }
-      if (status == "committed") return true;
-      if (status == "aborted") return false;
-      // In progress: the old session has not ended yet. Null: too old to be known.
-      if (status.isEmpty() || until.hasExpired()) ThrowOutcomeUnknown();
-      QThread::msleep(20);
+    QByteArray changed;
+    try {
+      const qint64 left = std::max<qint64>(until.remainingTime(), 1);
+      RunOnce(QStringLiteral("SET lock_timeout = %1").arg(left), {});
+      Result r = RunOnce(QStringLiteral("INSERT INTO %1 (token) VALUES (?) ON CONFLICT DO NOTHING")
+                             .arg(QLatin1String(kReceiptTable)),
+                         {token});
+      changed = Pg().PQcmdTuples(r.get());
+      RunOnce(QStringLiteral("RESET lock_timeout"), {});
+    } catch (const DbError&) {
+      // Still held when the time ran out, the table gone, or this session lost as well.
+      lost_ = true;
+      ThrowOutcomeUnknown();
+    }
+    if (changed == "0") return true;
+    if (changed == "1") return false;
+    ThrowOutcomeUnknown();
+  }
+
+  // Whether this database keeps commit receipts; asked once per session and after a schema change.
+  bool Receipts() const {
+    if (receipts_ == Known::Unknown) {
+      Result r = Run(QStringLiteral("SELECT to_regclass('%1') IS NOT NULL").arg(QLatin1String(kReceiptTable)), {});
+      receipts_ = Pg().PQntuples(r.get()) == 1 && *Pg().PQgetvalue(r.get(), 0, 0) == 't' ? Known::Yes : Known::No;
+    }
+    return receipts_ == Known::Yes;
+  }
+
+  // 128 random bits, written as the uuid the table keeps.
+  static QString NewToken() {
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+    return QString::fromLatin1(hex.left(8) + '-' + hex.mid(8, 4) + '-' + hex.mid(12, 4) + '-' + hex.mid(16, 4) + '-' +
+                               hex.mid(20));
+  }
+
+  // Receipts are needed only for the seconds a lost reply takes to decide: the ones older than a
+  // day go, now and then, after a commit that left one.
+  void PurgeReceipts() {
+    if (receiptsUntilPurge_-- > 0) return;
+    receiptsUntilPurge_ = kReceiptsBetweenPurges;
+    try {
+      Run(QStringLiteral("DELETE FROM %1 WHERE made < now() - interval '1 day'").arg(QLatin1String(kReceiptTable)), {});
+    } catch (const DbError&) {
+      // The commit stands; the next purge takes these too.
     }
   }
 
@@ -711,6 +768,7 @@ class PgDriver : public Driver {
 
   void Forget() {
     namesLoaded_ = false;
+    receipts_ = Known::Unknown;
     tables_.clear();
     // Kept statements may read a table this connection has just changed.
     if (!statements_.empty()) {
@@ -803,6 +861,9 @@ class PgDriver : public Driver {
   mutable std::map<QByteArray, QByteArray> statements_;  // text and types -> name
   mutable quint64 statementSerial_ = 0;
   mutable bool lost_ = false;  // the server closed the session: the next statement opens another
+  enum class Known { Unknown, Yes, No };
+  mutable Known receipts_ = Known::Unknown;
+  int receiptsUntilPurge_ = 0;  // the first commit with a receipt purges
   bool inTransaction_ = false;
 };
 
@@ -815,5 +876,15 @@ QString RewritePgDialect(const QString& sql, const PgNames& names) {
 std::unique_ptr<Driver> MakePgDriver() { return std::make_unique<PgDriver>(); }
 
 void CutNextCommit(CommitCut cut) { g_commitCut = cut; }
+
+void BeforeNextReceiptCommit(std::function<void()> hook) { CommitHook() = std::move(hook); }
+
+void EnsureCommitReceipts(Connection& connection) {
+  if (!connection.Connected() || connection.IsAccess()) return;
+  // The server's clock dates them: one clock for every desk that purges.
+  connection.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (token uuid PRIMARY KEY, "
+                                    "made timestamptz NOT NULL DEFAULT now())")
+                         .arg(QLatin1String(kReceiptTable)));
+}
 
 }  // namespace platform::db

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/db/Driver.h"
@@ -17,6 +18,15 @@ std::unique_ptr<Driver> MakePgDriver();
 // say what became of it (the outcome is unknown).
 enum class CommitCut { None, BeforeCommit, AfterCommit, BeforeCommitUnanswered, AfterCommitUnanswered };
 void CutNextCommit(CommitCut cut);
+// For tests: runs `hook` once, just before the next COMMIT that carries a receipt is sent (the
+// transaction wrote; its receipt is in).
+void BeforeNextReceiptCommit(std::function<void()> hook);
+
+class Connection;
+// Makes the table where each server transaction that writes leaves a receipt: a token of its own
+// that a new session looks up when the COMMIT's reply never came. Without it such a COMMIT is
+// said unknown. Nothing on the embedded engine. Throws DbError.
+void EnsureCommitReceipts(Connection& connection);
 
 // What the dialect rewrite needs to know of the server's tables.
 struct PgNames {

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <sqlite3.h>
 
+#include "platform/db/PgDriver.h"
 #include "platform/db/Types.h"
 #include "shell/schema/BaseTables.h"
 #include "shell/schema/InitialRows.h"
@@ -66,6 +67,7 @@ void CreateSchema(Connection& connection) {
     for (const TableRows& t : InitialRows()) {
       for (const QVariantList& row : t.rows) migrator.Insert(t.table, t.columns, row);
     }
+    platform::db::EnsureCommitReceipts(connection);
     connection.CommitTrans();
   } catch (...) {
     connection.RollbackTrans();
@@ -237,7 +239,15 @@ bool EnsureDatabase(const ConnectionSettings& settings, QString* error, const QS
         for (const auto& column : migrator.Columns(table)) names << column.first;
         return names;
       });
-      if (columns.isEmpty()) return true;
+      if (columns.isEmpty()) {
+        // Older library databases too: a desk's lost reply is decided by its receipt. A user who
+        // may not create tables still works; a lost reply is then said unknown.
+        try {
+          platform::db::EnsureCommitReceipts(connection);
+        } catch (const DbError&) {
+        }
+        return true;
+      }
       *error = "数据库“" + settings.database + "”不是本系统的数据库（" + columns +
                "），没有写入任何内容。请在设置中指定本系统的数据库或一个新建的空数据库。";
       return false;

@@ -10,7 +10,8 @@ namespace shell::schema {
 // Called at start-up before the library connection opens. Embedded: when the file is missing
 // (or empty) it is built beside its final name and moved into place, so a failed start never
 // leaves half a database. Server: a database without our tables gets them. An existing
-// database is never changed; an embedded file that is not the library's database (another
+// database is never changed (on the server it gets the commit receipts the connection needs,
+// when it lacks them); an embedded file that is not the library's database (another
 // program's SQLite file, or no SQLite file at all) is refused untouched. False, with *error,
 // when the database cannot be made or is not the library's. A server database is given the
 // tables only when it is empty: one holding another application's tables is refused unchanged.

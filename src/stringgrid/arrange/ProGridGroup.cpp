@@ -433,7 +433,7 @@ void TProStringGrid::InsertRowKeepingNodes(int row) {
   // Where InsertRows puts it, in real rows: the rows hidden between the shown ones (a contracted
   // node's, the filter's) decide which nodes the new row stands in.
   row = std::clamp(row, 0, RowCount());
-  const int at = FooterRowShown() && row == RowCount() && RowCount() - 1 > FixedRows() ? row - 1 : row;
+  const int at = FooterRowShown() && row == RowCount() && RowCount() - 1 >= FixedRows() ? row - 1 : row;
   const int real = RealRowIndex(at);
   const int level = NodeLevelBetween(real - 1, real);
   const std::vector<TCellGraphic*> nodes = NodesAbove(real, level);

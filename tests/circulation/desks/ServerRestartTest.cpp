@@ -10,6 +10,7 @@
 #include "platform/db/Failure.h"
 #include "platform/db/PgDriver.h"
 #include "platform/db/Types.h"
+#include "support/CrashAtCommit.h"
 #include "support/PgServer.h"
 #include "support/Rows.h"
 #include "support/ServerLocks.h"
@@ -134,6 +135,32 @@ TEST_P(DeskRestart, ALendWhoseReplyWasLostSaysWhetherItLanded) {
       EXPECT_EQ(Loans(), QStringList{"R1|B1"});
     }
   }
+}
+
+// The server crashes between the lend's writes and its COMMIT, and after the restart another session
+// commits under the id the lost lend had: the desk never says lent for a loan that is not there,
+// and the list stays for the next press. A crash that came after the lend reached the server's
+// log hands out no old id; the librarian then presses again.
+TEST_P(DeskRestart, ALendLostInACrashIsNeverSaidLent) {
+  auto* desk = OpenLendDesk();
+  test_support::CrashAtCommit crash(shell::dm->ADOConnection1.Settings());
+  ASSERT_EQ(crash.error(), "");
+  test_support::Scan("R1");
+  test_support::Scan("B1");
+  ASSERT_EQ(desk->ListView1->Count(), 1);
+  for (int press = 0; press < 5 && !crash.IdTakenAgain(); ++press) {
+    crash.Arm();
+    ExpectBox("本次操作没有保存：与数据库服务器的连接已断开。");
+    test_support::Click(desk->BitBtn1);
+    ASSERT_EQ(crash.error(), "");
+    EXPECT_EQ(Loans(), QStringList());
+    EXPECT_EQ(Rows("select [在馆状态],[借出次数] from [书籍资料] where [书籍编号]='B1'"), QStringList{"在馆|0"});
+    ASSERT_EQ(desk->ListView1->Count(), 1);
+  }
+  EXPECT_TRUE(crash.IdTakenAgain()) << "every crash came after the lend reached the log";
+  ExpectBox("书籍借阅成功！");
+  test_support::Click(desk->BitBtn1);
+  EXPECT_EQ(Loans(), QStringList{"R1|B1"});
 }
 
 // A commit whose landing the server cannot confirm leaves nothing on the desk that a second press

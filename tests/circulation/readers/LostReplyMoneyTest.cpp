@@ -1,8 +1,10 @@
-// A top-up whose COMMIT lost its session before the reply: the deposit dialog says saved or not
-// saved as the server tells it, and a saved movement is never left ready for a second press.
+// A top-up whose COMMIT lost its session before the reply: the deposit dialog says saved, not
+// saved or unknown as the server tells it, and a movement that may be saved is never left ready
+// for a second press.
 #include "circulation/readers/DepositDialog.h"
 #include "platform/db/PgDriver.h"
 #include "ReadersFixture.h"
+#include "support/CrashAtCommit.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
 
@@ -50,6 +52,63 @@ TEST_P(LostReplyMoneyTest, TheDepositDialogSaysWhetherACutOffTopUpWasSaved) {
               (QStringList{"50", "100"}));
     EXPECT_EQ(Value("select [押金金额] from [读者资料] where [读者编号]='R2'").toDouble(), 150);
   }
+}
+
+// The server crashes between the top-up's writes and its COMMIT, and after the restart another
+// session commits under the id the lost top-up had: the dialog never says 操作成功！ for a movement
+// that is not there, keeps the amount, and the next press books it once. A crash that came after
+// the top-up reached the server's log hands out no old id; the librarian then presses again.
+TEST_P(LostReplyMoneyTest, ATopUpLostInACrashIsNeverSaidSaved) {
+  test_support::CrashAtCommit crash(connection.Settings());
+  ASSERT_EQ(crash.error(), "");
+  const QString ledger = "select [充押金额] from [读者充押金] where [读者编号]='R2' order by [序号]";
+  TfrmReaderCz* cz = ReaderCzDialog();
+  boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
+    test_support::Enter(cz->Edit1, "R2");
+    test_support::Fill(cz->Edit4, "100");
+    for (int press = 0; press < 5 && !crash.IdTakenAgain(); ++press) {
+      crash.Arm();
+      boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
+      boxes.Expect(RequestKind::Message, "本次操作没有保存：与数据库服务器的连接已断开。", Answer::Button(idOK));
+      test_support::Click(cz->BitBtn1);
+      EXPECT_EQ(crash.error(), "");
+      EXPECT_EQ(seen.Rows(ledger), QStringList{"50"});
+      EXPECT_EQ(Balance("R2"), "50");
+      EXPECT_EQ(cz->Edit4->Text(), "100");
+    }
+    EXPECT_TRUE(crash.IdTakenAgain()) << "every crash came after the top-up reached the log";
+    boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
+    boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
+    test_support::Click(cz->BitBtn1);
+    return mrCancel;
+  });
+  cz->ShowModal();
+  EXPECT_EQ(seen.Rows(ledger), (QStringList{"50", "100"}));
+  EXPECT_EQ(Balance("R2"), "150");
+}
+
+// A top-up whose COMMIT landed but whose outcome nobody could tell: the dialog says so and is done
+// with it. Were it left ready, the librarian's second press would book the money twice.
+TEST_P(LostReplyMoneyTest, ATopUpOfUnknownOutcomeIsNotLeftForASecondPress) {
+  TfrmReaderCz* cz = ReaderCzDialog();
+  boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
+    test_support::Enter(cz->Edit1, "R2");
+    test_support::Fill(cz->Edit4, "100");
+    platform::db::CutNextCommit(platform::db::CommitCut::AfterCommitUnanswered);
+    test_support::Click(cz->BitBtn1);
+    // A dialog still standing is pressed again, whatever it asks.
+    if (cz->ModalResult() == mrNone) {
+      boxes.Allow(RequestKind::Message, Answer::Button(idYes));
+      test_support::Click(cz->BitBtn1);
+    }
+    return mrCancel;
+  });
+  boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, platform::db::OutcomeUnknownText(), Answer::Button(idOK));
+  cz->ShowModal();
+  EXPECT_EQ(seen.Rows("select [充押金额] from [读者充押金] where [读者编号]='R2' order by [序号]"),
+            (QStringList{"50", "100"}));
+  EXPECT_EQ(Balance("R2"), "150");
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, LostReplyMoneyTest, ::testing::Values(test_support::Engine::Server),

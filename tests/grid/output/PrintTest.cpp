@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QProcess>
@@ -359,6 +360,64 @@ TEST(GridPrint, TextBeforeTheGridContinuesOverPagesAndTheGridFollowsIt) {
   EXPECT_LT(last.indexOf(QStringLiteral("序章第120段")), last.indexOf(QStringLiteral("书名1")));
   EXPECT_LT(last.indexOf(QStringLiteral("作者3")), last.indexOf(QStringLiteral("后记")));
   EXPECT_FALSE(pages.first().contains(QStringLiteral("书名1")));
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// The setup dialog as it opens: every caption whole inside its control and the dialog, a
+// label's marked letter drawn as no "&" but taking the focus to its margin with Alt.
+TEST(GridPrintSetup, CaptionsAreWholeAndMarkedLettersAreKeys) {
+  TfPrnDBGridGxSetupDialog dialog;
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  const QRect client = dialog.Client()->rect();
+  for (QWidget* w : dialog.Client()->findChildren<QWidget*>()) {
+    const auto* button = qobject_cast<QAbstractButton*>(w);
+    if (!button || button->text().isEmpty()) continue;
+    SCOPED_TRACE(button->text().toStdString());
+    const QRect placed(w->parentWidget()->mapTo(dialog.Client(), w->pos()), w->size());
+    EXPECT_TRUE(client.contains(placed));
+    EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()));
+    if (qobject_cast<QPushButton*>(w))
+      EXPECT_GE(w->width(), w->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')) + 6);
+    else
+      EXPECT_GE(w->width(), w->sizeHint().width());
+  }
+  // Nothing lies on another control but the fitting check box on its radio group's frame.
+  const QList<QWidget*> placed = dialog.Client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (QWidget* a : placed)
+    for (QWidget* b : placed)
+      if (a < b && a->geometry().intersects(b->geometry()))
+        EXPECT_EQ((QSet<QWidget*>{a, b}), (QSet<QWidget*>{dialog.cbFitWidthToPage, dialog.rgFitingType}))
+            << a->objectName().toStdString() << " on " << b->objectName().toStdString();
+  const struct {
+    platform::ui::TLabel* label;
+    Qt::Key letter;
+    QWidget* edit;
+  } margins[] = {{dialog.Label5, Qt::Key_T, dialog.seUpMargin},
+                 {dialog.Label6, Qt::Key_B, dialog.seLowMargin},
+                 {dialog.Label7, Qt::Key_L, dialog.seLeftMargin},
+                 {dialog.Label8, Qt::Key_R, dialog.seRightMargin}};
+  for (const auto& m : margins) {
+    SCOPED_TRACE(m.label->text().toStdString());
+    const QString shown = QString(m.label->text()).remove('&');
+    const QImage image = m.label->grab().toImage();
+    const QColor ground = image.pixelColor(image.width() - 1, 0);
+    int right = -1;
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 0; y < image.height(); ++y)
+        if (image.pixelColor(x, y) != ground) right = std::max(right, x);
+    EXPECT_GT(right, 0);
+    EXPECT_LE(right, m.label->fontMetrics().horizontalAdvance(shown) + 1) << "an \"&\" is drawn";
+    dialog.ePrintFont->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), m.letter, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), m.edit);
+  }
 }
 
 }  // namespace

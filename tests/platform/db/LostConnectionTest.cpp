@@ -1,7 +1,7 @@
-// A server connection whose session the server ended (restarted, or an administrator's
+// A server connection whose session the server ended (restarted, crashed, or an administrator's
 // terminate): the failure reads in the system's words, the next statement runs on a new session,
-// and nothing that may have been cut off is sent again: neither a write nor the rest of a
-// transaction.
+// nothing that may have been cut off is sent again (neither a write nor the rest of a
+// transaction), and a COMMIT whose reply never came is decided by its own receipt.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Failure.h"
 #include "platform/db/PgDriver.h"
+#include "support/CrashAtCommit.h"
 #include "support/Peers.h"
 #include "support/PgServer.h"
 #include "support/ServerDatabase.h"
@@ -29,6 +30,7 @@ class LostConnection : public ::testing::Test {
     ASSERT_TRUE(db.Open(settings)) << db.LastError().toStdString();
     ASSERT_TRUE(admin.Open(settings)) << admin.LastError().toStdString();
     db.Execute("create table [行] ([序号] integer)");
+    platform::db::EnsureCommitReceipts(db);
   }
 
   // Ends the session of `db` from the other connection, and waits until it is gone.
@@ -52,6 +54,7 @@ class LostConnection : public ::testing::Test {
 };
 
 const QString kLost = QStringLiteral("与数据库服务器的连接已断开。");
+const QString kUnknown = platform::db::OutcomeUnknownText();
 
 }  // namespace
 
@@ -90,26 +93,73 @@ TEST_F(LostConnection, ATransactionCutOffIsOverAndItsRestNeverRunsAlone) {
 }
 
 // A COMMIT whose session ends before its reply: the connection asks a new session what became of
-// the transaction, and says saved (no failure) or not saved as it is.
+// the transaction, and says saved (no failure) or not saved as it is; in a database without
+// receipts it cannot tell, and says so.
 TEST_F(LostConnection, ACommitCutOffSaysWhetherItLanded) {
   using platform::db::CommitCut;
   const struct {
     CommitCut cut;
-    const char* failure;
+    bool receipts;
+    QString failure;
     QStringList numbers;
   } cases[] = {
-      {CommitCut::AfterCommit, "no failure", {"1"}},
-      {CommitCut::BeforeCommit, "与数据库服务器的连接已断开。", {"1"}},
+      {CommitCut::AfterCommit, true, "no failure", {"1"}},
+      {CommitCut::BeforeCommit, true, kLost, {"1"}},
+      {CommitCut::AfterCommit, false, kUnknown, {"1", "1"}},
+      {CommitCut::BeforeCommit, false, kUnknown, {"1", "1"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.failure);
+    SCOPED_TRACE(c.failure.toStdString());
+    if (!c.receipts) {
+      admin.Execute("drop table if exists commit_receipt");
+      db.Close();
+      ASSERT_TRUE(db.Open(settings)) << db.LastError().toStdString();
+    }
     db.BeginTrans();
     db.Execute("insert into [行] values (1)");
     platform::db::CutNextCommit(c.cut);
-    EXPECT_EQ(Failure([&] { db.CommitTrans(); }), QString::fromUtf8(c.failure));
+    EXPECT_EQ(Failure([&] { db.CommitTrans(); }), c.failure);
     if (db.InTransaction()) db.RollbackTrans();
     EXPECT_EQ(Numbers(), c.numbers);
     // The connection goes on, on its new session.
     EXPECT_EQ(test_support::Rows(db, "select count(*) from [行]"), QStringList{QString::number(c.numbers.size())});
   }
+}
+
+// The server crashes between the writes and the COMMIT, and after the restart another session is
+// handed the lost transaction's id and commits: the connection says not saved, never saved. When
+// the crash came after the writes reached the server's log, no id is handed out again and the
+// scenario runs once more.
+TEST_F(LostConnection, ACommitLostInACrashIsNeverTakenForAnotherSessionsCommit) {
+  test_support::CrashAtCommit crash(settings);
+  ASSERT_EQ(crash.error(), "");
+  for (int attempt = 0; attempt < 5 && !crash.IdTakenAgain(); ++attempt) {
+    crash.Arm();
+    db.BeginTrans();
+    db.Execute("insert into [行] values (1)");
+    const QString said = Failure([&] { db.CommitTrans(); });
+    ASSERT_EQ(crash.error(), "");
+    if (db.InTransaction()) db.RollbackTrans();
+    EXPECT_EQ(said, kLost);
+    EXPECT_EQ(Numbers(), QStringList());
+  }
+  EXPECT_TRUE(crash.IdTakenAgain()) << "every crash came after the writes reached the log";
+  // The connection goes on, on its new session.
+  db.Execute("insert into [行] values (2)");
+  EXPECT_EQ(Numbers(), QStringList{"2"});
+}
+
+// Receipts are kept for the seconds a lost reply takes to decide: a connection's first commit that
+// leaves one takes those older than a day away, and keeps its own and the day's.
+TEST_F(LostConnection, OldReceiptsGoAndTodaysStay) {
+  admin.Execute("insert into commit_receipt (token, made) values "
+                "('00000000-0000-0000-0000-000000000001', now() - interval '25 hours'), "
+                "('00000000-0000-0000-0000-000000000002', now() - interval '23 hours')");
+  Connection desk;
+  ASSERT_TRUE(desk.Open(settings)) << desk.LastError().toStdString();
+  desk.BeginTrans();
+  desk.Execute("insert into [行] values (1)");
+  desk.CommitTrans();
+  EXPECT_EQ(test_support::Rows(admin, "select count(*), min(token::text) from commit_receipt"),
+            QStringList{"2|00000000-0000-0000-0000-000000000002"});
 }

@@ -13,6 +13,7 @@
 #include "grid/output/PrnDbgGx.h"
 #include "grid/output/RichTextRtf.h"
 #include "platform/clock/Clock.h"
+#include "platform/print/FixedCatalogue.h"
 #include "platform/text/Gbk.h"
 #include "shell/GridPreview.h"
 #include "shell/lists/ListServices.h"
@@ -393,6 +394,21 @@ TEST_P(ListServicesTest, PrintShowsTheGridUnderItsTitleInAFreshPreview) {
   EXPECT_EQ(printer.PageHeader.RightText, (QStringList{" ", "打印日期：2024-03-05", " "}));
   EXPECT_EQ(shell::frmYulan2, nullptr);
   platform::clock::ResetClock();
+}
+
+// 设置 in the list's preview on a desk without a printer says there is none to set up.
+TEST_P(ListServicesTest, PrinterSetupInThePreviewWithoutAPrinterSaysSo) {
+  platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>());
+  grid::TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  boxes.ExpectModal("TfrmYulan2", [this](TForm& f) {
+    boxes.Expect(RequestKind::Message, "本机没有安装打印机，无法设置打印机。", Answer::Button(idOK));
+    test_support::Click(static_cast<shell::TfrmYulan2&>(f).SpeedButton6);
+    return mrCancel;
+  });
+  PrintGrid(printer, "书籍资料报表");
+  EXPECT_TRUE(boxes.Done());
+  platform::print::SetCatalogue(nullptr);
 }
 
 // The record number is the first column's text: the worksheet and the text file carry it as

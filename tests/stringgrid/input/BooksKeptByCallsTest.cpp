@@ -1,7 +1,8 @@
 // What the user sees and picks stays on its books when the program changes the rows under it: a
-// shelf emptied and filled again shows its selection and carries it with its book, a row or column
-// count cut keeps the selection inside the grid, a sort collapses a range onto the current book, and
-// a row the program hid stays hidden while groups open, close and are sub-grouped.
+// shelf emptied and filled again shows its selection and carries it with its book (emptied down to
+// its footer, it takes the new books above the footer), a row or column count cut keeps the
+// selection inside the grid, a sort collapses a range onto the current book, and a row the program
+// hid stays hidden while groups open, close and are sub-grouped.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -102,6 +103,29 @@ TEST(BooksKeptByCalls, AShelfEmptiedAndFilledAgainSelectsAndCutsTheBookClicked) 
   }
 }
 
+// The shelf with its footer row totalling 价格, emptied by the program down to the footer; two books
+// added at the end (AddRow, or InsertRows at the row count) stand above the footer, which totals them.
+TEST(BooksKeptByCalls, BooksAddedToAShelfEmptiedToItsFooterStandAboveIt) {
+  const std::pair<const char*, std::function<void(TProStringGrid&)>> adds[] = {
+      {"AddRow", [](TProStringGrid& g) { g.AddRow(); }},
+      {"InsertRows at the end", [](TProStringGrid& g) { g.InsertRows(g.RowCount(), 1); }},
+  };
+  for (const auto& [name, add] : adds) {
+    SCOPED_TRACE(name);
+    ShelfGrid s(true, true);
+    TProStringGrid& g = s.g;
+    g.RemoveRows(g.FixedRows(), g.DataRowEnd() - g.FixedRows());
+    ASSERT_EQ(g.RowCount(), g.FixedRows() + 1);
+    add(g);
+    add(g);
+    ASSERT_EQ(g.RowCount(), g.FixedRows() + 3);
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 5; ++c) g.WriteCellText(c + 1, g.FixedRows() + r, kShelf[r][c]);
+    g.RecalcFooter();
+    EXPECT_EQ(S(g.ReadCellText(ColOf(g, "价格"), g.RowCount() - 1)), S(g.FormatFloat(45 + 38)));
+  }
+}
+
 // Ctrl+A over the shelf, or 聊斋's 备注 clicked; the program cuts the row count to four books or the
 // column count to three columns: the current cell and the selection stay inside the grid.
 TEST(BooksKeptByCalls, ACountCutUnderTheSelectionKeepsItInsideTheGrid) {
@@ -123,32 +147,34 @@ TEST(BooksKeptByCalls, ACountCutUnderTheSelectionKeepsItInsideTheGrid) {
   }
 }
 
-// With the rows moving for the user, 西游记's 价格 clicked and Shift+click on 水浒传's; a click on the
-// 价格 heading sorts the shelf and puts 红楼梦 between the two: the selection is 水浒传's price alone,
-// so Ctrl+X cuts no price of a book nobody picked.
+// With the rows moving for the user, 史记's 价格 clicked and Shift+click on 镜花缘's (the four books
+// from 史记 down picked); a click on the 价格 heading sorts the shelf: 镜花缘 keeps its row, 史记 goes
+// to the top, and the selection is 镜花缘's price alone, so Ctrl+X cuts no price of a book nobody
+// picked (a range from 史记's new row would run over the whole shelf).
 TEST(BooksKeptByCalls, ASortCollapsesTheRangeOntoTheCurrentBook) {
   ShelfGrid s(true);
   TProStringGrid& g = s.g;
   g.SetGridOptions(g.GridOptions() | grid::goRangeSelect);
   g.SortSettings.Show = true;
   g.Navigation.MoveRowOnSort = true;
-  const int price = ColOf(g, "价格");
-  Click(g, price, RowOf(g, "西游记"));
-  Click(g, price, RowOf(g, "水浒传"), Qt::ShiftModifier);
-  ASSERT_EQ(g.Selection().height(), 2);
+  const int price = ColOf(g, "价格"), last = RowOf(g, "镜花缘");
+  Click(g, price, RowOf(g, "史记"));
+  Click(g, price, last, Qt::ShiftModifier);
+  ASSERT_EQ(g.Selection().height(), 4);
   Click(g, price, 0);
-  ASSERT_EQ(RowOf(g, "红楼梦"), RowOf(g, "西游记") + 1);  // sorted on price
-  EXPECT_EQ(g.Row(), RowOf(g, "水浒传"));
-  EXPECT_EQ(g.Selection(), QRect(price, RowOf(g, "水浒传"), 1, 1));
+  ASSERT_EQ(RowOf(g, "史记"), g.FixedRows());  // sorted on price
+  ASSERT_EQ(RowOf(g, "镜花缘"), last);
+  EXPECT_EQ(g.Row(), last);
+  EXPECT_EQ(g.Selection(), QRect(price, last, 1, 1));
   s.e.Key(Qt::Key_X, Qt::ControlModifier);
   for (const auto& book : kShelf) {
     SCOPED_TRACE(book[0]);
-    EXPECT_EQ(S(g.ReadCellText(price, RowOf(g, book[0]))), std::string(book[0]) == "水浒传" ? "" : book[1]);
+    EXPECT_EQ(S(g.ReadCellText(price, RowOf(g, book[0]))), std::string(book[0]) == "镜花缘" ? "" : book[1]);
   }
 }
 
-// Grouped on 类别, the program hides 史记 while 史书 is open or closed; then 史书 is opened and
-// closed by its glyph, or every group opens (ExpandAll, or ContractAll and ExpandAll), or the shelf is
+// Grouped on 类别, the program hides 史记 while 史书 is open or closed; then 史书 is opened by its
+// glyph (closed by it first), or every group opens (ExpandAll, or ContractAll and ExpandAll), or the shelf is
 // sub-grouped on 出版社 and the sub-groups taken off again: 史记 stays hidden all the while, and shown
 // again by the program it stands whole under 史书.
 TEST(BooksKeptByCalls, ARowTheProgramHidStaysHiddenWhateverOpens) {
