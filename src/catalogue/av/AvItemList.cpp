@@ -14,6 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "queries/Find.h"
 #include "shell/HookSlot.h"
+#include "shell/ItemWithdrawal.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/NewRecords.h"
@@ -257,13 +258,21 @@ void TfrmYinXiang::ToolButton3Click() {
 
 void TfrmYinXiang::ToolButton12Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  const qint64 id = ADOQuery1.FieldByName("ID")->AsLargeInt();
+  if (const QString refusal = shell::WithdrawalRefusal(Db(), shell::ItemKind::AudioVisual, id); !refusal.isEmpty()) {
+    Warn(refusal);
+    return;
+  }
+  // The loans the question covers: one made at another desk while it is open is not ended unasked.
+  const shell::LoansSeen seen = shell::LoansOfItem(Db(), shell::ItemKind::AudioVisual, id);
   if (MessageBox("是否确定删除：《" + ADOQuery1.FieldByName("名称")->AsString() + "》？",
                  QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != idYes)
     return;
-  SavedInTransaction(Db(), [&] {
-    shell::CloseLoansOfItem(Db(), shell::ItemKind::AudioVisual, ADOQuery1.FieldByName("ID")->AsLargeInt());
-    ADOQuery1.Delete();
-  });
+  std::vector<shell::ClosedLoan> closed;
+  if (!SavedInTransaction(Db(), [&] { closed = shell::WithdrawItem(Db(), shell::ItemKind::AudioVisual, id, {}, seen); }))
+    return;
+  ToolButton6Click();
+  if (const QString owed = shell::OwedNotes(closed); !owed.isEmpty()) Inform(QStringLiteral("删除成功！") + owed);
 }
 
 void TfrmYinXiang::ToolButton13Click() {

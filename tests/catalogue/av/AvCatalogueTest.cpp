@@ -263,3 +263,41 @@ TEST_P(AvItemFormAloneTest, OpensSafelyWithoutItsList) {
 
 BOTH_ENGINES(AvCatalogueTest);
 BOTH_ENGINES(AvItemFormAloneTest);
+
+// 删除 of one item: a loan made at another desk while its question is open is not ended unasked;
+// the item stays lent and nothing is owed. Asked again with no new loan, the item goes.
+TEST_P(AvCatalogueTest, DeleteRefusesALoanMadeWhileItsQuestionIsOpen) {
+  frmYinXiang->SetManagementMode(true);
+  frmYinXiang->Show();
+  test_support::Click(frmYinXiang->ToolButton6);
+  ASSERT_TRUE(frmYinXiang->ADOQuery1.Locate("编号", "A2"));
+  boxes.Expect(RequestKind::Message, [&](const Request& r) {
+    EXPECT_EQ(r.text, "是否确定删除：《交响乐》？");
+    platform::db::Connection desk;
+    EXPECT_TRUE(test_support::OpenSecond(desk, db())) << desk.LastError().toStdString();
+    desk.BeginTrans();
+    desk.Execute("insert into [音像借阅清单] ([读者索引],[音像索引],[借阅日期],[应还日期]) "
+                 "select 'R1',[ID],'2024-05-20','2024-06-19' from [音像制品] where [编号]='A2'");
+    desk.Execute("update [音像制品] set [在馆状态]='借出',[剩余数量]=0 where [编号]='A2'");
+    desk.CommitTrans();
+    return Answer::Button(idYes);
+  });
+  boxes.Expect(RequestKind::Message, "本次操作没有保存：此音像已经被借出，请重新查询！", Answer::Button(idOK));
+  test_support::Click(frmYinXiang->ToolButton12);
+  EXPECT_TRUE(boxes.Done());
+  EXPECT_EQ(Values("select [在馆状态] from [音像制品] where [编号]='A2'"), QStringList{"借出"});
+  EXPECT_EQ(Value("select count(*) from [音像借阅清单]"), "1");
+  EXPECT_EQ(Value("select count(*) from [音像归还清单]"), "0");
+
+  // Asked again, the question covers the loan: the item goes and its loan is closed with it.
+  test_support::Click(frmYinXiang->ToolButton6);
+  ASSERT_TRUE(frmYinXiang->ADOQuery1.Locate("编号", "A2"));
+  // (An audio-visual loan owes nothing when it ends, so no word of a charge follows.)
+  boxes.Expect(RequestKind::Message, "是否确定删除：《交响乐》？", Answer::Button(idYes));
+  test_support::Click(frmYinXiang->ToolButton12);
+  EXPECT_TRUE(boxes.Done());
+  EXPECT_EQ(Value("select count(*) from [音像制品] where [编号]='A2'"), "0");
+  EXPECT_EQ(Value("select count(*) from [音像借阅清单]"), "0");
+  EXPECT_EQ(Value("select count(*) from [音像归还清单]"), "1");
+  EXPECT_EQ(Listed(), (QStringList{"", "A1", "A3"}));
+}
