@@ -206,20 +206,24 @@ void Tfrmbook::FormShow() {
   Edit1->Clear();
 }
 
+void Tfrmbook::ShowTotals(const QString& F) {
+  const double total = StockTotals(F, QStringLiteral("藏书总量"), QStringLiteral("书籍价格"));
+  const QString head = QStringLiteral("select count(id) as 数量 from [书籍资料]");
+  QString kinds;
+  try {
+    OpenSql(ADOQuery7, head + F + " group by " + KindGroupBy(Db(), shell::KindFields));
+    kinds = QString::number(ADOQuery7.RecordCount());
+  } catch (const std::exception&) {
+    kinds.clear();  // a bad kind list leaves the figure empty
+  }
+  Label14->SetCaption(QStringLiteral("书籍种类:") + kinds);
+  Label7->SetCaption(QStringLiteral("￥ ") + platform::text::FormatFloat(QStringLiteral("#,##0.00"), total));
+}
+
 void Tfrmbook::elseFind(const QString& filter, const QString& start) {
   CountAndOpen(start, [this, F = filter] {
     if (fullMode_) {
-      const double total = StockTotals(F, QStringLiteral("藏书总量"), QStringLiteral("书籍价格"));
-      const QString head = QStringLiteral("select count(id) as 数量 from [书籍资料]");
-      QString kinds;
-      try {
-        OpenSql(ADOQuery7, head + F + " group by " + KindGroupBy(Db(), shell::KindFields));
-        kinds = QString::number(ADOQuery7.RecordCount());
-      } catch (const std::exception&) {
-        kinds.clear();  // a bad kind list leaves the figure empty
-      }
-      Label14->SetCaption(QStringLiteral("书籍种类:") + kinds);
-      Label7->SetCaption(QStringLiteral("￥ ") + platform::text::FormatFloat(QStringLiteral("#,##0.00"), total));
+      ShowTotals(F);
     } else {
       OpenSql(ADOQuery6, "select count(id) as 人数 from [书籍资料]" + F);
       ListRowCount = IntegerText(ADOQuery6, "人数").toInt();
@@ -271,7 +275,9 @@ void Tfrmbook::SpeedButton15Click() {
     OpenSql(ADOQuery1, "select * from [书籍资料] where id=" + id);
   }
   ShowEditForm(frmAddBook, QStringLiteral("修改书籍资料"));
-  if (!fullMode_) elseFind(ListFilter, QStringLiteral("f"));
+  // A changed price or count changes the figures under the list, which keeps its place.
+  if (fullMode_) ShowTotals(ListFilter);
+  else elseFind(ListFilter, QStringLiteral("f"));
 }
 
 void Tfrmbook::SpeedButton16Click() {
@@ -280,6 +286,8 @@ void Tfrmbook::SpeedButton16Click() {
     Warn(refusal);
     return;
   }
+  const qint64 id = ADOQuery1.FieldByName("ID")->AsLargeInt();
+  const shell::LoansSeen seen = shell::LoansOfItem(Db(), shell::ItemKind::Book, id);
   if (CurrentLent(QStringLiteral("藏书总量")) && MessageBox(QStringLiteral("此书已经被借出！是否继续删除？"), QStringLiteral("提示"),
                          MB_YESNO | MB_ICONEXCLAMATION) != idYes)
     return;
@@ -288,8 +296,7 @@ void Tfrmbook::SpeedButton16Click() {
     return;
   // The withdrawal copy and the deletion belong together.
   std::vector<shell::ClosedLoan> closed;
-  const qint64 id = ADOQuery1.FieldByName("ID")->AsLargeInt();
-  if (!SavedInTransaction(Db(), [&] { closed = shell::WithdrawItem(Db(), shell::ItemKind::Book, id, kDeletedReason); }))
+  if (!SavedInTransaction(Db(), [&] { closed = shell::WithdrawItem(Db(), shell::ItemKind::Book, id, {kDeletedReason}, seen); }))
     return;
   elseFind(ListFilter, QStringLiteral("f"));
   if (const QString owed = shell::OwedNotes(closed); !owed.isEmpty()) Inform(QStringLiteral("删除成功！") + owed);
@@ -308,6 +315,7 @@ void Tfrmbook::SpeedButton17Click() {
     Warn(refusal);
     return;
   }
+  const shell::LoansSeen seen = shell::LoansOfMarkedItems(Db(), shell::ItemKind::Book);
   const QString count = QString::number(n);
   if (MessageBox("您已经选中【" + count + "】记录！是否确定批量删除所选中的记录？", QStringLiteral("提示"),
                  MB_YESNO | MB_ICONEXCLAMATION) != idYes ||
@@ -322,7 +330,7 @@ void Tfrmbook::SpeedButton17Click() {
   const bool saved = SavedInTransaction(Db(), [&] {
     progress.EachRow(ADOQuery1, QStringLiteral("系统正在执行删除操作... "), [&] {
       for (shell::ClosedLoan& loan :
-           shell::WithdrawItem(Db(), shell::ItemKind::Book, ADOQuery1.FieldByName("ID")->AsLargeInt(), kDeletedReason))
+           shell::WithdrawItem(Db(), shell::ItemKind::Book, ADOQuery1.FieldByName("ID")->AsLargeInt(), {kDeletedReason}, seen))
         closed.push_back(std::move(loan));
     });
   });

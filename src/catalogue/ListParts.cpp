@@ -101,7 +101,7 @@ std::optional<shell::ItemKind> ItemKindOfTable(const QString& table) {
 }  // namespace
 
 int64_t MarkedRows::Delete(platform::db::Connection& db, const QString& table, platform::db::DataSet& list,
-                           std::vector<shell::ClosedLoan>* closed) {
+                           const shell::LoansSeen& seen, std::vector<shell::ClosedLoan>* closed) {
   std::set<qint64> ids = ids_;
   const platform::db::Field* id = list.FindField(QStringLiteral("ID"));
   const platform::db::Field* mark = list.FindField(QStringLiteral("选中"));
@@ -123,7 +123,7 @@ int64_t MarkedRows::Delete(platform::db::Connection& db, const QString& table, p
       OpenSql(marked, "select count(*) from [" + table + "] where [ID]=? and [选中]=" + db.BoolLiteral(true), {row});
       if (marked.Fields().front()->AsInteger() == 0) continue;
       // A deleted item is archived as the list's single delete does, its loans closed.
-      std::vector<shell::ClosedLoan> ended = shell::WithdrawItem(db, *kind, row, kDeletedReason);
+      std::vector<shell::ClosedLoan> ended = shell::WithdrawItem(db, *kind, row, {kDeletedReason}, seen);
       if (closed) closed->insert(closed->end(), ended.begin(), ended.end());
       ++deleted;
     }

@@ -51,9 +51,10 @@ class MarkedRows {
   // Deletes, in one transaction, the rows remembered or marked in `list` that are still marked
   // in the table; returns how many went.
   // A book, periodical or audio-visual item goes as the list's single delete takes it
-  // (shell::WithdrawItem); the loans that closed are added to `closed`.
+  // (shell::WithdrawItem, refused whole when one has a loan not in `seen`); the loans that
+  // closed are added to `closed`.
   int64_t Delete(platform::db::Connection& db, const QString& table, platform::db::DataSet& list,
-                 std::vector<shell::ClosedLoan>* closed = nullptr);
+                 const shell::LoansSeen& seen, std::vector<shell::ClosedLoan>* closed = nullptr);
 
  private:
   std::set<qint64> ids_;

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "platform/db/Connection.h"
+#include "platform/text/Strings.h"
 
 namespace queries {
 
@@ -124,6 +125,10 @@ bool Tokenize(const QString& s, QList<Token>& out, QString* error) {
       }
       if (!closed) {
         if (error) *error = QStringLiteral("引号没有结束");
+        return false;
+      }
+      if (platform::text::HasControlCharacter(value)) {
+        if (error) *error = QStringLiteral("值中有不能查询的控制字符");
         return false;
       }
       out.push_back({Tok::Text, value, start});

@@ -1,6 +1,7 @@
 #include "queries/Find.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/text/Strings.h"
 #include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Condition.h"
@@ -136,6 +137,10 @@ void TfrmFind::Button1Click() {
   const QString value = Edit1->Text();
   if (value.trimmed().isEmpty()) {
     Warn(QStringLiteral("查询内容不能为空！"), Edit1);
+    return;
+  }
+  if (platform::text::HasControlCharacter(value)) {
+    Warn(platform::text::ControlCharacterRefusal(), Edit1);
     return;
   }
   const QString op = ComboBox2->Text();

@@ -4,6 +4,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
+#include "platform/text/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
@@ -265,6 +266,10 @@ void TfrmFindTy::SpeedButton1Click() {
   switch (KindOfType(column.type)) {
     case ValueKind::Text:
       shown = xeEdit1->Text();
+      if (platform::text::HasControlCharacter(shown)) {
+        Warn(platform::text::ControlCharacterRefusal(), xeEdit1);
+        return;
+      }
       sql = TextConditionSql(name, op, shown);
       xeEdit1->SetText(QString());
       break;

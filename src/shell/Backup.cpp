@@ -29,6 +29,29 @@ bool Replace(const QString& temp, const QString& target, QString* error) {
   return false;
 }
 
+// Why a dump of the server failed, in words an operator can act on: the tool's own text is
+// English. Asks the server whether it answers at all.
+QString DumpFailure(const QStringList& server, const QString& database, const QProcessEnvironment& env) {
+  QProcess ready;
+  ready.setProcessEnvironment(env);
+  ready.start(QStringLiteral("pg_isready"), QStringList(server) << QStringLiteral("--dbname=") + database
+                                                                  << QStringLiteral("--timeout=5"));
+  const int answer = ready.waitForStarted(10000) && ready.waitForFinished(30000) &&
+                             ready.exitStatus() == QProcess::NormalExit
+                         ? ready.exitCode()
+                         : -1;
+  switch (answer) {
+    case 0:  // the server answers: the dump itself was refused
+      return QStringLiteral("数据库服务器拒绝了备份（用户名、密码或权限不对，或者备份文件无法写入），数据库没有备份。\n"
+                            "请检查数据库连接设置和备份文件夹后再备份。");
+    case 1:
+      return QStringLiteral("数据库服务器正在启动或关闭，暂时不接受连接，数据库没有备份。\n请稍后再备份。");
+    default:
+      return QStringLiteral("无法连接数据库服务器，数据库没有备份。\n"
+                            "请确认数据库服务器已经启动、网络连接正常后再备份。");
+  }
+}
+
 }  // namespace
 
 bool BackupEmbedded(const QString& source, const QString& target, QString* error) {
@@ -88,25 +111,25 @@ bool BackupServer(const platform::db::ConnectionSettings& settings, const QStrin
     host = host.section(':', 0, 0);
   }
   const QString temp = target + QStringLiteral(".part");
-  QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--file=") + temp};
-  if (!host.isEmpty()) args << QStringLiteral("--host=") + host;
-  if (port) args << QStringLiteral("--port=") + QString::number(port);
-  if (!settings.user.isEmpty()) args << QStringLiteral("--username=") + settings.user;
-  args << QStringLiteral("--no-password") << settings.database;
-
-  QProcess dump;
+  QStringList server;
+  if (!host.isEmpty()) server << QStringLiteral("--host=") + host;
+  if (port) server << QStringLiteral("--port=") + QString::number(port);
+  if (!settings.user.isEmpty()) server << QStringLiteral("--username=") + settings.user;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   if (!settings.password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), settings.password);
+
+  QProcess dump;
   dump.setProcessEnvironment(env);
-  dump.start(QStringLiteral("pg_dump"), args);
+  dump.start(QStringLiteral("pg_dump"), QStringList{QStringLiteral("--format=custom"), QStringLiteral("--file=") + temp}
+                                            << server << QStringLiteral("--no-password") << settings.database);
   if (!dump.waitForStarted(10000)) {
-    if (error) *error = QStringLiteral("无法启动 pg_dump");
+    if (error) *error = QStringLiteral("找不到数据库备份程序pg_dump，数据库没有备份。\n请安装PostgreSQL客户端程序后再备份。");
     return false;
   }
   dump.waitForFinished(-1);
   if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
     QFile::remove(temp);
-    if (error) *error = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
+    if (error) *error = DumpFailure(server, settings.database, env);
     return false;
   }
   return Replace(temp, target, error);

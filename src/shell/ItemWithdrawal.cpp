@@ -16,7 +16,7 @@ QString ArchiveOf(ItemKind kind) {
 }
 
 // The archive row: the item's columns the archive also has, then the withdrawal's own.
-void ArchiveItemRow(platform::db::Connection& db, ItemKind kind, qint64 id, const QString& reason) {
+void ArchiveItemRow(platform::db::Connection& db, ItemKind kind, qint64 id, const WithdrawalNote& note) {
   platform::db::Query item(&db);
   platform::db::OpenSql(item, QStringLiteral("select * from [%1] where [ID]=?").arg(TablesOf(kind).items), {id});
   platform::db::Query archive(&db);
@@ -27,17 +27,23 @@ void ArchiveItemRow(platform::db::Connection& db, ItemKind kind, qint64 id, cons
     if (name.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0 || name == QStringLiteral("选中")) continue;
     if (platform::db::Field* target = archive.FindField(name)) target->SetValue(field->Value());
   }
-  archive.FieldByName(QStringLiteral("注销日期"))->SetValue(platform::clock::Today());
-  archive.FieldByName(QStringLiteral("注销原因"))->SetAsString(reason);
+  archive.FieldByName(QStringLiteral("注销日期"))->SetValue(note.date.isValid() ? note.date : platform::clock::Today());
+  archive.FieldByName(QStringLiteral("注销原因"))->SetAsString(note.reason);
+  if (platform::db::Field* remark = archive.FindField(QStringLiteral("备注")); remark && !note.remark.isEmpty())
+    remark->SetAsString(note.remark);
   archive.FieldByName(QStringLiteral("操作员"))->SetAsString(OperatorName());
   // The ID goes with it: its history still finds it, and a restore gives it back.
   if (platform::db::Field* was = archive.FindField(QStringLiteral("原ID"))) was->SetValue(id);
   archive.Post();
 }
 
-}  // namespace
-
-namespace {
+LoansSeen SerialsOf(platform::db::Connection& db, const QString& sql, const QVariantList& params) {
+  platform::db::Query loans(&db);
+  platform::db::OpenSql(loans, sql, params);
+  LoansSeen serials;
+  for (loans.First(); !loans.Eof(); loans.Next()) serials.insert(loans.Fields().front()->AsLargeInt());
+  return serials;
+}
 
 // The upgrade refusal when a loan of the kind matches `which` (a condition on its item column).
 QString RefusalWhenLent(platform::db::Connection& db, ItemKind kind, const QString& which, const QVariantList& params) {
@@ -64,6 +70,26 @@ QString MarkedWithdrawalRefusal(platform::db::Connection& db, ItemKind kind) {
                          {});
 }
 
+LoansSeen LoansOfItem(platform::db::Connection& db, ItemKind kind, qint64 id) {
+  const ItemTables& t = TablesOf(kind);
+  return SerialsOf(db, QStringLiteral("select [序号] from [%1] where [%2]=?").arg(t.loans, t.index), {id});
+}
+
+LoansSeen LoansOfMarkedItems(platform::db::Connection& db, ItemKind kind) {
+  const ItemTables& t = TablesOf(kind);
+  return SerialsOf(db,
+                   QStringLiteral("select [序号] from [%1] where [%2] in (select [ID] from [%3] where [选中]=%4)")
+                       .arg(t.loans, t.index, t.items, db.BoolLiteral(true)),
+                   {});
+}
+
+QString NewLoanRefusal(ItemKind kind) {
+  const QString noun = kind == ItemKind::Book         ? QStringLiteral("书")
+                       : kind == ItemKind::Periodical ? QStringLiteral("期刊")
+                                                      : QStringLiteral("音像");
+  return QStringLiteral("此%1已经被借出，请重新查询！").arg(noun);
+}
+
 bool HoldItemRow(platform::db::Connection& db, ItemKind kind, qint64 id) {
   platform::db::Query there(&db);
   platform::db::OpenSql(there,
@@ -73,11 +99,15 @@ bool HoldItemRow(platform::db::Connection& db, ItemKind kind, qint64 id) {
   return !there.IsEmpty();
 }
 
-std::vector<ClosedLoan> WithdrawItem(platform::db::Connection& db, ItemKind kind, qint64 id, const QString& reason) {
+std::vector<ClosedLoan> WithdrawItem(platform::db::Connection& db, ItemKind kind, qint64 id, const WithdrawalNote& note,
+                                     const LoansSeen& seen) {
   const ItemTables& t = TablesOf(kind);
+  // A lend holds the row as well: with it held, the loans read below are all there will be.
   if (!HoldItemRow(db, kind, id)) return {};
   if (const QString refusal = WithdrawalRefusal(db, kind, id); !refusal.isEmpty()) throw platform::db::DbError(refusal);
-  if (kind != ItemKind::AudioVisual) ArchiveItemRow(db, kind, id, reason);
+  for (const qint64 loan : LoansOfItem(db, kind, id))
+    if (!seen.contains(loan)) throw platform::db::DbError(NewLoanRefusal(kind));
+  if (kind != ItemKind::AudioVisual) ArchiveItemRow(db, kind, id, note);
   std::vector<ClosedLoan> closed = EndLoansOfItem(db, kind, id, LoanEnd::Withdrawal);
   db.Execute(QStringLiteral("delete from [%1] where [ID]=?").arg(t.items), {id});
   return closed;

@@ -132,11 +132,6 @@ bool OperatorMayMoveDeposits(platform::db::Connection& db) { return OperatorHold
 
 QString DepositRightRefusal() { return QStringLiteral("您没有充扣押金的权限，不能修改读者押金！"); }
 
-QString NegativeDepositRefusal(const platform::db::Money& balance) {
-  if (balance >= platform::db::Money()) return {};
-  return QStringLiteral("押金金额不能小于0！");
-}
-
 }  // namespace shell
 
 // ---- The reader number and what is kept under it ----

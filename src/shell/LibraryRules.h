@@ -65,9 +65,6 @@ QString LendingTypeRefusal(platform::db::Connection& db, const QString& type);
 bool OperatorMayMoveDeposits(platform::db::Connection& db);
 // The refusal an operator without that right gets.
 QString DepositRightRefusal();
-// Why a reader's deposit may not be stored as `balance`, or empty: a deposit is money the library
-// holds for the reader, never below nothing (a debt is an owed charge, not a balance).
-QString NegativeDepositRefusal(const platform::db::Money& balance);
 
 }  // namespace shell
 

@@ -1,9 +1,8 @@
 #include "shell/SearchBar.h"
 
-#include <algorithm>
-
 #include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/text/Strings.h"
 
 namespace shell {
 
@@ -39,8 +38,8 @@ bool SearchTextAccepted(TEdit* edit, const QString& text) {
     Warn(QStringLiteral("请输入查询内容！"), edit);
     return false;
   }
-  if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; })) {
-    Warn(QStringLiteral("查询内容中有不能查询的控制字符，请删除后重新输入！"), edit);
+  if (platform::text::HasControlCharacter(text)) {
+    Warn(platform::text::ControlCharacterRefusal(), edit);
     return false;
   }
   return true;

@@ -13,6 +13,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "shell/Commands.h"
 #include "shell/Income.h"
+#include "shell/LibraryRules.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "support/Consistency.h"
@@ -83,15 +84,18 @@ class CatalogueTest : public ::testing::Test {
     db().Execute("drop table [收入更正]");
     return shell::MoneyUpgradeRefusal(db());
   }
-  // Another desk on the server lending book `number` to R1 as the lend desk does, its row held
+  // Another desk on the server lending item `number` to R1 as the lend desk does, its row held
   // first; it commits once this desk waits on it.
-  std::unique_ptr<test_support::OtherDesk> LendAtAnotherDesk(const QString& number) {
-    auto other = std::make_unique<test_support::OtherDesk>(db().Settings(), [number](platform::db::Connection& desk) {
-      desk.Execute("select [ID] from [书籍资料] where [书籍编号]=? for update", {number});
-      desk.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期]) "
-                   "select 'R1',[ID],'2024-05-20','2024-06-19' from [书籍资料] where [书籍编号]=?",
+  std::unique_ptr<test_support::OtherDesk> LendAtAnotherDesk(const QString& number,
+                                                            shell::ItemKind kind = shell::ItemKind::Book) {
+    auto other = std::make_unique<test_support::OtherDesk>(db().Settings(), [number, kind](platform::db::Connection& desk) {
+      const shell::ItemTables& t = shell::TablesOf(kind);
+      desk.Execute(QStringLiteral("select [ID] from [%1] where [%2]=? for update").arg(t.items, t.number), {number});
+      desk.Execute(QStringLiteral("insert into [%1] ([读者索引],[%2],[借阅日期],[应还日期]) "
+                                  "select 'R1',[ID],'2024-05-20','2024-06-19' from [%3] where [%4]=?")
+                       .arg(t.loans, t.index, t.items, t.number),
                    {number});
-      desk.Execute("update [书籍资料] set [在馆状态]='借出' where [书籍编号]=?", {number});
+      desk.Execute(QStringLiteral("update [%1] set [在馆状态]='借出' where [%2]=?").arg(t.items, t.number), {number});
       return QString();
     });
     EXPECT_TRUE(other->Holding()) << other->Finish();

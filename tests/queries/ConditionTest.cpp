@@ -55,6 +55,13 @@ TEST(ConditionCheck, AcceptsOnlyOfferedColumnsWithLiterals) {
     EXPECT_FALSE(IsValidCondition(bad, columns, tables, &error)) << bad;
     EXPECT_FALSE(error.isEmpty()) << bad;
   }
+  // A control character pasted inside a quoted value would reach the engine as a broken statement.
+  for (const QChar control : {QChar(0), QChar(0x1B)}) {
+    QString error;
+    EXPECT_FALSE(IsValidCondition(QStringLiteral("书籍名称='A") + control + QStringLiteral("B'"), columns, tables, &error))
+        << int(control.unicode());
+    EXPECT_FALSE(error.isEmpty());
+  }
 }
 
 // Deep nesting is refused with a message long before the checker could run out of stack.

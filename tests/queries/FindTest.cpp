@@ -1,4 +1,7 @@
 // The simple condition builder as a deposits list uses it.
+#include <QApplication>
+#include <QClipboard>
+
 #include "queries/Find.h"
 #include "shell/lists/LibraryFixture.h"
 #include "support/Engines.h"
@@ -63,6 +66,15 @@ TEST_P(FindTest, RefusesMissingPartsUnknownColumnsAndNonNumbers) {
     }
     EXPECT_EQ(find->ListView1->Count(), 0) << c.message.toStdString();
   }
+  // A control character pasted into the value never reaches a statement.
+  find->ComboBox1->SetText("读者编号");
+  test_support::Fill(find->Edit1, "");
+  QApplication::clipboard()->setText(QStringLiteral("10") + QChar(0) + QStringLiteral("01"));
+  test_support::Key(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(find->Edit1->Text().size(), 5);
+  boxes.Expect(RequestKind::Message, "查询内容中有不能查询的控制字符，请删除后重新输入！", Answer::Button(idOK));
+  test_support::Click(find->Button1);
+  EXPECT_EQ(find->ListView1->Count(), 0);
   boxes.Expect(RequestKind::Message, "查询条件不能为空！", Answer::Button(idOK));
   test_support::Click(find->BitBtn1);
   EXPECT_FALSE(find->Confirmed);

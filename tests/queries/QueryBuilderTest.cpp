@@ -1,4 +1,7 @@
 // The query builder over the library database.
+#include <QApplication>
+#include <QClipboard>
+
 #include "catalogue/LayoutCheck.h"
 #include "queries/QueryBuilder.h"
 #include "queries/ValuePicker.h"
@@ -112,6 +115,17 @@ TEST_P(FindTyTest, RefusesWhatWouldBreakOrWidenTheStatement) {
   // A number condition takes a number only.
   boxes.Expect(RequestKind::Message, "请输入正确的数值！", Answer::Button(idOK));
   AddCondition("书籍价格", ">", "-");
+  EXPECT_EQ(builder->ListView1->Count(), 1);
+
+  // A control character pasted into a text value is refused in words, before any statement.
+  test_support::Pick(builder->ComboBox1, "书籍名称");
+  test_support::Pick(builder->ComboBox2, "=");
+  test_support::Fill(builder->xeEdit1, "");
+  QApplication::clipboard()->setText(QStringLiteral("O'N") + QChar(0) + QStringLiteral("eil"));
+  test_support::Key(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(builder->xeEdit1->Text().size(), 7);
+  boxes.Expect(RequestKind::Message, "查询内容中有不能查询的控制字符，请删除后重新输入！", Answer::Button(idOK));
+  test_support::Click(builder->SpeedButton1);
   EXPECT_EQ(builder->ListView1->Count(), 1);
 
   // Hand edits must stay a condition over the offered columns.

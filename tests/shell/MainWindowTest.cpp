@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "ShellFixture.h"
 #include "platform/text/IniFile.h"
 #include "platform/ui/Keys.h"
 #include "skin/SkinEngine.h"
+#include "shell/Backup.h"
 #include "shell/ExitDialog.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
@@ -236,6 +239,49 @@ TEST_P(BackupTest, BackupOnExitWritesAConsistentCopyOfTheDay) {
 }
 
 BOTH_ENGINES(BackupTest);
+
+// A server that refuses the dump is said in Chinese with what to do, never in the backup tool's
+// English; the operator still decides whether to leave.
+TEST_P(BackupTest, RefusedServerBackupOnExitSaysWhyInChinese) {
+  if (GetParam() != test_support::Engine::Server) GTEST_SKIP() << "the embedded file is copied, not dumped";
+  Start();
+  Login("admin", "admin");
+  // The program's own session stays; a new one, as the dump opens, is refused.
+  platform::db::ConnectionSettings settings = shell::dm->ADOConnection1.Settings();
+  const QString alter = "alter database \"" + settings.database + "\" allow_connections ";
+  settings.database = "postgres";
+  platform::db::Connection admin;
+  ASSERT_TRUE(admin.Open(settings)) << admin.LastError().toStdString();
+  admin.Execute(alter + "false");
+  boxes.ExpectModal("TfrmExit", [](TForm& f) {
+    return ExitWith(static_cast<TfrmExit*>(&f), &TfrmExit::BitBtn2);
+  });
+  boxes.Expect(RequestKind::Message,
+               "数据库备份出现错误：数据库服务器拒绝了备份（用户名、密码或权限不对，或者备份文件无法写入），数据库没有备份。\n"
+               "请检查数据库连接设置和备份文件夹后再备份。\n是否仍然退出？",
+               Answer::Button(idNo));
+  frmmain->Close();
+  admin.Execute(alter + "true");
+  EXPECT_FALSE(Application::Instance().Terminated());
+}
+
+// A server that does not answer at all: start it, or mend the network, then back up again.
+TEST(ServerBackup, AServerThatIsDownIsSaidInChineseWithWhatToDo) {
+  QTcpServer probe;  // a port nothing listens on once it is closed
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+  platform::db::ConnectionSettings settings;
+  settings.server = true;
+  settings.host = QStringLiteral("127.0.0.1");
+  settings.port = probe.serverPort();
+  settings.database = QStringLiteral("library");
+  settings.user = QStringLiteral("postgres");
+  probe.close();
+  const QTemporaryDir dir;
+  QString error;
+  EXPECT_FALSE(shell::BackupServer(settings, dir.filePath("2024-05-20.bak"), &error));
+  EXPECT_EQ(error, "无法连接数据库服务器，数据库没有备份。\n请确认数据库服务器已经启动、网络连接正常后再备份。");
+  EXPECT_FALSE(QFile::exists(dir.filePath("2024-05-20.bak")));
+}
 
 TEST_F(ShellTest, FailedBackupOnExitLetsTheOperatorStay) {
   Start();

@@ -269,10 +269,11 @@ void TfrmYinXiang::ToolButton12Click() {
 void TfrmYinXiang::ToolButton13Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
   ADOQuery1.CheckBrowseMode();
+  const shell::LoansSeen seen = shell::LoansOfMarkedItems(Db(), shell::ItemKind::AudioVisual);
   if (MessageBox(QStringLiteral("是否确定批量删除所选中的记录？"), QStringLiteral("提示"),
                  MB_YESNO | MB_ICONEXCLAMATION) == idNo)
     return;
-  marks_.Delete(Db(), QStringLiteral("音像制品"), ADOQuery1);
+  marks_.Delete(Db(), QStringLiteral("音像制品"), ADOQuery1, seen);
   ToolButton6Click();
 }
 

@@ -178,6 +178,8 @@ void TfrmqiKan::SpeedButton16Click() {
     Warn(refusal);
     return;
   }
+  const qint64 id = ADOQuery1.FieldByName("ID")->AsLargeInt();
+  const shell::LoansSeen seen = shell::LoansOfItem(Db(), shell::ItemKind::Periodical, id);
   if (CurrentLent(QStringLiteral("馆藏总量")) && MessageBox(QStringLiteral("此期刊已经被借出！是否继续删除？"), QStringLiteral("提示"),
                          MB_YESNO | MB_ICONEXCLAMATION) != idYes)
     return;
@@ -185,8 +187,9 @@ void TfrmqiKan::SpeedButton16Click() {
   // Archived as the books list does, so 期刊归还查询 still finds its history.
   if (MessageDlg("是否确定删除期刊：《" + ADOQuery1.FieldByName("期刊名称")->AsString() + "》？", mtConfirmation,
                  mbYes | mbNo) == mrYes) {
-    const qint64 id = ADOQuery1.FieldByName("ID")->AsLargeInt();
-    if (!SavedInTransaction(Db(), [&] { closed = shell::WithdrawItem(Db(), shell::ItemKind::Periodical, id, kDeletedReason); }))
+    if (!SavedInTransaction(Db(), [&] {
+          closed = shell::WithdrawItem(Db(), shell::ItemKind::Periodical, id, {kDeletedReason}, seen);
+        }))
       return;
   }
   elseFind(ListFilter, QStringLiteral("f"));
@@ -200,13 +203,14 @@ void TfrmqiKan::SpeedButton17Click() {
     Warn(refusal);
     return;
   }
+  const shell::LoansSeen seen = shell::LoansOfMarkedItems(Db(), shell::ItemKind::Periodical);
   if (MessageBox(QStringLiteral("是否确定批量删除所选中的记录？"), QStringLiteral("提示"),
                  MB_YESNO | MB_ICONEXCLAMATION) != idYes ||
       MessageBox(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), QStringLiteral("提示"),
                  MB_YESNO | MB_ICONINFORMATION) != idYes)
     return;
   std::vector<shell::ClosedLoan> closed;
-  marks_.Delete(Db(), QStringLiteral("期刊资料"), ADOQuery1, &closed);
+  marks_.Delete(Db(), QStringLiteral("期刊资料"), ADOQuery1, seen, &closed);
   SpeedButton20Click();
   if (const QString owed = shell::OwedNotes(closed); !owed.isEmpty()) Inform(QStringLiteral("删除成功！") + owed);
 }

@@ -197,7 +197,7 @@ void TfrmbookYb::SpeedButton17Click() {
   SaveExistingRow();
   if (!AskYesNo(QStringLiteral("是否确定批量删除所选中的记录？"), MB_ICONEXCLAMATION)) return;
   if (!AskYesNo(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), MB_ICONINFORMATION)) return;
-  marks_.Delete(*ADOQuery1.GetConnection(), QStringLiteral("书籍预编"), ADOQuery1);
+  marks_.Delete(*ADOQuery1.GetConnection(), QStringLiteral("书籍预编"), ADOQuery1, {});
   SpeedButton20Click();
 }
 

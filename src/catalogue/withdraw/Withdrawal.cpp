@@ -188,7 +188,12 @@ void TWithdrawDialog::SpeedButton2Click() {
   if (kind_.pickOnDuplicates && !shell::ChooseBookRow(ADOQuery1, Edit1)) return;
   for (int i = 0; i < kind_.shown.size(); ++i)
     if (const platform::db::Field* f = ADOQuery1.FindField(kind_.shown[i])) Fields[i]->SetText(f->AsString());
-  if (Out(ADOQuery1) && !AskYesNo(LentQuestion(), MB_ICONEXCLAMATION)) notFound();
+  if (!Out(ADOQuery1)) return;
+  // A refusal comes before the question it would make pointless.
+  const QString refusal =
+      shell::WithdrawalRefusal(*ADOQuery1.GetConnection(), ItemKindOf(kind_), ADOQuery1.FieldByName(QStringLiteral("ID"))->AsLargeInt());
+  if (!refusal.isEmpty()) Warn(refusal);
+  if (!refusal.isEmpty() || !AskYesNo(LentQuestion(), MB_ICONEXCLAMATION)) notFound();
 }
 
 bool TWithdrawDialog::Out(const Query& item) const {
@@ -213,38 +218,25 @@ void TWithdrawDialog::BitBtn1Click() {
     Warn(refusal);
     return;
   }
+  // The loans the questions below cover; one made at another desk while they are open refuses
+  // the withdrawal where it writes.
+  const shell::LoansSeen seen = shell::LoansOfItem(db, ItemKindOf(kind_), itemId);
   // Another desk may have lent it since the look-up: asked about as it is stored now.
   Query now(ADOQuery1.GetConnection());
-  OpenSql(now, "select * from [" + kind_.table + "] where [ID]=?", {ADOQuery1.FieldByName(QStringLiteral("ID"))->Value()});
+  OpenSql(now, "select * from [" + kind_.table + "] where [ID]=?", {itemId});
   if (!now.IsEmpty() && Out(now) && !Out(ADOQuery1) && !AskYesNo(LentQuestion(), MB_ICONEXCLAMATION)) return;
   if (!AskYesNo("是否确定注销当前" + kind_.noun + "？", MB_ICONEXCLAMATION)) return;
-  Query archive(ADOQuery1.GetConnection());
+  const shell::WithdrawalNote note{Edit11->Text(), DateTimePicker1->Date(), Memo1->Text()};
   std::vector<shell::ClosedLoan> closed;
   // The copy and the delete go together or not at all.
   const bool saved = SavedInTransaction(db, [&] {
-    // Lent meanwhile at another desk: asked again where it writes, the row held first.
-    shell::HoldItemRow(db, ItemKindOf(kind_), itemId);
-    if (const QString refusal = shell::WithdrawalRefusal(db, ItemKindOf(kind_), itemId); !refusal.isEmpty())
-      throw platform::db::DbError(refusal);
-    OpenSql(archive, "select * from [" + kind_.archive + "] where ID=0");
-    archive.Append();
-    CopyByName(ADOQuery1, archive, {QStringLiteral("ID"), QStringLiteral("选中")});
-    archive.FieldByName("注销日期")->SetAsString(DateTimePicker1->Date().toString(QStringLiteral("yyyy-MM-dd")));
-    archive.FieldByName("注销原因")->SetAsString(Edit11->Text());
-    archive.FieldByName("备注")->SetAsString(Memo1->Text());
-    archive.FieldByName("操作员")->SetAsString(OperatorName());
-    // The item's ID goes with it: its history still finds it, and a restore gives it back.
-    if (platform::db::Field* id = archive.FindField(QStringLiteral("原ID")))
-      id->SetValue(ADOQuery1.FieldByName(QStringLiteral("ID"))->Value());
-    archive.Post();
+    if (!shell::HoldItemRow(db, ItemKindOf(kind_), itemId)) throw platform::db::DbError(QStringLiteral("此记录已被删除！"));
     // A copy that is out leaves the library with its loan closed as withdrawn, its overdue
     // fine owed, so no loan names a missing item and no fine is forgiven unseen.
-    closed = shell::EndLoansOfItem(*ADOQuery1.GetConnection(), ItemKindOf(kind_),
-                                   ADOQuery1.FieldByName(QStringLiteral("ID"))->AsLargeInt(),
-                                   shell::LoanEnd::Withdrawal);
-    ADOQuery1.Delete();
+    closed = shell::WithdrawItem(db, ItemKindOf(kind_), itemId, note, seen);
   });
   if (!saved) return;
+  ADOQuery1.Close();
   Inform(kind_.noun + "注销成功！" + shell::OwedNotes(closed));
   ClearItem();
   Edit1->SetFocus();

@@ -1,5 +1,6 @@
 #include "circulation/readers/AddReader.h"
 #include "shell/LibraryRules.h"
+#include "shell/MoneyAmount.h"
 
 #include "circulation/camera/CameraWindow.h"
 
@@ -358,7 +359,7 @@ bool TfrmAddreader::Save() {
     const platform::db::Money change = deposit->AsMoney() - before;
     QString refusal = change == platform::db::Money()              ? QString()
                       : !shell::OperatorMayMoveDeposits(*connection_) ? shell::DepositRightRefusal()
-                                                                      : shell::NegativeDepositRefusal(deposit->AsMoney());
+                                                                      : shell::MoneyAmountRefusal(deposit->AsMoney(), QStringLiteral("押金金额"));
     // Typed over a balance another desk has moved since the form read it: the ledger would book
     // the wrong change.
     if (refusal.isEmpty() && change != platform::db::Money() && !adding) {

@@ -1,6 +1,7 @@
 #include "circulation/readers/Deductions.h"
 
 #include "circulation/readers/Deposits.h"
+#include "circulation/readers/ReaderCommon.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/text/NumberFormat.h"
@@ -119,6 +120,9 @@ QString ReversalRefusal(platform::db::Connection& db, qint64 serial) {
   if (!m.found) return QStringLiteral("此记录已经不存在，请刷新列表！");
   if (m.memo.startsWith(QStringLiteral("冲销第"))) return QStringLiteral("冲销记录不能删除！");
   if (Reversed(db, serial)) return QStringLiteral("此记录已经冲销！");
+  // Nobody is left to hand money to or take it from: a departed reader's balance went with him.
+  if (platform::db::Query reader(&db); !OpenReader(reader, m.reader))
+    return QStringLiteral("读者【%1】已经退卡或被删除，不能冲销此记录！").arg(m.reader);
   if (m.paid == PaidLossFine())
     return QStringLiteral("此记录是丢失罚款的押金扣款，不能在这里冲销！\n请在丢失罚款管理中删除该罚款，扣款随之退回押金。");
   // A return desk's deduction of the version before named no charge but says so in its note.

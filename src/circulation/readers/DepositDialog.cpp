@@ -10,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/Income.h"
 #include "shell/LibraryRules.h"
+#include "shell/MoneyAmount.h"
 
 namespace circulation::readers {
 
@@ -130,15 +131,12 @@ void TfrmReaderCz::BitBtn1Click() {
     Edit4->SetFocus();
     return;
   }
-  double amount = 0;
-  if (!ParseAmount(typed, &amount)) {
-    Warn(QStringLiteral("金额输入错误！"));
-    Edit4->SetFocus();
-    return;
-  }
   // The kind says the direction: a signed amount would turn a top-up into a deduction.
-  if (amount < 0) {
-    Warn(QStringLiteral("充扣金额不能小于0！"));
+  platform::db::Money amount;
+  if (const QString refusal = shell::ReadMoneyAmount(typed, QStringLiteral("充扣金额"), &amount,
+                                                     QStringLiteral("金额输入错误！"));
+      !refusal.isEmpty()) {
+    Warn(refusal);
     Edit4->SelectAll();
     Edit4->SetFocus();
     return;
@@ -153,7 +151,7 @@ void TfrmReaderCz::BitBtn1Click() {
     Warn(refusal);
     return;
   }
-  if (deduct && amount > StoredBalance(*connection_, shownReader_) + 0.00005) {
+  if (deduct && amount > platform::db::Money::FromDouble(StoredBalance(*connection_, shownReader_))) {
     Warn(QStringLiteral("扣除金额大于押金余额，不能扣除！"));
     Edit4->SelectAll();
     Edit4->SetFocus();
@@ -173,7 +171,7 @@ void TfrmReaderCz::BitBtn1Click() {
     entry.readerNumber = number;
     entry.readerName = Edit2->Text();
     entry.readerType = Edit3->Text();
-    entry.amount = platform::db::Money::FromDouble(amount);
+    entry.amount = amount;
     entry.memo = memo1->Text();
     entry.date = DateTimePicker2->Date();
     entry.operatorName = Edit6->Text();

@@ -12,6 +12,7 @@
 #include "shell/Income.h"
 #include "shell/ItemWithdrawal.h"
 #include "shell/LibraryRules.h"
+#include "shell/MoneyAmount.h"
 
 namespace circulation::readers {
 
@@ -175,9 +176,13 @@ bool TfrmAddFk::CheckEntry() {
     Edit5->SetFocus();
     return false;
   }
-  double fine = 0;
-  if (!ParseAmount(Edit5->Text().trimmed(), &fine)) {
-    Warn(QStringLiteral("罚款金额输入错误！"));
+  // Refused before any question: a fine below zero would pay the reader, one below the fen
+  // would store more than the question says.
+  platform::db::Money fine;
+  if (const QString refusal = shell::ReadMoneyAmount(Edit5->Text(), QStringLiteral("罚款金额"), &fine);
+      !refusal.isEmpty()) {
+    Warn(refusal);
+    Edit5->SelectAll();
     Edit5->SetFocus();
     return false;
   }
@@ -195,11 +200,11 @@ void TfrmAddFk::Save(bool fromDeposit) {
     return;
   }
   const LostLoan* lost = ChosenLoan();
-  double fine = 0;
-  ParseAmount(Edit5->Text().trimmed(), &fine);
+  platform::db::Money fine;
+  shell::ReadMoneyAmount(Edit5->Text(), QStringLiteral("罚款金额"), &fine);
   // What would be refused is said before any question.
   if (fromDeposit) {
-    if (const QString refusal = DeductionRefusal(*connection_, shownReader_, platform::db::Money::FromDouble(fine));
+    if (const QString refusal = DeductionRefusal(*connection_, shownReader_, fine);
         !refusal.isEmpty()) {
       Warn(refusal);
       Edit5->SetFocus();
@@ -214,7 +219,7 @@ void TfrmAddFk::Save(bool fromDeposit) {
     return;
   }
   if (fromDeposit && !AskYesNo(QStringLiteral("是否确定从读者押金中扣除罚款%1？")
-                                   .arg(platform::text::MoneyText(fine)),
+                                   .arg(platform::text::MoneyText(fine.ToDouble())),
                                MB_ICONEXCLAMATION))
     return;
   platform::db::Query q(connection_);
@@ -237,7 +242,7 @@ void TfrmAddFk::Save(bool fromDeposit) {
       paid.readerNumber = shownReader_;
       paid.readerName = Edit2->Text();
       paid.readerType = Edit4->Text();
-      paid.amount = platform::db::Money::FromDouble(-fine);
+      paid.amount = -fine;
       paid.memo = QStringLiteral("丢失罚款,书名:") + Edit6->Text();
       paid.paid = PaidLossFine();
       const QString refusal = BookDepositChange(*connection_, paid, &deduction);
@@ -255,7 +260,7 @@ void TfrmAddFk::Save(bool fromDeposit) {
     q.FieldByName(QStringLiteral("读者姓名"))->SetAsString(Edit2->Text());
     q.FieldByName(QStringLiteral("读者性别"))->SetAsString(Edit3->Text());
     q.FieldByName(QStringLiteral("读者类型"))->SetAsString(Edit4->Text());
-    q.FieldByName(QStringLiteral("罚款金额"))->SetAsFloat(fine);
+    q.FieldByName(QStringLiteral("罚款金额"))->SetAsMoney(fine);
     q.FieldByName(QStringLiteral("书籍名称"))->SetAsString(Edit6->Text());
     q.FieldByName(QStringLiteral("罚款日期"))
         ->SetAsString(DateTimePicker1->Date().toString(QStringLiteral("yyyy-MM-dd")));

@@ -11,6 +11,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/Income.h"
 #include "shell/LibraryRules.h"
+#include "shell/MoneyAmount.h"
 #include "shell/SkinEngine.h"
 #include "shell/ToolRow.h"
 #include "shell/lists/ListServices.h"
@@ -75,6 +76,11 @@ QString ChangedMeanwhile(const StoredFine& stored, const QVariant& amount, qint6
   if (!SameAmount(stored.amount, amount) || stored.deduction != deduction)
     return QStringLiteral("此罚款已被其他操作员修改，请刷新列表！");
   return {};
+}
+
+// The fine's book as a note names it: 《title》, or nothing for a fine that names no book.
+QString BookInNote(const QString& title) {
+  return title.trimmed().isEmpty() ? QString() : QStringLiteral("《%1》").arg(title);
 }
 
 // Why the amount of a fine paid by `deduction` (0: none) may not be changed, or empty.
@@ -195,6 +201,13 @@ void Tfrmfk::AmountChanging() {
     amount->SetValue(before);
     return;
   }
+  // The new amount is money typed: refused before the question, which shows what is stored.
+  if (const QString refusal = shell::MoneyAmountRefusal(amount->AsMoney(), QStringLiteral("罚款金额"));
+      !refusal.isEmpty()) {
+    Warn(refusal);
+    amount->SetValue(before);
+    return;
+  }
   const QString name = ADOQuery1.FieldByName(QStringLiteral("读者姓名"))->AsString();
   if (!AskYesNo(QStringLiteral("是否确定将读者【%1】的罚款金额由%2改为%3？")
                     .arg(name, platform::text::MoneyText(oldAmount), platform::text::MoneyText(newAmount)),
@@ -224,8 +237,8 @@ void Tfrmfk::AmountChanging() {
                             platform::db::Money::FromDouble(oldAmount) - platform::db::Money::FromDouble(newAmount),
                             shell::LossFineIncomeDay(stored.takenOn, stored.finedOn),
                             ADOQuery1.FieldByName(QStringLiteral("读者编号"))->OldValue().toString(),
-                            QStringLiteral("修改丢失罚款《%1》的金额")
-                                .arg(ADOQuery1.FieldByName(QStringLiteral("书籍名称"))->OldValue().toString()));
+                            QStringLiteral("修改丢失罚款%1的金额")
+                                .arg(BookInNote(ADOQuery1.FieldByName(QStringLiteral("书籍名称"))->OldValue().toString())));
   } catch (const platform::db::DbError& e) {
     refuse(platform::db::UnsavedText(e), false);
   }
@@ -299,7 +312,7 @@ void Tfrmfk::ToolButton2Click() {
                               stored.amount.isNull() ? platform::db::Money()
                                                      : platform::db::Money::FromDouble(stored.amount.toDouble()),
                               shell::LossFineIncomeDay(stored.takenOn, stored.finedOn), reader,
-                              QStringLiteral("删除丢失罚款《%1》").arg(title));
+                              QStringLiteral("删除丢失罚款") + BookInNote(title));
       ADOQuery1.Delete();
       db.CommitTrans();
     } else {
@@ -309,7 +322,11 @@ void Tfrmfk::ToolButton2Click() {
     if (db.InTransaction()) db.RollbackTrans();
     refusal = platform::db::UnsavedText(e);
   }
-  if (refusal.isEmpty()) return;
+  if (refusal.isEmpty()) {
+    Inform(deduction ? QStringLiteral("删除成功！扣款%1已退回读者【%2】的押金。").arg(money, name)
+                     : QStringLiteral("删除成功！"));
+    return;
+  }
   Warn(refusal);
   if (changed) Reload();
 }

@@ -1,7 +1,6 @@
 #include "circulation/readers/ReaderCommon.h"
 
 #include <QBuffer>
-#include <QRegularExpression>
 
 #include "platform/clock/Clock.h"
 #include "platform/ui/Dialogs.h"
@@ -73,14 +72,6 @@ bool StillShown(platform::ui::TEdit* edit, const QString& shownNumber) {
   edit->SelectAll();
   edit->SetFocus();
   return false;
-}
-
-bool ParseAmount(const QString& text, double* value) {
-  // Only what the database takes as a number literal: no blanks, thousands marks or exponents.
-  static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-  if (!number.match(text).hasMatch()) return false;
-  *value = text.toDouble();
-  return true;
 }
 
 QString ReaderOfIdCardInto(platform::db::Connection& connection, platform::ui::TEdit* idEdit) {

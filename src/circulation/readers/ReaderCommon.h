@@ -73,7 +73,4 @@ PhotoFrame MakePhotoFrame(QWidget* parent, const char* panelName, const QString&
 // number must be looked up first and puts the focus there.
 bool StillShown(platform::ui::TEdit* edit, const QString& shownNumber);
 
-// A text is a plain number ("12", "-5", "0.0"); the value in *value.
-bool ParseAmount(const QString& text, double* value);
-
 }  // namespace circulation::readers

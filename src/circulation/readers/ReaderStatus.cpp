@@ -1,5 +1,6 @@
 #include "circulation/readers/ReaderStatus.h"
 #include "circulation/readers/Deposits.h"
+#include "shell/Income.h"
 #include "shell/LibraryRules.h"
 #include "shell/ReaderLock.h"
 
@@ -181,8 +182,10 @@ QString TfrmReaderTk::Refusal(const QString& number) const {
   platform::db::Query reader(connection_);
   const bool holdsMoney = OpenReader(reader, number) &&
                           reader.FieldByName(QStringLiteral("押金金额"))->AsMoney() != platform::db::Money();
-  if (holdsMoney && !shell::OperatorMayMoveDeposits(*connection_)) return shell::DepositRightRefusal();
-  return {};
+  if (!holdsMoney) return {};
+  if (!shell::OperatorMayMoveDeposits(*connection_)) return shell::DepositRightRefusal();
+  // The refund is a deposit movement: refused on a database not yet upgraded, as the deposit dialog does.
+  return shell::MoneyUpgradeRefusal(*connection_);
 }
 
 QString TfrmReaderTk::Question(const QString& number, const QString& name) const {

@@ -9,6 +9,7 @@
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/LibraryRules.h"
+#include "shell/MoneyAmount.h"
 #include "shell/lists/ListServices.h"
 
 namespace circulation::readers {
@@ -232,6 +233,18 @@ void TfrmAddRdType::BitBtn1Click() {
     return true;
   };
   if (refused()) return;
+  // Rent and fines per day are money typed: never below zero, never below the fen.
+  row->UpdateRecord();
+  for (size_t i = 0; i < std::size(kLimits); ++i) {
+    const QString column = QString::fromUtf8(kLimits[i].column);
+    if (!column.endsWith(QStringLiteral("租金")) && !column.endsWith(QStringLiteral("罚款"))) continue;
+    const QString refusal = shell::MoneyAmountRefusal(row->FieldByName(column)->AsMoney(),
+                                                      QString::fromUtf8(kLimits[i].label).chopped(1));
+    if (refusal.isEmpty()) continue;
+    Warn(refusal);
+    Numbers[qsizetype(i)]->SetFocus();
+    return;
+  }
   db.BeginTrans();
   try {
     row->Post();

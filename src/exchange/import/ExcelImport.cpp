@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/LibraryRules.h"
+#include "shell/MoneyAmount.h"
 #include "shell/NewRecords.h"
 
 namespace exchange_import {
@@ -344,7 +345,7 @@ QString TfrmDr::BookImportedDeposit(const platform::db::DataSet& reader, bool ma
   const platform::db::Field* balance = reader.FieldByName(QStringLiteral("押金金额"));
   if (balance->IsNull() || balance->AsMoney() == platform::db::Money()) return {};
   if (!mayMoveDeposits) return shell::DepositRightRefusal();
-  if (QString refusal = shell::NegativeDepositRefusal(balance->AsMoney()); !refusal.isEmpty()) return refusal;
+  if (QString refusal = shell::MoneyAmountRefusal(balance->AsMoney(), QStringLiteral("押金金额")); !refusal.isEmpty()) return refusal;
   circulation::readers::DepositMovement movement;
   movement.readerNumber = reader.FieldByName(QStringLiteral("读者编号"))->AsString();
   movement.readerName = reader.FieldByName(QStringLiteral("读者姓名"))->AsString();

@@ -1,5 +1,7 @@
 #include "platform/text/Strings.h"
 
+#include <algorithm>
+
 #include "platform/text/Gbk.h"
 
 namespace platform::text {
@@ -29,6 +31,13 @@ QString TrimRight(const QString& s) {
   return s.left(e);
 }
 
+QString LeftWhole(const QString& s, qsizetype units) {
+  if (units >= s.size()) return s;
+  if (units <= 0) return {};
+  if (s.at(units - 1).isHighSurrogate() && s.at(units).isLowSurrogate()) --units;
+  return s.left(units);
+}
+
 QString GbkLeft(const QString& s, int maxBytes) {
   int bytes = 0;
   qsizetype i = 0;
@@ -52,5 +61,11 @@ QString GbkPadRight(const QString& s, int width, QChar fill) {
   const int missing = width - GbkLength(s);
   return missing > 0 ? s + QString(missing, fill) : s;
 }
+
+bool HasControlCharacter(const QString& s) {
+  return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+QString ControlCharacterRefusal() { return QStringLiteral("查询内容中有不能查询的控制字符，请删除后重新输入！"); }
 
 }  // namespace platform::text

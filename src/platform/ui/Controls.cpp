@@ -14,6 +14,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Keys.h"
 
 namespace platform::ui {
 
@@ -121,6 +122,12 @@ void TEdit::SetText(const QString& text) {
 void TEdit::SetMaxLength(int length) {
   maxLength_ = length;
   setMaxLength(length > 0 ? length : 32767);
+}
+
+// A paste at the length limit stops before a character beyond the basic plane, never inside it.
+void TEdit::keyPressEvent(QKeyEvent* event) {
+  if (PasteWholeCharacters(this, event)) return;
+  QLineEdit::keyPressEvent(event);
 }
 
 void TEdit::SetPasswordChar(char16_t ch) { setEchoMode(ch ? Password : Normal); }

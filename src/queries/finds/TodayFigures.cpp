@@ -1,7 +1,6 @@
 #include "queries/finds/TodayFigures.h"
 
 #include "platform/db/Types.h"
-#include "platform/text/NumberFormat.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/finds/FindSupport.h"
 #include "report/Stream.h"
@@ -9,6 +8,7 @@
 #include "report/engine/ReportBuild.h"
 #include "platform/clock/Clock.h"
 #include "shell/Income.h"
+#include "shell/MoneyAmount.h"
 
 namespace queries::finds {
 
@@ -122,10 +122,10 @@ void TfrmToday::FormShow() {
   // takes it, a loss fine on the day it was recorded.
   const shell::PeriodIncome income =
       shell::IncomeOfPeriod(*ADOQuery1.GetConnection(), platform::clock::Today(), platform::clock::Today());
-  const double fines = income.Fines().ToDouble();
-  Edit9->SetText(QString::number(income.lossFine.ToDouble()));
+  // Money to the fen, as 资金汇总 shows the same day: one decimal would show ¥0.15 as 0.2.
+  Edit9->SetText(shell::FenText(income.lossFine));
   ADOQuery1.Close();
-  Edit8->SetText(platform::text::FormatFloat(QStringLiteral("0.0"), fines));
+  Edit8->SetText(shell::FenText(income.Fines()));
 }
 
 void TfrmToday::rpReport1BeforePrint(QStringList& lines, report::TrpView& view) {

@@ -9,17 +9,12 @@
 #include "report/Stream.h"
 #include "report/TemplateBuilder.h"
 #include "shell/Income.h"
+#include "shell/MoneyAmount.h"
 
 namespace queries::stats {
 
 using namespace platform::ui;
 using platform::db::Money;
-
-namespace {
-
-QString Figure(Money m) { return QString::number(m.ToDouble(), 'f', 2); }
-
-}  // namespace
 
 TfrmFaKuan::TfrmFaKuan(platform::db::Connection* connection) : connection_(connection) {
   SetName(QStringLiteral("frmFaKuan"));
@@ -124,14 +119,14 @@ void TfrmFaKuan::Button1Click() {
       shell::IncomeOfPeriod(*connection_, DateTimePicker1->Date(), DateTimePicker2->Date());
   const Money f1 = income.bookFine, r1 = income.bookRent, f2 = income.periodicalFine, r2 = income.periodicalRent,
               loss = income.lossFine;
-  Edit1->SetText(Figure(f1));
-  Edit2->SetText(Figure(f2));
-  Edit3->SetText(Figure(f1 + f2));
-  Edit4->SetText(Figure(r1));
-  Edit5->SetText(Figure(r2));
-  Edit6->SetText(Figure(r1 + r2));
-  Edit7->SetText(Figure(f1 + f2 + r1 + r2 + loss));
-  Edit8->SetText(Figure(loss));
+  Edit1->SetText(shell::FenText(f1));
+  Edit2->SetText(shell::FenText(f2));
+  Edit3->SetText(shell::FenText(f1 + f2));
+  Edit4->SetText(shell::FenText(r1));
+  Edit5->SetText(shell::FenText(r2));
+  Edit6->SetText(shell::FenText(r1 + r2));
+  Edit7->SetText(shell::FenText(f1 + f2 + r1 + r2 + loss));
+  Edit8->SetText(shell::FenText(loss));
   // The pies show the parts; their totals are the figures above.
   Series1->Clear();
   Series1->Add(f1.ToDouble(), QStringLiteral("书籍超期罚款"));

@@ -8,7 +8,7 @@ namespace queries::stats {
 using namespace platform::ui;
 
 std::vector<GroupingColumn> StockGroupingColumns() {
-  return {{"统计名", 350, Qt::blue, grid::fvtCount},         {"总价格", 120, Qt::red, grid::fvtSum},
+  return {{"统计名", 350, Qt::blue, grid::fvtCount},         {"总价格", 120, Qt::red, grid::fvtSum, true},
           {"总数量", 100, Qt::blue, grid::fvtSum},           {"馆内数量", 80, QColor(0, 0x80, 0), grid::fvtSum},
           {"借出数量", 80, Qt::magenta, grid::fvtSum},       {"借出次数", 80, QColor(0x80, 0, 0), grid::fvtSum}};
 }
@@ -92,6 +92,10 @@ void TGroupingForm::bt(const QString& column) {
   ADOQuery1.Close();
   ADOQuery1.SetSQL("select [" + column + "] as 统计名," + QString::fromUtf8(definition_.statement).arg("[" + column + "]"));
   ADOQuery1.Open();
+  // The server types a sum of money as money; the embedded engine hands back a bare number.
+  for (const GroupingColumn& c : definition_.columns)
+    if (c.money)
+      if (platform::db::Field* f = ADOQuery1.FindField(QString::fromUtf8(c.field))) f->SetCurrency(true);
   const QString red = QString::fromUtf8(definition_.redField);
   const QString green = QString::fromUtf8(definition_.greenField);
   ADOQuery1.DisableControls();

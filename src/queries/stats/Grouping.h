@@ -19,6 +19,7 @@ struct GroupingColumn {
   int width;
   QColor colour;
   grid::TFooterValueType footer;
+  bool money = false;  // shown as money ("￥1,235.50") on both engines
 };
 
 struct GroupingDefinition {

@@ -10,7 +10,7 @@ TfrmReaderFenlei::TfrmReaderFenlei(platform::db::Connection* connection)
          {{"按读者性别统计", "读者性别"}, {"按读者类型统计", "读者类型"}, {"按单位部门统计", "单位部门"}},
          {{"统计名", 200, Qt::blue, grid::fvtCount},
          {"合计数量", 100, Qt::blue, grid::fvtSum},
-         {"押金金额", 120, Qt::red, grid::fvtSum},
+         {"押金金额", 120, Qt::red, grid::fvtSum, true},
          {"借阅次数", 100, QColor(0x80, 0, 0), grid::fvtSum}},
          "合计数量", "押金金额", "红色代表[合计数量]", "绿色代表[押金金额]"}) {}
 

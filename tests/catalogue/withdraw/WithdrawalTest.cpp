@@ -363,7 +363,8 @@ TEST_P(WithdrawalTest, WithdrawingAnOverdueCopyKeepsItsFineOwedAndMarksTheRow) {
 
 // On a database of the version before, a copy out on loan stays until 升级: its charge would be
 // owed in this version, and 升级 would count it as taken in cash (the version before took such a
-// charge at once). Refused before the question; after 升级 it leaves with its fine owed.
+// charge at once). Refused at the look-up, before the loan question it would make pointless;
+// after 升级 it leaves with its fine owed.
 TEST_P(WithdrawalTest, ALentCopyWaitsForTheUpgradeSoItsFineIsNotCountedAsTaken) {
   Exec("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍每日租金],[书籍超期罚款]) "
        "values ('学生',5,30,0,0.5)");
@@ -375,15 +376,18 @@ TEST_P(WithdrawalTest, ALentCopyWaitsForTheUpgradeSoItsFineIsNotCountedAsTaken) 
   ASSERT_FALSE(refusal.isEmpty());
 
   TfrmbookZx& d = Dialog();
-  boxes.Expect(RequestKind::Message, "此书已经被借出！是否继续注销？", Answer::Button(idYes));
-  LookUp(d, "B1");
   boxes.Expect(RequestKind::Message, refusal, Answer::Button(idOK));
+  LookUp(d, "B1");
+  EXPECT_EQ(d.Fields[0]->Text(), "");
+  boxes.Expect(RequestKind::Message, "请查找要注销的书籍！", Answer::Button(idOK));
   test_support::Click(d.BitBtn1);
   EXPECT_EQ(seen.Rows("select [读者索引] from [书籍借阅清单]"), QStringList{"R1"});
   EXPECT_EQ(seen.Rows("select count(*) from [书籍归还清单]"), QStringList{"0"});
   EXPECT_EQ(seen.Rows("select count(*) from [书籍注销]"), QStringList{"0"});
 
   ASSERT_TRUE(shell::schema::UpgradeDatabase(db(), platform::ProgramDir()).ok);
+  boxes.Expect(RequestKind::Message, "此书已经被借出！是否继续注销？", Answer::Button(idYes));
+  LookUp(d, "B1");
   boxes.Expect(RequestKind::Message, "是否确定注销当前书籍？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "书籍注销成功！\n读者【R1】超期15天，应交￥7.50，已记为读者欠款，读者到借还台时收取。",
                Answer::Button(idOK));

@@ -2,7 +2,9 @@
 // rent and fines in cash and from the deposit, withdrawn and lost items (loss fines), owed
 // charges taken at the desks, top-ups and deductions, reversals, 删除(F6) and changed amounts of
 // fines, 旧数据清理, a reader's form (his number, 押金金额) and new readers with a deposit, 退卡,
-// books and periodicals both, amounts in fen as well as whole yuan; now and then on a library
+// books and periodicals both, amounts in fen as well as whole yuan, and amounts typed below zero
+// or below the fen into every window that writes money (refused, nothing written), a copy lent at
+// another desk while a withdrawal's question is open (refused); now and then on a library
 // the version before wrote, read before 升级 and held to it after. A second program on its own
 // connection acts from a list it read steps earlier, or while a question about the same fine or
 // reader is open at the first; on the server another desk also acts at the same moment. Each
@@ -47,6 +49,7 @@
 #include "circulation/readers/Reader.h"
 #include "circulation/readers/ReaderCommands.h"
 #include "circulation/readers/ReaderStatus.h"
+#include "circulation/readers/ReaderType.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Application.h"
 #include "queries/stats/FineIncome.h"
@@ -165,6 +168,9 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
   bool ReturnCard();
   bool OpenStaleList();
   bool ActFromStaleList();
+  // Money typed below zero or below the fen into a window that writes money: refused before
+  // any question, nothing written.
+  bool TypeBadAmount();
   // ---- what the rows tell (a step whose outcome another desk decides) ----
   void ApplyReversal(int movement);
   void ApplyFineAsStored(int fine);
@@ -434,10 +440,10 @@ void MoneyWalkTest::LayOutVersionBefore() {
     cz->ShowModal();
   }
   {
+    // Refused at the look-up, before any question; the button then finds no item.
     Note("; B6 withdrawn");
-    boxes.Box(QStringLiteral("已经被借出"), idYes, false);
-    boxes.Box(QStringLiteral("是否确定注销"), idYes, false);
     boxes.Box(notYet);
+    boxes.Box(QStringLiteral("请查找要注销的书籍"), idOK, false);
     withdraw[0]->Show();
     test_support::Activate(withdraw[0]);
     test_support::Enter(withdraw[0]->Edit1, QStringLiteral("B6"));
@@ -660,7 +666,38 @@ bool MoneyWalkTest::Withdraw() {
   Item& item = model.items[size_t(i)];
   const int d = item.kind == Kind::Book ? 0 : 1;
   Step(QStringLiteral("%1 withdrawn").arg(item.number));
+  // Or another desk lends the copy on the shelf while the question is open: the withdrawal is
+  // then refused, the new loan stays and owes nothing.
+  std::vector<int> borrowers;
+  for (int r : Present())
+    if (int(model.LoansOf(r, item.kind).size()) < RatesOf(item.kind).most) borrowers.push_back(r);
+  const bool lentMeanwhile = item.state == Item::Shelf && !borrowers.empty() && Chance(40);
   if (item.state == Item::Lent) boxes.Box(QStringLiteral("已经被借出"), idYes);
+  if (lentMeanwhile) {
+    const int reader = borrowers[size_t(Pick(int(borrowers.size())))];
+    Note(QStringLiteral(" while another desk lends it to %1").arg(Num(reader)));
+    // The lending desk's own boxes, scripted before the question that opens it.
+    OfferRules(reader, Pick(3));
+    boxes.Box(QStringLiteral("已经借阅过了"), idYes, false);
+    boxes.Box(QStringLiteral("借阅成功"));
+    boxes.Box(QStringLiteral("是否确定注销"), [this, reader, i, d](const Request&) {
+      test_support::Activate(lend[d]);
+      test_support::Enter(lend[d]->Edit1, Num(reader));
+      test_support::Scan(model.items[size_t(i)].number);
+      test_support::Click(lend[d]->BitBtn1);
+      test_support::Activate(withdraw[d]);
+      return Answer::Button(idYes);
+    });
+    boxes.Box(QStringLiteral("已经被借出，请重新查询"));
+    withdraw[d]->Show();
+    test_support::Activate(withdraw[d]);
+    test_support::Enter(withdraw[d]->Edit1, item.number);
+    test_support::Click(withdraw[d]->BitBtn1);
+    withdraw[d]->Close();
+    item.state = Item::Lent;
+    model.loans.push_back({i, reader, Today(), Today().addDays(RatesOf(item.kind).loanDays), 0});
+    return true;
+  }
   boxes.Box(QStringLiteral("是否确定注销"), idYes);
   boxes.Box(QStringLiteral("注销成功"));
   withdraw[d]->Show();
@@ -1318,6 +1355,112 @@ bool MoneyWalkTest::ReturnCard() {
   return true;
 }
 
+bool MoneyWalkTest::TypeBadAmount() {
+  const std::vector<int> readers = Present();
+  if (readers.empty()) return false;
+  const int reader = readers[size_t(Pick(int(readers.size())))];
+  // Below zero, or a digit past the fen of an amount that is otherwise fine.
+  const bool negative = Chance(50);
+  const QString typed = negative ? "-" + Yuan(Amount(4000)) : Yuan(Amount(4000)) + QString::number(1 + Pick(9));
+  std::vector<int> fines;  // fines whose amount the list lets change
+  for (size_t i = 0; i < model.fines.size(); ++i)
+    if (!model.fines[i].deleted && model.fines[i].paidBy < 0) fines.push_back(int(i));
+  const int road = Pick(fines.empty() ? 6 : 7);
+  const char* roads[] = {"F12 确定", "F12 从押金里扣", "充押金", "扣押金", "his form's 押金金额", "读者类型's 书籍超期罚款",
+                         "the fine list"};
+  Step(QStringLiteral("%1 typed at %2 for %3").arg(typed, QString::fromUtf8(roads[road]), Num(reader)));
+  // The refusal names what was typed; any question after it is a box nobody expected.
+  boxes.Box(negative ? QStringLiteral("不能小于0！") : QStringLiteral("只能精确到分"));
+  switch (road) {
+    case 0:
+    case 1: {
+      auto* fk = circulation::readers::AddFkDialog();
+      fk->ClearEntry();
+      boxes.Modal(QStringLiteral("TfrmAddFk"), [&](TForm&) {
+        test_support::Enter(fk->Edit1, Num(reader));
+        test_support::Fill(fk->Edit5, typed);
+        test_support::Fill(fk->Edit6, QStringLiteral("遗失"));
+        test_support::Click(road == 0 ? static_cast<QWidget*>(fk->BitBtn1) : fk->Button1);
+        if (fk->isVisible()) test_support::Click(fk->BitBtn4);
+        return fk->ModalResult() ? fk->ModalResult() : int(mrCancel);
+      });
+      fk->ShowModal();
+      break;
+    }
+    case 2:
+    case 3: {
+      auto* cz = circulation::readers::ReaderCzDialog();
+      boxes.Modal(QStringLiteral("TfrmReaderCz"), [&](TForm&) {
+        test_support::Enter(cz->Edit1, Num(reader));
+        test_support::Click(road == 3 ? cz->RadioButton2 : cz->RadioButton1);
+        test_support::Fill(cz->Edit4, typed);
+        test_support::Click(cz->BitBtn1);
+        if (cz->isVisible()) test_support::Click(cz->BitBtn2);
+        return cz->ModalResult() ? cz->ModalResult() : int(mrCancel);
+      });
+      cz->ShowModal();
+      break;
+    }
+    case 4: {
+      auto* list = circulation::readers::frmreader;
+      list->Show();
+      test_support::Activate(list);
+      test_support::Click(list->SpeedButton20);  // 显示全部
+      if (!list->ADOQuery1.Locate(QStringLiteral("读者编号"), Num(reader))) {
+        Note(" -- not listed");
+        boxes.Clear();
+        return true;
+      }
+      boxes.Modal(QStringLiteral("TfrmAddreader"), [&](TForm&) {
+        auto* f = circulation::readers::frmAddreader;
+        TypeInto(f->DBEdit6, typed);
+        test_support::Click(f->BitBtn1);
+        if (f->isVisible()) test_support::Click(f->BitBtn2);
+        return f->ModalResult() ? f->ModalResult() : int(mrCancel);
+      });
+      test_support::Click(list->SpeedButton15);
+      list->Hide();
+      break;
+    }
+    case 5: {
+      // A rate the desks charge every overdue day: a wrong one shows at the next return.
+      auto* types = circulation::readers::frmreadertype;
+      types->Show();
+      if (!types->ADOQuery1.Locate(QStringLiteral("类型名称"), QStringLiteral("学生"))) {
+        Note(" -- no type");
+        boxes.Clear();
+        return true;
+      }
+      boxes.Modal(QStringLiteral("TfrmAddRdType"), [&](TForm&) {
+        auto* d = circulation::readers::frmAddRdType;
+        test_support::Fill(d->Numbers[5], typed);
+        test_support::Click(d->BitBtn1);
+        if (d->isVisible()) test_support::Click(d->BitBtn2);
+        return d->ModalResult() ? d->ModalResult() : int(mrCancel);
+      });
+      test_support::Click(types->Button4);
+      types->Hide();
+      break;
+    }
+    default: {
+      const QString number = model.items[size_t(model.fines[size_t(fines[size_t(Pick(int(fines.size())))])].item)].number;
+      fineList->Show();
+      test_support::Activate(fineList);
+      test_support::Click(fineList->ToolButton3);
+      if (!fineList->ADOQuery1.Locate(QStringLiteral("备注"), number)) {
+        Note(" -- not listed");
+        boxes.Clear();
+        return true;
+      }
+      fineList->DBGridGx1->SetSelectedColumnIndex(4);  // 罚款金额
+      test_support::GridType(fineList->DBGridGx1, typed);
+      test_support::GridKey(fineList->DBGridGx1, Qt::Key_Return);
+      break;
+    }
+  }
+  return true;
+}
+
 // ---- the checks ----
 
 QStringList MoneyWalkTest::LedgerProblems() {
@@ -1512,7 +1655,7 @@ bool MoneyWalkTest::Walk(unsigned seed, int count) {
       {2, [this] { return DeleteFine(); }},      {2, [this] { return ChangeFine(); }},
       {1, [this] { return Clean(); }},           {2, [this] { return EditReader(); }},        {1, [this] { return AddReader(); }},
       {2, [this] { return ReturnCard(); }},      {1, [this] { return OpenStaleList(); }},
-      {2, [this] { return ActFromStaleList(); }},
+      {2, [this] { return ActFromStaleList(); }},     {4, [this] { return TypeBadAmount(); }},
   };
   int total = 0;
   for (const auto& k : kinds) total += k.first;

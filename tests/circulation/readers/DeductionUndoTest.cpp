@@ -5,6 +5,7 @@
 #include "circulation/readers/DepositMovements.h"
 #include "circulation/readers/LossFineDialog.h"
 #include "circulation/readers/LossFineList.h"
+#include "circulation/readers/ReaderStatus.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Application.h"
 #include "support/Drive.h"
@@ -70,6 +71,7 @@ TEST_P(DeductionUndoTest, ALossFinePaidFromTheDepositLeavesWithItsDeduction) {
   EXPECT_EQ(seen.Rows("select count(*) from [丢失罚款]"), QStringList{"1"});
   boxes.Expect(RequestKind::Message, "此罚款是从读者押金中扣除的，删除后扣款￥4.00将退回押金。\n是否确定删除？",
                Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "删除成功！扣款￥4.00已退回读者【张三】的押金。", Answer::Button(idOK));
   test_support::Click(fines->ToolButton2);
   EXPECT_EQ(seen.Rows("select count(*) from [丢失罚款]"), QStringList{"0"});
   EXPECT_EQ(seen.Rows("select [充押金额],[备注] from [读者充押金] where [读者编号]='R1' order by [序号]"),
@@ -82,6 +84,7 @@ TEST_P(DeductionUndoTest, ALossFinePaidFromTheDepositLeavesWithItsDeduction) {
   boxes.Expect(RequestKind::Message,
                "是否确定删除读者【李四】的罚款￥7.00？\n删除将记入罚款修改记录，这笔收入在今天的资金汇总中退回。",
                Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "删除成功！", Answer::Button(idOK));
   test_support::Click(fines->ToolButton2);
   EXPECT_EQ(seen.Rows("select count(*) from [丢失罚款]"), QStringList{"0"});
   EXPECT_EQ(Balance("R2"), "50");
@@ -142,3 +145,28 @@ TEST_P(DeductionUndoTest, ADeductionThatPaidWhatCannotBeOwedAgainIsNotReversedAl
 }
 
 BOTH_ENGINES(DeductionUndoTest);
+
+// R2 returns his card, his ¥50.00 handed back; reversing either of his movements afterwards
+// would move money of a reader who is gone: refused, saying why, nothing booked.
+TEST_P(DeductionUndoTest, AMovementOfAReaderWhoLeftIsNotReversed) {
+  auto* card = Application::Instance().CreateForm<TfrmReaderTk>(&connection);
+  card->Show();
+  test_support::Enter(card->Edit1, "R2");
+  boxes.Expect(RequestKind::Message, "退卡后将删除此读者资料", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "读者退卡成功！", Answer::Button(idOK));
+  test_support::Click(card->BitBtn1);
+  card->Hide();
+  const QStringList movements = seen.Column("select [序号] from [读者充押金] where [读者编号]='R2' order by [序号]");
+  ASSERT_EQ(movements.size(), 2);  // the top-up and the refund
+  TfrmReaderCzMan* list = Movements();
+  for (const QString& serial : movements) {
+    SCOPED_TRACE(serial.toStdString());
+    list->ToolButton1Click();
+    ASSERT_TRUE(list->ADOQuery1.Locate("序号", serial.toInt()));
+    boxes.Expect(RequestKind::Message, "读者【R2】已经退卡或被删除，不能冲销此记录！", Answer::Button(idOK));
+    test_support::Click(list->ToolButton3);
+    EXPECT_TRUE(boxes.Done());
+  }
+  EXPECT_EQ(seen.Rows("select [充押金额] from [读者充押金] where [读者编号]='R2' order by [序号]"),
+            (QStringList{"50", "-50"}));
+}

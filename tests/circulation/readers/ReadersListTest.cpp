@@ -261,16 +261,19 @@ TEST_P(ReadersListTest, DepositTypedIntoTheFormIsBookedInTheLedger) {
             Value("select [押金金额] from [读者资料] where [读者编号]='N1'"));
 }
 
-// A balance below nothing is refused on the form as on every other road, for a new reader and
-// for one edited: no reader row, no ledger row, and the form keeps what was typed.
-TEST_P(ReadersListTest, ANegativeDepositIsRefusedOnTheForm) {
+// A balance below nothing or below the fen is refused on the form as on every other road, for a
+// new reader and for one edited: no reader row, no ledger row, and the form keeps what was typed.
+TEST_P(ReadersListTest, ADepositBelowZeroOrBelowTheFenIsRefusedOnTheForm) {
   const QString rows = "select [读者编号],[押金金额] from [读者资料] order by [读者编号]";
   const QString ledger = "select [读者编号],[充押金额] from [读者充押金] order by [序号]";
   const QStringList readers = seen.Rows(rows), movements = seen.Rows(ledger);
+  const std::pair<const char*, const char*> amounts[] = {
+      {"-5", "押金金额不能小于0！"}, {"20.005", "押金金额只能精确到分（最多两位小数），请重新输入！"}};
+  for (const auto& [amount, refusal] : amounts)
   for (const char* reader : {"", "R1"}) {
-    SCOPED_TRACE(reader);
+    SCOPED_TRACE(std::string(reader) + " " + amount);
     const bool adding = !*reader;
-    boxes.ExpectModal("TfrmAddreader", [this, adding](TForm&) {
+    boxes.ExpectModal("TfrmAddreader", [this, adding, amount](TForm&) {
       TfrmAddreader* f = frmAddreader;
       if (adding) {
         Type(f->DBEdit1, "N1");
@@ -279,14 +282,14 @@ TEST_P(ReadersListTest, ANegativeDepositIsRefusedOnTheForm) {
       }
       f->DBEdit6->SetFocus();
       f->DBEdit6->SelectAll();
-      QTest::keyClicks(f->DBEdit6, "-5");
+      QTest::keyClicks(f->DBEdit6, amount);
       test_support::Click(f->BitBtn1);
       EXPECT_TRUE(f->isVisible());
-      EXPECT_EQ(f->DBEdit6->Text(), "-5");
+      EXPECT_EQ(f->DBEdit6->Text(), amount);
       test_support::Click(f->BitBtn2);
       return f->ModalResult();
     });
-    boxes.Expect(RequestKind::Message, "押金金额不能小于0！", Answer::Button(idOK));
+    boxes.Expect(RequestKind::Message, refusal, Answer::Button(idOK));
     if (adding) {
       test_support::Click(frmreader->SpeedButton14);
     } else {

@@ -2,6 +2,8 @@
 #include "UiFixture.h"
 #include "support/Drive.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSet>
 
 using namespace platform::ui;
@@ -246,4 +248,28 @@ TEST_F(UiTest, GridLinesDrawBetweenTheCellsOfBothLists) {
   }
   items->SetGridLines(false);
   EXPECT_EQ(corner(items).first, background(items));
+}
+
+// A paste into a box with a length limit keeps characters beyond the basic plane whole: the
+// keys do, and a paste must not leave half of one as a broken character.
+TEST_F(UiTest, APasteKeyAtTheLimitKeepsRareCharactersWhole) {
+  auto* f = Application::Instance().CreateForm<TForm>();
+  auto* edit = new TEdit(f);
+  edit->SetBounds(10, 10, 200, 21);
+  edit->SetMaxLength(6);
+  Activate(f);
+  QTest::mouseClick(edit, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  struct Case {
+    const char* before;
+    const char* pasted;
+    const char* after;
+  } cases[] = {{"三三三", "𠮷𠮷", "三三三𠮷"}, {"三三三三三", "𠮷𠮷", "三三三三三"}, {"三三", "a𠮷b𠮷", "三三a𠮷b"}};
+  for (const Case& c : cases) {
+    edit->SetText(QString::fromUtf8(c.before));
+    edit->end(false);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), QString::fromUtf8(c.after)) << c.before << " + " << c.pasted;
+  }
 }

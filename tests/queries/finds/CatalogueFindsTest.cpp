@@ -79,9 +79,9 @@ TEST_P(CatalogueFindsTest, TodayFiguresCountTheDayAndShowZerosWhenIdle) {
   TfrmToday* today = TodayFigures();
   platform::clock::SetToday(QDate(2024, 6, 1));
   today->Show();
-  // The loss fine shows as its plain figure, the overdue fines with one decimal, as the window has them.
-  for (TEdit* e : {today->Edit1, today->Edit3, today->Edit5, today->Edit7, today->Edit9}) EXPECT_EQ(e->Text(), "0");
-  EXPECT_EQ(today->Edit8->Text(), "0.0");
+  // Counts as plain numbers, money to the fen.
+  for (TEdit* e : {today->Edit1, today->Edit3, today->Edit5, today->Edit7}) EXPECT_EQ(e->Text(), "0");
+  for (TEdit* e : {today->Edit8, today->Edit9}) EXPECT_EQ(e->Text(), "0.00");
   today->Close();
 
   platform::clock::SetToday(QDate(2024, 5, 20));
@@ -102,8 +102,8 @@ TEST_P(CatalogueFindsTest, TodayFiguresCountTheDayAndShowZerosWhenIdle) {
   EXPECT_EQ(today->Edit3->Text(), "1");
   EXPECT_EQ(today->Edit4->Text(), "1");
   EXPECT_EQ(today->Edit5->Text(), "3");
-  EXPECT_EQ(today->Edit8->Text(), "3.5");
-  EXPECT_EQ(today->Edit9->Text(), "12.5");
+  EXPECT_EQ(today->Edit8->Text(), "3.50");
+  EXPECT_EQ(today->Edit9->Text(), "12.50");
   // The report gets the same values and the date.
   QStringList lines;
   const report::TrpPage* page = today->rpReport1.Pages().PageAt(0);
@@ -113,7 +113,7 @@ TEST_P(CatalogueFindsTest, TodayFiguresCountTheDayAndShowZerosWhenIdle) {
       today->rpReport1BeforePrint(text, *view);
       if (view->Name == "Memo16" || view->Name == "Memo19") lines << text;
     }
-  EXPECT_EQ(lines, (QStringList{"3.5", "2024-05-20"}));
+  EXPECT_EQ(lines, (QStringList{"3.50", "2024-05-20"}));
   today->Close();
 }
 

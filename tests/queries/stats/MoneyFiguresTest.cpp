@@ -29,6 +29,14 @@ class MoneyFiguresTest : public test_support::OnEngines<StatsTest> {
     out.sort();
     return out;
   }
+  // Each group's money as the grid shows it.
+  static QStringList Shown(TGroupingForm* w, const QString& money) {
+    QStringList out;
+    for (w->ADOQuery1.First(); !w->ADOQuery1.Eof(); w->ADOQuery1.Next())
+      out << w->ADOQuery1.FieldByName("统计名")->AsString() + "=" + w->ADOQuery1.FieldByName(money)->DisplayText();
+    out.sort();
+    return out;
+  }
   static QStringList Bars(const TChartSeries* s) {
     QStringList out;
     for (int i = 0; i < s->Count(); ++i) out << s->At(i).label + "=" + QString::number(s->At(i).value, 'f', 2);
@@ -85,6 +93,10 @@ TEST_P(MoneyFiguresTest, GroupingsSumPartYuanToTheFenAfterAWholeFirstGroup) {
     const QString money = QString::fromUtf8(c.money);
     EXPECT_EQ(Rows(c.form, money), c.rows);
     EXPECT_EQ(Footer(c.form, c.column), c.total);
+    // In the money format on both engines: the server types the sums as money, the embedded
+    // engine hands back bare numbers.
+    EXPECT_EQ(Shown(c.form, money), QStringList(c.rows).replaceInStrings("=", "=￥"));
+    EXPECT_EQ(c.form->DBGridGx1->FooterValueText(0, c.column), "￥" + QString::fromUtf8(c.total));
     // The reader statistic draws the deposit in green, the stock statistics the price in red.
     EXPECT_EQ(Bars(money == "押金金额" ? c.form->Series2 : c.form->Series1), c.rows);
     c.form->Close();
@@ -103,8 +115,8 @@ TEST_P(MoneyFiguresTest, TodayAndIncomeFiguresKeepTheFen) {
       "insert into [丢失罚款] ([读者编号],[罚款金额],[罚款日期]) values ('R1',20,'2024-05-20'),('R2',0.6,'2024-05-20')");
   auto* today = Application::Instance().CreateForm<queries::finds::TfrmToday>(&connection);
   today->Show();
-  EXPECT_EQ(today->Edit8->Text(), "6.5");  // fines, as the window shows them: one decimal
-  EXPECT_EQ(today->Edit9->Text(), "20.6");
+  EXPECT_EQ(today->Edit8->Text(), "6.50");  // to the fen, as 资金汇总 shows the day
+  EXPECT_EQ(today->Edit9->Text(), "20.60");
   today->Close();
 
   auto* w = Create<TfrmFaKuan>();
@@ -114,6 +126,23 @@ TEST_P(MoneyFiguresTest, TodayAndIncomeFiguresKeepTheFen) {
   for (TEdit* e : {w->Edit1, w->Edit2, w->Edit3, w->Edit4, w->Edit5, w->Edit6, w->Edit8, w->Edit7})
     figures << e->Text();
   EXPECT_EQ(figures, (QStringList{"3.50", "3.00", "6.50", "1.35", "0.40", "1.75", "20.60", "28.85"}));
+}
+
+// A fine of part of a yuan reads the same in 今日数据 as in 资金汇总: ¥0.15, not 0.2.
+TEST_P(MoneyFiguresTest, TodayShowsPartOfAYuanToTheFen) {
+  connection.Execute(
+      "insert into [书籍归还清单] ([读者索引],[书籍索引],[归还日期],[罚款金额],[租金金额]) values ('R1',1,'2024-05-20',0.15,0)");
+  connection.Execute("insert into [丢失罚款] ([读者编号],[罚款金额],[罚款日期]) values ('R1',0.05,'2024-05-20')");
+  auto* today = Application::Instance().CreateForm<queries::finds::TfrmToday>(&connection);
+  today->Show();
+  auto* w = Create<TfrmFaKuan>();
+  w->Show();
+  test_support::Click(w->Button1);
+  EXPECT_EQ(today->Edit8->Text(), "0.15");
+  EXPECT_EQ(today->Edit8->Text(), w->Edit3->Text());
+  EXPECT_EQ(today->Edit9->Text(), "0.05");
+  EXPECT_EQ(today->Edit9->Text(), w->Edit8->Text());
+  today->Close();
 }
 
 BOTH_ENGINES(MoneyFiguresTest);

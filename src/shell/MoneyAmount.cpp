@@ -1,0 +1,40 @@
+#include "shell/MoneyAmount.h"
+
+#include <QRegularExpression>
+
+#include "platform/text/NumberFormat.h"
+
+namespace shell {
+
+using platform::db::Money;
+
+namespace {
+
+QString BelowFen(const QString& what) { return what + QStringLiteral("只能精确到分（最多两位小数），请重新输入！"); }
+
+}  // namespace
+
+QString MoneyAmountRefusal(const Money& amount, const QString& what) {
+  if (amount < Money()) return what + QStringLiteral("不能小于0！");
+  if (amount.Units() % (Money::kScale / 100) != 0) return BelowFen(what);
+  return {};
+}
+
+QString ReadMoneyAmount(const QString& text, const QString& what, Money* amount, const QString& notANumber) {
+  // Only a plain decimal: no blanks inside, thousands marks or exponents.
+  static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+  const QString typed = text.trimmed();
+  Money read;
+  if (!number.match(typed).hasMatch() || !Money::Parse(typed, &read))
+    return notANumber.isEmpty() ? what + QStringLiteral("输入错误！") : notANumber;
+  if (QString refusal = MoneyAmountRefusal(read, what); !refusal.isEmpty()) return refusal;
+  // Judged as typed: the four places kept would round "0.00001" to a whole fen.
+  static const QRegularExpression pastFen(QStringLiteral("\\.\\d\\d\\d*[1-9]"));
+  if (pastFen.match(typed).hasMatch()) return BelowFen(what);
+  *amount = read;
+  return {};
+}
+
+QString FenText(const Money& amount) { return platform::text::FormatFloat(QStringLiteral("0.00"), amount.ToDouble()); }
+
+}  // namespace shell

@@ -1,0 +1,23 @@
+#pragma once
+// A sum of money a user types (a fine, a rate, rent, a deposit, a top-up or deduction, a changed
+// amount): the one rule every window that writes money keeps. It is a plain decimal, never below
+// zero and never below the fen, and it is refused before any question, so that what a question
+// shows is what is stored.
+#include <QString>
+
+#include "platform/db/Money.h"
+
+namespace shell {
+
+// Why `amount` may not be stored as the `what` ("罚款金额", "押金金额") a user typed, or empty.
+QString MoneyAmountRefusal(const platform::db::Money& amount, const QString& what);
+
+// Reads the typed `text` into *amount and says why it is refused, or empty. `notANumber` is the
+// window's own text for something that is no number; by default `what` + "输入错误！".
+QString ReadMoneyAmount(const QString& text, const QString& what, platform::db::Money* amount,
+                        const QString& notANumber = {});
+
+// Money as the figure windows show it beside their unit: to the fen, "3.50".
+QString FenText(const platform::db::Money& amount);
+
+}  // namespace shell
