@@ -31,17 +31,25 @@ class TGridCalendarDropDownGx : public grid::TInplaceDropDownGx {
 
  private:
   // The editor's text read as a date (with its time); for an empty text today; for a text that
-  // is no date the stored value unless it is empty or the zero day, else today.
+  // is no date the stored value unless it is empty or the zero day, else today (at a time the
+  // text holds alone).
   static QDateTime StartingPoint(const QString& text, grid::TColumnGx* column) {
     const QDateTime today(platform::clock::Today(), QTime(0, 0));
     if (text.trimmed().isEmpty()) return today;
     QDateTime typed;
     if (platform::db::convert::ParseDateTime(text, &typed)) return typed;
+    // A time typed alone is the cell's time of day: a day picked keeps it, not the stored one.
+    QTime typedTime;
+    const bool timeOnly = platform::db::convert::ParseTime(text, &typedTime);
     const platform::db::Field* field = column ? column->BoundField() : nullptr;
-    if (!field || field->IsNull()) return today;
-    const QDateTime stored = field->AsDateTime();
-    const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
-    return stored.isValid() && stored != zero ? stored : today;
+    QDateTime start = today;
+    if (field && !field->IsNull()) {
+      const QDateTime stored = field->AsDateTime();
+      const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+      if (stored.isValid() && stored != zero) start = stored;
+    }
+    if (timeOnly) start.setTime(typedTime);
+    return start;
   }
 
   TPopupMonthCalendarGx* Calendar() {

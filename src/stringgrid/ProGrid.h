@@ -460,6 +460,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool EndEdit();
   // Escape: the text saved when the edit began goes back into the cell.
   void CancelEdit();
+  // An open editor names its cell by index: what was typed is stored (or, refused, taken back)
+  // before the program changes the cells or rows under it.
+  void StoreOpenEdit();
   TProInplaceEdit* InplaceEditor() const { return editor_; }
   QWidget* ActiveEditorControl() const;
   virtual bool ValidateCell(const QString& newText);

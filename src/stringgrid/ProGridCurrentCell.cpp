@@ -34,9 +34,8 @@ TProStringGrid::RecordPlace TProStringGrid::PlaceOfRow(quint64 id) const {
 }
 
 TProStringGrid::CurrentCellKeeper::CurrentCellKeeper(TProStringGrid& grid, Policy policy) : g_(grid), policy_(policy) {
-  // An open editor names its cell by index: what was typed is stored (or, refused, taken back)
-  // before the rows or columns move under it, not later into whatever cell then holds the index.
-  if (g_.keepingCurrentCell_ == 0 && g_.editingActive_ && !g_.EndEdit()) g_.CancelEdit();
+  // What was typed goes to its own cell before the rows or columns move under the editor.
+  if (g_.keepingCurrentCell_ == 0) g_.StoreOpenEdit();
   outer_ = g_.keepingCurrentCell_++ == 0;
   if (!outer_ || g_.RowCount() == 0 || g_.ColCount() == 0) return;
   const auto mark = [&](const QPoint& cell) {

@@ -565,7 +565,9 @@ void TProStringGrid::ClearCols(int col, int count) {
 void TProStringGrid::ClearAll() {
   // Every cell: a grouped grid is ungrouped first, and the rows kept aside (hidden by the program,
   // the filter or a closed node) are shown to be cleared with the rest, so that a file loaded
-  // after this brings back no row of the last one.
+  // after this brings back no row of the last one. An open edit is done with first: its text would
+  // land in the emptied grid, or in what is loaded next.
+  StoreOpenEdit();
   UnGroup();
   ShowEveryRow();
   ClearRect(0, 0, ColCount() - 1, RowCount() - 1);

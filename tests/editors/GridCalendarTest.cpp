@@ -117,6 +117,12 @@ TEST_F(GridCalendar, OpensOnTheCellsDayAndAPickedDayKeepsTheTimeOfDay) {
        "2026-03-12 14:30"},
       {"a text that is no date: the stored day", "2026-03-10 14:30:00", "x", QDate(2026, 3, 10),
        [](GridCalendar& t) { t.Key(Qt::Key_Return); }, "2026-03-10 14:30"},
+      {"a time typed alone: the stored day at that time", "2026-03-10 14:30:00", "\x01" "15:05", QDate(2026, 3, 10),
+       [](GridCalendar& t) {
+         t.Key(Qt::Key_Right);
+         t.Key(Qt::Key_Return);
+       },
+       "2026-03-11 15:05"},
       {"no value yet", nullptr, "", QDate(2026, 5, 20), [](GridCalendar& t) { t.Key(Qt::Key_Return); },
        "2026-05-20 00:00"},
   };
@@ -129,7 +135,13 @@ TEST_F(GridCalendar, OpensOnTheCellsDayAndAPickedDayKeepsTheTimeOfDay) {
     Key(Qt::Key_F2);
     ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->isVisible());
     if (c.stored) EXPECT_EQ(grid->InplaceEditor()->text().toStdString(), c.stored);
-    QTest::keyClicks(QApplication::focusWidget(), c.typed);
+    // A leading \x01 types over the whole text, as after Home and Shift+End.
+    const bool over = c.typed[0] == '\x01';
+    if (over) {
+      Key(Qt::Key_Home);
+      Key(Qt::Key_End, Qt::ShiftModifier);
+    }
+    QTest::keyClicks(QApplication::focusWidget(), c.typed + (over ? 1 : 0));
     Key(Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(Calendar() && Calendar()->isVisible());
     EXPECT_EQ(Calendar()->Date().toString(Qt::ISODate).toStdString(), c.opensOn.toString(Qt::ISODate).toStdString());

@@ -216,6 +216,10 @@ bool TProStringGrid::ValidateEdit(const QString& newText, bool wide) {
   return valid;
 }
 
+void TProStringGrid::StoreOpenEdit() {
+  if (editingActive_ && !EndEdit()) CancelEdit();
+}
+
 bool TProStringGrid::EndEdit() {
   if (!editingActive_ || ending_) return true;
   ending_ = true;

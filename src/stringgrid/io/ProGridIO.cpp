@@ -627,6 +627,8 @@ void TProStringGrid::ReadCellCopyText(const QByteArray& bytes) {
     if (!a || !b) throw EProGridReadError("Damaged cell-copy text");
     cells.emplace_back(c, r, DecodeLineBreaks(line.mid(p2 + 1), Multilinecells));
   }
+  // Every cell is written anew: an open edit is done with first, not stored over the new cells.
+  StoreOpenEdit();
   SetColCount(cols + c0);
   SetRowCount(rows + r0);
   for (const auto& [c, w] : widths) SetColWidths(c, w);

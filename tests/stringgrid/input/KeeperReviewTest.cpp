@@ -2,6 +2,8 @@
 // roads beside the usual ones: an editor open while the program changes the rows or the columns.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -110,6 +112,65 @@ TEST(KeeperReview, AnEditorOpenWhileTheProgramMovesRowsOrColumnsKeepsToItsBook) 
       if (key == Qt::Key_Escape && books["聊斋"] == "99|志怪") expected["聊斋"] = "99|志怪";
       if (key == Qt::Key_Return) expected["聊斋"] = "99|志怪";
       EXPECT_EQ(books, expected);
+    }
+  }
+}
+
+// Every cell as one text, row by row.
+std::string Cells(const TProStringGrid& g) {
+  QStringList rows;
+  for (int r = 0; r < g.RowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < g.ColCount(); ++c) cells << g.ReadCellText(c, r);
+    rows << cells.join('|');
+  }
+  return rows.join('\n').toStdString();
+}
+
+// 聊斋's price being typed, the program replaces every cell (a file of the same shape loaded,
+// another grid's cells taken, the grid cleared): neither Enter nor Escape puts 99 or 26 into
+// what came in; the grid holds exactly the new cells.
+TEST(KeeperReview, AnEditorOpenWhileTheProgramReplacesEveryCellLeavesNothingInThem) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TProStringGrid other;
+  other.SetColCount(4);
+  other.SetRowCount(1 + static_cast<int>(std::size(kShelf)));
+  for (int r = 0; r < other.RowCount(); ++r)
+    for (int c = 0; c < 4; ++c) other.WriteCellText(c, r, QString("新%1").arg(r * 10 + c));
+  const QString csv = dir.filePath("books.csv");
+  other.SaveToCSV(csv);
+  const std::string blank = [&] {
+    TProStringGrid empty;
+    empty.SetColCount(4);
+    empty.SetRowCount(other.RowCount());
+    return Cells(empty);
+  }();
+  const struct {
+    const char* name;
+    std::function<void(TProStringGrid&)> op;
+    std::string expected;
+  } cases[] = {
+      {"LoadFromCSV", [&](TProStringGrid& g) { g.LoadFromCSV(csv); }, Cells(other)},
+      {"AssignCells", [&](TProStringGrid& g) { g.AssignCells(other); }, Cells(other)},
+      {"Assign", [&](TProStringGrid& g) { g.Assign(other); }, Cells(other)},
+      {"ReadCellStream of a whole grid",
+       [&](TProStringGrid& g) { g.ReadCellStream(QPoint(0, 0), other.WriteCellStream(QRect(0, 0, 4, other.RowCount()))); },
+       Cells(other)},
+      {"ClearAll", [](TProStringGrid& g) { g.ClearAll(); }, blank},
+  };
+  for (const auto& c : cases) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+      SCOPED_TRACE(std::string(c.name) + (key == Qt::Key_Return ? ", Enter" : ", Escape"));
+      EditingGrid e;
+      TProStringGrid& g = e.grid;
+      FillShelf(g);
+      QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.UnclippedCellRect(ColOf(g, "价格"), RowOf(g, "聊斋")).center());
+      e.Type("99");
+      ASSERT_NE(e.Focus(), &g);  // the editor has the keys
+      c.op(g);
+      e.Key(key);
+      EXPECT_EQ(Cells(g), c.expected);
     }
   }
 }
