@@ -51,16 +51,38 @@
 
 namespace app {
 
+namespace {
+
+// The file dialog's type column asks for "Folder" and "Drive" under a name the toolkit's Chinese
+// translations do not carry; they are the file dialog's own words, which they do.
+class FileTypeWords : public QTranslator {
+ public:
+  FileTypeWords(const QTranslator* toolkit, QObject* parent) : QTranslator(parent), toolkit_(toolkit) {}
+  QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+    if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+    return toolkit_->translate("QFileDialog", source, disambiguation, n);
+  }
+  bool isEmpty() const override { return false; }
+
+ private:
+  const QTranslator* toolkit_;
+};
+
+}  // namespace
+
 // Qt's own dialogs (Save As, Open, Print, Page Setup) speak the program's language.
 static void LoadQtTranslations() {
   if (qApp->findChild<QTranslator*>(QStringLiteral("qtbase_zh_CN"))) return;
   auto* translator = new QTranslator(qApp);
   translator->setObjectName(QStringLiteral("qtbase_zh_CN"));
   if (translator->load(QStringLiteral("qtbase_zh_CN"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    // The last installed is asked first: the toolkit's own words before the stand-ins.
+    QCoreApplication::installTranslator(new FileTypeWords(translator, qApp));
     QCoreApplication::installTranslator(translator);
-  else
+  } else {
     delete translator;
+  }
 }
 
 void StartApplication() {

@@ -206,20 +206,24 @@ void Tfrmbook::FormShow() {
   Edit1->Clear();
 }
 
+void Tfrmbook::ShowTotals(const QString& F) {
+  const double total = StockTotals(F, QStringLiteral("藏书总量"), QStringLiteral("书籍价格"));
+  const QString head = QStringLiteral("select count(id) as 数量 from [书籍资料]");
+  QString kinds;
+  try {
+    OpenSql(ADOQuery7, head + F + " group by " + KindGroupBy(Db(), shell::KindFields));
+    kinds = QString::number(ADOQuery7.RecordCount());
+  } catch (const std::exception&) {
+    kinds.clear();  // a bad kind list leaves the figure empty
+  }
+  Label14->SetCaption(QStringLiteral("书籍种类:") + kinds);
+  Label7->SetCaption(QStringLiteral("￥ ") + platform::text::FormatFloat(QStringLiteral("#,##0.00"), total));
+}
+
 void Tfrmbook::elseFind(const QString& filter, const QString& start) {
   CountAndOpen(start, [this, F = filter] {
     if (fullMode_) {
-      const double total = StockTotals(F, QStringLiteral("藏书总量"), QStringLiteral("书籍价格"));
-      const QString head = QStringLiteral("select count(id) as 数量 from [书籍资料]");
-      QString kinds;
-      try {
-        OpenSql(ADOQuery7, head + F + " group by " + KindGroupBy(Db(), shell::KindFields));
-        kinds = QString::number(ADOQuery7.RecordCount());
-      } catch (const std::exception&) {
-        kinds.clear();  // a bad kind list leaves the figure empty
-      }
-      Label14->SetCaption(QStringLiteral("书籍种类:") + kinds);
-      Label7->SetCaption(QStringLiteral("￥ ") + platform::text::FormatFloat(QStringLiteral("#,##0.00"), total));
+      ShowTotals(F);
     } else {
       OpenSql(ADOQuery6, "select count(id) as 人数 from [书籍资料]" + F);
       ListRowCount = IntegerText(ADOQuery6, "人数").toInt();
@@ -271,7 +275,9 @@ void Tfrmbook::SpeedButton15Click() {
     OpenSql(ADOQuery1, "select * from [书籍资料] where id=" + id);
   }
   ShowEditForm(frmAddBook, QStringLiteral("修改书籍资料"));
-  if (!fullMode_) elseFind(ListFilter, QStringLiteral("f"));
+  // A changed price or count changes the figures under the list, which keeps its place.
+  if (fullMode_) ShowTotals(ListFilter);
+  else elseFind(ListFilter, QStringLiteral("f"));
 }
 
 void Tfrmbook::SpeedButton16Click() {

@@ -82,6 +82,8 @@ class Tfrmbook : public ListWindow {
 
  private:
   void BuildLayout();
+  // The figures under the full list (totals, kinds, value) for the rows of `filter`.
+  void ShowTotals(const QString& filter);
   static QString LabelTemplate(const char* menuItem);
   bool fullMode_ = true;
 };

@@ -10,6 +10,8 @@
 #include <QMimeData>
 #include <QPainter>
 
+#include "platform/ui/Keys.h"
+
 namespace editors {
 
 namespace {
@@ -249,7 +251,8 @@ void TxeInplaceTextEdit::PasteFromClipboard() {
 
 void TxeInplaceTextEdit::PasteText(const QString& text) {
   if (text.isEmpty()) return;
-  window_->insert(text);
+  // At the length limit a paste stops before a character it would cut in half.
+  window_->insert(platform::ui::WholeCharactersThatFit(window_, text));
   window_->setModified(true);
 }
 

@@ -415,6 +415,10 @@ void TCustomDBEditGx::keyPressEvent(QKeyEvent* e) {
     }
     UpdateWindowReadOnly();
   }
+  if (paste && platform::ui::PasteWholeCharacters(this, e)) {
+    selfChange_ = false;
+    return;
+  }
   QLineEdit::keyPressEvent(e);
   selfChange_ = false;
 }
@@ -508,6 +512,16 @@ void TCustomDBEditGx::focusInEvent(QFocusEvent* e) {
 }
 
 void TCustomDBEditGx::inputMethodEvent(QInputMethodEvent* e) {
+  // A masked edit shows no composition, which would push its sections aside: what is committed
+  // is typed as keys, and what the mask refuses at a key it refuses here.
+  if (IsMasked()) {
+    for (QChar ch : e->commitString()) {
+      QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      keyPressEvent(&typed);
+    }
+    e->accept();
+    return;
+  }
   // The composition's first step already replaces the selected text: the edit starts there,
   // before starting it reads the record again.
   if (!e->commitString().isEmpty() || !e->preeditString().isEmpty()) {

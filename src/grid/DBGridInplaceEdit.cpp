@@ -1097,9 +1097,9 @@ void TDBGridInplaceEdit::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TDBGridInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
-  platform::ui::ComposeOverText(this, event, composeOver_);
   // A name composed with an input method is completed like typed letters.
   if (ListBound() && !event->commitString().isEmpty() && event->preeditString().isEmpty()) {
+    composition_.Before(this, event);
     typedChars_ = event->commitString();
     if (CompleteTypedKey(TypedChars())) {
       event->accept();

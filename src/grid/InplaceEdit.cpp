@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "grid/CustomGrid.h"
 #include "grid/GridTypesGx.h"
@@ -31,12 +32,25 @@ void TInplaceEdit::TextEdited(const QString& text) {
 }
 
 void TInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
-  platform::ui::ComposeOverText(this, event, composeOver_);
+  // A commit holding a character the cell refuses as a key is refused whole, as a withdrawn
+  // composition: a number cell never shows 二十 to refuse it again when the row is left.
+  const QString commit = event->commitString();
+  const bool refused = std::any_of(commit.begin(), commit.end(),
+                                   [this](QChar c) { return !c.isSurrogate() && !grid_->CanEditAcceptKey(c); });
+  if (refused) {
+    QApplication::beep();
+    QInputMethodEvent withdrawn(event->preeditString(), event->attributes());
+    TInplaceEdit::inputMethodEvent(&withdrawn);
+    event->accept();
+    return;
+  }
+  composition_.Before(this, event);
   QLineEdit::inputMethodEvent(event);
+  composition_.After(this, event);
 }
 
 void TInplaceEdit::UpdateContents() {
-  composeOver_ = false;
+  composition_.Reset();
   const int limit = grid_->GetEditLimit();
   SetEditMask(grid_->GetEditMask(grid_->Col(), grid_->Row()));
   setMaxLength(limit > 0 ? limit : 32767);
@@ -111,6 +125,7 @@ void TInplaceEdit::keyPressEvent(QKeyEvent* event) {
       event->accept();
       return;
     }
+    if (platform::ui::PasteWholeCharacters(this, event)) return;
   }
   QLineEdit::keyPressEvent(event);
 }

@@ -3,6 +3,8 @@
 // answers what it shows and accepts; the editor hands navigation keys back to the grid.
 #include <QLineEdit>
 
+#include "platform/ui/Keys.h"
+
 namespace grid {
 
 class TCustomGrid;
@@ -26,7 +28,7 @@ class TInplaceEdit : public QLineEdit {
   int MaxLength() const;
   // Opened by a composition on a closed cell: the composed text, once committed, replaces the
   // cell's text; a cancelled composition leaves it.
-  void ComposeOver() { composeOver_ = true; }
+  void ComposeOver() { composition_.Over(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -41,7 +43,8 @@ class TInplaceEdit : public QLineEdit {
   // text back.
   void TextEdited(const QString& text);
   void inputMethodEvent(QInputMethodEvent* event) override;
-  bool composeOver_ = false;
+  // Selected text is replaced by a composition's commit, never by its first step.
+  platform::ui::TComposition composition_;
 
  private:
   TCustomGrid* grid_;

@@ -6,6 +6,9 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Guard.h"
+#include "shell/Login.h"
+#include "shell/SpeciesNumbers.h"
 
 namespace shell {
 
@@ -61,9 +64,28 @@ void CompleteNewRecord(platform::db::Query& record, NewRecordKind kind) {
   // The lists, desks and labels show a class by its name, as the book form names a typed code.
   const platform::db::Field* code = record.FindField(QStringLiteral("中图分类"));
   platform::db::Field* name = record.FindField(QStringLiteral("分类名称"));
-  if (!code || !name || !EmptyValue(name->Value()) || EmptyValue(code->Value())) return;
-  if (const std::optional<QString> found = ClassName(*record.GetConnection(), code->AsString().trimmed()))
-    name->SetAsString(*found);
+  if (!code || EmptyValue(code->Value())) return;
+  if (name && EmptyValue(name->Value()))
+    if (const std::optional<QString> found = ClassName(*record.GetConnection(), code->AsString().trimmed()))
+      name->SetAsString(*found);
+  if (kind == NewRecordKind::Book) CompleteCallNumber(record);
+}
+
+void CompleteCallNumber(platform::db::Query& record) {
+  const platform::db::Field* code = record.FindField(QStringLiteral("中图分类"));
+  platform::db::Field* species = record.FindField(QStringLiteral("种次号"));
+  platform::db::Field* callNumber = record.FindField(QStringLiteral("索书号"));
+  if (!code || !species || !callNumber || EmptyValue(code->Value()) || !EmptyValue(callNumber->Value())) return;
+  // A call number typed alone is kept as it is: a species number counted now might not match it.
+  const QString classCode = code->AsString().trimmed();
+  if (EmptyValue(species->Value())) {
+    try {
+      species->SetAsString(getSsh(*record.GetConnection(), classCode, KindFields));
+    } catch (const platform::ui::Exception&) {
+      return;  // kind columns the setting names wrongly: no numbers, as the imports do then
+    }
+  }
+  callNumber->SetAsString(classCode + u'/' + species->AsString().trimmed());
 }
 
 void PutCopiesOnShelf(platform::db::DataSet& record, NewRecordKind kind) {

@@ -37,9 +37,13 @@ void CompleteDefaults(NewRecordKind kind, std::vector<QVariant>& values);
 // A record just appended takes every default (the columns the data set has).
 void SetNewRecordDefaults(platform::db::DataSet& record, NewRecordKind kind);
 // A new record about to be posted: each default column still empty (null or blank) takes its
-// default, and a book or periodical whose class code has no class name is given the name the
-// catalogue has for the code (ClassName).
+// default, a book or periodical whose class code has no class name is given the name the
+// catalogue has for the code (ClassName), and a book its call number (CompleteCallNumber).
 void CompleteNewRecord(platform::db::Query& record, NewRecordKind kind);
+// A book with a class code and no call number (索书号) is given one as the class code's Enter in
+// the book form gives it: the species number (种次号) counted for the class when it has none, and
+// "code/species". A call number already there is left alone.
+void CompleteCallNumber(platform::db::Query& record);
 // A new item copied from another holds as many copies, every one on the shelf: the other
 // item's loans are not its own.
 void PutCopiesOnShelf(platform::db::DataSet& record, NewRecordKind kind);

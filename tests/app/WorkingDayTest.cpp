@@ -149,6 +149,7 @@ TEST_P(WorkingDayTest, EndsWithAConsistentLibrary) {
   Box("此记录不会被删除，而是以今天的日期记入一笔冲销记录：\n￥7.00退回读者【张三】的押金。\n是否确定冲销第" +
           test_support::Rows(shell::dm->ADOConnection1, "select [序号] from [读者充押金] where [充押金额]=-7").value(0) + "号记录？",
       idYes);
+  Box("冲销成功！￥7.00退回读者【张三】的押金。");
   test_support::Click(ledger->ToolButton3);
   ledger->Close();
 

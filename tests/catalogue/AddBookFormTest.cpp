@@ -1,5 +1,6 @@
 // The book form as a cataloguer drives it: a prepared record taken over by its ISBN, another
 // book copied, and the keyboard flow between the fields.
+#include <QClipboard>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -239,6 +240,37 @@ TEST_P(AddBookFormTest, CopiesOfOneTitleDoNotCarryOverAndNumbersAreStoredOnce) {
             (QStringList{"B001|围城", "B002|手工编号的书", "B003|围城", "B004|围城", "X9|边城"}));
 }
 
+// A class typed without Enter still gives the book its call number at 保存信息, as Enter in 分类号
+// gives it: the species number counted in the class, or the one typed; a call number typed alone
+// is kept.
+TEST_P(AddBookFormTest, SavingFillsTheCallNumberOfAClassTypedWithoutEnter) {
+  Exec("insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[种次号],[索书号]) values ('A1','操作系统','TP311','1','TP311/1')");
+  TfrmAddBook* form = OpenNew();
+  const struct {
+    const char *number, *species, *callNumber;
+    const char* stored;
+  } cases[] = {
+      {"B1", "", "", "B1|TP311|2|TP311/2"},
+      {"B2", "7", "", "B2|TP311|7|TP311/7"},
+      {"B3", "", "TP311/甲", "B3|TP311||TP311/甲"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    test_support::Fill(form->DBEdit1, c.number);
+    test_support::Fill(form->DBEdit2, QStringLiteral("数据库") + c.number);
+    test_support::Fill(form->DBEdit6, "TP311");  // no Enter: the next click leaves the box
+    if (*c.species) test_support::Fill(form->DBEdit23, c.species);
+    if (*c.callNumber) test_support::Fill(form->DBEdit22, QString::fromUtf8(c.callNumber));
+    test_support::Fill(form->DBEdit4, "作者");
+    EXPECT_EQ(form->DBEdit23->Text(), QString::fromUtf8(c.species));
+    boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idYes));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(seen.Rows("select [书籍编号],[中图分类],[种次号],[索书号] from [书籍资料] where [书籍编号]=?",
+                        {QString::fromUtf8(c.number)}),
+              QStringList{QString::fromUtf8(c.stored)});
+  }
+}
+
 // A number typed with blanks around it is stored without them, as the desks look it up; blanks
 // alone are no number, and blanks around a number in use do not make it another.
 // A book copied from one an older import left bare (no status, no copies, no class name) is saved
@@ -309,6 +341,25 @@ TEST_P(AddBookFormTest, APriceKeepsEveryDigit) {
   test_support::Click(form->BitBtn1);
   EXPECT_EQ(Values("select [书籍价格] from [书籍资料] where [书籍编号]='P1'"), QStringList{"12345678901.2345"});
   EXPECT_EQ(Value("select count(*) from [书籍资料] where [书籍价格]=12345678901.2345"), "1");
+}
+
+// A paste at 种次号's limit (50) keeps a character beyond the basic plane whole: what does not fit
+// is left out, never half of it.
+TEST_P(AddBookFormTest, APasteAtTheLimitKeepsRareCharactersWhole) {
+  const QString ji = QString::fromUtf8("\xF0\xA0\xAE\xB7");  // 𠮷
+  TfrmAddBook* form = OpenNew();
+  test_support::Fill(form->DBEdit1, "J1");
+  form->DBEdit2->SetFocus();
+  test_support::SendChars(form->DBEdit2, "吉书");
+  QTest::mouseClick(form->DBEdit23, Qt::LeftButton, {}, form->DBEdit23->rect().center());
+  ASSERT_EQ(Focused(), form->DBEdit23);
+  test_support::SendChars(form->DBEdit23, QString(47, QChar(0x4E09)));  // 三
+  QApplication::clipboard()->setText(ji + ji);
+  QTest::keyClick(Focused(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(form->DBEdit23->Text(), QString(47, QChar(0x4E09)) + ji);
+  boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Values("select [种次号] from [书籍资料] where [书籍编号]='J1'"), QStringList{QString(47, QChar(0x4E09)) + ji});
 }
 
 BOTH_ENGINES(AddBookFormTest);

@@ -105,6 +105,26 @@ TEST_P(BookListTest, NothingMatchingDisablesThePagesAndShowsZeroValue) {
   EXPECT_EQ(frmbook->Label7->Caption(), "￥ 0.00");
 }
 
+// 修改资料 saving a new price changes the value under the list at once; the list keeps its row.
+TEST_P(BookListTest, AnEditedPriceChangesTheValueUnderTheList) {
+  AddBook("A1", "甲");
+  AddBook("A2", "乙");
+  frmbook->Show();
+  EXPECT_EQ(frmbook->Label7->Caption(), "￥ 20.00");
+  ASSERT_TRUE(frmbook->ADOQuery1.Locate("书籍编号", "A2"));
+  boxes.ExpectModal("TfrmAddBook", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddBook&>(f);
+    test_support::Fill(d.DBEdit5, "35.5");
+    boxes.Expect(RequestKind::Message, "保存成功！", Answer::Button(idOK));
+    test_support::Click(d.BitBtn1);
+    return mrOk;
+  });
+  test_support::Click(frmbook->SpeedButton15);
+  EXPECT_EQ(Value("select [书籍价格] from [书籍资料] where [书籍编号]='A2'"), "35.5");
+  EXPECT_EQ(frmbook->Label7->Caption(), "￥ 45.50");
+  EXPECT_EQ(frmbook->ADOQuery1.FieldByName("书籍编号")->AsString(), "A2");
+}
+
 TEST_P(BookListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
   AddBook("A1", "O'Reilly 手册", "", "9787111000001");
   AddBook("A2", "其他", "", "9787111000002");

@@ -98,6 +98,27 @@ TEST_F(DataAware, TypingSectionsAndTabStoresTheCompletedDate) {
   EXPECT_EQ(date->Text(), "");
 }
 
+// An input method's commit is typed into the date's sections as keys are: what a key refuses (二〇)
+// stays out of the text, digits go where keys put them.
+TEST_F(DataAware, ACommitIsTypedIntoTheDateAsKeys) {
+  Focus(date);
+  QTest::keyClicks(date, "2");
+  ASSERT_EQ(ds.State(), DataSetState::Edit);
+  const QString typed = date->Text();
+  auto compose = [this](const QString& text) {
+    QInputMethodEvent preedit(QStringLiteral("erling"), {});
+    QApplication::sendEvent(QApplication::focusWidget(), &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(QApplication::focusWidget(), &commit);
+  };
+  compose(QString::fromUtf8("二〇"));
+  EXPECT_EQ(date->Text(), typed);
+  compose("024");
+  QTest::keyClicks(date, "03");
+  EXPECT_EQ(date->Text(), "2024-03-  ");
+}
+
 TEST_F(DataAware, UpAndDownStepTheSectionAtTheCaret) {
   Focus(date);
   QTest::keyClicks(date, "202401");
@@ -370,7 +391,7 @@ TEST_F(DataAware, FlatCheckBoxShowsItsBorderWhenAskedAndItsBoxOnTheChosenSide) {
   check.SetFlat(true);
   check.show();
   other->setFocus();
-  QTRY_VERIFY(other->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
   const QColor background = check.palette().color(QPalette::Window);
   auto boxCorner = [&] {
     const bool right = check.Alignment() == platform::ui::taLeftJustify;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include "report/Printer.h"
 #include "report/TemplateBuilder.h"
 #include "report/barcode/BarCodeView.h"
 
@@ -12,23 +13,33 @@ using namespace report;
 
 namespace {
 
-constexpr int kMargin = 38;  // 10 mm at 96 pixels per inch
-constexpr int kAreaWidth = 794 - 2 * kMargin;
+// Design pixels of a length in millimetres (the engine's design resolution, not the screen's).
+constexpr int Pixels(double mm) { return int(mm / 25.4 * kDesignDpi + 0.5); }
+
+// The A4 sheet, and the margin kept on every side: printers leave 3 to 5 mm unprinted at the
+// edges, so the cut lines stay well inside that on any of them.
+const int kPageWidth = Pixels(210);
+const int kMargin = Pixels(10);
 
 struct Sheet {
   TrpReport report;
   TemplateBuilder builder{report};
   TrpPage* page = nullptr;
   int bandTop = kMargin;
+  int left = kMargin;  // the grid's left edge: it is centred across the sheet
   int cellWidth = 0;
 };
 
 // An A4 page with one data band of `columns` cells of `height` pixels.
 void StartSheet(Sheet& s, int columns, int height) {
   s.page = &s.builder.AddPage(9);
-  for (int& m : s.page->Margins) m = kMargin;
   const int gap = 8;
-  s.cellWidth = (kAreaWidth - (columns - 1) * gap) / columns;
+  s.cellWidth = (kPageWidth - 2 * kMargin - (columns - 1) * gap) / columns;
+  const int grid = columns * s.cellWidth + (columns - 1) * gap;
+  s.left = (kPageWidth - grid) / 2;
+  s.page->Margins[0] = s.left;
+  s.page->Margins[1] = s.page->Margins[3] = kMargin;
+  s.page->Margins[2] = kPageWidth - s.left - grid;
   TrpBandView& band = s.builder.AddBand(*s.page, MasterData, s.bandTop, height, "rpDBDataSet1");
   band.Columns = columns;
   band.ColumnWidth = s.cellWidth;
@@ -38,7 +49,7 @@ void StartSheet(Sheet& s, int columns, int height) {
 // A text line inside the first cell; x and y relative to the cell.
 TrpMemoView& Text(Sheet& s, int x, int y, int w, int h, const QString& text, int points,
                   bool bold = false, int align = rptaCenter) {
-  TrpMemoView& m = s.builder.AddMemo(*s.page, QRect(kMargin + x, s.bandTop + y, w, h), {text});
+  TrpMemoView& m = s.builder.AddMemo(*s.page, QRect(s.left + x, s.bandTop + y, w, h), {text});
   // The CJK face the installation ships, so Latin and Chinese glyphs come from one font.
   m.Font.name = QStringLiteral("Noto Sans CJK SC");
   m.Font.size = points;
@@ -60,7 +71,7 @@ void Frame(Sheet& s, int height) {
 // print resolution) with its number in the bottom 14 pixels. The object is the room the bars
 // get: the label printing centres them in it, leaving the quiet zones either side.
 void Barcode(Sheet& s, int x, int y, int w, int barHeight, const QString& data) {
-  auto& b = s.builder.Add<TrpBarCodeView>(*s.page, QRect(kMargin + x, s.bandTop + y, w, barHeight + 14));
+  auto& b = s.builder.Add<TrpBarCodeView>(*s.page, QRect(s.left + x, s.bandTop + y, w, barHeight + 14));
   b.Memo = {data};
   b.BarType = bcCode39;
   b.CalcCheckSum = false;
@@ -120,7 +131,7 @@ void ReaderCard(Sheet& s) {
   Frame(s, h);
   const int w = s.cellWidth;
   Text(s, 4, 6, w - 8, 26, "[图书馆名称]读者借阅证", 13, true);
-  auto& photo = s.builder.AddPicture(*s.page, QRect(kMargin + 12, s.bandTop + 40, 90, 112));
+  auto& photo = s.builder.AddPicture(*s.page, QRect(s.left + 12, s.bandTop + 40, 90, 112));
   photo.Name = QStringLiteral("Picture1");
   photo.Flags = pfStretched | pfKeepAspect | pfCenter;
   photo.FrameTyp = rpftLeft | rpftTop | rpftRight | rpftBottom;

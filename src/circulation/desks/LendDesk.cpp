@@ -392,7 +392,9 @@ void TLendDesk::Commit() {
     // hold, counted with the loans other desks made meanwhile.
     const int current = LoanCount(AcceptedReader, book);
     if (current + ListView1->Count() > IntOf(Edit5->Text())) {
+      // As the look-up's limit refusal: the field is emptied for what may still go.
       Edit10->SetText(QString::number(current));
+      Edit7->Clear();
       Edit7->SetFocus();
       return QStringLiteral("借阅数量已经到达可借数量！");
     }

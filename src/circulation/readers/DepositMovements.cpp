@@ -119,9 +119,10 @@ void TfrmReaderCzMan::ToolButton3Click() {
   const platform::db::Field* paidField = ADOQuery1.FindField(QStringLiteral("扣款对象"));
   const bool owedAgain = paidField && paidField->AsString() == PaidOwed();
   const QString money = platform::text::MoneyText((amount < platform::db::Money() ? -amount : amount).ToDouble());
-  QString effect = amount > platform::db::Money()
-                       ? QStringLiteral("从读者【%1】的押金中扣回%2。").arg(text("读者姓名"), money)
-                       : QStringLiteral("%2退回读者【%1】的押金。").arg(text("读者姓名"), money);
+  const QString moved = amount > platform::db::Money()
+                            ? QStringLiteral("从读者【%1】的押金中扣回%2。").arg(text("读者姓名"), money)
+                            : QStringLiteral("%2退回读者【%1】的押金。").arg(text("读者姓名"), money);
+  QString effect = moved;
   if (owedAgain) effect += QStringLiteral("\n所缴的欠款重新成为欠款，借还台查到此读者时将再次收取。");
   if (!AskYesNo(QStringLiteral("此记录不会被删除，而是以今天的日期记入一笔冲销记录：\n%1\n是否确定冲销第%2号记录？")
                     .arg(effect)
@@ -144,9 +145,12 @@ void TfrmReaderCzMan::ToolButton3Click() {
     Warn(refusal);
     return;
   }
+  // The list gains the reversal line; the operator is told what it did.
   if (owedAgain)
     Inform(QStringLiteral("冲销成功！%1已退回押金，以下欠款重新待收：\n%2")
                .arg(money, text("备注").section(QStringLiteral("欠款："), 1)));
+  else
+    Inform(QStringLiteral("冲销成功！") + moved);
   ToolButton1Click();
 }
 

@@ -23,7 +23,11 @@ qint64 RecordDepositMovement(platform::db::Connection& db, const DepositMovement
   row.FieldByName(QStringLiteral("充押金额"))->SetAsMoney(m.amount);
   row.FieldByName(QStringLiteral("充值日期"))->SetValue(m.date.isValid() ? m.date : platform::clock::Today());
   row.FieldByName(QStringLiteral("操作员"))->SetAsString(m.operatorName.isEmpty() ? OperatorName() : m.operatorName);
-  row.FieldByName(QStringLiteral("备注"))->SetAsString(m.memo);
+  // Every row says what it was: one booked without a note is named by its direction.
+  const QString memo = !m.memo.trimmed().isEmpty()            ? m.memo
+                       : m.amount < platform::db::Money() ? QStringLiteral("扣押金")
+                                                          : QStringLiteral("充押金");
+  row.FieldByName(QStringLiteral("备注"))->SetAsString(memo);
   // A database not yet upgraded keeps no tie between a deduction and what it paid.
   if (platform::db::Field* paid = row.FindField(QStringLiteral("扣款对象")); paid && !m.paid.isEmpty())
     paid->SetAsString(m.paid);

@@ -20,7 +20,7 @@ struct DepositMovement {
   QString readerName;
   QString readerType;
   platform::db::Money amount;  // negative for a deduction
-  QString memo;
+  QString memo;                // empty: 充押金 or 扣押金, by the amount's sign
   QDate date;                  // invalid: today
   QString operatorName;        // empty: the logged-in operator
   QString paid;                // a deduction that pays charges: what it paid (扣款对象)

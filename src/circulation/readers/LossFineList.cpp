@@ -77,6 +77,11 @@ QString ChangedMeanwhile(const StoredFine& stored, const QVariant& amount, qint6
   return {};
 }
 
+// The fine's book as a note names it: 《title》, or nothing for a fine that names no book.
+QString BookInNote(const QString& title) {
+  return title.trimmed().isEmpty() ? QString() : QStringLiteral("《%1》").arg(title);
+}
+
 // Why the amount of a fine paid by `deduction` (0: none) may not be changed, or empty.
 QString AmountChangeRefusal(platform::db::Connection& db, qint64 deduction) {
   // A fine paid from the deposit is as much as its deduction took: a wrong one is deleted (the
@@ -224,8 +229,8 @@ void Tfrmfk::AmountChanging() {
                             platform::db::Money::FromDouble(oldAmount) - platform::db::Money::FromDouble(newAmount),
                             shell::LossFineIncomeDay(stored.takenOn, stored.finedOn),
                             ADOQuery1.FieldByName(QStringLiteral("读者编号"))->OldValue().toString(),
-                            QStringLiteral("修改丢失罚款《%1》的金额")
-                                .arg(ADOQuery1.FieldByName(QStringLiteral("书籍名称"))->OldValue().toString()));
+                            QStringLiteral("修改丢失罚款%1的金额")
+                                .arg(BookInNote(ADOQuery1.FieldByName(QStringLiteral("书籍名称"))->OldValue().toString())));
   } catch (const platform::db::DbError& e) {
     refuse(platform::db::UnsavedText(e), false);
   }
@@ -299,7 +304,7 @@ void Tfrmfk::ToolButton2Click() {
                               stored.amount.isNull() ? platform::db::Money()
                                                      : platform::db::Money::FromDouble(stored.amount.toDouble()),
                               shell::LossFineIncomeDay(stored.takenOn, stored.finedOn), reader,
-                              QStringLiteral("删除丢失罚款《%1》").arg(title));
+                              QStringLiteral("删除丢失罚款") + BookInNote(title));
       ADOQuery1.Delete();
       db.CommitTrans();
     } else {
@@ -309,7 +314,11 @@ void Tfrmfk::ToolButton2Click() {
     if (db.InTransaction()) db.RollbackTrans();
     refusal = platform::db::UnsavedText(e);
   }
-  if (refusal.isEmpty()) return;
+  if (refusal.isEmpty()) {
+    Inform(deduction ? QStringLiteral("删除成功！扣款%1已退回读者【%2】的押金。").arg(money, name)
+                     : QStringLiteral("删除成功！"));
+    return;
+  }
   Warn(refusal);
   if (changed) Reload();
 }

@@ -171,8 +171,11 @@ void TMarcImportForm::Button1Click() {
   const QString path = OpenFileDialog(QStringLiteral("打开"),
                                       QStringLiteral("MARC文件|*.iso;*.mrc;*.marc;*.dat|所有文件|*"));
   if (path.isEmpty()) {
-    Label6->SetCaption(QStringLiteral("0"));
-    Label16->SetCaption(QStringLiteral("打开失败！"));
+    // A cancel keeps the file already open; with none, nothing is open.
+    if (Label6->Caption() == QStringLiteral("0")) {
+      Label6->SetCaption(QStringLiteral("0"));
+      Label16->SetCaption(QStringLiteral("打开失败！"));
+    }
     return;
   }
   QFile file(path);
@@ -213,7 +216,7 @@ void TMarcImportForm::Button1Click() {
   }
   Label6->SetCaption(QString::number(records_.size()));
   Label16->SetCaption(QStringLiteral("打开成功"));
-  Tell(QStringLiteral("Marc数据打开成功！请点击【预览Marc数据】按钮！"));
+  Tell(QStringLiteral("Marc数据打开成功！请点击【预览Marc数据】按钮！"), MB_ICONINFORMATION);
 }
 
 void TMarcImportForm::LoadRecords() {

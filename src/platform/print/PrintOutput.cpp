@@ -23,12 +23,14 @@ bool Writable(const QString& folder) {
 
 }  // namespace
 
-QString SuggestedPdfName(const QString& title) {
+QString SuggestedFileName(const QString& title, const QString& extension) {
   QString name = title.trimmed();
   name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
   if (name.isEmpty()) name = QStringLiteral("打印");
-  return name + u'-' + clock::Today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
+  return name + u'-' + clock::Today().toString(QStringLiteral("yyyy-MM-dd")) + u'.' + extension;
 }
+
+QString SuggestedPdfName(const QString& title) { return SuggestedFileName(title, QStringLiteral("pdf")); }
 
 QString PdfFolder() {
   // The program folder's output folder (where lists are exported too), else the user's documents.

@@ -28,6 +28,9 @@ struct PrintOutput {
 // The caption of the file dialog shown when no printer is installed.
 QString NoPrinterCaption();
 
+// The file proposed for a print or export of `title`: "<title>-<today>.<extension>" (e.g.
+// 书籍归还查询-2026-12-14.xls); characters no file name takes become "_".
+QString SuggestedFileName(const QString& title, const QString& extension);
 // The PDF file proposed for a print of `title`: "<title>-<today>.pdf" (e.g. 书籍条形码-2026-12-14.pdf).
 QString SuggestedPdfName(const QString& title);
 // The folder a PDF is proposed in: the program folder's output folder, else the user's documents.

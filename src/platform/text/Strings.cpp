@@ -29,6 +29,13 @@ QString TrimRight(const QString& s) {
   return s.left(e);
 }
 
+QString LeftWhole(const QString& s, qsizetype units) {
+  if (units >= s.size()) return s;
+  if (units <= 0) return {};
+  if (s.at(units - 1).isHighSurrogate() && s.at(units).isLowSurrogate()) --units;
+  return s.left(units);
+}
+
 QString GbkLeft(const QString& s, int maxBytes) {
   int bytes = 0;
   qsizetype i = 0;

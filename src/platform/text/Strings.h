@@ -11,6 +11,10 @@ QString Trim(const QString& s);
 QString TrimLeft(const QString& s);
 QString TrimRight(const QString& s);
 
+// The longest start of s of at most `units` UTF-16 units that cuts no character beyond the basic
+// plane in half.
+QString LeftWhole(const QString& s, qsizetype units);
+
 // The longest start of s that takes at most maxBytes in GBK; never half a character.
 QString GbkLeft(const QString& s, int maxBytes);
 // s with fill characters (one byte each) added before or after until it takes width bytes;

@@ -264,6 +264,31 @@ bool TextBoxEditKey(QWidget* receiver, QKeyEvent* e) {
          e->matches(QKeySequence::Paste);
 }
 
+// A commit into a text box is typed: each character passes the form's and the control's key-press
+// handlers as a key would, and what they refuse is dropped. Characters beyond the basic plane pass
+// whole, as their keys do.
+QString FilterCommit(QWidget* receiver, const QString& commit) {
+  if (commit.isEmpty() || !TextBoxOf(receiver)) return commit;
+  TForm* form = FormOf(receiver);
+  TControl* control = form ? KeyControl(receiver, form) : nullptr;
+  if (!form || (!form->KeyPreview() && !(control && control->OnKeyPress))) return commit;
+  QPointer<QWidget> target(receiver);
+  QString kept;
+  for (qsizetype i = 0; i < commit.size(); ++i) {
+    char16_t ch = commit.at(i).unicode();
+    if (commit.at(i).isSurrogate()) {
+      kept += commit.at(i);
+      continue;
+    }
+    if (form->KeyPreview() && !Guard([&] { form->FormKeyPress(ch); })) ch = 0;
+    if (ch && target && control && control->OnKeyPress && !Guard([&] { control->OnKeyPress(control->Widget(), ch); }))
+      ch = 0;
+    if (!target) return {};
+    if (ch >= 0x20 && ch != 0x7f) kept += QChar(ch);
+  }
+  return kept;
+}
+
 TButtonControl* FindButton(TForm* form, bool cancel) {
   for (TButtonControl* b : form->Client()->findChildren<TButtonControl*>()) {
     if (!(cancel ? b->Cancel() : b->Default())) continue;
@@ -299,8 +324,15 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
 
   if (type == QEvent::InputMethod) {
     auto* im = static_cast<QInputMethodEvent*>(event);
-    const QString fits = WholeCharactersThatFit(TextBoxOf(widget), im->commitString());
-    if (fits != im->commitString()) im->setCommitString(fits, im->replacementStart(), im->replacementLength());
+    QWidget* box = TextBoxOf(widget);
+    // A read-only box takes no composition: what it shows stays what it holds.
+    if (box && TextBoxReadOnly(box) && (!im->commitString().isEmpty() || !im->preeditString().isEmpty())) {
+      event->accept();
+      return true;
+    }
+    QString commit = FilterCommit(widget, im->commitString());
+    commit = WholeCharactersThatFit(box, commit);
+    if (commit != im->commitString()) im->setCommitString(commit, im->replacementStart(), im->replacementLength());
     return false;
   }
 

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QMimeDatabase>
 #include <QStandardPaths>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -20,6 +19,7 @@
 
 #include "platform/base/ProgramDir.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
 
@@ -132,10 +132,11 @@ Answer Answer::Text(const QString& text) {
   a.text = text;
   return a;
 }
-Answer Answer::File(const QString& path) {
+Answer Answer::File(const QString& path, int filterIndex) {
   Answer a = Accept();
   a.files = {path};
   a.text = path;
+  a.filterIndex = filterIndex;
   return a;
 }
 Answer Answer::Accept() {
@@ -186,19 +187,25 @@ Answer DefaultResponder::Respond(const Request& r) {
       const QString start = r.fileName.isEmpty() ? r.initialDir
                             : r.initialDir.isEmpty() ? r.fileName
                                                      : r.initialDir + "/" + r.fileName;
-      if (r.kind == RequestKind::OpenFile && r.multiSelect) {
-        a.files = QFileDialog::getOpenFileNames(DialogParent(), r.caption, start,
-                                                QtFilter(r.filter));
-      } else {
-        QString f = r.kind == RequestKind::OpenFile
-                        ? QFileDialog::getOpenFileName(DialogParent(), r.caption, start,
-                                                       QtFilter(r.filter))
-                        : QFileDialog::getSaveFileName(DialogParent(), r.caption, start,
-                                                       QtFilter(r.filter));
-        if (!f.isEmpty() && r.kind == RequestKind::SaveFile && !r.defaultExt.isEmpty() &&
-            QFileInfo(f).suffix().isEmpty())
-          f += "." + r.defaultExt;
-        if (!f.isEmpty()) a.files = {f};
+      const QStringList types = QtFilter(r.filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+      FileDialogSpec spec{r.caption, start, QtFilter(r.filter)};
+      spec.selectedFilter = types.value(r.filterIndex - 1, types.value(0));
+      if (r.kind == RequestKind::SaveFile) {
+        spec.mode = QFileDialog::AnyFile;
+        spec.accept = QFileDialog::AcceptSave;
+      } else if (r.multiSelect) {
+        spec.mode = QFileDialog::ExistingFiles;
+      }
+      QString type = spec.selectedFilter;
+      a.files = RunFileDialog(DialogParent(), spec, &type);
+      a.filterIndex = int(types.indexOf(type)) + 1;
+      if (r.kind == RequestKind::SaveFile && !a.files.isEmpty() && QFileInfo(a.files.front()).suffix().isEmpty()) {
+        // The chosen type's extension when it names one ("*.xls"), else the default one.
+        const QStringList pairs = r.filter.split(u'|');
+        const QString mask = pairs.value(2 * a.filterIndex - 1);
+        const bool plain = mask.startsWith(QStringLiteral("*.")) && !mask.contains(u';') && mask.indexOf(u'*', 1) < 0;
+        const QString ext = plain ? mask.mid(2) : r.defaultExt;
+        if (!ext.isEmpty()) a.files.front() += "." + ext;
       }
       a.accepted = !a.files.isEmpty();
       a.result = a.accepted ? idOK : idCancel;
@@ -206,7 +213,7 @@ Answer DefaultResponder::Respond(const Request& r) {
       return a;
     }
     case RequestKind::SelectFolder:
-      a.text = QFileDialog::getExistingDirectory(DialogParent(), r.caption, r.initialDir);
+      a.text = RunFileDialog(DialogParent(), {r.caption, r.initialDir, {}, QFileDialog::Directory}).value(0);
       a.accepted = !a.text.isEmpty();
       a.result = a.accepted ? idOK : idCancel;
       return a;
@@ -382,11 +389,19 @@ QStringList OpenFilesDialog(const QString& caption, const QString& filter,
 
 QString SaveFileDialog(const QString& caption, const QString& filter, const QString& initialDir,
                        const QString& fileName, const QString& defaultExt) {
+  return SaveFileDialog(caption, filter, initialDir, fileName, defaultExt, nullptr);
+}
+
+QString SaveFileDialog(const QString& caption, const QString& filter, const QString& initialDir,
+                       const QString& fileName, const QString& defaultExt, int* filterIndex) {
   Request r = FileRequest(RequestKind::SaveFile, caption, filter, initialDir);
   r.fileName = fileName;
   r.defaultExt = defaultExt;
+  if (filterIndex && *filterIndex > 0) r.filterIndex = *filterIndex;
   const Answer a = Respond(r);
-  return a.accepted ? a.files.value(0, a.text) : QString();
+  if (!a.accepted) return {};
+  if (filterIndex) *filterIndex = a.filterIndex > 0 ? a.filterIndex : r.filterIndex;
+  return a.files.value(0, a.text);
 }
 
 QString SelectFolderDialog(const QString& caption, const QString& initialDir) {

@@ -74,6 +74,7 @@ struct Request {
   QString initialDir;
   QString fileName;
   QString defaultExt;
+  int filterIndex = 1;  // the file type shown first, 1 for the filter's first pair
   bool multiSelect = false;
   QString target;  // ShellOpen
   QString parameters;
@@ -91,6 +92,7 @@ struct Answer {
   bool accepted = false;  // a dialog confirmed (input, files, print, colour, font, shell)
   QString text;           // input box text, chosen folder
   QStringList files;      // chosen files (first is the one file)
+  int filterIndex = 0;    // the file type chosen (1 for the first); 0: the one shown first
   int fromPage = 0, toPage = 0, copies = 1;
   bool collate = false;
   QColor color;
@@ -98,7 +100,7 @@ struct Answer {
 
   static Answer Button(int id);
   static Answer Text(const QString& text);
-  static Answer File(const QString& path);
+  static Answer File(const QString& path, int filterIndex = 0);
   static Answer Accept();
   static Answer Cancel();
 };
@@ -145,6 +147,10 @@ QStringList OpenFilesDialog(const QString& caption, const QString& filter,
 QString SaveFileDialog(const QString& caption, const QString& filter,
                        const QString& initialDir = {}, const QString& fileName = {},
                        const QString& defaultExt = {});
+// The same, the file type shown first given by *filterIndex (1 for the first) and the one the
+// user chose returned there. A name typed without extension takes the chosen type's.
+QString SaveFileDialog(const QString& caption, const QString& filter, const QString& initialDir,
+                       const QString& fileName, const QString& defaultExt, int* filterIndex);
 QString SelectFolderDialog(const QString& caption, const QString& initialDir = {});
 // A colour or font, or nothing when cancelled (the argument keeps its value).
 bool ColorDialog(QColor& color);

@@ -267,15 +267,33 @@ QPointer<QWidget>& ModalOpener() {
   static QPointer<QWidget> opener;
   return opener;
 }
+// Moves the window's outer top-left corner to `at`. A maximised window stays maximised and is
+// placed where it comes back to when restored, and where it stands when nothing maximises it:
+// moved as it is, it would drop its state.
+void MoveKeepingState(QWidget& window, const QPoint& at) {
+  if (!(window.windowState() & Qt::WindowMaximized)) {
+    window.move(at);
+    return;
+  }
+  const QRect normal = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
+  window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
+  window.resize(normal.size());
+  window.move(at);
+  window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
 }  // namespace
 
 void TForm::PlaceOnShow() {
   QRect area;
   if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->geometry();
-  const QSize outer(Width(), Height());
-  auto centreOn = [&](const QRect& r) {
-    move(r.x() + (r.width() - outer.width()) / 2, r.y() + (r.height() - outer.height()) / 2);
+  const bool maximised = windowState() & Qt::WindowMaximized;
+  const QRect normal = maximised && normalGeometry().isValid() ? normalGeometry() : geometry();
+  const QSize outer = normal.size() + OuterExtra();
+  auto centredOn = [&](const QRect& r) {
+    return QPoint(r.x() + (r.width() - outer.width()) / 2, r.y() + (r.height() - outer.height()) / 2);
   };
+  auto centreOn = [&](const QRect& r) { MoveKeepingState(*this, centredOn(r)); };
   switch (position_) {
     case poScreenCenter:
     case poDesktopCenter:
@@ -293,17 +311,19 @@ void TForm::PlaceOnShow() {
     }
     default:
       // A window no code has placed opens centred, not in the screen's corner: a modal one on
-      // the window it was opened from, any other on the screen.
-      if (!shownOnce_ && !testAttribute(Qt::WA_Moved) && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+      // the window it was opened from, any other on the screen. A maximised one is placed so
+      // for when it is restored, or when nothing maximises it.
+      if (!shownOnce_ && !testAttribute(Qt::WA_Moved) && !(windowState() & Qt::WindowFullScreen)) {
         QWidget* over = inModal_ ? ModalOpener().data() : nullptr;
         if (!over) over = owner_.data();
         QScreen* screen = QGuiApplication::primaryScreen();
         const QRect free = screen ? screen->availableGeometry() : QRect();
-        centreOn(over && over != this && over->isVisible() ? over->frameGeometry() : free);
+        QPoint at = centredOn(over && over != this && over->isVisible() ? over->frameGeometry() : free);
         // A window larger than its opener still starts on the screen.
         if (free.isValid())
-          move(std::clamp(x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width())),
-               std::clamp(y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height())));
+          at = QPoint(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width())),
+                      std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height())));
+        MoveKeepingState(*this, at);
       }
       break;
   }

@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "platform/text/Strings.h"
+
 namespace platform::ui {
 
 int VirtualKey(const QKeyEvent* event) {
@@ -176,22 +178,51 @@ QString WholeCharactersThatFit(QWidget* box, const QString& typed) {
   if (!edit || !edit->inputMask().isEmpty()) return typed;
   const qsizetype room = edit->maxLength() - (edit->text().size() - edit->selectedText().size());
   if (room <= 0 || room >= typed.size()) return typed;
-  if (typed.at(room - 1).isHighSurrogate() && typed.at(room).isLowSurrogate()) return typed.left(room - 1);
-  return typed;
+  const QString whole = platform::text::LeftWhole(typed, room);
+  return whole.size() < room ? whole : typed;
 }
 
-void ComposeOverText(QLineEdit* edit, const QInputMethodEvent* event, bool& pending) {
-  if (!pending) return;
-  if (!event->commitString().isEmpty()) {
-    // The commit takes the place of the selection: the whole old text.
-    edit->selectAll();
-    pending = false;
-  } else if (event->preeditString().isEmpty()) {
-    pending = false;
-  } else if (edit->hasSelectedText()) {
-    // Composing over a selection would delete it at once, before anything is committed.
-    edit->end(false);
+bool PasteWholeCharacters(QLineEdit* edit, const QKeyEvent* event) {
+  if (!edit || edit->isReadOnly() || !event->matches(QKeySequence::Paste)) return false;
+  const QString text = QGuiApplication::clipboard()->text();
+  const QString fits = WholeCharactersThatFit(edit, text);
+  if (fits == text) return false;
+  edit->insert(fits);
+  return true;
+}
+
+namespace {
+bool Withdrawn(const QInputMethodEvent* event) {
+  return event->commitString().isEmpty() && event->preeditString().isEmpty() && event->replacementLength() == 0;
+}
+}  // namespace
+
+void TComposition::Before(QLineEdit* edit, const QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty() || event->replacementLength() != 0) {
+    // The commit takes the place of the kept selection (the whole old text when it opened the editor).
+    if (start_ >= 0) edit->setSelection(start_, length_);
+    else if (over_) edit->selectAll();
+    Reset();
+    return;
   }
+  if (event->preeditString().isEmpty() || start_ >= 0) return;
+  if (over_) {
+    start_ = 0;
+    length_ = int(edit->text().size());
+  } else if (edit->hasSelectedText()) {
+    start_ = edit->selectionStart();
+    length_ = edit->selectionLength();
+  } else {
+    return;
+  }
+  // Not composing yet: the caret moves without committing anything.
+  edit->setCursorPosition(start_ + length_);
+}
+
+void TComposition::After(QLineEdit* edit, const QInputMethodEvent* event) {
+  if (!Withdrawn(event)) return;
+  if (start_ >= 0 && start_ + length_ <= edit->text().size()) edit->setSelection(start_, length_);
+  Reset();
 }
 
 }  // namespace platform::ui

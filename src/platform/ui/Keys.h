@@ -54,9 +54,28 @@ bool PastesNothing(QWidget* box, const QKeyEvent* event);
 // basic plane in half (the edit itself would keep the first half of the pair): `typed` itself
 // where no pair is cut.
 QString WholeCharactersThatFit(QWidget* box, const QString& typed);
-// A composition that opened a closed cell's editor replaces the cell's text only once it is
-// committed: one the input method cancels leaves the text as it was. The editor calls this before
-// it handles each input method event while `pending` (set when the composition opened it).
-void ComposeOverText(QLineEdit* edit, const QInputMethodEvent* event, bool& pending);
+// A paste key for a line edit whose clipboard text does not fit whole at its length limit: pastes
+// the whole characters that fit (never half of a pair beyond the basic plane) and says so. The
+// edit calls it where it would hand the key to its own paste.
+bool PasteWholeCharacters(QLineEdit* edit, const QKeyEvent* event);
+
+// An editor's selected text while an input method composes over it. The line edit itself deletes
+// the selection at the composition's first step, before anything is committed, so that a
+// withdrawn composition would leave the value emptied: here the selection is kept until the
+// commit takes its place, and a withdrawn composition puts it back as it was. An editor that a
+// composition opened on a closed cell keeps its whole text so (Over).
+class TComposition {
+ public:
+  void Over() { over_ = true; }
+  void Reset() { *this = TComposition(); }
+  // The edit handles `event` between the two calls.
+  void Before(QLineEdit* edit, const QInputMethodEvent* event);
+  void After(QLineEdit* edit, const QInputMethodEvent* event);
+
+ private:
+  bool over_ = false;
+  int start_ = -1;  // the kept selection, -1 for none
+  int length_ = 0;
+};
 
 }  // namespace platform::ui

@@ -1,10 +1,13 @@
 #include "queries/labels/CustomBarcodes.h"
 
+#include <algorithm>
+
 #include "platform/text/Gbk.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/labels/LabelReport.h"
+#include "report/barcode/Barcode.h"
 #include "shell/lists/ListServices.h"
 #include "shell/report/ReportHooks.h"
 
@@ -117,6 +120,10 @@ void TfrmpSelf::BitBtn1Click() {
   if (!number(Edit6, "请输入条码宽度！", "条码宽度输入错误！", &width)) return;
   if (!number(Edit1, "请输入条码起始数值！", "起始数值输入错误！", &start)) return;
   if (!number(Edit5, "请输入条码产生数量！", "条码产生数量输入错误！", &count)) return;
+  QStringList barcodes;
+  for (qint64 i = 0; i < count; ++i)
+    barcodes << MakeBarcode(start + i, Edit2->Text(), Edit7->Text(), static_cast<int>(width));
+  if (!EncodableOnLabels(barcodes)) return;
   if (!ADOQuery1.Active()) OpenList();
   if (!ADOQuery1.IsEmpty() &&
       MessageDlg(QStringLiteral("数据库中有数据，是否继续产生条形码？"), mtConfirmation, mbYes | mbNo) != mrYes)
@@ -125,16 +132,53 @@ void TfrmpSelf::BitBtn1Click() {
   platform::db::Connection& db = *ADOQuery1.GetConnection();
   db.BeginTrans();
   try {
-    for (qint64 i = 0; i < count; ++i)
+    for (const QString& barcode : barcodes)
       db.Execute(QStringLiteral("insert into [barcode] ([条形码],[上方标题],[下方描述]) values (?,?,?)"),
-                 {MakeBarcode(start + i, Edit2->Text(), Edit7->Text(), static_cast<int>(width)), Edit3->Text(),
-                  Edit4->Text()});
+                 {barcode, Edit3->Text(), Edit4->Text()});
     db.CommitTrans();
   } catch (...) {
     db.RollbackTrans();
     throw;
   }
   OpenList();
+}
+
+namespace {
+
+const QString kSelfLabelTemplate = QStringLiteral("report/zdy.rpf");
+const QString kSelfBarcodeColumn = QStringLiteral("条形码");
+
+// The first symbology of the label template that cannot encode `barcode`, with the characters it
+// lacks; -1 when every one can.
+int RefusingType(const QList<int>& types, const QString& barcode, QString* outside) {
+  for (int type : types) {
+    *outside = report::BarcodeCharsOutside(type, barcode);
+    if (!outside->isEmpty()) return type;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool TfrmpSelf::EncodableOnLabels(const QStringList& barcodes) {
+  const QList<int> types = BarcodeTypesFor(kSelfLabelTemplate, kSelfBarcodeColumn);
+  QString outside;
+  for (const QString& barcode : barcodes) {
+    const int type = RefusingType(types, barcode, &outside);
+    if (type < 0) continue;
+    // The entry that brought the characters in gets the focus: the digits are always encodable
+    // unless the start is negative.
+    auto holds = [&](const QString& text) {
+      return std::any_of(outside.begin(), outside.end(), [&](QChar c) { return text.contains(c); });
+    };
+    TEdit* at = holds(Edit2->Text()) ? Edit2 : holds(Edit7->Text()) ? Edit7 : Edit1;
+    const QString entry = at == Edit2 ? QStringLiteral("前置字符") : at == Edit7 ? QStringLiteral("后置字符") : QStringLiteral("起始数值");
+    Warn(QStringLiteral("条形码“%1”含有%2条码不能表示的字符“%3”，请修改%4！")
+             .arg(barcode, report::BarcodeTypeName(type), outside, entry),
+         at);
+    return false;
+  }
+  return true;
 }
 
 void TfrmpSelf::Button3Click() {
@@ -146,12 +190,37 @@ void TfrmpSelf::Button3Click() {
 void TfrmpSelf::Button1Click() {
   if (!shell::report::DesignerAvailable()) return;
   LabelReport labels(&ADOQuery1, false, this);
-  if (labels.OpenTemplate(QStringLiteral("report/zdy.rpf"))) shell::report::OpenDesigner(labels.rpReport1);
+  if (labels.OpenTemplate(kSelfLabelTemplate)) shell::report::OpenDesigner(labels.rpReport1);
 }
 
 void TfrmpSelf::Button2Click() {
   if (!ADOQuery1.Active()) OpenList();
-  PreviewLabels(ADOQuery1, QStringLiteral("report/zdy.rpf"), false, {}, this);
+  // Rows stored before the template's symbology was what it is now may hold values it cannot
+  // encode: they are named, and print without bars rather than with the bars of another value.
+  const QList<int> types = BarcodeTypesFor(kSelfLabelTemplate, kSelfBarcodeColumn);
+  QStringList refused;
+  QString typeName, outside;
+  platform::db::Query rows(ADOQuery1.GetConnection());
+  rows.SetSQL(QStringLiteral("select 条形码 from [barcode] order by [条形码]"));
+  rows.Open();
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    const QString barcode = rows.Fields().front()->AsString();
+    const int type = RefusingType(types, barcode, &outside);
+    if (type < 0) continue;
+    if (typeName.isEmpty()) typeName = report::BarcodeTypeName(type);
+    refused << barcode;
+  }
+  if (!refused.isEmpty()) {
+    constexpr int kNamed = 10;
+    QString named = refused.mid(0, kNamed).join(u'\n');
+    if (refused.size() > kNamed) named += QStringLiteral("\n……");
+    if (MessageDlg(QStringLiteral("以下%1个条形码含有%2条码不能表示的字符，这些标签将不带条码打印：\n%3\n是否继续打印？")
+                       .arg(refused.size())
+                       .arg(typeName, named),
+                   mtConfirmation, mbYes | mbNo) != mrYes)
+      return;
+  }
+  PreviewLabels(ADOQuery1, kSelfLabelTemplate, false, {}, this);
 }
 
 void TfrmpSelf::Button5Click() { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); }

@@ -45,6 +45,9 @@ class TfrmpSelf : public platform::ui::TForm {
 
  private:
   void OpenList();
+  // Whether the label template's barcodes can encode every one of the values; when not, the first
+  // that cannot is named and the entry that brought the characters in gets the focus.
+  bool EncodableOnLabels(const QStringList& barcodes);
 };
 
 extern TfrmpSelf* frmpSelf;

@@ -88,6 +88,21 @@ void LabelReport::CentreBarcode(const QStringList& lines, report::TrpView& view)
   }
 }
 
+QList<int> BarcodeTypesFor(const QString& relativePath, const QString& column) {
+  report::TrpReport loaded;
+  if (!loaded.OpenTemplateFile(platform::ProgramPath(relativePath))) return {};
+  QList<int> types;
+  for (int p = 0; p < loaded.Pages().Count(); ++p) {
+    const report::TrpPage* page = loaded.Pages().PageAt(p);
+    for (int i = 0; i < page->Count(); ++i) {
+      const auto* bar = dynamic_cast<const report::TrpBarCodeView*>(page->At(i));
+      if (bar && !bar->Memo.isEmpty() && bar->Memo.first().contains(column) && !types.contains(bar->BarType))
+        types << bar->BarType;
+    }
+  }
+  return types;
+}
+
 void PreviewLabels(platform::db::Query& query, const QString& templateFile, bool readerPhotos, const QString& title,
                    QObject* owner) {
   LabelReport labels(&query, readerPhotos, owner);

@@ -3,6 +3,7 @@
 // band data source "rpDBDataSet1" (a component of the window the labels are printed from, so
 // "Window.rpDBDataSet1" names it too), the library name as "图书馆名称", and optionally the reader
 // photo of the printed row in the object "Picture1". Barcodes print centred in their objects.
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -33,6 +34,10 @@ class LabelReport {
   platform::db::Query* query_;
   QString libraryName_;
 };
+
+// The symbologies the template (program folder + relative path) prints `column` with: those of
+// its barcode objects whose data names the column. None when the file is missing or unreadable.
+QList<int> BarcodeTypesFor(const QString& relativePath, const QString& column);
 
 // The label print of the list windows: loads the template and shows the labels of every row of
 // `query` in the report preview window, modally. `title` names the print job and a proposed PDF;

@@ -106,6 +106,7 @@ QChart* TChart::Build() const {
         if (!(s->At(i).value > 0)) continue;
         QPieSlice* slice = pie->append(s->At(i).label + " " + Mark(s->At(i).value), s->At(i).value);
         slice->setColor(SequenceColor(i));
+        slice->setLabelColor(report::MarkColorOn(BackColor));  // written beside the slice
         slice->setLabelVisible(true);
       }
       chart->addSeries(pie);
@@ -134,6 +135,7 @@ QChart* TChart::Build() const {
       auto* set = new QBarSet(s->At(i).label);
       for (int j = 0; j < s->Count(); ++j) *set << (j == i ? s->At(i).value : 0.0);
       set->setColor(SequenceColor(i));
+      set->setLabelColor(report::MarkColorOn(set->color()));  // written on the bar
       stacked->append(set);
     }
     series = stacked;
@@ -143,6 +145,7 @@ QChart* TChart::Build() const {
       auto* set = new QBarSet(s->Name);
       for (int i = 0; i < count; ++i) *set << (i < s->Count() ? s->At(i).value : 0.0);
       set->setColor(s->Color.isValid() ? s->Color : SequenceColor(colourIndex));
+      set->setLabelColor(report::MarkColorOn(BackColor));  // written above the bar
       ++colourIndex;
       grouped->append(set);
     }

@@ -160,6 +160,9 @@ void TrpBarCodeForm::bOkClick() {
     QImage bitmap(16, 16, QImage::Format_RGB32);
     QPainter p(&bitmap);
     try {
+      // Printed, such data gives no bars (the generator would leave characters out).
+      if (!BarcodeDigitsOnly(scratch.Typ()) && !BarcodeCharsOutside(scratch.Typ(), data).isEmpty())
+        throw BarcodeError("Barcode data outside the symbology");
       scratch.PaintBarcode(p);
     } catch (const BarcodeError&) {
       p.end();

@@ -106,6 +106,10 @@ bool TrpBarCodeView::LayOut(QSize* extent) {
   b.Color = FillColor == kNoColor ? QColor(Qt::white) : ColorFromValue(FillColor);
   b.SetTyp(BarType);
   b.SetText(BarcodeDigitsOnly(BarType) && !TextIsNumber(data) ? kSample : data);
+  // Bars that left out a character would carry another value than the one printed under them
+  // (书12345 read as 12345): such data prints no bars at all.
+  if (!BarcodeDigitsOnly(BarType) && !BarcodeCharsOutside(BarType, b.Text()).isEmpty())
+    throw BarcodeError("Barcode data outside the symbology");
 
   // The object follows the barcode's width along the bars, with a light margin of its own on
   // both ends: a scanner needs it, and a cell frame drawn flush with the object must not touch

@@ -175,6 +175,28 @@ bool BarcodeDigitsOnly(int type) {
   return type >= 0 && type < kBarcodeTypeCount && kTypes[type].digitsOnly;
 }
 
+QString BarcodeCharsOutside(int type, const QString& text) {
+  auto inTable = [](const char* table, char32_t c) {
+    return c != 0 && c < 128 && std::strchr(table, static_cast<char>(c)) != nullptr;
+  };
+  auto encodes = [&](char32_t c) {
+    switch (type) {
+      case bcCode39: return inTable(kCode39Chars, c);
+      case bcCode93: return inTable(kCode93Chars, c) && !inTable("[]{}", c);  // the shifts are no data
+      case bcCode39Extended: case bcCode93Extended: return c < 128;
+      case bcCode128A: case bcCodeEAN128A: return c >= 32 && c <= 95;
+      case bcCode128B: case bcCodeEAN128B: return c >= 32 && c <= 126;
+      case bcCodeCodabar: return inTable(kCodabarChars, c);
+      default: return !BarcodeDigitsOnly(type) || (c >= '0' && c <= '9');
+    }
+  };
+  // By code points: a character beyond the basic plane is named whole, never as two halves.
+  QList<char32_t> outside;
+  for (char32_t c : text.toUcs4())
+    if (!encodes(c) && !outside.contains(c)) outside << c;
+  return QString::fromUcs4(outside.constData(), outside.size());
+}
+
 int CheckSumModulo10(const QString& digits) {
   int sum = 0, weight = 3;
   for (int i = digits.size() - 1; i >= 0; --i) {

@@ -31,6 +31,10 @@ struct BarcodeError : std::runtime_error {
 // Display name of a symbology (the editor's type list) and whether it takes digits only.
 QString BarcodeTypeName(int type);
 bool BarcodeDigitsOnly(int type);
+// The characters of `text` that the symbology has no bars for (each once, in the order met);
+// empty when every character can be encoded. The generator would drop or replace them, so the
+// bars would carry another value than the text.
+QString BarcodeCharsOutside(int type, const QString& text);
 
 // Check digits, on decimal digit texts.
 int CheckSumModulo10(const QString& digits);

@@ -203,7 +203,7 @@ void AddCartesian(QChart& chart, const TrpChart& model, const std::vector<const 
       for (int j = 0; j < static_cast<int>(s->points.size()); ++j)
         *set << (j == i ? s->points[static_cast<size_t>(i)].value : 0.0);
       set->setColor(PointColor(*s, i));
-      set->setLabelColor(qGray(set->color().rgb()) < 110 ? Qt::white : Qt::black);
+      set->setLabelColor(MarkColorOn(set->color()));
       stacked->append(set);
     }
     series = stacked;
@@ -342,6 +342,8 @@ void PaintDepth(const TrpChart& model, QChart& front, QPainter& painter, const Q
 }
 
 }  // namespace
+
+QColor MarkColorOn(const QColor& fill) { return qGray(fill.rgb()) < 110 ? QColor(Qt::white) : QColor(Qt::black); }
 
 QColor ChartSequenceColor(int n) {
   // No white: a white bar or slice vanishes on the paper.

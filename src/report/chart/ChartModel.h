@@ -56,6 +56,8 @@ TrpChartLook InspectChart(const TrpChart& chart, const QSizeF& size);
 
 // The default colour of the n-th point or series.
 QColor ChartSequenceColor(int n);
+// The colour of a mark written on `fill` that reads on it: white on dark colours, else black.
+QColor MarkColorOn(const QColor& fill);
 // Draws the chart laid out at `size` (design pixels) stretched into `target`.
 void PaintChart(const TrpChart& chart, QPainter& painter, const QRectF& target, const QSizeF& size);
 // The chart as an SVG picture of the given size.

@@ -46,7 +46,7 @@ QWidget* FindControlAtPoint(QWidget* control, const QPoint& point) {
 bool TrpFileDialog::Execute() {
   const QString file = DialogKind == Open
                            ? platform::ui::OpenFileDialog(Title, Filter, InitialDir, FileName)
-                           : platform::ui::SaveFileDialog(Title, Filter, InitialDir, FileName, DefaultExt);
+                           : platform::ui::SaveFileDialog(Title, Filter, InitialDir, FileName, DefaultExt, &FilterIndex);
   if (file.isEmpty()) return false;
   FileName = file;
   return true;

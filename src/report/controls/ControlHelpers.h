@@ -33,6 +33,8 @@ struct TrpFileDialog {
   explicit TrpFileDialog(Kind kind) : DialogKind(kind) {}
   Kind DialogKind;
   QString Title, Filter, InitialDir, FileName, DefaultExt;
+  // The file type shown first, and after a save the one chosen (1 for the filter's first pair).
+  int FilterIndex = 1;
   // Asks for a file; true and FileName set when one was chosen.
   bool Execute();
 };

@@ -93,11 +93,13 @@ QString SaveDialogFilter() {
   return filter;
 }
 
-bool SaveOrExport(TrpReport& report, const QString& fileName) {
-  if (TrpExportFilter* filter = ExportFilterFor(fileName)) return ExportPrepared(report, *filter, fileName);
-  QString name = fileName;
-  if (QFileInfo(name).suffix().compare("rpp", Qt::CaseInsensitive) != 0) name = QFileInfo(name).path() + "/" + QFileInfo(name).completeBaseName() + ".rpp";
-  return report.SavePreparedFile(name);
+bool SaveOrExport(TrpReport& report, const QString& fileName, int type) {
+  const auto& filters = ExportFilters();
+  TrpExportFilter* filter = type >= 2 && type - 2 < int(filters.size()) ? filters[type - 2].get() : nullptr;
+  const QFileInfo info(fileName);
+  const QString stem = info.suffix().isEmpty() ? fileName : info.path() + u'/' + info.completeBaseName();
+  if (filter) return ExportPrepared(report, *filter, stem + filter->Mask().mid(1));
+  return report.SavePreparedFile(stem + QStringLiteral(".rpp"));
 }
 
 }  // namespace report

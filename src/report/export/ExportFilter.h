@@ -52,8 +52,9 @@ bool ExportPrepared(TrpReport& report, TrpExportFilter& filter, const QString& f
 
 // The save dialog's filter: the prepared-report file, then every export filter.
 QString SaveDialogFilter();
-// Saves the prepared pages as a prepared-report file, or exports them when the file's extension
-// is an export filter's.
-bool SaveOrExport(TrpReport& report, const QString& fileName);
+// Saves the prepared pages as the save dialog's type `type` says: 1 the prepared-report file,
+// then each export filter in SaveDialogFilter's order. The file name takes that type's extension
+// in place of its own ("lab2" as an Excel file becomes lab2.xls).
+bool SaveOrExport(TrpReport& report, const QString& fileName, int type);
 
 }  // namespace report

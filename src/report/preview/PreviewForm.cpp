@@ -300,8 +300,9 @@ void TrpPreviewForm::LoadBtnClick() {
 void TrpPreviewForm::SaveBtnClick() {
   if (!Report || ScrollBox1->PageCount() == 0) return;
   SaveDialog.Filter = SaveDialogFilter();
+  SaveDialog.FilterIndex = 1;  // the prepared-report file first, whatever was chosen before
   if (!SaveDialog.Execute()) return;
-  SaveOrExport(*Report, SaveDialog.FileName);
+  SaveOrExport(*Report, SaveDialog.FileName, SaveDialog.FilterIndex);
   ScrollBox1->AttachReport(*Report);
 }
 

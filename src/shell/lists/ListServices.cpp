@@ -10,6 +10,7 @@
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/DataSet.h"
+#include "platform/print/PrintOutput.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
@@ -24,7 +25,8 @@ using platform::db::DataSet;
 using namespace platform::ui;
 
 void SortByTitle(DataSet& query, grid::TColumnGx* column) {
-  if (!column) return;
+  // A column without a field (the record number) has nothing to sort by and shows no marker.
+  if (!column || column->FieldName().isEmpty()) return;
   grid::TColumnTitleGx* title = column->Title();
   const bool descending = title->SortMarker() == grid::smUpGx;
   const QString previous = query.Sort();
@@ -171,8 +173,12 @@ ExportFormat FormatOf(ExportKind kind) {
 
 bool ExportGrid(grid::TCustomDBGridGx* grid, ExportKind kind) {
   const ExportFormat format = FormatOf(kind);
+  // The list's name and the day, as a print of it to PDF proposes.
+  const QString caption = grid && grid->window() ? grid->window()->windowTitle().trimmed() : QString();
+  const QString proposed = platform::print::SuggestedFileName(caption.isEmpty() ? QStringLiteral("导出数据") : caption,
+                                                              format.extension.mid(1));
   const QString chosen = SaveFileDialog(QString(), format.filter,
-                                        platform::ProgramPath(QStringLiteral("excel")));
+                                        platform::ProgramPath(QStringLiteral("excel")), proposed);
   if (chosen.isEmpty()) return false;
   // A name that already carries the extension keeps it once.
   const QString target =

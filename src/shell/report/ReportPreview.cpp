@@ -4,6 +4,7 @@
 #include <QStyle>
 
 #include "platform/base/ProgramDir.h"
+#include "platform/print/PrintOutput.h"
 #include "platform/ui/Dialogs.h"
 #include "report/LangStrings.h"
 #include "report/engine/ReportBuild.h"
@@ -32,11 +33,15 @@ void OpenPrepared(TrpReport* report, TrpPreview& preview) {
 
 void SavePrepared(TrpReport* report) {
   if (!report || report->PreparedPages().Count() == 0) return;
-  // The prepared-report file, or text, web page and Excel by the chosen extension.
+  // The prepared-report file, or text, web page and Excel: the type chosen in the box decides.
+  // A report with a title proposes it and the day, as its print to PDF does.
+  int type = 1;
+  const QString proposed =
+      report->Title.trimmed().isEmpty() ? QString() : platform::print::SuggestedFileName(report->Title, QStringLiteral("rpp"));
   const QString file = SaveFileDialog(QStringLiteral("保存"), ::report::SaveDialogFilter(),
-                                      platform::ProgramPath(QStringLiteral("report")), {},
-                                      QStringLiteral("rpp"));
-  if (!file.isEmpty()) ::report::SaveOrExport(*report, file);
+                                      platform::ProgramPath(QStringLiteral("report")), proposed,
+                                      QStringLiteral("rpp"), &type);
+  if (!file.isEmpty()) ::report::SaveOrExport(*report, file, type);
 }
 
 }  // namespace

@@ -153,6 +153,16 @@ void TfrmSetNumLength::BitBtn1Click() {
       refuse(kGroups[g].noCounter, counter);
       return;
     }
+    // The filters stop other keys; a pasted affix is held to the same letters.
+    for (int f : {1, 2}) {
+      const QString affix = Edits[g * 4 + f]->Text().trimmed();
+      const auto letter = [](QChar c) { return c.unicode() > 0x20 && AcceptsLetter(c.unicode()); };
+      if (!std::all_of(affix.begin(), affix.end(), letter)) {
+        Warn(f == 1 ? QStringLiteral("前置字符只能是英文字母！") : QStringLiteral("后置字符只能是英文字母！"),
+             Edits[g * 4 + f]);
+        return;
+      }
+    }
     const int affixes = Edits[g * 4 + 1]->Text().trimmed().size() + Edits[g * 4 + 2]->Text().trimmed().size();
     if (w < affixes + 1) {
       refuse(kGroups[g].tooSmall, width);

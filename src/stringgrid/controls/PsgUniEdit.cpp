@@ -15,6 +15,8 @@
 #include <limits>
 
 #include "platform/text/Gbk.h"
+#include "platform/text/Strings.h"
+#include "platform/ui/Keys.h"
 
 namespace stringgrid {
 
@@ -74,9 +76,12 @@ bool FilterTyped(QWidget* sender, QKeyEvent* e, const std::function<void(QWidget
 bool HandleImeResult(QWidget* control, QInputMethodEvent* e) {
   const QString result = e->commitString();
   if (result.isEmpty()) return false;
-  for (QChar c : result) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  // One key a character: a character beyond the basic plane comes as one key with both halves.
+  for (qsizetype i = 0; i < result.size();) {
+    const qsizetype n = result.at(i).isHighSurrogate() && i + 1 < result.size() && result.at(i + 1).isLowSurrogate() ? 2 : 1;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, result.mid(i, n));
     QApplication::sendEvent(control, &press);
+    i += n;
   }
   return true;
 }
@@ -189,6 +194,7 @@ void TCustomUNIEdit::paintEvent(QPaintEvent* e) {
 }
 
 void TCustomUNIEdit::keyPressEvent(QKeyEvent* e) {
+  if (platform::ui::PasteWholeCharacters(this, e)) return;
   QString typed;
   if (!FilterTyped(this, e, OnKeyPress, CharCase, typed, OEMConvert)) return;
   if (typed != e->text()) {
@@ -296,13 +302,13 @@ int TPsgUniCustomMemo::RoomLeft() const {
 void TPsgUniCustomMemo::insertFromMimeData(const QMimeData* source) {
   if (!source || !source->hasText()) return;
   const QString text = source->text();
-  // A paste that does not fit is cut to the room left.
+  // A paste that does not fit is cut to the room left, before a character it would cut in half.
   const int room = std::max(0, RoomLeft());
   if (room >= static_cast<int>(text.size())) {
     QPlainTextEdit::insertFromMimeData(source);
     return;
   }
-  textCursor().insertText(text.left(room));
+  textCursor().insertText(platform::text::LeftWhole(text, room));
 }
 
 TPsgUniMemo::TPsgUniMemo(QWidget* parent) : TPsgUniCustomMemo(parent) { resize(200, 100); }

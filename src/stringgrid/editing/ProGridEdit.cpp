@@ -126,7 +126,7 @@ bool TProStringGrid::ShowEditor() {
   editor_->ColE = b.x();
   editor_->RowE = b.y();
   editor_->Loading = true;
-  editor_->ComposeOver = false;
+  editor_->Composition.Reset();
   const QString mask = GetEditMask(b.x(), b.y());
   editor_->setInputMask(mask);
   editor_->setText(text);
@@ -151,7 +151,7 @@ void TProStringGrid::inputMethodEvent(QInputMethodEvent* event) {
   const bool composing = !event->preeditString().isEmpty() || !event->commitString().isEmpty();
   if (composing && !editingActive_ && !IsToggleCell(Col(), Row()) && ShowEditor() && !activeControl_ && editor_ &&
       editor_->isVisible())
-    editor_->ComposeOver = true;
+    editor_->Composition.Over();
   QWidget* target = QApplication::focusWidget();
   if (editingActive_ && target && target != this && isAncestorOf(target)) {
     QApplication::sendEvent(target, event);

@@ -152,8 +152,9 @@ void TProInplaceEdit::SetKind(TEditorType kind, int maxLength) {
 }
 
 void TProInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
-  platform::ui::ComposeOverText(this, event, ComposeOver);
+  Composition.Before(this, event);
   QLineEdit::inputMethodEvent(event);
+  Composition.After(this, event);
 }
 
 void TProInplaceEdit::keyPressEvent(QKeyEvent* e) {

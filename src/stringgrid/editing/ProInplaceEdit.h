@@ -10,6 +10,7 @@
 
 class QMenu;
 
+#include "platform/ui/Keys.h"
 #include "stringgrid/BaseGrid.h"
 
 namespace stringgrid {
@@ -49,9 +50,9 @@ class TProInplaceEdit : public QLineEdit {
   // The cell the editor was last filled for.
   int ColE = -1, RowE = -1;
   bool Loading = false;  // the grid is filling the editor: no change events
-  // Opened by a composition on a closed cell: the committed text replaces the cell's text, a
-  // cancelled composition leaves it.
-  bool ComposeOver = false;
+  // Selected text is replaced by a composition's commit, never by its first step; opened by a
+  // composition on a closed cell (Over), the commit replaces the cell's text.
+  platform::ui::TComposition Composition;
   // The longest text the editor takes; 0 or less: no limit.
   int LengthLimit() const;
   // The text kinds that take a line break from Enter.

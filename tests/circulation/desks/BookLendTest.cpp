@@ -272,11 +272,14 @@ TEST_P(BookLendTest, LimitsOfTheBorrowingReaderHoldAtCommit) {
     QTest::keyClick(desk->Edit7, Qt::Key_Return);
   }
   ASSERT_EQ(desk->ListView1->Count(), 3);
-  // ... then a reader limited to two: the list does not go to him.
+  // ... then a reader limited to two: the list does not go to him, and a number typed meanwhile
+  // is emptied as the look-up's refusal empties it.
   reader("R1");
   ASSERT_EQ(desk->AcceptedReader, "R1");
+  QTest::keyClicks(desk->Edit7, "B4");
   ExpectBox("借阅数量已经到达可借数量！");
   QTest::keyClick(desk->Edit7, Qt::Key_F5);
+  EXPECT_EQ(desk->Edit7->Text(), "");
   EXPECT_EQ(Rows("select count(*) from [书籍借阅清单]"), QStringList{"0"});
   EXPECT_EQ(Rows("select [在馆状态] from [书籍资料] where [书籍编号]='B1'"), QStringList{"在馆"});
 

@@ -70,6 +70,7 @@ TEST_P(DeductionUndoTest, ALossFinePaidFromTheDepositLeavesWithItsDeduction) {
   EXPECT_EQ(seen.Rows("select count(*) from [丢失罚款]"), QStringList{"1"});
   boxes.Expect(RequestKind::Message, "此罚款是从读者押金中扣除的，删除后扣款￥4.00将退回押金。\n是否确定删除？",
                Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "删除成功！扣款￥4.00已退回读者【张三】的押金。", Answer::Button(idOK));
   test_support::Click(fines->ToolButton2);
   EXPECT_EQ(seen.Rows("select count(*) from [丢失罚款]"), QStringList{"0"});
   EXPECT_EQ(seen.Rows("select [充押金额],[备注] from [读者充押金] where [读者编号]='R1' order by [序号]"),
@@ -82,6 +83,7 @@ TEST_P(DeductionUndoTest, ALossFinePaidFromTheDepositLeavesWithItsDeduction) {
   boxes.Expect(RequestKind::Message,
                "是否确定删除读者【李四】的罚款￥7.00？\n删除将记入罚款修改记录，这笔收入在今天的资金汇总中退回。",
                Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "删除成功！", Answer::Button(idOK));
   test_support::Click(fines->ToolButton2);
   EXPECT_EQ(seen.Rows("select count(*) from [丢失罚款]"), QStringList{"0"});
   EXPECT_EQ(Balance("R2"), "50");

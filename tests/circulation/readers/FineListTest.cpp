@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <functional>
 #include "editors/GridCalendarGx.h"
 #include "support/GridTyping.h"
@@ -64,6 +65,40 @@ TEST_P(FineListTest, AnAmountChangeIsAskedForAndTraced) {
   GridKey(g, Qt::Key_Insert);
   EXPECT_EQ(seen.Rows("select count(*) from [丢失罚款]"), QStringList{"1"});
   platform::clock::ResetClock();
+}
+
+// What an input method composes goes where a key would: a commit the amount refuses as keys is
+// refused whole, so leaving the row asks and warns nothing; a composition withdrawn over 备注's
+// selected text leaves it as it was.
+TEST_P(FineListTest, AnInputMethodPutsNoWordsIntoTheAmountAndEmptiesNoRemark) {
+  connection.Execute(
+      "insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[备注]) values "
+      "('R1','张三',20,'红楼梦','2024-12-14','书已赔'),('R2','李四',5,'西游记','2024-12-01','')");
+  auto* fines = platform::ui::Application::Instance().CreateForm<Tfrmfk>(&connection);
+  fines->Show();
+  grid::TDBGridGx* g = fines->DBGridGx1;
+  ASSERT_EQ(fines->ADOQuery1.FieldByName("读者编号")->AsString(), "R1");
+  struct Case {
+    int column;
+    const char* commit;
+  } cases[] = {{4, "二十"}, {7, ""}};  // 罚款金额, 备注
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    fines->ADOQuery1.First();
+    g->SetSelectedColumnIndex(c.column);
+    GridKey(g, Qt::Key_F2);
+    QWidget* editor = GridKeyTarget(g);
+    ASSERT_EQ(editor, g->InplaceEditor());
+    QInputMethodEvent preedit(QStringLiteral("ershi"), {});
+    QApplication::sendEvent(editor, &preedit);
+    QInputMethodEvent end;
+    end.setCommitString(QString::fromUtf8(c.commit));
+    QApplication::sendEvent(editor, &end);
+    GridKey(g, Qt::Key_Down);
+    EXPECT_EQ(fines->ADOQuery1.FieldByName("读者编号")->AsString(), "R2");
+  }
+  EXPECT_EQ(seen.Rows("select [罚款金额],[备注] from [丢失罚款] where [读者编号]='R1'"), QStringList{"20|书已赔"});
+  EXPECT_EQ(seen.Rows("select count(*) from [罚款修改记录]"), QStringList{"0"});
 }
 
 // Who was fined, for which book and on which day (the day its income counts) stay as recorded:

@@ -58,6 +58,9 @@ TEST_P(MoneyDialogsTest, DepositsAndDeductionsMoveTheBalanceAndRecordAMovement) 
     EXPECT_EQ(cz->Edit5->Text(), "￥0.00");
   }
   EXPECT_EQ(Movements(), (QStringList{"R1:-8:张三", "R1:1.5:张三", "R1:0:张三"}));
+  // Typed without a memo, each row still says what it was.
+  EXPECT_EQ(seen.Rows("select [备注] from [读者充押金] where [读者编号]='R1' and [备注]<>'办证押金' order by [序号]"),
+            (QStringList{"扣押金", "充押金", "充押金"}));
   // The deduction choice stays for the next use.
   EXPECT_TRUE(cz->RadioButton1->Checked());
 }
@@ -315,7 +318,10 @@ TEST_P(MoneyDialogsTest, TheLedgerKeepsAddingUpToTheBalance) {
                "此记录不会被删除，而是以今天的日期记入一笔冲销记录：\n从读者【李四】的押金中扣回￥50.00。\n是否确定冲销第" +
                    serial + "号记录？",
                Answer::Button(idYes));
+  // ... and once booked, that it is done.
+  boxes.Expect(RequestKind::Message, "冲销成功！从读者【李四】的押金中扣回￥50.00。", Answer::Button(idOK));
   test_support::Click(frmReaderCzMan->ToolButton3);
+  EXPECT_EQ(boxes.Pending(), 0);
   EXPECT_EQ(Balance("R2"), "0");
   EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[备注],[操作员] from [读者充押金] where [读者编号]='R2' "
                       "order by [序号]"),
@@ -387,7 +393,7 @@ TEST_P(MoneyDialogsTest, WithoutTheDepositRightNoRoadMovesMoney) {
 }
 
 // The memo belongs to the kind it was written for: a deduction opened with the fines' memo and
-// switched to 充押金 books a top-up without it; switched back, the memo returns.
+// switched to 充押金 books a top-up without it, named as what it is; switched back, the memo returns.
 TEST_P(MoneyDialogsTest, TheMemoFollowsTheChosenKind) {
   TfrmReaderCz* cz = ReaderCzDialog();
   cz->Edit1->SetText("R2");
@@ -407,7 +413,7 @@ TEST_P(MoneyDialogsTest, TheMemoFollowsTheChosenKind) {
   boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   cz->ShowModal();
-  EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[备注] from [读者充押金] where [序号]>2"), QStringList{"R2|3|"});
+  EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[备注] from [读者充押金] where [序号]>2"), QStringList{"R2|3|充押金"});
 }
 
 BOTH_ENGINES(MoneyDialogsTest);

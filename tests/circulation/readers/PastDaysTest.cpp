@@ -48,15 +48,15 @@ class PastDaysTest : public test_support::OnEngines<ReadersOnTheDay> {
     frmReaderCzMan->ToolButton1Click();
     return frmReaderCzMan;
   }
-  // F12 records a fine of ¥4.00 for 《红楼梦》, dated by the librarian `dated`, in cash or from
-  // the deposit.
-  void RecordFine(const QDate& dated, bool fromDeposit) {
+  // F12 records a fine of ¥4.00 for the book `title` (none when empty), dated by the librarian
+  // `dated`, in cash or from the deposit.
+  void RecordFine(const QDate& dated, bool fromDeposit, const QString& title = QStringLiteral("红楼梦")) {
     TfrmAddFk* fk = AddFkDialog();
     fk->ClearEntry();
     boxes.ExpectModal("TfrmAddFk", [&](TForm&) {
       test_support::Enter(fk->Edit1, "R1");
       test_support::Fill(fk->Edit5, "4");
-      test_support::Fill(fk->Edit6, "红楼梦");
+      test_support::Fill(fk->Edit6, title);
       fk->DateTimePicker1->SetDate(dated);
       test_support::Click(fromDeposit ? static_cast<QWidget*>(fk->Button1) : static_cast<QWidget*>(fk->BitBtn1));
       return fk->ModalResult();
@@ -69,26 +69,34 @@ class PastDaysTest : public test_support::OnEngines<ReadersOnTheDay> {
 };
 
 // Recorded on 05-20 though dated 05-01, then undone on 05-22: 05-01 never counts it, 05-20 keeps
-// it, 05-22 shows it going back; every undo is asked for and traced.
+// it, 05-22 shows it going back; every undo is asked for, said when done and traced, and the
+// correction says what was undone.
 TEST_P(PastDaysTest, ALossFineCountsOnItsDayAndItsUndoOnTheDayOfTheUndo) {
+  const QString cashDeletion = "是否确定删除读者【张三】的罚款￥4.00？\n删除将记入罚款修改记录，这笔收入在今天的资金汇总中退回。",
+                change = "是否确定将读者【张三】的罚款金额由￥4.00改为￥1.00？";
   const struct {
     const char* name;
     bool fromDeposit;
-    bool change;           // typed over to ¥1.00 instead of deleted
-    const char* question;
+    bool change;  // typed over to ¥1.00 instead of deleted
+    const char* title;
+    QString question;
+    const char* done;       // what a deletion says when it is done
     const char* undoneDay;  // 资金汇总 of 05-22
     const char* traced;     // 罚款修改记录: before|after
+    const char* note;       // 收入更正's 说明
   } cases[] = {
-      {"cash, deleted", false, false,
-       "是否确定删除读者【张三】的罚款￥4.00？\n删除将记入罚款修改记录，这笔收入在今天的资金汇总中退回。", "0|0|-4", "4|"},
-      {"from the deposit, deleted", true, false, "此罚款是从读者押金中扣除的，删除后扣款￥4.00将退回押金。\n是否确定删除？",
-       "0|0|-4", "4|"},
-      {"cash, changed", false, true, "是否确定将读者【张三】的罚款金额由￥4.00改为￥1.00？", "0|0|-3", "4|1"},
+      {"cash, deleted", false, false, "红楼梦", cashDeletion, "删除成功！", "0|0|-4", "4|", "删除丢失罚款《红楼梦》"},
+      {"from the deposit, deleted", true, false, "红楼梦",
+       "此罚款是从读者押金中扣除的，删除后扣款￥4.00将退回押金。\n是否确定删除？",
+       "删除成功！扣款￥4.00已退回读者【张三】的押金。", "0|0|-4", "4|", "删除丢失罚款《红楼梦》"},
+      {"cash, changed", false, true, "红楼梦", change, "", "0|0|-3", "4|1", "修改丢失罚款《红楼梦》的金额"},
+      {"no book, deleted", false, false, "", cashDeletion, "删除成功！", "0|0|-4", "4|", "删除丢失罚款"},
+      {"no book, changed", false, true, "", change, "", "0|0|-3", "4|1", "修改丢失罚款的金额"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     platform::clock::SetToday(kTaken);
-    RecordFine(QDate(2024, 5, 1), c.fromDeposit);
+    RecordFine(QDate(2024, 5, 1), c.fromDeposit, QString::fromUtf8(c.title));
     EXPECT_EQ(Day(QDate(2024, 5, 1)), "0|0|0");
     EXPECT_EQ(Day(kTaken), "0|0|4");
     EXPECT_EQ(seen.Rows("select [罚款日期],[收款日期] from [丢失罚款]"), QStringList{"2024-05-01|2024-05-20"});
@@ -99,15 +107,17 @@ TEST_P(PastDaysTest, ALossFineCountsOnItsDayAndItsUndoOnTheDayOfTheUndo) {
     if (c.change) {
       fines->DBGridGx1->SetSelectedColumnIndex(4);  // 罚款金额
       test_support::GridType(fines->DBGridGx1, "1");
-      boxes.Expect(RequestKind::Message, QString::fromUtf8(c.question), Answer::Button(idYes));
+      boxes.Expect(RequestKind::Message, c.question, Answer::Button(idYes));
       test_support::GridKey(fines->DBGridGx1, Qt::Key_Return);
     } else {
-      boxes.Expect(RequestKind::Message, QString::fromUtf8(c.question), Answer::Button(idYes));
+      boxes.Expect(RequestKind::Message, c.question, Answer::Button(idYes));
+      boxes.Expect(RequestKind::Message, QString::fromUtf8(c.done), Answer::Button(idOK));
       test_support::Click(fines->ToolButton2);
     }
     EXPECT_EQ(Day(kTaken), "0|0|4");
     EXPECT_EQ(Day(kUndone), QString::fromUtf8(c.undoneDay));
     EXPECT_EQ(seen.Rows("select [原罚款金额],[新罚款金额] from [罚款修改记录]"), QStringList{QString::fromUtf8(c.traced)});
+    EXPECT_EQ(seen.Rows("select distinct [说明] from [收入更正]"), QStringList{QString::fromUtf8(c.note)});
     EXPECT_EQ(Balance("R1"), "10");
     fines->Hide();
     connection.Execute("delete from [丢失罚款]");
@@ -174,6 +184,7 @@ TEST_P(PastDaysTest, UndosOfWholeAndPartYuanOnOneDayEachReadInFull) {
   boxes.Expect(RequestKind::Message,
                "是否确定删除读者【张三】的罚款￥4.00？\n删除将记入罚款修改记录，这笔收入在今天的资金汇总中退回。",
                Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "删除成功！", Answer::Button(idOK));
   test_support::Click(fines->ToolButton2);
   fines->Hide();
   TfrmReaderCzMan* list = Movements();
@@ -239,7 +250,7 @@ TEST_P(PastDaysTest, AFineChangedAtAnotherDeskIsNotCorrectedFromAStaleList) {
     boxes.Expect(RequestKind::Message,
                  "是否确定删除读者【张三】的罚款￥20.00？\n删除将记入罚款修改记录，这笔收入在今天的资金汇总中退回。",
                  Answer::Button(idYes));
-    if (!said.isEmpty()) boxes.Expect(RequestKind::Message, said, Answer::Button(idOK));
+    boxes.Expect(RequestKind::Message, said.isEmpty() ? QStringLiteral("删除成功！") : said, Answer::Button(idOK));
     test_support::Click(fines->ToolButton2);
   };
   for (const auto& c : cases) {
@@ -261,8 +272,11 @@ TEST_P(PastDaysTest, AFineChangedAtAnotherDeskIsNotCorrectedFromAStaleList) {
     EXPECT_EQ(Day(kTaken), "0|0|20");
     EXPECT_EQ(Day(kUndone), QString::fromUtf8(c.undoneDay));
     // Her list reads the fine again as it is stored.
-    QTRY_COMPARE(stale->ADOQuery1.RecordCount(), static_cast<int>(c.stored.size()));
-    if (!c.stored.isEmpty()) QTRY_COMPARE(stale->ADOQuery1.FieldByName("罚款金额")->AsString(), c.stored.front());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stale->ADOQuery1.RecordCount() == static_cast<int>(c.stored.size()); }));
+    if (!c.stored.isEmpty()) {
+      QTest::qWaitFor([&] { return stale->ADOQuery1.FieldByName("罚款金额")->AsString() == c.stored.front(); });
+      EXPECT_EQ(stale->ADOQuery1.FieldByName("罚款金额")->AsString(), c.stored.front());
+    }
     stale->Free();
     deskA->Free();
     connection.Execute("delete from [丢失罚款]");

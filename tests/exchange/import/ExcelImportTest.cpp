@@ -318,3 +318,21 @@ TEST_P(ExcelImportOnEngines, ImportedRecordsTakeTheNewRecordDefaultsAndBooksCanB
     Exec("delete from [书籍资料]");
   }
 }
+
+// Books from a sheet take their call numbers as the MARC import gives them with 自动获取种次号:
+// the species number counted in the class (books already there and those before them in the
+// sheet), then "class/species". A species number or call number the sheet brings is kept.
+TEST_P(ExcelImportOnEngines, ImportedBooksTakeTheirCallNumbersFromTheirClass) {
+  Exec("insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[种次号],[索书号]) values ('A1','红楼梦','I247','1','I247/1')");
+  auto* form = Open({{"书籍编号", "书籍名称", "中图分类", "种次号", "索书号"},
+                     {"B1", "西游记", "I247", "", ""},
+                     {"B2", "水浒传", "I247", "", ""},
+                     {"B3", "史记", "K20", "5", ""},
+                     {"B4", "论语", "B22", "", "B22/论"},
+                     {"B5", "无类之书", "", "", ""}},
+                    QStringLiteral("书籍资料"));
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [书籍编号],[种次号],[索书号] from [书籍资料] where [书籍编号] like 'B%' order by [书籍编号]"),
+            (QStringList{"B1|2|I247/2", "B2|3|I247/3", "B3|5|K20/5", "B4||B22/论", "B5||"}));
+}

@@ -39,7 +39,12 @@ class MarcImportTest : public ImportTest {
         EXPECT_TRUE(r.filter.contains(pattern)) << pattern << " " << r.filter.toStdString();
       return Answer::File(path);
     });
-    boxes.Expect(RequestKind::Message, "Marc数据打开成功！", Answer::Button(idOK));
+    // A success, said with the information icon.
+    boxes.Expect(RequestKind::Message, [](const platform::ui::Request& r) {
+      EXPECT_TRUE(r.text.startsWith("Marc数据打开成功！")) << r.text.toStdString();
+      EXPECT_EQ(r.icon, platform::ui::mtInformation);
+      return Answer::Button(idOK);
+    });
     test_support::Click(form->Button1);
     test_support::Click(form->Button4);
     return form;
@@ -193,6 +198,19 @@ TEST_F(MarcImportTest, SpeciesNumbersCountKindsAlreadyThereAndThoseImportedBefor
   EXPECT_EQ(Rows("select [书籍名称],[索书号] from [书籍资料] order by ID"),
             (QStringList{"红楼梦|I242.4/1", "红楼梦|I242.4/2", "西游记|I242.4/2", "西游记|I242.4/3",
                          "三国演义|K20/1"}));
+}
+
+// A second 打开Marc数据 cancelled keeps the file already open: it previews and imports as before.
+TEST_F(MarcImportTest, ACancelledSecondOpenKeepsTheFileAlreadyOpen) {
+  auto* form = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4"));
+  boxes.Expect(RequestKind::OpenFile, Answer::Cancel());
+  test_support::Click(form->Button1);
+  EXPECT_EQ(form->Label16->Caption() + "|" + form->Label6->Caption(), "打开成功|1");
+  test_support::Click(form->Button4);
+  EXPECT_EQ(form->Label7->Caption(), "1");
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select [书籍名称] from [书籍资料]"), QStringList{"红楼梦"});
 }
 
 // A file imported twice asks before it goes in again; imported records carry the pinyin the

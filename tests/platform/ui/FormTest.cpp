@@ -248,6 +248,24 @@ TEST_F(UiTest, UnplacedWindowsOpenCentredDialogsOnTheirOpenerWindowsOnTheScreen)
   EXPECT_EQ(desk->Left(), 40);
   EXPECT_LE((seen - centre(desk)).manhattanLength(), 16);
 
+  // A maximised window opens maximised; where it comes back to when restored (and where it
+  // stands where nothing maximises it) is centred on the window it was opened from too.
+  auto* list = Application::Instance().CreateForm<TfrmPicker>();
+  list->SetBorderStyle(bsSizeable);
+  list->SetWindowState(wsMaximized);
+  QRect restored;
+  bool maximised = false;
+  boxes.Expect(RequestKind::ShowModal, [&](const Request& r) {
+    restored = r.form->normalGeometry();
+    maximised = r.form->isMaximized();
+    return Answer::Button(mrCancel);
+  });
+  desk->Button1->OnClick = [&](TObject*) { list->ShowModal(); };
+  QTest::mouseClick(desk->Button1, Qt::LeftButton);
+  EXPECT_TRUE(maximised);
+  EXPECT_EQ(restored.size(), QSize(300, 120));  // its own size, not the screen's
+  EXPECT_LE((restored.center() - centre(desk)).manhattanLength(), 16);
+
   // A window placed by code keeps its place.
   auto* placed = Application::Instance().CreateForm<TfrmPicker>();
   placed->SetBounds(10, 20, 306, 145);

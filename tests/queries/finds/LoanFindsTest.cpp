@@ -387,4 +387,28 @@ TEST_P(LoanFindsTest, PeriodicalAndReturnWindowsUseTheirOwnTables) {
   EXPECT_FALSE(returns->SpeedButton4->isVisibleTo(returns));
 }
 
+// 导出数据 proposes the list's name and the day, as its print to PDF does; every list window's
+// export shares the road.
+TEST_P(LoanFindsTest, ExportProposesTheListsNameAndTheDay) {
+  const struct {
+    TLoanFindForm* window;
+    const char* caption;  // as the menu command names the window
+    const char* proposed;
+  } cases[] = {{BookReturnFind(), "书籍归还查询", "书籍归还查询-2024-05-20.xls"},
+               {BookLendFind(), "书籍借阅查询", "书籍借阅查询-2024-05-20.xls"},
+               {BookReturnFind(), "", "导出数据-2024-05-20.xls"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.proposed);
+    c.window->SetCaption(QString::fromUtf8(c.caption));
+    c.window->Show();
+    boxes.Expect(RequestKind::SaveFile, [&](const Request& r) {
+      EXPECT_EQ(r.fileName, QString::fromUtf8(c.proposed));
+      return Answer::Cancel();
+    });
+    test_support::Click(c.window->SpeedButton24);  // 导出数据
+    EXPECT_TRUE(boxes.Done());
+    c.window->Close();
+  }
+}
+
 BOTH_ENGINES(LoanFindsTest);

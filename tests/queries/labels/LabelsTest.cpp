@@ -188,6 +188,36 @@ TEST_F(LabelsTest, EveryLabelSheetPrintsItsOwnTextToPdf) {
   }
 }
 
+// Every sheet lies inside what a printer prints (3 to 5 mm stay blank at its edges), centred across
+// the page: read back from the ink of a printed first page, each row of labels full.
+TEST_F(LabelsTest, EverySheetLiesCentredInsideThePrintableArea) {
+  AddFixtureRows();
+  for (int i = 2; i <= 5; ++i) {
+    Exec("insert into [期刊资料] ([期刊编号],[期刊名称]) values (?,'读者文摘')", {QStringLiteral("QK000%1").arg(i)});
+    Exec("insert into [音像制品] ([编号],[名称]) values (?,'茶馆')", {QStringLiteral("YX000%1").arg(i)});
+    Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型]) values (?,'李四','学生')", {QStringLiteral("DZ000%1").arg(i)});
+    Exec("insert into [barcode] ([条形码],[上方标题],[下方描述]) values (?,'上册','下册')", {QStringLiteral("LS000%1").arg(i)});
+  }
+  for (const SheetText& c : kSheets) {
+    SCOPED_TRACE(c.file);
+    platform::db::Query q(&db());
+    q.SetSQL(QStringLiteral("select * from [%1] order by 1").arg(QString::fromUtf8(c.table)));
+    queries::labels::LabelReport labels(&q, true);
+    ASSERT_TRUE(labels.OpenTemplate(QStringLiteral("report/%1.rpf").arg(c.file)));
+    ASSERT_TRUE(report::engine::BuildReport(labels.rpReport1));
+    const QString pdf = folder.file(QStringLiteral("%1-edges.pdf").arg(c.file));
+    platform::print::PdfSink sink(pdf, 150);
+    ASSERT_TRUE(report::engine::PrintPrepared(labels.rpReport1, sink, QString(), 1, 0, true));
+    const testing_support::PdfInk ink = testing_support::PdfInkBox(pdf);
+    ASSERT_FALSE(ink.ink.isEmpty());
+    const double left = ink.ink.left(), right = ink.page.width() - ink.ink.right();
+    EXPECT_GE(left, 8) << "left margin " << left << " mm";
+    EXPECT_GE(right, 8) << "right margin " << right << " mm";
+    EXPECT_NEAR(left, right, 1) << "not centred";
+    EXPECT_GE(ink.ink.top(), 8);
+  }
+}
+
 // A reader without an end date (无限制) has a card valid for good, not one that ran out in 1899.
 TEST_F(LabelsTest, TheReaderCardShowsTheEndDateOrThatItNeverEnds) {
   Exec("insert into [读者资料] ([读者编号],[读者姓名],[截止日期]) values ('DZ0001','张三',NULL)");
@@ -380,6 +410,76 @@ TEST_F(LabelsTest, GeneratingRunsChecksEntriesAndAsksBeforeAddingToAList) {
   test_support::Click(form->Button3);
   EXPECT_TRUE(Column("select 条形码 from [barcode]").isEmpty());
   EXPECT_EQ(form->ADOQuery1.RecordCount(), 0);
+}
+
+// A run whose barcodes the label's symbology (Code 39) has no bars for is refused when it is made:
+// the first such value is named, with the entry that brought the character in; nothing is stored.
+TEST_F(LabelsTest, ARunTheLabelsCannotEncodeIsRefusedNamingTheEntry) {
+  auto* form = Application::Instance().CreateForm<TfrmpSelf>(&db());
+  form->Show();
+  const struct {
+    const char *width, *start, *prefix, *suffix;
+    const char* message;
+    const char* focus;
+  } cases[] = {
+      {"3", "12345", "书", "", "条形码“书12345”含有Code39条码不能表示的字符“书”，请修改前置字符！", "Edit2"},
+      {"6", "7", "ab", "X", "条形码“ab007X”含有Code39条码不能表示的字符“ab”，请修改前置字符！", "Edit2"},
+      {"6", "7", "LS", "号", "条形码“LS07号”含有Code39条码不能表示的字符“号”，请修改后置字符！", "Edit7"},  // 号 counts two
+  };
+  test_support::Fill(form->Edit5, "2");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    test_support::Fill(form->Edit6, c.width);
+    test_support::Fill(form->Edit1, c.start);
+    test_support::Fill(form->Edit2, QString::fromUtf8(c.prefix));
+    test_support::Fill(form->Edit7, QString::fromUtf8(c.suffix));
+    boxes.Expect(RequestKind::Message, QString::fromUtf8(c.message), Answer::Button(idOK));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(test_support::FocusName(), c.focus);
+    EXPECT_TRUE(Column("select 条形码 from [barcode]").isEmpty());
+  }
+}
+
+// Printed, each label's bars read as the value printed under them. A value stored before that the
+// symbology cannot encode is named first and prints no bars, never the bars of another number
+// (书12345 read as 12345).
+TEST_F(LabelsTest, SelfDefinedLabelsPrintBarsThatReadAsTheirOwnValue) {
+  platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>());
+  report::ResetEnginePrinter();
+  Exec("insert into [barcode] ([条形码],[上方标题],[下方描述]) values ('书12345','旧标签','旧')");
+  auto* form = Application::Instance().CreateForm<TfrmpSelf>(&db());
+  form->Show();
+  test_support::Fill(form->Edit6, "3");
+  test_support::Fill(form->Edit1, "12345");
+  test_support::Fill(form->Edit2, "AB");
+  test_support::Fill(form->Edit7, "X");
+  test_support::Fill(form->Edit5, "1");
+  boxes.Expect(RequestKind::Message, "数据库中有数据，是否继续产生条形码？", Answer::Button(idYes));
+  test_support::Click(form->BitBtn1);
+  QStringList stored = Column("select 条形码 from [barcode]");
+  stored.sort();
+  EXPECT_EQ(stored, (QStringList{"AB12345X", "书12345"}));
+
+  const QString pdf = folder.file(QStringLiteral("self.pdf"));
+  boxes.Expect(RequestKind::Message,
+               "以下1个条形码含有Code39条码不能表示的字符，这些标签将不带条码打印：\n书12345\n是否继续打印？",
+               Answer::Button(idYes));
+  boxes.ExpectModal("TfrmYulan", [&](TForm& f) {
+    boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
+    boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(idOK));
+    test_support::Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);  // 打印
+    return mrCancel;
+  });
+  test_support::Click(form->Button2);  // 打印条码
+  EXPECT_TRUE(testing_support::PdfText(pdf).contains(QStringLiteral("旧标签")));
+  EXPECT_EQ(testing_support::PdfBarcodes(pdf), QStringList{"AB12345X"});
+  test_support::KeepFile(pdf);
+
+  // Answered No, nothing is printed.
+  boxes.Expect(RequestKind::Message, "是否继续打印？", Answer::Button(idNo));
+  test_support::Click(form->Button2);
+  platform::print::SetCatalogue(nullptr);
+  report::ResetEnginePrinter();
 }
 
 TEST_F(LabelsTest, ClassNodeSelectsBooksOfThatClassWithTheCodeBound) {

@@ -1,5 +1,7 @@
 // Rankings, grouping statistics and the rent and fine income window over a fresh database.
 #include "support/Consistency.h"
+#include <QAbstractBarSeries>
+#include <QBarSet>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QValueAxis>
@@ -228,6 +230,23 @@ TEST_F(StatsTest, RankingChartPrintsBeforeAnyRunWithTodaysDate) {
   EXPECT_TRUE(texts.contains("书籍借阅排行榜"));
   EXPECT_TRUE(texts.contains("2024-05-20"));
   EXPECT_EQ(pictures, 1);
+}
+
+// A bar of its own colour carries its value inside it, written in a colour that reads on that
+// bar, whichever of the sequence it is (white and yellow bars included).
+TEST(ChartMarksTest, EachBarsValueReadsOnItsColour) {
+  TChart chart(nullptr);
+  TChartSeries* s = chart.AddSeries(SeriesKind::Bar, "s");
+  s->ColorEachPoint = true;
+  for (int i = 0; i < 16; ++i) s->Add(i + 1, QString::number(i));
+  chart.Refresh();
+  ASSERT_EQ(chart.chart()->series().size(), 1);
+  auto* bars = qobject_cast<QAbstractBarSeries*>(chart.chart()->series().front());
+  ASSERT_NE(bars, nullptr);
+  ASSERT_EQ(bars->count(), 16);
+  for (QBarSet* set : bars->barSets())
+    EXPECT_GE(std::abs(qGray(set->labelColor().rgb()) - qGray(set->color().rgb())), 100)
+        << set->label().toStdString() << " on " << set->color().name().toStdString();
 }
 
 // The value axis never shows the same mark twice: small counts, an empty chart and amounts.

@@ -58,6 +58,25 @@ TEST(BarcodeTest, EanAndUpcPatterns) {
   EXPECT_EQ(text, "96385074");
 }
 
+// What a symbology has no bars for is named, so no road prints bars of another value than the text.
+TEST(BarcodeTest, CharactersOutsideTheSymbologyAreNamedOnceEach) {
+  const struct {
+    int type;
+    const char* text;
+    const char* outside;
+  } cases[] = {
+      {bcCode39, "书12345", "书"},          {bcCode39, "ab007X", "ab"},       {bcCode39, "AB-12 $/+%.", ""},
+      {bcCode39, "𠮷1𠮷", "𠮷"},            {bcCode39Extended, "ab007X", ""}, {bcCode39Extended, "é1", "é"},
+      {bcCode93, "TEST93", ""},             {bcCode93, "A[", "["},            {bcCode93Extended, "a{", ""},
+      {bcCode128A, "AB_", ""},              {bcCode128A, "ab", "ab"},         {bcCode128B, "ab~", ""},
+      {bcCodeEAN128B, "书", "书"},          {bcCodeCodabar, "12-$A", ""},     {bcCodeCodabar, "E1", "E"},
+      {bcCodeEAN13, "97871111a", "a"},      {bcCode128C, "1234", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(BarcodeCharsOutside(c.type, QString::fromUtf8(c.text)), QString::fromUtf8(c.outside))
+        << BarcodeTypeName(c.type).toStdString() << " " << c.text;
+}
+
 TEST(BarcodeTest, Code39AndCode93) {
   const QString star = "515060605", a = "605051506", one = "605150506", b = "506051506";
   // Lower case is not in the table and is skipped.

@@ -100,13 +100,19 @@ TEST_F(BarCodeEditorTest, DataTheTypeCannotEncodeKeepsTheDialogOpenAndCancelChan
     test_support::Click(e.bOk);
     EXPECT_EQ(e.ModalResult(), 0) << "the dialog stays open";
     EXPECT_EQ(errors, QStringList{LoadLangString(55339)});
+    // Code 39 has no bars for lower case: printed, the bars would read "1" under the text "ab1".
+    test_support::Pick(e.cbType, BarcodeTypeName(bcCode39));
+    TypeOver(e.M1, "ab1");
+    test_support::Click(e.bOk);
+    EXPECT_EQ(e.ModalResult(), 0);
+    EXPECT_EQ(errors.size(), 2);
     // A stretch that is no number is refused the same way.
     TypeOver(e.M1, "123");
     e.eZoom->selectAll();
     QTest::keyClicks(e.eZoom, "x");
     test_support::Click(e.bOk);
     EXPECT_EQ(e.ModalResult(), 0);
-    EXPECT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors.size(), 3);
     test_support::Click(e.bCancel);
     return e.ModalResult();
   });

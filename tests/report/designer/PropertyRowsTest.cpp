@@ -4,6 +4,7 @@
 #include "report/designer/PropText.h"
 #include "report/engine/ReportBuild.h"
 
+#include <QInputMethodEvent>
 #include <QListWidget>
 #include <QScopeGuard>
 
@@ -104,6 +105,28 @@ TEST_F(DesignerTest, EditorRowsOpenTheirEditorAndRowsWithoutOneOfferNoButton) {
   ASSERT_TRUE(insp->EditPanel->isVisible());
   boxes.ExpectModal("TrpBandEditorForm", [](TForm&) { return int(mrCancel); });
   QTest::mouseClick(insp->EditBtn, Qt::LeftButton);
+}
+
+// A row edited only through its editor takes no input method's text: the value shown stays the
+// value it holds.
+TEST_F(DesignerTest, AReadOnlyRowTakesNoComposedText) {
+  Add<TrpMemoView>(10, 10, 50, 20);
+  Open();
+  Click(QPoint(20, 15));
+  auto* insp = form->Inspector();
+  const int row = insp->IndexOf("DisplayFormat");
+  ASSERT_GE(row, 0);
+  QTest::mouseClick(insp->PaintBox1, Qt::LeftButton, {}, QPoint(10, row * insp->LineHeight + 3));
+  ASSERT_TRUE(insp->Edit1->isReadOnly());
+  const QString shown = insp->Edit1->text();
+  insp->Edit1->setFocus();
+  QInputMethodEvent preedit(QStringLiteral("ge"), {});
+  QApplication::sendEvent(insp->Edit1, &preedit);
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("格式"));
+  QApplication::sendEvent(insp->Edit1, &commit);
+  EXPECT_EQ(insp->Edit1->text(), shown);
+  EXPECT_EQ(insp->Edit1->displayText(), shown);
 }
 
 TEST_F(DesignerTest, TheValueDropDownListsTheChoicesAndAPickCommitsIt) {

@@ -87,7 +87,7 @@ TEST_F(ExportTest, TextKeepsCharactersBeyondTheCodePage) {
   b.AddBand(page, PageHeader, 0, 40);
   b.AddMemo(page, QRect(10, 5, 200, 20), {QString::fromUtf8("𠮷野家的故事")});
   ASSERT_TRUE(engine::BuildReport(names)) << errors.join("\n").toStdString();
-  ASSERT_TRUE(SaveOrExport(names, dir.filePath("names.txt")));
+  ASSERT_TRUE(SaveOrExport(names, dir.filePath("names.txt"), 2));  // the first filter, text
   QFile f(dir.filePath("names.txt"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray bytes = f.readAll();
@@ -134,7 +134,7 @@ TEST_F(ExportTest, WebPagePlacesTextsAndDrawsOtherObjects) {
 }
 
 TEST_F(ExportTest, SaveByExtensionAndUnwritableFile) {
-  EXPECT_TRUE(SaveOrExport(report, dir.filePath("copy")));
+  EXPECT_TRUE(SaveOrExport(report, dir.filePath("copy"), 1));
   EXPECT_TRUE(QFile::exists(dir.filePath("copy.rpp")));
   EXPECT_TRUE(SaveDialogFilter().contains("*.xls"));
   TrpExportFilter* text = ExportFilterFor("a.TXT");

@@ -311,8 +311,9 @@ TEST_F(PreviewFormTest, SavingAsExcelNamesTheRowsThatLostCharacters) {
   boxes.ExpectModal("rpPreviewForm", [&](TForm& f) {
     auto& form = static_cast<TrpPreviewForm&>(f);
     boxes.Expect(RequestKind::SaveFile, [&](const Request& r) {
-      EXPECT_TRUE(r.filter.contains("*.xls"));
-      return Answer::File(file);
+      const int excel = int(r.filter.split(u'|').indexOf(QStringLiteral("EXCEL 文件 (*.xls)"))) / 2 + 1;
+      EXPECT_GT(excel, 1);  // the type the librarian picks decides the format
+      return Answer::File(file, excel);
     });
     boxes.Expect(RequestKind::Message, "Excel文件中第 2 行有Excel文件的编码存不下的字符（如生僻字）",
                  Answer::Button(idOK));

@@ -105,15 +105,17 @@ TEST_P(ListServicesTest, TitleClicksCycleTheSortAndMoveTheMarker) {
   ClickTitle(3);  // another column starts ascending
   EXPECT_EQ(Column(3)->Title()->SortMarker(), grid::smUpGx);
   EXPECT_EQ(Column(1)->Title()->SortMarker(), grid::smNoneGx);
-  // The record-number column has no field: an empty sort restores the fetched order.
+  // The record-number column has no field: its title sorts nothing and takes no marker, so
+  // the order and the marker stay where the last sort put them.
   ClickTitle(3);
-  ClickTitle(0);
-  EXPECT_EQ(books.data.Sort(), "");
-  EXPECT_EQ(Column(0)->Title()->SortMarker(), grid::smUpGx);
-  EXPECT_EQ(Titles(), (QStringList{"书名1", "书名2", "书名3"}));
-  ClickTitle(0);  // no field to sort descending by: nothing changes
-  EXPECT_EQ(Column(0)->Title()->SortMarker(), grid::smUpGx);
-  EXPECT_EQ(Titles(), (QStringList{"书名1", "书名2", "书名3"}));
+  const QStringList byPrice = Titles();
+  for (int click = 0; click < 2; ++click) {
+    ClickTitle(0);
+    EXPECT_EQ(Column(0)->Title()->SortMarker(), grid::smNoneGx);
+    EXPECT_EQ(Column(3)->Title()->SortMarker(), grid::smDownGx);
+    EXPECT_EQ(books.data.Sort(), "价格 DESC");
+    EXPECT_EQ(Titles(), byPrice);
+  }
 }
 
 TEST(RowColours, KindsAndRules) {

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "platform/base/ProgramDir.h"
+#include "platform/clock/Clock.h"
+#include "platform/text/Gbk.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "report/DesignerSeam.h"
@@ -72,6 +76,59 @@ TEST(YulanTest, EachPrintGetsAFreshWindowAndTheButtonsDriveThePreview) {
   EXPECT_EQ(seen.size(), 2);
   EXPECT_EQ(rep.Preview, nullptr);  // the report's own preview target comes back
   EXPECT_EQ(boxes.Pending(), 0);
+  Application::Reset();
+}
+
+// 保存 writes the file type chosen in the save box, the name given that type's extension: lab2 as
+// "EXCEL 文件 (*.xls)" is lab2.xls, never lab2.rpp. The box proposes the report's title and the day.
+TEST(YulanTest, SaveWritesTheChosenFileTypeUnderItsExtension) {
+  ScriptedResponder boxes;
+  boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  platform::clock::SetToday(QDate(2026, 12, 14));
+  report::TrpReport rep;
+  ThreePages(rep);
+  rep.Title = QStringLiteral("借阅清单");
+  QTemporaryDir dir;
+  const struct {
+    QString shown;  // the type as the box lists it
+    const char* written;
+  } cases[] = {{QStringLiteral("EXCEL 文件 (*.xls)"), "lab2.xls"},
+               {QStringLiteral("文本文件 (*.txt)"), "lab2.txt"},
+               {QStringLiteral("网页文件 (*.htm)"), "lab2.htm"},
+               {report::LoadLangString(55211) + QStringLiteral(" (*.rpp)"), "lab2.rpp"}};
+  boxes.ExpectModal("frmYulan", [&](TForm& f) {
+    auto& form = static_cast<shell::report::TfrmYulan&>(f);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.written);
+      const QString folder = dir.filePath(QString::number(&c - cases));
+      QDir().mkpath(folder);
+      boxes.Expect(RequestKind::SaveFile, [&](const Request& r) {
+        EXPECT_EQ(r.fileName, QStringLiteral("借阅清单-2026-12-14.rpp"));
+        const QStringList pairs = r.filter.split(u'|');
+        const int type = int(pairs.indexOf(c.shown)) / 2 + 1;
+        EXPECT_GT(type, 0) << r.filter.toStdString();
+        return Answer::File(folder + QStringLiteral("/lab2"), type);
+      });
+      test_support::Click(form.SpeedButton8);  // 保存
+      EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QString::fromUtf8(c.written)});
+      QFile file(folder + u'/' + QString::fromUtf8(c.written));
+      EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+      const QByteArray bytes = file.readAll();
+      const QString extension = QFileInfo(file.fileName()).suffix();
+      if (extension == "xls") EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("0908")));  // a worksheet's first record
+      if (extension == "txt") EXPECT_TRUE(platform::text::FromGb18030(bytes).contains(QStringLiteral("第1页内容")));
+      if (extension == "htm") EXPECT_TRUE(QString::fromUtf8(bytes).contains(QStringLiteral("第1页内容")));
+      if (extension == "rpp") {
+        report::TrpReport reread;
+        EXPECT_TRUE(reread.LoadPreparedFile(file.fileName()));
+        EXPECT_EQ(reread.PreparedPages().Count(), 3);
+      }
+    }
+    return mrCancel;
+  });
+  shell::report::PreviewReport(rep);
+  EXPECT_EQ(boxes.Pending(), 0);
+  platform::clock::ResetClock();
   Application::Reset();
 }
 

@@ -1,4 +1,8 @@
 // The data dictionary: lists by tree node, typed values kept when the list changes, blanks.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+
 #include "SettingsFixture.h"
 #include "shell/settings/DictionaryEditor.h"
 #include "support/GridTyping.h"
@@ -145,6 +149,69 @@ TEST_P(SetZdTest, DictionaryStoresComposedTextAndRareCharactersWhole) {
   EXPECT_TRUE(halls.contains("书abc" + ji)) << halls.join(',').toStdString();
   EXPECT_TRUE(halls.contains("吉祥馆")) << halls.join(',').toStdString();
   EXPECT_FALSE(halls.contains("书abc"));
+}
+
+// A composition begun over the editor's selected text and withdrawn leaves the value as it was,
+// whether the row is left by Up or by a click on another row; a committed one takes the
+// selection's place. The editor comes to 阅览室 with its text selected by Down from 二楼书库.
+TEST_P(SetZdTest, DictionaryKeepsAValueWhoseCompositionIsWithdrawn) {
+  struct Case {
+    const char* how;
+    QString commit;
+    bool click;
+    QString stored;
+  } cases[] = {
+      {"withdrawn, Up", {}, false, "阅览室"},
+      {"withdrawn, click", {}, true, "阅览室"},
+      {"committed, Up", "书库", false, "书库"},
+  };
+  test_support::SecondLook seen{[]() -> const platform::db::Connection& { return shell::dm->ADOConnection1; }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Exec("update [存放位置] set [存放位置]='阅览室' where [存放位置] in ('书库', '')");
+    Open<TfrmSetZd>(kDictItem, kDictForm, {}, [&](TfrmSetZd& f) {
+      grid::TDBGridGx* g = f.DBGrid1;
+      Choose(f, "存放位置");
+      test_support::GridClickField(g, "存放位置", 1);
+      test_support::GridKey(g, Qt::Key_F2);
+      test_support::GridKey(g, Qt::Key_Down);
+      auto* editor = qobject_cast<QLineEdit*>(test_support::GridKeyTarget(g));
+      ASSERT_NE(editor, nullptr);
+      EXPECT_EQ(editor->selectedText(), "阅览室");
+      QInputMethodEvent preedit(QStringLiteral("yue"), {});
+      QApplication::sendEvent(editor, &preedit);
+      QInputMethodEvent end;
+      end.setCommitString(c.commit);
+      QApplication::sendEvent(editor, &end);
+      if (c.click) test_support::GridClickField(g, "存放位置", 3);
+      else test_support::GridKey(g, Qt::Key_Up);
+      EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Browse);
+    });
+    const QStringList places = seen.Column("select [存放位置] from [存放位置]");
+    EXPECT_TRUE(places.contains(c.stored)) << places.join(',').toStdString();
+    EXPECT_FALSE(places.contains("")) << places.join(',').toStdString();
+    EXPECT_TRUE(places.contains("二楼书库")) << places.join(',').toStdString();
+    seen.Reset();
+  }
+}
+
+// A paste at the value's limit (50) keeps a character beyond the basic plane whole: what does not
+// fit is left out, never half of it.
+TEST_P(SetZdTest, DictionaryPasteAtTheLimitKeepsRareCharactersWhole) {
+  const QString ji = QString::fromUtf8("\xF0\xA0\xAE\xB7");  // 𠮷
+  Open<TfrmSetZd>(kDictItem, kDictForm, {}, [&](TfrmSetZd& f) {
+    grid::TDBGridGx* g = f.DBGrid1;
+    Choose(f, "存放位置");
+    test_support::Click(f.SpeedButton1);
+    test_support::GridType(g, QString(47, QChar(0x4E09)));  // 三
+    QGuiApplication::clipboard()->setText(ji + ji);
+    test_support::GridKey(g, Qt::Key_V, Qt::ControlModifier);
+    test_support::Click(f.SpeedButton2);
+    EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Browse);
+  });
+  test_support::SecondLook seen{[]() -> const platform::db::Connection& { return shell::dm->ADOConnection1; }};
+  const QStringList places = seen.Column("select [存放位置] from [存放位置]");
+  EXPECT_TRUE(places.contains(QString(47, QChar(0x4E09)) + ji)) << places.join(',').toStdString();
 }
 
 // The operator clicks another node with the mouse: the refused row, its list and the tree's

@@ -1,4 +1,6 @@
 // Number formats: the key filters, the order of the checks and the save of all three groups.
+#include <QInputMethodEvent>
+
 #include "SettingsFixture.h"
 #include "shell/settings/GeneratedNumbers.h"
 #include "support/Drive.h"
@@ -33,6 +35,29 @@ TEST_P(NumLengthTest, NumberFieldsTakeDigitsAndAffixFieldsTakeLetters) {
   });
 }
 
+// Text an input method commits passes the same filters as typed keys.
+TEST_P(NumLengthTest, NumberFieldsFilterAnInputMethodsCommitAsTheyFilterKeys) {
+  Open<TfrmSetNumLength>(kNumbersItem, kNumbersForm, {}, [](TfrmSetNumLength& f) {
+    struct Case {
+      int field;
+      const char* commit;
+      const char* shown;
+    } cases[] = {{2, "书", ""}, {2, "A书b", "Ab"}, {4, "二十", "1"}, {4, "3", "13"}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.commit);
+      TEdit* edit = f.Edit(c.field);
+      QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+      edit->end(false);
+      QInputMethodEvent preedit(QStringLiteral("shu"), {});
+      QApplication::sendEvent(edit, &preedit);
+      QInputMethodEvent commit;
+      commit.setCommitString(QString::fromUtf8(c.commit));
+      QApplication::sendEvent(edit, &commit);
+      EXPECT_EQ(edit->Text(), QString::fromUtf8(c.shown));
+    }
+  });
+}
+
 TEST_P(NumLengthTest, NumberFormatChecksComeInOrderAndStopTheSave) {
   const QStringList good = {"6", "A", "Z", "12", "5", "", "", "1", "4", "R", "", "7"};
   struct Case {
@@ -55,6 +80,8 @@ TEST_P(NumLengthTest, NumberFormatChecksComeInOrderAndStopTheSave) {
       {4, "12345", "书籍编号数值太大，超出了编号宽度！"},  // four digits fit between A and Z
       {8, "123456", "期刊编号数值太大，超出了编号宽度！"},
       {12, "1234", "读者编号数值太大，超出了编号宽度！"},
+      {2, "书", "前置字符只能是英文字母！"},  // pasted past the filter
+      {11, "R1", "后置字符只能是英文字母！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

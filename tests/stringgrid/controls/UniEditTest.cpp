@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -328,4 +329,37 @@ TEST(UniEdit, InputMethodResultIsTypedCharacterByCharacter) {
   }
   EXPECT_EQ(edit->Text(), QString::fromUtf8("图馆"));
   EXPECT_EQ(memo->Text(), QString::fromUtf8("图馆"));
+}
+
+// The grid's wide editors take an input method's commit whole, a character beyond the basic plane
+// (𠮷) with the rest: F2, End, the commit, Enter.
+TEST(UniEdit, GridWideEditorsTakeACommitBeyondTheBasicPlaneWhole) {
+  const QString ji = QString::fromUtf8("\xF0\xA0\xAE\xB7");
+  test_support::Script responder;
+  responder.Allow(platform::ui::RequestKind::Beep);
+  TProStringGrid grid;
+  grid.resize(400, 200);
+  grid.SetColCount(3);
+  grid.SetGridOptions(grid.GridOptions() | grid::goEditing);
+  grid.show();
+  grid.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+  for (TEditorType kind : {edUniEdit, edUniComboEdit}) {
+    SCOPED_TRACE(kind);
+    grid.WriteCellText(1, 1, "12");
+    grid.DefaultEditor = kind;
+    grid.setFocus();
+    grid.FocusCell(1, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(grid.EditMode());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QInputMethodEvent preedit(QStringLiteral("xinji"), {});
+    QApplication::sendEvent(QApplication::focusWidget(), &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("新") + ji);
+    QApplication::sendEvent(QApplication::focusWidget(), &commit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(grid.EditMode());
+    EXPECT_EQ(grid.ReadCellText(1, 1), QString::fromUtf8("12新") + ji);
+  }
 }

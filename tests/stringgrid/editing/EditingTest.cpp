@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -175,7 +176,8 @@ TEST(Editing, TypedChangesMarkTheRowAndTheGridModified) {
   EXPECT_TRUE(g.grid.Modified);
   EXPECT_TRUE(g.grid.IsRowModified(2));
   EXPECT_FALSE(g.grid.IsRowModified(1));
-  QTRY_COMPARE(bar(2), yellow);
+  QTest::qWaitFor([&] { return bar(2) == yellow; });
+  EXPECT_EQ(bar(2), yellow);
   EXPECT_NE(bar(1), yellow);
   // The mark stays with its row when the rows are sorted.
   g.grid.SortSettings.Column = 2;
@@ -442,4 +444,39 @@ TEST(Editing, ReadOnlyAndFixedCellsRefuseTheEditor) {
   g.grid.setFocus();
   QTest::keyClick(&g.grid, Qt::Key_F2);
   EXPECT_TRUE(g.grid.EditMode());
+}
+
+// An input method composing over the editor's selected text: withdrawn, it leaves the text as it
+// was, whether the cell is left by Enter or by a click on another row; committed, the commit takes
+// the selection's place.
+TEST(Editing, AWithdrawnCompositionLeavesTheSelectedTextAndACommitReplacesIt) {
+  struct Case {
+    const char* how;
+    QString commit;
+    bool click;
+    QString stored;
+  } cases[] = {
+      {"withdrawn, Enter", {}, false, QString::fromUtf8("阅览室")},
+      {"withdrawn, click", {}, true, QString::fromUtf8("阅览室")},
+      {"committed, Enter", QString::fromUtf8("厅"), false, QString::fromUtf8("阅览厅")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    EditGrid g;
+    g.grid.WriteCellText(1, 1, QString::fromUtf8("阅览室"));
+    g.Key(Qt::Key_F2);
+    ASSERT_TRUE(g.grid.EditMode());
+    g.Key(Qt::Key_End);
+    g.Key(Qt::Key_Left, Qt::ShiftModifier);  // 室
+    QWidget* editor = QApplication::focusWidget();
+    QInputMethodEvent preedit(QStringLiteral("ting"), {});
+    QApplication::sendEvent(editor, &preedit);
+    QInputMethodEvent end;
+    end.setCommitString(c.commit);
+    QApplication::sendEvent(editor, &end);
+    if (c.click) QTest::mouseClick(g.grid.viewport(), Qt::LeftButton, {}, g.grid.CellRect(1, 2).center());
+    else g.Key(Qt::Key_Return);
+    EXPECT_FALSE(g.grid.EditMode());
+    EXPECT_EQ(g.grid.ReadCellText(1, 1), c.stored);
+  }
 }

@@ -6,6 +6,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Keys.h"
 
 namespace platform::ui {
 
@@ -147,6 +148,8 @@ void TDBEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (Field() && ChangesText(event) && !BeginEdit(link_)) return;
+  // At the field's length a paste stops before a character it would cut in half.
+  if (PasteWholeCharacters(this, event)) return;
   TEdit::keyPressEvent(event);
 }
 

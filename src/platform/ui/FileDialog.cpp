@@ -1,0 +1,70 @@
+#include "platform/ui/FileDialog.h"
+
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QTreeView>
+
+namespace platform::ui {
+
+namespace {
+
+// The file system model's columns: name, size, type, date modified.
+constexpr int kSizeColumn = 1;
+constexpr int kDateColumn = 3;
+
+// The model formats its dates by the machine's locale ("15 Dec 2026 13:48:11" on a machine set
+// to none); the dialog shows them as the program writes dates.
+class DatesAsTheProgramWrites : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::DisplayRole && index.column() == kDateColumn)
+      if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+        return files->lastModified(mapToSource(index)).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
+// The names of file types follow the toolkit's default language; the machine's may be none.
+// The dialog's model and the thread that reads the folder live only inside this scope.
+class ChineseWhileOpen {
+ public:
+  ChineseWhileOpen() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+  ~ChineseWhileOpen() { QLocale::setDefault(before_); }
+  ChineseWhileOpen(const ChineseWhileOpen&) = delete;
+  ChineseWhileOpen& operator=(const ChineseWhileOpen&) = delete;
+
+ private:
+  const QLocale before_;
+};
+
+}  // namespace
+
+QStringList RunFileDialog(QWidget* parent, const FileDialogSpec& spec, QString* chosenFilter) {
+  const ChineseWhileOpen chinese;  // outlives the dialog
+  QFileDialog dialog(parent, spec.caption, spec.start, spec.filter);
+  dialog.setFileMode(spec.mode);
+  dialog.setAcceptMode(spec.accept);
+  if (spec.mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
+  auto* dates = new DatesAsTheProgramWrites(&dialog);
+  dialog.setProxyModel(dates);
+  // Each folder read widens the size, type and date columns to what they show, and the dialog
+  // so that the list shows every column.
+  if (auto* files = qobject_cast<QFileSystemModel*>(dates->sourceModel())) {
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, &dialog, [&dialog] {
+      auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+      if (!details) return;
+      for (int column = kSizeColumn; column <= kDateColumn; ++column) details->resizeColumnToContents(column);
+      const int missing = details->header()->length() - details->viewport()->width();
+      if (missing > 0) dialog.resize(dialog.width() + missing, dialog.height());
+    });
+  }
+  if (!spec.selectedFilter.isEmpty()) dialog.selectNameFilter(spec.selectedFilter);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (chosenFilter) *chosenFilter = dialog.selectedNameFilter();
+  return accepted ? dialog.selectedFiles() : QStringList();
+}
+
+}  // namespace platform::ui

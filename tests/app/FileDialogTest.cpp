@@ -1,0 +1,95 @@
+// The toolkit's file dialog as the program opens it: its words in Chinese, dates in the program's
+// form, and each column wide enough to show what it holds.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include "app/Program.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "support/Pictures.h"
+
+using namespace platform::ui;
+
+namespace {
+
+// The detail view's texts of the row named `name`: name|size|type|date ("" while not listed).
+QString RowTexts(const QTreeView& view, const QString& name) {
+  const QAbstractItemModel* model = view.model();
+  for (int row = 0; row < model->rowCount(view.rootIndex()); ++row) {
+    if (model->index(row, 0, view.rootIndex()).data().toString() != name) continue;
+    QStringList cells;
+    for (int column = 0; column < 4; ++column) cells << model->index(row, column, view.rootIndex()).data().toString();
+    return cells.join(u'|');
+  }
+  return {};
+}
+
+// Whether each of the size, type and date columns shows its texts whole, all inside the list.
+bool ColumnsShowTheirTextsWhole(QTreeView& view) {
+  for (int column = 1; column <= 3; ++column)
+    if (view.header()->sectionSize(column) < static_cast<QAbstractItemView&>(view).sizeHintForColumn(column)) return false;
+  return view.header()->length() <= view.viewport()->width();
+}
+
+}  // namespace
+
+TEST(FileDialogTest, AFoldersTypeAFilesTypeAndItsDateReadInChineseAndWhole) {
+  Application::Reset();
+  app::StartApplication();
+  QTemporaryDir folder;
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("backup")));
+  const QString file = folder.filePath(QStringLiteral("database.db"));
+  {
+    QFile db(file);
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+    db.write(QByteArray("SQLite format 3", 16).leftJustified(1024, '\0'));
+  }
+  {
+    QFile db(file);
+    ASSERT_TRUE(db.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(db.setFileTime(QDateTime(QDate(2024, 5, 20), QTime(9, 30)), QFileDevice::FileModificationTime));
+  }
+
+  QString folderRow, fileRow;
+  bool whole = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* view = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+    if (view) {
+      // The folder is read, and the rows' types found, by the dialog's own thread.
+      QTest::qWaitFor([&] {
+        folderRow = RowTexts(*view, QStringLiteral("backup"));
+        fileRow = RowTexts(*view, QStringLiteral("database.db"));
+        whole = ColumnsShowTheirTextsWhole(*view);
+        return !folderRow.section(u'|', 2, 2).isEmpty() && !fileRow.section(u'|', 2, 2).isEmpty() && whole;
+      });
+    }
+    if (dialog) {
+      test_support::KeepPicture(dialog->grab().toImage(), QStringLiteral("file-dialog"));
+      dialog->reject();
+    }
+  });
+  Request open;
+  open.kind = RequestKind::OpenFile;
+  open.caption = QStringLiteral("打开");
+  open.initialDir = folder.path();
+  open.filter = QStringLiteral("所有文件|*");
+  EXPECT_FALSE(DefaultResponder().Respond(open).accepted);
+
+  EXPECT_EQ(folderRow.section(u'|', 2), QStringLiteral("文件夹|") + QFileInfo(folder.filePath("backup"))
+                                                                        .lastModified()
+                                                                        .toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+  EXPECT_EQ(fileRow.section(u'|', 2), QStringLiteral("SQLite3 数据库|2024-05-20 09:30"));
+  EXPECT_TRUE(whole) << "a size, type or date cut short";
+  Application::Reset();
+}
