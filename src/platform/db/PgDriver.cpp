@@ -481,6 +481,10 @@ class PgDriver : public Driver {
     inTransaction_ = true;
   }
   void Commit() override {
+    // A failed statement ended the transaction: its COMMIT would roll back and answer as if it
+    // had landed.
+    if (Pg().PQtransactionStatus(conn_) == PQTRANS_INERROR)
+      throw DbError(QStringLiteral("事务中有一步没有完成，数据库已撤销本次的全部修改。"));
     // The receipt goes in last, so a reply that never comes can be decided by it; a transaction
     // that wrote nothing leaves none and has nothing to lose.
     const QString token = Receipts() ? NewToken() : QString();
@@ -607,10 +611,16 @@ class PgDriver : public Driver {
     ThrowOutcomeUnknown();
   }
 
-  // Whether this database keeps commit receipts; asked once per session and after a schema change.
+  // Whether this session can leave commit receipts: the database keeps them, this user may write
+  // them, and the session may write at all (a receipt that cannot be written would fail every
+  // commit). Asked once per session and after a schema change.
   bool Receipts() const {
     if (receipts_ == Known::Unknown) {
-      Result r = Run(QStringLiteral("SELECT to_regclass('%1') IS NOT NULL").arg(QLatin1String(kReceiptTable)), {});
+      Result r = Run(QStringLiteral("SELECT coalesce(has_table_privilege(to_regclass('%1'), 'INSERT'), false) "
+                                    "AND current_setting('default_transaction_read_only') = 'off' "
+                                    "AND NOT pg_is_in_recovery()")
+                         .arg(QLatin1String(kReceiptTable)),
+                     {});
       receipts_ = Pg().PQntuples(r.get()) == 1 && *Pg().PQgetvalue(r.get(), 0, 0) == 't' ? Known::Yes : Known::No;
     }
     return receipts_ == Known::Yes;

@@ -163,3 +163,59 @@ TEST_F(LostConnection, OldReceiptsGoAndTodaysStay) {
   EXPECT_EQ(test_support::Rows(admin, "select count(*), min(token::text) from commit_receipt"),
             QStringList{"2|00000000-0000-0000-0000-000000000002"});
 }
+
+const QString kUndone = QStringLiteral("本次操作没有保存：事务中有一步没有完成，数据库已撤销本次的全部修改。");
+
+// The receipt is a passenger of a transaction that wrote: it never fails a commit that would stand
+// without it. A session that may only read, or a user the receipts are not open to, commits as
+// before (a lost reply is then said unknown), and a transaction that a failed statement ended is
+// said not saved whether the database keeps receipts or not.
+TEST_F(LostConnection, TheReceiptNeverFailsACommitThatWouldStand) {
+  const QString role = "desk_" + settings.database;
+  admin.Execute("create role " + role + " login");
+  admin.Execute("grant select, insert on [行] to " + role);
+  platform::db::ConnectionSettings desk = settings;
+  desk.user = role;
+
+  const struct {
+    const char* road;
+    QString user;
+    const char* setUp;  // run on the session before the transaction
+    const char* write;  // the transaction's statement
+    bool breaks;        // a statement that fails follows it
+    bool receipts;
+    QString failure;
+    QStringList numbers;
+  } cases[] = {
+      {"a session that may only read", settings.user, "set default_transaction_read_only = on",
+       "select count(*) from [行]", false, true, "no failure", {}},
+      {"a user the receipts are not open to", role, "", "insert into [行] values (1)", false, true,
+       "no failure", {"1"}},
+      {"a transaction a failed statement ended", settings.user, "", "insert into [行] values (2)", true, true,
+       kUndone, {"1"}},
+      {"the same without receipts", settings.user, "", "insert into [行] values (3)", true, false, kUndone, {"1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    if (!c.receipts) admin.Execute("drop table if exists commit_receipt");
+    platform::db::ConnectionSettings opened = settings;
+    opened.user = c.user;
+    Connection session;
+    ASSERT_TRUE(session.Open(opened)) << session.LastError().toStdString();
+    if (*c.setUp) session.Execute(c.setUp);
+    session.BeginTrans();
+    session.Execute(c.write);
+    if (c.breaks) {
+      EXPECT_THROW(session.Execute("insert into [行] values ('不是数字')"), DbError);
+    }
+    QString said = "no failure";
+    try {
+      session.CommitTrans();
+    } catch (const DbError& e) {
+      said = platform::db::UnsavedText(e);
+      session.RollbackTrans();
+    }
+    EXPECT_EQ(said, c.failure);
+    EXPECT_EQ(Numbers(), c.numbers);
+  }
+}
