@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "shell/SpeciesNumbers.h"
+#include "shell/ClassSerials.h"
 
 namespace platform::db {
 class Connection;

@@ -8,7 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Guard.h"
 #include "shell/Login.h"
-#include "shell/SpeciesNumbers.h"
+#include "shell/ClassSerials.h"
 
 namespace shell {
 

@@ -188,16 +188,16 @@ Answer DefaultResponder::Respond(const Request& r) {
                             : r.initialDir.isEmpty() ? r.fileName
                                                      : r.initialDir + "/" + r.fileName;
       const QStringList types = QtFilter(r.filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
-      FileDialogSpec spec{r.caption, start, QtFilter(r.filter)};
-      spec.selectedFilter = types.value(r.filterIndex - 1, types.value(0));
+      FileDialogOptions options{r.caption, start, QtFilter(r.filter)};
+      options.selectedFilter = types.value(r.filterIndex - 1, types.value(0));
       if (r.kind == RequestKind::SaveFile) {
-        spec.mode = QFileDialog::AnyFile;
-        spec.accept = QFileDialog::AcceptSave;
+        options.mode = QFileDialog::AnyFile;
+        options.accept = QFileDialog::AcceptSave;
       } else if (r.multiSelect) {
-        spec.mode = QFileDialog::ExistingFiles;
+        options.mode = QFileDialog::ExistingFiles;
       }
-      QString type = spec.selectedFilter;
-      a.files = RunFileDialog(DialogParent(), spec, &type);
+      QString type = options.selectedFilter;
+      a.files = RunFileDialog(DialogParent(), options, &type);
       a.filterIndex = int(types.indexOf(type)) + 1;
       if (r.kind == RequestKind::SaveFile && !a.files.isEmpty() && QFileInfo(a.files.front()).suffix().isEmpty()) {
         // The chosen type's extension when it names one ("*.xls"), else the default one.

@@ -42,12 +42,12 @@ class ChineseWhileOpen {
 
 }  // namespace
 
-QStringList RunFileDialog(QWidget* parent, const FileDialogSpec& spec, QString* chosenFilter) {
+QStringList RunFileDialog(QWidget* parent, const FileDialogOptions& options, QString* chosenFilter) {
   const ChineseWhileOpen chinese;  // outlives the dialog
-  QFileDialog dialog(parent, spec.caption, spec.start, spec.filter);
-  dialog.setFileMode(spec.mode);
-  dialog.setAcceptMode(spec.accept);
-  if (spec.mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
+  QFileDialog dialog(parent, options.caption, options.start, options.filter);
+  dialog.setFileMode(options.mode);
+  dialog.setAcceptMode(options.accept);
+  if (options.mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
   auto* dates = new DatesAsTheProgramWrites(&dialog);
   dialog.setProxyModel(dates);
   // Each folder read widens the size, type and date columns to what they show, and the dialog
@@ -61,7 +61,7 @@ QStringList RunFileDialog(QWidget* parent, const FileDialogSpec& spec, QString* 
       if (missing > 0) dialog.resize(dialog.width() + missing, dialog.height());
     });
   }
-  if (!spec.selectedFilter.isEmpty()) dialog.selectNameFilter(spec.selectedFilter);
+  if (!options.selectedFilter.isEmpty()) dialog.selectNameFilter(options.selectedFilter);
   const bool accepted = dialog.exec() == QDialog::Accepted;
   if (chosenFilter) *chosenFilter = dialog.selectedNameFilter();
   return accepted ? dialog.selectedFiles() : QStringList();

@@ -7,7 +7,7 @@
 
 namespace platform::ui {
 
-struct FileDialogSpec {
+struct FileDialogOptions {
   QString caption;
   QString start;   // a folder, or a file to propose in it
   QString filter;  // the toolkit's form: "Excel (*.xls);;All (*)"
@@ -18,6 +18,6 @@ struct FileDialogSpec {
 
 // Runs the dialog modally over `parent`; the files chosen, empty when it was cancelled. The type
 // the user left chosen goes to `chosenFilter` when one is given.
-QStringList RunFileDialog(QWidget* parent, const FileDialogSpec& spec, QString* chosenFilter = nullptr);
+QStringList RunFileDialog(QWidget* parent, const FileDialogOptions& options, QString* chosenFilter = nullptr);
 
 }  // namespace platform::ui

@@ -1,4 +1,4 @@
-#include "shell/SpeciesNumbers.h"
+#include "shell/ClassSerials.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
