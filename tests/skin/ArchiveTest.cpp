@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include "support/ProgramFolder.h"
 #include "SkinFixture.h"
 #include "platform/ui/Guard.h"
 #include "skin/SkinArchive.h"
@@ -208,7 +209,7 @@ TEST(SkinArchive, MutatedArchivesNeverCrash) {
 TEST(SkinArchive, ShippedCaptionButtonsHaveNoFringeOfTheKeyColour) {
   // Every pixel of the caption buttons is either the key colour itself (see-through) or drawn:
   // none is a blend of a drawn edge and the key colour.
-  const QString folder = qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/resources/skin/";
+  const QString folder = testing_support::SourceDir() + "/resources/skin/";
   for (const skinmaker::SkinScheme& scheme : skinmaker::ShippedSkins()) {
     TskSkinReader reader;
     reader.LoadSkinFile(folder + scheme.file, {});

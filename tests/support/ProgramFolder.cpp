@@ -30,14 +30,18 @@ void copyTree(const QString& from, const QString& to) {
 }  // namespace
 
 ProgramFolder::ProgramFolder() {
-  copyTree(QStringLiteral(LIBRARY_SOURCE_DIR "/resources"), dir_.path());
+  copyTree(SourceDir() + "/resources", dir_.path());
   platform::SetProgramDir(dir_.path());
 }
 
 ProgramFolder::~ProgramFolder() { platform::SetProgramDir(QString()); }
 
-QString FixturePath(const QString& relative) {
-  return QStringLiteral(LIBRARY_SOURCE_DIR "/tests/fixtures/") + relative;
+QString SourceDir() {
+  const QString dir = testing_support::SourceDir();
+  if (dir.isEmpty()) qFatal("LIBRARY_SOURCE_DIR is not set: run the tests through ctest");
+  return dir;
 }
+
+QString FixturePath(const QString& relative) { return SourceDir() + "/tests/fixtures/" + relative; }
 
 }  // namespace testing_support

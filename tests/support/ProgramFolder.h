@@ -20,6 +20,10 @@ class ProgramFolder {
   QTemporaryDir dir_;
 };
 
+// The checkout the tests run from, as ctest's environment names it; read at run time so that the
+// compiler cache can share test objects between clones in different folders.
+QString SourceDir();
+
 // Path of a file under tests/fixtures.
 QString FixturePath(const QString& relative);
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QScopeGuard>
 
+#include "support/ProgramFolder.h"
 #include "DesignerFixture.h"
 #include "report/preview/PreviewForm.h"
 #include "skin/SkinEngine.h"
@@ -21,7 +22,7 @@ TEST_F(DesignerTest, WhileThePreviewIsOpenTheDesignerRepaintsAndResizesAndDesign
   auto* login = Application::Instance().CreateForm<TForm>();
   auto* skins = new skin::TskSkinEngine(login);
   skins->SkinForm(form);
-  const QDir folder(qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/resources/skin");
+  const QDir folder(testing_support::SourceDir() + "/resources/skin");
   // No skin, 橘红色, 办公模式.
   for (const QString& file : {QString(), QStringLiteral("SportsOrange.skz"), QStringLiteral("DiamondBlue.skz")}) {
     SCOPED_TRACE(file.isEmpty() ? "no skin" : file.toStdString());

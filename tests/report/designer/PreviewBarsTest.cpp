@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QScopeGuard>
 
+#include "support/ProgramFolder.h"
 #include "DesignerFixture.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -37,7 +38,7 @@ TEST_F(DesignerTest, ThePreviewOfTheShippedBookLabelsShowsBarsAReaderDecodes) {
     rep.DataSets.clear();
     engine::SetPreviewWindowHook(nullptr);
   });
-  ASSERT_TRUE(rep.OpenTemplateFile(qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/resources/report/bookCode.rpf"));
+  ASSERT_TRUE(rep.OpenTemplateFile(testing_support::SourceDir() + "/resources/report/bookCode.rpf"));
   rep.OnGetValue = [](const QString& name, QVariant& value) {
     if (name == QStringLiteral("图书馆名称")) value = QStringLiteral("城南图书馆");
   };

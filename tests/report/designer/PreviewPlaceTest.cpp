@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QScopeGuard>
 
+#include "support/ProgramFolder.h"
 #include "DesignerFixture.h"
 #include "report/preview/PreviewForm.h"
 #include "skin/SkinEngine.h"
@@ -18,7 +19,7 @@ TEST_F(DesignerTest, ThePreviewOpensAtTheSizeItClosedAtWithOrWithoutASkin) {
   Open();
   auto* login = Application::Instance().CreateForm<TForm>();
   auto* skins = new skin::TskSkinEngine(login);
-  const QDir folder(qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/resources/skin");
+  const QDir folder(testing_support::SourceDir() + "/resources/skin");
   for (const QString& file : {QString(), QStringLiteral("SportsOrange.skz"), QStringLiteral("DiamondBlue.skz")}) {
     SCOPED_TRACE(file.isEmpty() ? "no skin" : file.toStdString());
     if (!file.isEmpty()) skins->SetSkinFile(folder.filePath(file));

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include "support/ProgramFolder.h"
 #include "DesignerFixture.h"
 #include "report/DesignerSeam.h"
 #include "report/barcode/BarCodeView.h"
@@ -78,7 +79,7 @@ TEST_F(DesignerTest, ClosingAsksOnlyWhenChanged) {
 
 TEST_F(DesignerTest, AShippedLabelTemplateOpensWithItsBandsAndObjects) {
   RegisterBarCodeView();
-  ASSERT_TRUE(rep.OpenTemplateFile(qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/resources/report/bookCode.rpf"));
+  ASSERT_TRUE(rep.OpenTemplateFile(testing_support::SourceDir() + "/resources/report/bookCode.rpf"));
   Open();
   int bands = 0, barcodes = 0;
   for (int i = 0; i < page().Count(); ++i) {

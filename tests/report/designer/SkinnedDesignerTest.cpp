@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include "support/ProgramFolder.h"
 #include "DesignerFixture.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinWindow.h"
@@ -15,7 +16,7 @@ using namespace report::designer;
 using namespace platform::ui;
 
 TEST_F(DesignerTest, UnderEverySkinTheToolbarIsBelowTheMenuBarAndSaveWorks) {
-  const QDir skins(qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/resources/skin");
+  const QDir skins(testing_support::SourceDir() + "/resources/skin");
   const QStringList files = skins.entryList({"*.skz"}, QDir::Files, QDir::Name);
   ASSERT_EQ(files.size(), 7);
   auto* login = Application::Instance().CreateForm<TForm>();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "support/ProgramFolder.h"
 #include "DesignerFixture.h"
 #include "report/PictureView.h"
 #include "report/designer/GalleryForms.h"
@@ -21,7 +22,7 @@ class SkinnedDialogsTest : public DesignerTest {
  protected:
   void SetUp() override {
     DesignerTest::SetUp();
-    const QDir skins(qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/resources/skin");
+    const QDir skins(testing_support::SourceDir() + "/resources/skin");
     for (const QString& f : skins.entryList({"*.skz"}, QDir::Files, QDir::Name)) files << skins.filePath(f);
     login = Application::Instance().CreateForm<TForm>();
     engine = new skin::TskSkinEngine(login);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QProcess>
 
+#include "support/ProgramFolder.h"
 #include "EngineFixture.h"
 #include "report/LangStrings.h"
 #include "report/barcode/BarCodeView.h"
@@ -235,7 +236,7 @@ TEST_F(EngineTest, TheShippedBookLabelsPrintBarsAReaderDecodes) {
   const QStringList numbers = {"B1", "C22", "E000000004", "T0012345"};
   for (const QString& n : numbers) conn.Execute("insert into [书籍资料] values (?, ?)", {n, "红楼梦"});
   query.SetSQL("select * from [书籍资料] order by 书籍编号");
-  ASSERT_TRUE(rep.OpenTemplateFile(qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/resources/report/bookCode.rpf"));
+  ASSERT_TRUE(rep.OpenTemplateFile(testing_support::SourceDir() + "/resources/report/bookCode.rpf"));
   rep.OnGetValue = [](const QString& name, QVariant& value) {
     if (name == QStringLiteral("图书馆名称")) value = QStringLiteral("城南图书馆");
   };

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/ProgramFolder.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/Gbk.h"
@@ -296,7 +297,7 @@ TEST(YulanTest, UnderASkinTheWindowComesBackAtTheSizeItWasLeft) {
   ThreePages(rep);
   auto* login = Application::Instance().CreateForm<TForm>();
   auto* skins = new skin::TskSkinEngine(login);
-  skins->SetSkinFile(qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/resources/skin/SportsOrange.skz");
+  skins->SetSkinFile(testing_support::SourceDir() + "/resources/skin/SportsOrange.skz");
   skins->SetActive(true);
   QList<QRect> places;
   for (int i = 0; i < 4; ++i) {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "support/ProgramFolder.h"
 #include "../../platform/office/XlsxFile.h"
 
 #include "platform/office/Workbook.h"
@@ -175,7 +176,7 @@ TEST(Drops, LinesFilesAndMoves) {
 }
 
 TEST(Workbooks, FirstSheetLoads) {
-  const QString file = QString(LIBRARY_SOURCE_DIR) + "/tests/fixtures/import/books.xls";
+  const QString file = testing_support::SourceDir() + "/tests/fixtures/import/books.xls";
   platform::office::Sheet sheet;
   ASSERT_TRUE(platform::office::ReadFirstSheet(file, sheet));
   TProStringGrid g;
@@ -183,7 +184,7 @@ TEST(Workbooks, FirstSheetLoads) {
   EXPECT_EQ(g.RowCount(), std::max(sheet.RowCount(), 2));
   EXPECT_EQ(g.ReadCellText(0, 0), sheet.Cell(1, 1));
   EXPECT_EQ(g.ReadCellText(1, sheet.RowCount() - 1), sheet.Cell(sheet.RowCount(), 2));
-  EXPECT_THROW(g.LoadFromXLS(QString(LIBRARY_SOURCE_DIR) + "/README.md"), EProGridReadError);
+  EXPECT_THROW(g.LoadFromXLS(testing_support::SourceDir() + "/README.md"), EProGridReadError);
 }
 
 TEST(CellCopyText, CopiesAnotherGrid) {

@@ -1,0 +1,109 @@
+#include "support/XInput.h"
+
+#include <QGuiApplication>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace testing_support::xinput {
+namespace {
+
+// A connection of the test's own: the program's toolkit keeps its own, and the server delivers
+// to the program whatever connection made the fake input.
+Display* display() {
+  static Display* d = [] {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return static_cast<Display*>(nullptr);
+    Display* opened = XOpenDisplay(nullptr);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (opened && !XTestQueryExtension(opened, &event, &error, &major, &minor)) {
+      XCloseDisplay(opened);
+      opened = nullptr;
+    }
+    return opened;
+  }();
+  return d;
+}
+
+unsigned int xButton(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::RightButton: return 3;
+    case Qt::MiddleButton: return 2;
+    default: return 1;
+  }
+}
+
+void key(KeySym sym, bool down) {
+  Display* d = display();
+  if (!d || sym == NoSymbol) return;
+  const KeyCode code = XKeysymToKeycode(d, sym);
+  if (code == 0) return;
+  XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
+}
+
+}  // namespace
+
+bool Available() { return display() != nullptr; }
+
+void MoveTo(QPoint global) {
+  if (Display* d = display()) {
+    XTestFakeMotionEvent(d, -1, global.x(), global.y(), CurrentTime);
+    XFlush(d);
+  }
+}
+
+void Press(Qt::MouseButton button) {
+  if (Display* d = display()) {
+    XTestFakeButtonEvent(d, xButton(button), True, CurrentTime);
+    XFlush(d);
+  }
+}
+
+void Release(Qt::MouseButton button) {
+  if (Display* d = display()) {
+    XTestFakeButtonEvent(d, xButton(button), False, CurrentTime);
+    XFlush(d);
+  }
+}
+
+void Click(QPoint global, Qt::MouseButton button) {
+  MoveTo(global);
+  Press(button);
+  Release(button);
+  Sync();
+}
+
+void Tap(const char* keysymName, Qt::KeyboardModifiers modifiers) {
+  Display* d = display();
+  if (!d) return;
+  const KeySym sym = XStringToKeysym(keysymName);
+  if (modifiers & Qt::ControlModifier) key(XK_Control_L, true);
+  if (modifiers & Qt::ShiftModifier) key(XK_Shift_L, true);
+  if (modifiers & Qt::AltModifier) key(XK_Alt_L, true);
+  key(sym, true);
+  key(sym, false);
+  if (modifiers & Qt::AltModifier) key(XK_Alt_L, false);
+  if (modifiers & Qt::ShiftModifier) key(XK_Shift_L, false);
+  if (modifiers & Qt::ControlModifier) key(XK_Control_L, false);
+  Sync();
+}
+
+void Type(const QString& ascii) {
+  for (const QChar c : ascii) {
+    if (c == QLatin1Char(' ')) {
+      Tap("space");
+    } else if (c.isUpper()) {
+      const QByteArray lower = QString(c.toLower()).toLatin1();
+      Tap(lower.constData(), Qt::ShiftModifier);
+    } else {
+      const QByteArray name = QString(c).toLatin1();
+      Tap(name.constData());
+    }
+  }
+}
+
+void Sync() {
+  if (Display* d = display()) XSync(d, False);
+}
+
+}  // namespace testing_support::xinput

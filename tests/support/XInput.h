@@ -1,0 +1,31 @@
+#pragma once
+// Input as an X server delivers it: the XTest extension makes the server itself send the press,
+// the release and the key, so they reach the program through the window they hit (a pop-up's
+// own window, the input method's key filter) exactly as a user's do. Only under xcb (the tests
+// labelled x11); elsewhere Available() is false and the calls do nothing.
+#include <QPoint>
+#include <QString>
+#include <Qt>
+
+namespace testing_support::xinput {
+
+// True on the xcb platform with an X server that has the XTest extension.
+bool Available();
+
+// Pointer moves and buttons, at global (screen) coordinates.
+void MoveTo(QPoint global);
+void Press(Qt::MouseButton button = Qt::LeftButton);
+void Release(Qt::MouseButton button = Qt::LeftButton);
+void Click(QPoint global, Qt::MouseButton button = Qt::LeftButton);
+
+// A key by its X keysym name ("Return", "Escape", "space", "a", "F2"), pressed and released,
+// with Control, Shift or Alt held around it when given.
+void Tap(const char* keysymName, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Each character of a plain ASCII text as its key (letters, digits, space).
+void Type(const QString& ascii);
+
+// Waits until the X server has handled every request sent so far (not until the program has
+// read the events: wait for what they do with QTRY_*).
+void Sync();
+
+}  // namespace testing_support::xinput
