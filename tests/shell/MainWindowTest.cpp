@@ -120,6 +120,28 @@ TEST_F(ShellTest, SkinMenuWritesTheIni) {
   EXPECT_FALSE(shell::frmlogin->se->Active());
 }
 
+// A skin chosen, changed or taken off while the main window is maximised: the window with its
+// skinned frame stays within the screen's free area, and so does the status bar along its bottom.
+TEST_F(ShellTest, ASkinChosenWhileMaximisedKeepsTheMainWindowOnTheScreen) {
+  Start();
+  Login("admin", "admin");
+  const QRect free = frmmain->screen()->availableGeometry();
+  frmmain->setWindowState(frmmain->windowState() | Qt::WindowMaximized);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frmmain->isMaximized() && free.contains(frmmain->frameGeometry()); }));
+  const auto bar = [] { return QRect(frmmain->Panel4->mapToGlobal(QPoint(0, 0)), frmmain->Panel4->size()); };
+  for (const char* item : {"N149", "N144", "N154", "N147"}) {
+    SCOPED_TRACE(item);
+    test_support::Choose(frmmain->MenuItem(item));
+    // The controls are laid out again once the window has its new frame.
+    const bool fits = QTest::qWaitFor([&] { return free.contains(frmmain->frameGeometry()) && free.contains(bar()); });
+    EXPECT_TRUE(frmmain->isMaximized());
+    const QRect window = frmmain->frameGeometry();
+    EXPECT_TRUE(fits) << "window " << window.x() << "," << window.y() << " " << window.width() << "x" << window.height()
+                      << ", status bar at " << bar().y() << ", " << bar().height() << " high; the screen ends at "
+                      << free.bottom();
+  }
+}
+
 // A damaged archive chosen from the menu: the operator reads why in Chinese, the look stays
 // standard and the program goes on.
 TEST_F(ShellTest, DamagedSkinArchiveIsReportedInChinese) {

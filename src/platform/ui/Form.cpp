@@ -218,10 +218,16 @@ void TForm::SetFrame(QWidget* frame, const QMargins& border) {
     frame->show();
   }
   ApplyWindowFlags();
-  SetClientWidth(clientSize.width());
-  SetClientHeight(clientSize.height());
+  // A maximised window keeps the screen's room; its client gives up what the frame takes.
+  if (!KeepsOuterSize()) {
+    SetClientWidth(clientSize.width());
+    SetClientHeight(clientSize.height());
+  }
   LayoutSlots();
+  Realign(client_);
 }
+
+bool TForm::KeepsOuterSize() const { return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen); }
 
 void TForm::SetMenuBar(QWidget* bar) {
   const QSize clientSize = client_->size();
@@ -232,8 +238,9 @@ void TForm::SetMenuBar(QWidget* bar) {
     bar->setParent(this);
     bar->show();
   }
-  SetClientHeight(clientSize.height());
+  if (!KeepsOuterSize()) SetClientHeight(clientSize.height());
   LayoutSlots();
+  Realign(client_);
 }
 
 void TForm::SetVisible(bool on) {

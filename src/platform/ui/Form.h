@@ -137,6 +137,9 @@ class TForm : public QWidget, public TControl {
   void ApplyWindowFlags();
   void PlaceOnShow();
   QSize OuterExtra() const;
+  // Whether the window's outer size is the window system's (maximised, full screen), not the
+  // sum of its parts.
+  bool KeepsOuterSize() const;
   void ResizeInner(const QSize& size);
   void ApplySizeLimits();
   bool CloseModal();
