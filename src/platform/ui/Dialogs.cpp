@@ -87,6 +87,8 @@ Answer ShowMessageBox(const Request& r) {
   QMessageBox box(DialogParent());
   box.setWindowTitle(r.caption);
   box.setText(r.text);
+  // What a message says can be copied: a path, a number, a command to type.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   switch (r.icon) {
     case mtWarning: box.setIcon(QMessageBox::Warning); break;
     case mtError: box.setIcon(QMessageBox::Critical); break;
