@@ -33,7 +33,7 @@ class Tfrmmain : public platform::ui::TForm {
   void SpeedButtonClick(int number);
 
   // Shows a window the way every menu command does: skinned when it was made on demand,
-  // centred over the main window when positioned, modal or beside the
+  // placed at the background picture's top-left corner when positioned, modal or beside the
   // main window.
   enum class ShowMode { Modal, Modeless };
   void ShowWindow(platform::ui::TForm* form, ShowMode how, bool positioned, bool skin = true);

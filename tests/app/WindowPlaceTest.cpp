@@ -124,13 +124,19 @@ TEST_F(WindowPlaceTest, ListsOfTheMainMenuOpenOverTheMainWindow) {
   }
 }
 
-// The label lists and the desks stand over the main window too, at every opening.
-TEST_F(WindowPlaceTest, LabelListsAndDesksOpenOverTheMainWindow) {
+// The label lists and the desks are positioned windows: at every opening their corner stands at
+// the background picture's, wherever the main window and they were moved.
+TEST_F(WindowPlaceTest, LabelListsAndDesksOpenAtTheBackgroundPicturesCorner) {
   MaximiseMainWindowAwayFromTheCorner();
+  const auto expectAtPicture = [](const TForm& f) {
+    const QPoint corner = shell::frmmain->Image1->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(QPoint(f.Left(), f.Top()), corner)
+        << test_support::ClassName(&f).toStdString();
+  };
   for (const char* entry : {"N104", "N106"}) {
     SCOPED_TRACE(entry);
     boxes.ExpectModal(QString(), [&](TForm& f) {
-      ExpectCentredOver(f, *shell::frmmain);
+      expectAtPicture(f);
       return int(mrCancel);
     });
     test_support::Choose(shell::frmmain->MenuItem(QString::fromUtf8(entry)));
@@ -150,8 +156,8 @@ TEST_F(WindowPlaceTest, LabelListsAndDesksOpenOverTheMainWindow) {
       QTest::keyClick(to ? to : shell::frmmain, d.key);
       TForm* desk = d.desk();
       ASSERT_TRUE(desk && desk->isVisible()) << "the F-key opened no desk";
-      ExpectCentredOver(*desk, *shell::frmmain);
-      // Moved aside and closed, it comes back over the main window.
+      expectAtPicture(*desk);
+      // Moved aside and closed, it comes back to the picture's corner.
       desk->move(desk->pos() + QPoint(150, 90));
       desk->Close();
     }
