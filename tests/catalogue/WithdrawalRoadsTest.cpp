@@ -155,9 +155,11 @@ TEST_P(WithdrawalRoadsTest, AnOlderReturnHistoryAloneKeepsALentBookUntilTheUpgra
 
 // F10 and F11, per copy and by count: the loan question answered at the look-up covers the loans
 // there then. Another desk returns R1's copy and lends it to R2 before 确定: the question comes
-// again; 否 leaves R2's loan and the item, 是 withdraws with R2's loan closed.
+// again; 否 leaves R2's loan and the item, 是 withdraws with R2's loan closed, its rent named in
+// the last question and owed.
 TEST_P(WithdrawalRoadsTest, ALoanMadeAfterTheLoanQuestionIsAskedAboutAgainAtConfirm) {
   Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[读者状态]) values ('R2','李四','普通读者','正常')");
+  Exec("update [读者类型] set [书籍每日租金]=0.3,[期刊每日租金]=0.3 where [类型名称]='普通读者'");
   Application::Instance().CreateForm<shell::Tfrmlogin>();
   for (const int oneToOne : {1, 0}) {
     shell::frmlogin->OneToOneMode = oneToOne;
@@ -194,9 +196,10 @@ TEST_P(WithdrawalRoadsTest, ALoanMadeAfterTheLoanQuestionIsAskedAboutAgainAtConf
         }
         boxes.Expect(RequestKind::Message, lent, Answer::Button(again ? idYes : idNo));
         if (again) {
-          boxes.Expect(RequestKind::Message, "是否确定注销当前", Answer::Button(idYes));
-          boxes.Expect(RequestKind::Message, noun == QStringLiteral("书") ? "书籍注销成功！" : "期刊注销成功！",
-                       Answer::Button(idOK));
+          const QString whole = noun == QStringLiteral("书") ? QStringLiteral("书籍") : QStringLiteral("期刊");
+          boxes.Expect(RequestKind::Message, "是否确定注销当前" + whole + "？\n读者【R2】应交￥0.30，将记为读者欠款。",
+                       Answer::Button(idYes));
+          boxes.Expect(RequestKind::Message, whole + "注销成功！\n读者【R2】应交￥0.30，已记为读者欠款", Answer::Button(idOK));
         }
         test_support::Click(dialog->BitBtn1);
         EXPECT_TRUE(boxes.Done());

@@ -228,7 +228,10 @@ void TWithdrawDialog::BitBtn1Click() {
     if (!now.empty() && !AskYesNo(LentQuestion(), MB_ICONEXCLAMATION)) return;
     agreed_ = now;
   }
-  if (!AskYesNo("是否确定注销当前" + kind_.noun + "？", MB_ICONEXCLAMATION)) return;
+  // The question names what the loans it ends will leave owed.
+  if (!AskYesNo("是否确定注销当前" + kind_.noun + "？" + shell::OwingNotes(db, ItemKindOf(kind_), agreed_),
+                MB_ICONEXCLAMATION))
+    return;
   const shell::WithdrawalNote note{Edit11->Text(), DateTimePicker1->Date(), Memo1->Text()};
   std::vector<shell::ClosedLoan> closed;
   // The copy and the delete go together or not at all.

@@ -149,7 +149,10 @@ TEST_P(PeriodicalListTest, DeletingALentIssueArchivesItAndSaysWhatIsOwed) {
       boxes.Expect(RequestKind::Message, "请再次确认是否批量删除", Answer::Button(idYes));
     } else {
       boxes.Expect(RequestKind::Message, "此期刊已经被借出！是否继续删除？", Answer::Button(idYes));
-      boxes.Expect(RequestKind::Message, QStringLiteral("是否确定删除期刊：《%1》？").arg(c.title), Answer::Button(mrYes));
+      // The question names what the loan will leave owed.
+      boxes.Expect(RequestKind::Message,
+                   QStringLiteral("是否确定删除期刊：《%1》？\n读者【R1】超期10天，应交￥5.90，将记为读者欠款。").arg(c.title),
+                   Answer::Button(mrYes));
     }
     // 39 days of rent at 0.10 and 10 days late at 0.20.
     boxes.Expect(RequestKind::Message, [](const Request& r) {
