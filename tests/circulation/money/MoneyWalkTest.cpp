@@ -846,7 +846,7 @@ bool MoneyWalkTest::Deposit(bool deduct) {
   // made only if the balance it then holds bears it.
   const bool meanwhile = deduct && !refused && !otherMove && Chance(25);
   // The question names the amount it agrees to.
-  const QString asked = (deduct ? QStringLiteral("是否确定扣押金￥%1？") : QStringLiteral("是否确定充押金￥%1？")).arg(Yuan(amount));
+  const QString asked = (deduct ? QStringLiteral("是否确定扣押金？\n充扣金额：￥%1") : QStringLiteral("是否确定充押金？\n充扣金额：￥%1")).arg(Yuan(amount));
   if (refused) {
     boxes.Box(QStringLiteral("是否确定扣押金"), idYes, false);
     boxes.Box(QStringLiteral("扣除金额大于押金余额"));

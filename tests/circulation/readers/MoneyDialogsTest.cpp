@@ -35,9 +35,9 @@ TEST_P(MoneyDialogsTest, DepositsAndDeductionsMoveTheBalanceAndRecordAMovement) 
     QString balance;
     QString shown;
     QString asked;
-  } cases[] = {{true, "8", "2", "￥2.00", "是否确定扣押金￥8.00？"},
-               {false, "1.5", "3.5", "￥3.50", "是否确定充押金￥1.50？"},
-               {false, "0.0", "3.5", "￥3.50", "是否确定充押金￥0.00？"}};
+  } cases[] = {{true, "8", "2", "￥2.00", "是否确定扣押金？\n充扣金额：￥8.00"},
+               {false, "1.5", "3.5", "￥3.50", "是否确定充押金？\n充扣金额：￥1.50"},
+               {false, "0.0", "3.5", "￥3.50", "是否确定充押金？\n充扣金额：￥0.00"}};
   for (const Case& c : cases) {
     boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
       test_support::Enter(cz->Edit1, "R1");
@@ -284,7 +284,7 @@ TEST_P(MoneyDialogsTest, DepositGoesToTheReaderShownNotTheNumberRetyped) {
 
   QTest::keyClick(cz->Edit1, Qt::Key_Return);
   ASSERT_EQ(cz->Edit3->Text(), "教师");
-  boxes.Expect(RequestKind::Message, "是否确定充押金￥50.00？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "是否确定充押金？\n充扣金额：￥50.00", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   test_support::Click(cz->BitBtn1);
   EXPECT_EQ(Balance("R2").toDouble(), 100.0);
@@ -388,7 +388,7 @@ TEST_P(MoneyDialogsTest, WithoutTheDepositRightNoRoadMovesMoney) {
     test_support::Click(cz->BitBtn1);
     return cz->ModalResult();
   });
-  boxes.Expect(RequestKind::Message, "是否确定充押金￥5.00？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "是否确定充押金？\n充扣金额：￥5.00", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   cz->ShowModal();
   EXPECT_EQ(Balance("R1").toDouble(), 15.0);
@@ -412,7 +412,7 @@ TEST_P(MoneyDialogsTest, TheMemoFollowsTheChosenKind) {
     test_support::Click(cz->BitBtn1);
     return cz->ModalResult();
   });
-  boxes.Expect(RequestKind::Message, "是否确定充押金￥3.00？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "是否确定充押金？\n充扣金额：￥3.00", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   cz->ShowModal();
   EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[备注] from [读者充押金] where [序号]>2"), QStringList{"R2|3|充押金"});

@@ -141,7 +141,7 @@ TEST_P(TypedAmountsTest, EveryWindowThatWritesMoneyRefusesItBeforeAnyQuestion) {
   }
   // What is refused is the amount, not the road: the same windows take it to the fen.
   roads[2].type("1.500", [&] {
-    boxes.Expect(RequestKind::Message, "是否确定充押金￥1.50？", Answer::Button(idYes));
+    boxes.Expect(RequestKind::Message, "是否确定充押金？\n充扣金额：￥1.50", Answer::Button(idYes));
     boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   });
   EXPECT_EQ(Balance("R2"), "51.5");
