@@ -60,12 +60,13 @@ void TProGridUndoRedo::Append(TUndoRedoItem item, bool mayDrop) {
     while (static_cast<int>(items_.size()) >= maxLevel_ && !items_.empty()) items_.erase(items_.begin());
   }
   items_.push_back(std::move(item));
+  ++appended_;
   level_ = static_cast<int>(items_.size());
   position_ = level_;
 }
 
 void TProGridUndoRedo::AddChange(int col, int row, const QString& origValue, const QString& value) {
-  const size_t before = items_.size();
+  const quint64 appended = appended_;
   if (grid_) grid_->LogWillChange();
   TUndoRedoItem item;
   item.Col = col;
@@ -75,7 +76,7 @@ void TProGridUndoRedo::AddChange(int col, int row, const QString& origValue, con
   if (grid_) item.CellId = grid_->CellIdentity(col, row);
   // An edit of this very cell stored just now: this change starts from what it stored, which the
   // caller read too early to know.
-  if (items_.size() > before && item.CellId != 0 && items_.back().CellId == item.CellId) item.OrigValue = items_.back().Value;
+  if (appended_ != appended && item.CellId != 0 && items_.back().CellId == item.CellId) item.OrigValue = items_.back().Value;
   Append(std::move(item), true);
 }
 
@@ -345,7 +346,8 @@ TCellProperties* TBaseGrid::GetCellProperties(int col, int row) {
 void TBaseGrid::FreeCellProperties(int col, int row) {
   Cell* c = CellAt(col, row);
   if (!c || !c->props) return;
-  CellsWillChange(QRect(col, row, 1, 1));  // a merge goes with the properties
+  // A merge goes with the properties.
+  if (c->props->CellSpanX != -1 || c->props->CellSpanY != -1) CellsWillChange(QRect(col, row, 1, 1));
   if ((c = CellAt(col, row))) c->props.reset();
 }
 

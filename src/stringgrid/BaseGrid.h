@@ -132,6 +132,7 @@ class TProGridUndoRedo : public QObject {
   int level_ = 0;
   int maxLevel_ = 0;
   int position_ = 0;  // entries applied; the rest can be redone
+  quint64 appended_ = 0;  // entries ever appended
 };
 
 class TBaseGrid : public grid::TCustomGrid {

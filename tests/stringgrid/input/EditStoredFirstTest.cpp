@@ -67,6 +67,13 @@ TEST(EditStoredFirst, AProgramsWriteOverTheEditedCellFindsTheEditStored) {
       {"ClearRect of both 备注", [](TProStringGrid& g) { g.ClearRect(5, 5, 5, 6); }, "史记|19|史书|中华|", "聊斋|26|志怪|人民|", "己>XYZ"},
       {"PasteTextAt 聊斋's 备注", [](TProStringGrid& g) { g.PasteTextAt(5, 6, "粘贴"); }, "史记|19|史书|中华|戊",
        "聊斋|26|志怪|人民|粘贴", "己>XYZ XYZ>粘贴"},
+      // The program logs its own change, reading the cell before the log stores the edit.
+      {"the program's own logged write",
+       [](TProStringGrid& g) {
+         g.UndoRedo()->AddChange(5, 6, g.ReadCellText(5, 6), "程序");
+         g.WriteCellText(5, 6, "程序");
+       },
+       "史记|19|史书|中华|戊", "聊斋|26|志怪|人民|程序", "己>XYZ XYZ>程序"},
   };
   for (const Case& c : cases) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
