@@ -54,10 +54,6 @@ bool PastesNothing(QWidget* box, const QKeyEvent* event);
 // basic plane in half (the edit itself would keep the first half of the pair): `typed` itself
 // where no pair is cut.
 QString WholeCharactersThatFit(QWidget* box, const QString& typed);
-// A paste key for a line edit whose clipboard text does not fit whole at its length limit: pastes
-// the whole characters that fit (never half of a pair beyond the basic plane) and says so. The
-// edit calls it where it would hand the key to its own paste.
-bool PasteWholeCharacters(QLineEdit* edit, const QKeyEvent* event);
 
 // An editor's selected text while an input method composes over it. The line edit itself deletes
 // the selection at the composition's first step, before anything is committed, so that a
