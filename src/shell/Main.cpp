@@ -543,8 +543,10 @@ void Tfrmmain::RunItem(const QString& name) {
 
 void Tfrmmain::ShowWindow(TForm* form, ShowMode how, bool positioned, bool skin) {
   if (skin) SkinForm(form);
-  // Placed at each opening over the main window, as every window opened from it stands.
-  if (positioned) form->PlaceOver(this);
+  if (positioned) {
+    const QPoint at = Image1->mapToGlobal(QPoint(0, 0));
+    form->SetBounds(at.x(), at.y(), form->Width(), form->Height());
+  }
   if (how == ShowMode::Modal) {
     form->ShowModal();
   } else {

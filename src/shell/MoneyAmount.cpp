@@ -31,7 +31,7 @@ QString ReadMoneyAmount(const QString& text, const QString& what, Money* amount,
     return notANumber.isEmpty() ? what + QStringLiteral("输入错误！") : notANumber;
   // A plain decimal the fixed point cannot hold is past any maximum.
   if (!Money::Parse(typed, &read)) {
-    const Money past = kMaxMoneyAmount + Money::FromUnits(1);
+    const Money past = kMaxMoneyAmount + Money::FromUnits(Money::kScale / 100);
     read = typed.startsWith(u'-') ? -past : past;
   }
   if (QString refusal = MoneyAmountRefusal(read, what); !refusal.isEmpty()) return refusal;
