@@ -44,6 +44,7 @@
 #include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "support/PdfText.h"
+#include "support/PreviewToPdf.h"
 #include "support/ProgramFolder.h"
 #include "support/Drive.h"
 #include "support/Pictures.h"
@@ -464,12 +465,7 @@ TEST_F(LabelsTest, SelfDefinedLabelsPrintBarsThatReadAsTheirOwnValue) {
   boxes.Expect(RequestKind::Message,
                "以下1个条形码含有Code39条码不能表示的字符，这些标签将不带条码打印：\n书12345\n是否继续打印？",
                Answer::Button(idYes));
-  boxes.ExpectModal("TfrmYulan", [&](TForm& f) {
-    boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
-    boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(idOK));
-    test_support::Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);  // 打印
-    return mrCancel;
-  });
+  testing_support::ExpectPreviewPrintsToPdf(boxes, pdf);
   test_support::Click(form->Button2);  // 打印条码
   EXPECT_TRUE(testing_support::PdfText(pdf).contains(QStringLiteral("旧标签")));
   EXPECT_EQ(testing_support::PdfBarcodes(pdf), QStringList{"AB12345X"});
@@ -527,12 +523,7 @@ TEST_F(LabelsTest, DigitsOnlyLabelsPrintTheirOwnNumberWithItsCheckDigitOrNoBars)
     const QString pdf = folder.file(QStringLiteral("digits.pdf"));
     QFile::remove(pdf);
     boxes.Expect(RequestKind::Message, QStringLiteral("这些标签将不带条码打印"), Answer::Button(idYes));
-    boxes.ExpectModal("TfrmYulan", [&](TForm& f) {
-      boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
-      boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(idOK));
-      test_support::Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);  // 打印
-      return mrCancel;
-    });
+    testing_support::ExpectPreviewPrintsToPdf(boxes, pdf);
     test_support::Click(form->Button2);  // 打印条码
     EXPECT_EQ(testing_support::PdfText(pdf).count(QStringLiteral("标")), 6);  // every label printed
     EXPECT_EQ(testing_support::PdfBarcodes(pdf), c.scanned);

@@ -20,6 +20,7 @@
 #include "StatsFixture.h"
 #include "support/Drive.h"
 #include "support/Pictures.h"
+#include "support/PreviewToPdf.h"
 #include "support/ProgramFolder.h"
 #include "platform/print/FixedCatalogue.h"
 #include "platform/print/PrinterCatalogue.h"
@@ -254,12 +255,7 @@ TEST_F(StatsTest, EveryBarOfThePrintedRankingShowsOnThePaper) {
   ASSERT_EQ(w->Series1->Count(), 20);
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("ranking.pdf"));
-  boxes.ExpectModal("TfrmYulan", [&](TForm& f) {
-    boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
-    boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(idOK));
-    test_support::Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);  // 打印
-    return mrCancel;
-  });
+  testing_support::ExpectPreviewPrintsToPdf(boxes, pdf);
   test_support::Click(w->BitBtn2);  // 打印图形
   test_support::KeepFile(pdf);
   QProcess draw;
