@@ -1708,6 +1708,14 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SortRows(int first, int last, const std::function<int(int, int)>& compare);
   void SortRowsByKeys(int first, int last, const std::function<int(int, int)>& compare);
   void ApplyRowOrder(int first, const std::vector<int>& order);
+  // The rows first..last in the order a sort puts them, nothing moved yet: merge-sorted by
+  // `compare` (with the keys of those rows read once), sorted on a column as QuickSortRows sorts,
+  // or by their places in the unsorted order.
+  std::vector<int> MergeSortedOrder(int first, int last, const std::function<int(int, int)>& compare);
+  std::vector<int> KeyedSortedOrder(int first, int last, const std::function<int(int, int)>& compare);
+  std::vector<int> ColumnSortedOrder(int col, int first, int last);
+  std::vector<int> UnsortedPlaceOrder(int first, int last);
+  void SortInnerGroups(const std::function<std::vector<int>(int, int)>& orderOf);
   void RunSortFrame(const std::function<void()>& sort, bool fireRowUpdate);
   // A program's call that reorders rows on its own (outside a sort frame, which does this itself).
   void ReorderRowsByCall(const std::function<void()>& reorder);

@@ -119,10 +119,14 @@ int TProStringGrid::CompareRowsIndexed(int level, int row1, int row2) {
 
 void TProStringGrid::SortRows(int first, int last, const std::function<int(int, int)>& compare) {
   if (last <= first) return;
-  std::vector<int> order(static_cast<size_t>(last - first + 1));
+  ApplyRowOrder(first, MergeSortedOrder(first, last, compare));
+}
+
+std::vector<int> TProStringGrid::MergeSortedOrder(int first, int last, const std::function<int(int, int)>& compare) {
+  std::vector<int> order(static_cast<size_t>(std::max(0, last - first + 1)));
   std::iota(order.begin(), order.end(), first);
   MergeSortRows(order, compare);
-  ApplyRowOrder(first, order);
+  return order;
 }
 
 void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
@@ -202,26 +206,43 @@ struct ActiveSortKeys {
 }  // namespace
 
 // The comparisons of one sort share the keys of its rows, read as they are first needed.
-void TProStringGrid::SortRowsByKeys(int first, int last, const std::function<int(int, int)>& compare) {
+std::vector<int> TProStringGrid::KeyedSortedOrder(int first, int last, const std::function<int(int, int)>& compare) {
   SortKeys keys(*this, first, last);
   const ActiveSortKeys active(sortKeys_, &keys);
-  SortRows(first, last, compare);
+  return MergeSortedOrder(first, last, compare);
+}
+
+void TProStringGrid::SortRowsByKeys(int first, int last, const std::function<int(int, int)>& compare) {
+  if (last > first) ApplyRowOrder(first, KeyedSortedOrder(first, last, compare));
+}
+
+std::vector<int> TProStringGrid::ColumnSortedOrder(int col, int first, int last) {
+  if (last <= first) return {};
+  if (!UnsortableColumns.Has(col)) {
+    // One kind of key for the whole column: the merge sort compares the flat list of keys.
+    SortKeys keys(*this, first, last);
+    const ActiveSortKeys active(sortKeys_, &keys);
+    std::vector<int> order;
+    const auto rest = [&](int a, int b) { return CompareRows(col + 1, a, b); };
+    if (keys.SortOnKeys(col, SortSettings.Direction, sortSign_, SortSettings.Full, rest, order, sortCompares_))
+      return order;
+  }
+  return KeyedSortedOrder(first, last, [&](int a, int b) { return CompareRows(col, a, b) * sortSign_; });
+}
+
+std::vector<int> TProStringGrid::UnsortedPlaceOrder(int first, int last) {
+  // The places of the rows of the range, read before any of them moves.
+  std::vector<int> places(static_cast<size_t>(std::max(0, last - first + 1)));
+  for (size_t i = 0; i < places.size(); ++i) places[i] = Rows()[static_cast<size_t>(first) + i].unsortedPlace;
+  return MergeSortedOrder(first, last, [&](int a, int b) {
+    const int x = places[static_cast<size_t>(a - first)], y = places[static_cast<size_t>(b - first)];
+    return x < y ? -1 : (x > y ? 1 : 0);
+  });
 }
 
 void TProStringGrid::QuickSortRows(int col, int first, int last) {
   ReorderRowsByCall([&] {
-    if (last > first && !UnsortableColumns.Has(col)) {
-      // One kind of key for the whole column: the merge sort compares the flat list of keys.
-      SortKeys keys(*this, first, last);
-      const ActiveSortKeys active(sortKeys_, &keys);
-      std::vector<int> order;
-      const auto rest = [&](int a, int b) { return CompareRows(col + 1, a, b); };
-      if (keys.SortOnKeys(col, SortSettings.Direction, sortSign_, SortSettings.Full, rest, order, sortCompares_)) {
-        ApplyRowOrder(first, order);
-        return;
-      }
-    }
-    SortRowsByKeys(first, last, [&](int a, int b) { return CompareRows(col, a, b) * sortSign_; });
+    if (last > first) ApplyRowOrder(first, ColumnSortedOrder(col, first, last));
   });
 }
 
@@ -232,13 +253,7 @@ void TProStringGrid::QuickSortRowsIndexed(int level, int first, int last) {
 void TProStringGrid::QuickSortByUnsortedOrder(int first, int last) {
   if (first < 0 || last < first) return;
   ReorderRowsByCall([&] {
-    // The places of the rows of the range, read before any of them moves.
-    std::vector<int> order(static_cast<size_t>(last - first + 1));
-    for (size_t i = 0; i < order.size(); ++i) order[i] = Rows()[static_cast<size_t>(first) + i].unsortedPlace;
-    SortRows(first, last, [&](int a, int b) {
-      const int x = order[static_cast<size_t>(a - first)], y = order[static_cast<size_t>(b - first)];
-      return x < y ? -1 : (x > y ? 1 : 0);
-    });
+    if (last > first) ApplyRowOrder(first, UnsortedPlaceOrder(first, last));
   });
 }
 
@@ -351,21 +366,40 @@ void ForInnerGroups(TProStringGrid& g, Fn sortRange) {
 
 }  // namespace
 
+// Each group's rows are sorted on their own and the rows of all groups are moved at once: moving
+// them group by group would give every row of the grid back once per group.
+void TProStringGrid::SortInnerGroups(const std::function<std::vector<int>(int, int)>& orderOf) {
+  std::vector<int> order;
+  int first = -1;
+  ForInnerGroups(*this, [&](int a, int b) {
+    if (first < 0) first = a;
+    // The node rows and other levels between the groups stay where they are.
+    for (int r = first + static_cast<int>(order.size()); r < a; ++r) order.push_back(r);
+    const std::vector<int> part = orderOf(a, b);
+    order.insert(order.end(), part.begin(), part.end());
+  });
+  if (first >= 0) ApplyRowOrder(first, order);
+}
+
 void TProStringGrid::SortGroups() {
   if (SortSettings.Column < 0 || SortSettings.Column >= ColCount()) return;
   sortSign_ = SortSettings.Direction == sdAscending ? 1 : -1;
-  RunSortFrame([&] { ForInnerGroups(*this, [&](int a, int b) { QuickSortRows(SortSettings.Column, a, b); }); }, false);
+  RunSortFrame([&] { SortInnerGroups([&](int a, int b) { return ColumnSortedOrder(SortSettings.Column, a, b); }); }, false);
 }
 
 void TProStringGrid::SortGroupsIndexed() {
   if (SortIndexes.Count() == 0) throw EProGridError("No indexes specified for indexed sort");
-  RunSortFrame([&] { ForInnerGroups(*this, [&](int a, int b) { SortRangeIndexed(a, b); }); }, false);
+  RunSortFrame([&] {
+    SortInnerGroups([&](int a, int b) {
+      return KeyedSortedOrder(a, b, [&](int x, int y) { return CompareRowsIndexed(0, x, y); });
+    });
+  }, false);
 }
 
 void TProStringGrid::RestoreUnsortedOrder() {
   // A grouped grid keeps every row under its own header: the order comes back inside the groups.
   if (HasNodes()) {
-    RunSortFrame([&] { ForInnerGroups(*this, [&](int a, int b) { QuickSortByUnsortedOrder(a, b); }); }, false);
+    RunSortFrame([&] { SortInnerGroups([&](int a, int b) { return UnsortedPlaceOrder(a, b); }); }, false);
     return;
   }
   RunSortFrame([&] { QuickSortByUnsortedOrder(0, RowCount() - 1); }, false);
