@@ -1241,6 +1241,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SetRowColorTo(int row, TColor color);
   const RowCells* HiddenRowCells(int realRow) const;
   bool WriteKeptCell(quint64 id, const QString& text, int& col, int& row) override;
+  // A cell of the grouped column, or a book's cell of a sub-grouped column: its undo waits.
   bool CellGroupedAway(quint64 id) const override;
   void CellsRestored() override { UpdateFooterCalc(-1); }
   void WriteLoggedCell(int col, int row, const QString& text) override;
@@ -1718,7 +1719,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SortInnerGroups(const std::function<std::vector<int>(int, int)>& orderOf);
   void RunSortFrame(const std::function<void()>& sort, bool fireRowUpdate);
   // A program's call that reorders rows on its own (outside a sort frame, which does this itself).
-  void ReorderRowsByCall(const std::function<void()>& reorder);
+  // `exchangedA` and `exchangedB`: the two rows it exchanges, where the current cell's book is looked for.
+  void ReorderRowsByCall(const std::function<void()>& reorder, int exchangedA = -1, int exchangedB = -1);
   bool filterActive_ = false;
   int nodeCount_ = 0;
   int groupedColumn_ = -1;
@@ -1839,7 +1841,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
     int row = -1;
     bool shown = false, hidden = false;
   };
-  RecordPlace PlaceOfRow(quint64 id) const;
+  // `hint`: the display row it is looked for at first.
+  RecordPlace PlaceOfRow(quint64 id, int hint = -1) const;
   // A group's header or summary row (display row), or the row a disjunct mark names: no book of
   // its own, so it is never picked, blanked or removed alone; it goes with its group.
   bool IsGroupRow(int row) const;

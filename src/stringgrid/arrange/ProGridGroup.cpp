@@ -89,16 +89,20 @@ void TProStringGrid::RemoveNode(int row) {
 
 // Nested nodes go too: walking past an outer node's span alone would leave its inner ones.
 void TProStringGrid::RemoveAllNodes() {
+  // Every node opens; the rows the program hid stay hidden.
+  const std::vector<quint64> byProgram = ProgramHiddenRecords();
   ShowEveryRow();
   // Rows the filter left out are regrouped with the rest, then left out again; the footer
   // totals what is shown then.
   struct Refilter {
     TProStringGrid& grid;
+    const std::vector<quint64>& byProgram;
     ~Refilter() {
+      grid.HideProgramRecords(byProgram);
       grid.HideFilteredRows(grid.FixedRows(), grid.RowCount());
       grid.UpdateFooterCalc(-1);
     }
-  } refilter{*this};
+  } refilter{*this, byProgram};
   for (int r = FixedRows(); r < RowCount(); ++r) {
     if (IsNodeRow(r)) RemoveGraphic(0, r);
     if (TCellProperties* p = CellPropertiesOrNull(0, r)) p->NodeLevel = 0;
@@ -1080,10 +1084,24 @@ QString TProStringGrid::SubGroupedValue(int col, int row) const {
 }
 
 bool TProStringGrid::CellGroupedAway(quint64 id) const {
-  if (id == 0 || GroupedColumn() <= 0) return false;
-  const auto named = [id](const RowCells& cells) { return cells.groupedCellId == id; };
-  return std::ranges::any_of(Rows(), named) ||
-         std::ranges::any_of(hiddenRows_, [&](const TGridItem& item) { return named(item.Items); });
+  if (id == 0) return false;
+  const auto anyRow = [&](const auto& named) {
+    return std::ranges::any_of(Rows(), named) ||
+           std::ranges::any_of(hiddenRows_, [&](const TGridItem& item) { return named(item.Items); });
+  };
+  if (GroupedColumn() > 0 && anyRow([id](const RowCells& cells) { return cells.groupedCellId == id; })) return true;
+  // A book's cell of a sub-grouped column: its sub-header holds the book's value, and a value
+  // written back into the cell would leave the book under a sub-header not its own. The step
+  // waits until the sub-group is taken off and the cell has its value again.
+  if (SubGroupedColumns().empty()) return false;
+  return anyRow([&](const RowCells& cells) {
+    const TCellGraphic* g = !cells.empty() && cells[0].props ? cells[0].props->Graphic() : nullptr;
+    if (g && (g->CellType == ctNode || g->CellType == ctSummary)) return false;
+    for (size_t c = 0; c < cells.size(); ++c) {
+      if (cells[c].id == id) return c < columns_.size() && columns_[c].subGroupMade > 0;
+    }
+    return false;
+  });
 }
 
 void TProStringGrid::LogCellChange(int col, int row, const QString& was, const QString& value) {

@@ -262,13 +262,15 @@ void TProStringGrid::SortRangeIndexed(int first, int last) { QuickSortRowsIndexe
 // An editor names its cell by index: what was typed is stored (or, refused, taken back) before the
 // rows move under it. The current cell goes with its book, the selection collapsed onto it: the
 // range it spanned holds other books now. Controls placed in cells go with their books.
-void TProStringGrid::ReorderRowsByCall(const std::function<void()>& reorder) {
+void TProStringGrid::ReorderRowsByCall(const std::function<void()>& reorder, int exchangedA, int exchangedB) {
   if (keepingCurrentCell_ > 0) {
     reorder();
     return;
   }
   CurrentCellKeeper keep(*this, CurrentCellKeeper::Collapse);
   reorder();
+  // The book is looked for where the exchange took it, not row by row.
+  if (exchangedA >= 0) keep.RowsExchanged(exchangedA, exchangedB);
   keep.Restore();
   UpdateCellControls();
 }

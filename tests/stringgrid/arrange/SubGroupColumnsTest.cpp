@@ -110,3 +110,50 @@ TEST(SubGroupColumns, UngroupingGivesEveryColumnBackWhole) {
     for (const QString& h : kHeadings) EXPECT_TRUE(headings.contains(h)) << h.toStdString();
   }
 }
+
+// 史记's 出版社 typed over (中华 to 人民), then grouped on 类别 and sub-grouped on 出版社: 史记 stands
+// under the sub-header 人民. Its undo waits while the sub-group stands (written back, 中华 would
+// stand under 人民); with the sub-group taken off it gives 中华 back.
+TEST(SubGroupColumns, AnUndoOfASubGroupedCellWaitsForTheSubGroupToGo) {
+  EditingGrid e(5, 7);
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  TProGridUndoRedo log;
+  g.SetUndoRedo(&log);
+  g.SetGridOptions(g.GridOptions() | grid::goEditing);
+  const int book = 2;  // 史记
+  e.Open(ColumnOf(g, "出版社"), book, edNormal);
+  e.Type(QStringLiteral("人民"));
+  e.Key(Qt::Key_Return);
+  ASSERT_EQ(g.ReadCellText(ColumnOf(g, "出版社"), book), "人民");
+  ASSERT_TRUE(log.CanUndo());
+  g.Group(ColumnOf(g, "类别"));
+  const int publisher = ColumnOf(g, "出版社");
+  g.SubGroup(publisher);
+  // Each book's own 出版社, where it holds one, is its sub-header's.
+  const auto underItsOwn = [&] {
+    for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+      if (g.IsNodeRow(r) || g.IsSummaryRow(r) || g.ReadCellText(publisher, r).isEmpty()) continue;
+      int header = r - 1;
+      while (header >= g.FixedRows() && !g.IsNodeRow(header)) --header;
+      if (header < g.FixedRows() || g.RowNodeLevel(header) < 2) continue;
+      const QString title = g.ReadCellText(publisher + 1, header);
+      if (g.ReadCellText(publisher, r) != title)
+        return (g.ReadCellText(1, r) + " holds " + g.ReadCellText(publisher, r) + " under " + title).toStdString();
+    }
+    return std::string();
+  };
+  EXPECT_FALSE(log.CanUndo());
+  log.Undo();
+  EXPECT_EQ(underItsOwn(), "");
+  g.RemoveSubGroup(publisher);
+  ASSERT_TRUE(log.CanUndo());
+  log.Undo();
+  g.UnGroup();
+  int row = -1;
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+    if (g.ReadCellText(1, r) == "史记") row = r;
+  }
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(g.ReadCellText(ColumnOf(g, "出版社"), row), "中华");
+}
