@@ -2,7 +2,8 @@
 // the same rows ungrouped (the anchor; goal: within x2), and ExchangeRows with the current cell on
 // a book, at 100,000 and 1,000,000 rows (STRINGGRID_SORT_ROWS=a,b changes the sizes). Each figure
 // is the CPU time of the click alone, on a freshly filled grid, the least of three repetitions; the
-// last lines give each size's grouped click beside its plain one, and the time per exchange.
+// last lines give each size's grouped click beside its plain one (and beside the plain click on
+// the same rows put in group order first), and the time per exchange.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -35,7 +36,9 @@ void Keep(const std::string& what, int rows, double ms) {
   if (!fresh) it->second = std::min(it->second, ms);
 }
 
-// Shuffled rows: a number, a group value (1,001 groups), a price with a thousand values and a title.
+// Shuffled rows: a price with a thousand values, a number, a group value (1,001 groups) and a title.
+// Grouping sorts each group on the title after the group value, so the click on the price moves
+// rows in every group.
 void Fill(TProStringGrid& g, int rows) {
   g.SetColCount(5);
   g.SetRowCount(rows + 1);
@@ -44,29 +47,33 @@ void Fill(TProStringGrid& g, int rows) {
   std::shuffle(keys.begin(), keys.end(), std::mt19937(5));
   for (int r = 1; r <= rows; ++r) {
     const int k = keys[static_cast<size_t>(r - 1)];
-    g.WriteCellText(1, r, QString::number(k));
-    g.WriteCellText(2, r, QStringLiteral("组%1").arg(k % kGroups, 4, 10, QChar('0')));
-    g.WriteCellText(3, r, QString::asprintf("%d.%02d", 10 + k % 1000 / 100, k % 100));
+    g.WriteCellText(1, r, QString::asprintf("%d.%02d", 10 + k % 1000 / 100, k % 100));
+    g.WriteCellText(2, r, QString::number(k));
+    g.WriteCellText(3, r, QStringLiteral("组%1").arg(k % kGroups, 4, 10, QChar('0')));
     g.WriteCellText(4, r, QStringLiteral("书名%1").arg(k));
   }
   g.SortSettings.Show = true;
 }
 
+// kind 0: ungrouped, as filled; 1: grouped; 2: ungrouped, the rows first sorted on the group value
+// as grouping sorts them (the same rows in the same order as grouped, without the headers: the
+// cells then lie scattered in memory as the grouped grid's do).
 void BM_PriceHeaderClick(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
-  const bool grouped = state.range(1) != 0;
+  const int kind = static_cast<int>(state.range(1));
+  const char* names[] = {"plain click", "grouped click", "plain click, group order"};
   for (auto _ : state) {
     TProStringGrid g;
     g.resize(800, 600);
     Fill(g, rows);
-    if (grouped) g.Group(2);  // the group column goes: the price stands in column 2
-    const int price = grouped ? 2 : 3;
+    if (kind == 1) g.Group(3);
+    if (kind == 2) g.SortByColumn(3, true);
     g.SortSettings.Column = -1;
     const double start = CpuMs();
-    g.ClickSort(price);
+    g.ClickSort(1);
     const double ms = CpuMs() - start;
     state.SetIterationTime(ms / 1e3);
-    Keep(grouped ? "grouped click" : "plain click", rows, ms);
+    Keep(names[kind], rows, ms);
   }
 }
 
@@ -78,7 +85,7 @@ void BM_ExchangeRows(benchmark::State& state) {
     TProStringGrid g;
     g.resize(800, 600);
     Fill(g, rows);
-    g.FocusCell(1, rows / 2);
+    g.FocusCell(2, rows / 2);
     std::mt19937 random(3);
     std::uniform_int_distribution<int> any(1, rows);
     const double start = CpuMs();
@@ -105,9 +112,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
   for (const int rows : Sizes()) {
-    for (const int grouped : {0, 1}) {
-      benchmark::RegisterBenchmark(grouped ? "grouped price header click" : "plain price header click", BM_PriceHeaderClick)
-          ->Args({rows, grouped})
+    for (const int kind : {0, 2, 1}) {
+      const char* names[] = {"plain price header click", "grouped price header click",
+                             "plain price header click, rows in group order"};
+      benchmark::RegisterBenchmark(names[kind], BM_PriceHeaderClick)
+          ->Args({rows, kind})
           ->Iterations(1)
           ->Repetitions(3)
           ->ComputeStatistics("least", least)
@@ -128,8 +137,10 @@ int main(int argc, char** argv) {
   for (const int rows : Sizes()) {
     if (!g_least.count({"plain click", rows}) || !g_least.count({"grouped click", rows})) continue;
     const double plain = g_least[{"plain click", rows}], grouped = g_least[{"grouped click", rows}];
-    std::printf("%8d rows: grouped click %9.2f ms, plain click (anchor) %9.2f ms, ratio %.2f (goal: within 2)\n", rows,
-                grouped, plain, grouped / plain);
+    const double ordered = g_least[{"plain click, group order", rows}];
+    std::printf("%8d rows: grouped click %9.2f ms, plain click (anchor) %9.2f ms, ratio %.2f (goal: within 2); "
+                "plain click on the rows in group order %9.2f ms, ratio %.2f\n",
+                rows, grouped, plain, grouped / plain, ordered, grouped / ordered);
   }
   for (const int rows : Sizes()) {
     if (g_least.count({"exchange", rows}))

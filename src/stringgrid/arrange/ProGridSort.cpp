@@ -345,22 +345,24 @@ void TProStringGrid::SortByIndex() {
 namespace {
 
 // The deepest node level among the node rows of the data area, and each expanded node of that
-// level with at least two rows under it.
+// level with at least two rows under it. The rows are walked once: the node rows are noted.
 template <class Fn>
 void ForInnerGroups(TProStringGrid& g, Fn sortRange) {
+  std::vector<std::pair<int, int>> nodes;  // (row, level)
   int deepest = -1;
   for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
-    if (g.IsNodeRow(r)) deepest = std::max(deepest, g.RowNodeLevel(r));
+    if (!g.IsNodeRow(r)) continue;
+    nodes.emplace_back(r, g.RowNodeLevel(r));
+    deepest = std::max(deepest, nodes.back().second);
   }
-  if (deepest < 0) return;
-  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
-    if (!g.IsNodeRow(r) || g.RowNodeLevel(r) != deepest || g.IsContractedNode(r)) continue;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const int r = nodes[i].first;
+    if (nodes[i].second != deepest || g.IsContractedNode(r)) continue;
     // A span counts real rows: with rows filtered out the group shows fewer, and the rows
     // shown after them belong to the next group.
     int end = r + 1;
     if (g.NodeSpan(r) > 0) end = g.DisplRowIndex(g.RealRowIndex(r) + g.NodeSpan(r));
-    else
-      while (end < g.DataRowEnd() && !g.IsNodeRow(end)) ++end;
+    else end = i + 1 < nodes.size() ? nodes[i + 1].first : g.DataRowEnd();
     const int last = std::min(end - 1, g.DataRowEnd() - 1);
     if (last - r >= 2) sortRange(r + 1, last);
   }
