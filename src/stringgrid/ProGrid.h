@@ -55,6 +55,7 @@ class EProGridError : public std::runtime_error {
 
 enum TColumnSizeLocation { clRegistry, clIniFile };
 class TProStringGrid;
+struct SortRowKeys;  // a sort's keys of one column
 struct TColumnSize {
   bool Save = false;
   QString Key;      // INI file
@@ -1714,9 +1715,13 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // or by their places in the unsorted order.
   std::vector<int> MergeSortedOrder(int first, int last, const std::function<int(int, int)>& compare);
   std::vector<int> KeyedSortedOrder(int first, int last, const std::function<int(int, int)>& compare);
-  std::vector<int> ColumnSortedOrder(int col, int first, int last);
+  // `read`: the column's keys for those rows, read beforehand.
+  std::vector<int> ColumnSortedOrder(int col, int first, int last, std::shared_ptr<SortRowKeys> read = nullptr);
   std::vector<int> UnsortedPlaceOrder(int first, int last);
-  void SortInnerGroups(const std::function<std::vector<int>(int, int)>& orderOf);
+  // The rows of the groups (first, last; in order) each put in the order `orderOf` (the group's
+  // index, first, last) gives, all moved at once.
+  void SortInnerGroups(const std::vector<std::pair<int, int>>& groups,
+                       const std::function<std::vector<int>(size_t, int, int)>& orderOf);
   void RunSortFrame(const std::function<void()>& sort, bool fireRowUpdate);
   // A program's call that reorders rows on its own (outside a sort frame, which does this itself).
   // `exchangedA` and `exchangedB`: the two rows it exchanges, where the current cell's book is looked for.

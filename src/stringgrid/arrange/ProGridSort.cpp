@@ -216,11 +216,12 @@ void TProStringGrid::SortRowsByKeys(int first, int last, const std::function<int
   if (last > first) ApplyRowOrder(first, KeyedSortedOrder(first, last, compare));
 }
 
-std::vector<int> TProStringGrid::ColumnSortedOrder(int col, int first, int last) {
+std::vector<int> TProStringGrid::ColumnSortedOrder(int col, int first, int last, std::shared_ptr<SortRowKeys> read) {
   if (last <= first) return {};
   if (!UnsortableColumns.Has(col)) {
     // One kind of key for the whole column: the merge sort compares the flat list of keys.
     SortKeys keys(*this, first, last);
+    if (read) keys.UseKeys(col, std::move(read));
     const ActiveSortKeys active(sortKeys_, &keys);
     std::vector<int> order;
     const auto rest = [&](int a, int b) { return CompareRows(col + 1, a, b); };
@@ -345,9 +346,9 @@ void TProStringGrid::SortByIndex() {
 namespace {
 
 // The deepest node level among the node rows of the data area, and each expanded node of that
-// level with at least two rows under it. The rows are walked once: the node rows are noted.
-template <class Fn>
-void ForInnerGroups(TProStringGrid& g, Fn sortRange) {
+// level with at least two rows under it: the rows under each, in order. The rows are walked once:
+// the node rows are noted.
+std::vector<std::pair<int, int>> InnerGroups(TProStringGrid& g) {
   std::vector<std::pair<int, int>> nodes;  // (row, level)
   int deepest = -1;
   for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
@@ -355,6 +356,7 @@ void ForInnerGroups(TProStringGrid& g, Fn sortRange) {
     nodes.emplace_back(r, g.RowNodeLevel(r));
     deepest = std::max(deepest, nodes.back().second);
   }
+  std::vector<std::pair<int, int>> groups;
   for (size_t i = 0; i < nodes.size(); ++i) {
     const int r = nodes[i].first;
     if (nodes[i].second != deepest || g.IsContractedNode(r)) continue;
@@ -364,37 +366,48 @@ void ForInnerGroups(TProStringGrid& g, Fn sortRange) {
     if (g.NodeSpan(r) > 0) end = g.DisplRowIndex(g.RealRowIndex(r) + g.NodeSpan(r));
     else end = i + 1 < nodes.size() ? nodes[i + 1].first : g.DataRowEnd();
     const int last = std::min(end - 1, g.DataRowEnd() - 1);
-    if (last - r >= 2) sortRange(r + 1, last);
+    if (last - r >= 2) groups.emplace_back(r + 1, last);
   }
+  return groups;
 }
 
 }  // namespace
 
 // Each group's rows are sorted on their own and the rows of all groups are moved at once: moving
 // them group by group would give every row of the grid back once per group.
-void TProStringGrid::SortInnerGroups(const std::function<std::vector<int>(int, int)>& orderOf) {
+void TProStringGrid::SortInnerGroups(const std::vector<std::pair<int, int>>& groups,
+                                     const std::function<std::vector<int>(size_t, int, int)>& orderOf) {
+  if (groups.empty()) return;
+  const int first = groups.front().first;
   std::vector<int> order;
-  int first = -1;
-  ForInnerGroups(*this, [&](int a, int b) {
-    if (first < 0) first = a;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const auto [a, b] = groups[i];
     // The node rows and other levels between the groups stay where they are.
     for (int r = first + static_cast<int>(order.size()); r < a; ++r) order.push_back(r);
-    const std::vector<int> part = orderOf(a, b);
+    const std::vector<int> part = orderOf(i, a, b);
     order.insert(order.end(), part.begin(), part.end());
-  });
-  if (first >= 0) ApplyRowOrder(first, order);
+  }
+  ApplyRowOrder(first, order);
 }
 
 void TProStringGrid::SortGroups() {
   if (SortSettings.Column < 0 || SortSettings.Column >= ColCount()) return;
   sortSign_ = SortSettings.Direction == sdAscending ? 1 : -1;
-  RunSortFrame([&] { SortInnerGroups([&](int a, int b) { return ColumnSortedOrder(SortSettings.Column, a, b); }); }, false);
+  RunSortFrame([&] {
+    const int col = SortSettings.Column;
+    const std::vector<std::pair<int, int>> groups = InnerGroups(*this);
+    // The sorted column's keys of every group are read in one pass.
+    std::vector<std::shared_ptr<SortRowKeys>> keys;
+    if (!groups.empty() && !UnsortableColumns.Has(col))
+      keys = SortKeys(*this, groups.front().first, groups.back().second).ReadRangeKeys(col, groups);
+    SortInnerGroups(groups, [&](size_t i, int a, int b) { return ColumnSortedOrder(col, a, b, keys.empty() ? nullptr : keys[i]); });
+  }, false);
 }
 
 void TProStringGrid::SortGroupsIndexed() {
   if (SortIndexes.Count() == 0) throw EProGridError("No indexes specified for indexed sort");
   RunSortFrame([&] {
-    SortInnerGroups([&](int a, int b) {
+    SortInnerGroups(InnerGroups(*this), [&](size_t, int a, int b) {
       return KeyedSortedOrder(a, b, [&](int x, int y) { return CompareRowsIndexed(0, x, y); });
     });
   }, false);
@@ -403,7 +416,7 @@ void TProStringGrid::SortGroupsIndexed() {
 void TProStringGrid::RestoreUnsortedOrder() {
   // A grouped grid keeps every row under its own header: the order comes back inside the groups.
   if (HasNodes()) {
-    RunSortFrame([&] { SortInnerGroups([&](int a, int b) { return UnsortedPlaceOrder(a, b); }); }, false);
+    RunSortFrame([&] { SortInnerGroups(InnerGroups(*this), [&](size_t, int a, int b) { return UnsortedPlaceOrder(a, b); }); }, false);
     return;
   }
   RunSortFrame([&] { QuickSortByUnsortedOrder(0, RowCount() - 1); }, false);
