@@ -1242,7 +1242,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SetRowColorTo(int row, TColor color);
   const RowCells* HiddenRowCells(int realRow) const;
   bool WriteKeptCell(quint64 id, const QString& text, int& col, int& row) override;
-  // A cell of the grouped column, or a book's cell of a sub-grouped column: its undo waits.
   bool CellGroupedAway(quint64 id) const override;
   void CellsRestored() override { UpdateFooterCalc(-1); }
   void WriteLoggedCell(int col, int row, const QString& text) override;

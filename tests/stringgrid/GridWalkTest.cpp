@@ -572,11 +572,12 @@ class GridWalk {
         log_.Undo();
         const UndoEntry u = undo_.back();
         undo_.pop_back();
-        // Sub-grouped on price, the undo of a book's price waits until the sub-group goes: its
-        // sub-header holds the price.
+        // Sub-grouped, a price undone into its cell stands (it is what the user did last); an empty
+        // one yields to the sub-group's, which ungrouping gives back.
         if (Book* b = Find(u.book)) {
-          if (subGrouped_ && u.field == kPrice) stepFault_ = QStringLiteral("a price was undone under its sub-header");
-          b->fields[u.field] = u.before;
+          const bool sub = subGrouped_ && u.field == kPrice;
+          b->fields[u.field] = sub && u.before.isEmpty() ? GroupsOf(u.book).second : u.before;
+          if (sub) b->ownPrice = !u.before.isEmpty();
         }
         return QStringLiteral("Undo #%1").arg(u.book);
       }

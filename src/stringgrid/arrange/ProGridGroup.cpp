@@ -1084,24 +1084,10 @@ QString TProStringGrid::SubGroupedValue(int col, int row) const {
 }
 
 bool TProStringGrid::CellGroupedAway(quint64 id) const {
-  if (id == 0) return false;
-  const auto anyRow = [&](const auto& named) {
-    return std::ranges::any_of(Rows(), named) ||
-           std::ranges::any_of(hiddenRows_, [&](const TGridItem& item) { return named(item.Items); });
-  };
-  if (GroupedColumn() > 0 && anyRow([id](const RowCells& cells) { return cells.groupedCellId == id; })) return true;
-  // A book's cell of a sub-grouped column: its sub-header holds the book's value, and a value
-  // written back into the cell would leave the book under a sub-header not its own. The step
-  // waits until the sub-group is taken off and the cell has its value again.
-  if (SubGroupedColumns().empty()) return false;
-  return anyRow([&](const RowCells& cells) {
-    const TCellGraphic* g = !cells.empty() && cells[0].props ? cells[0].props->Graphic() : nullptr;
-    if (g && (g->CellType == ctNode || g->CellType == ctSummary)) return false;
-    for (size_t c = 0; c < cells.size(); ++c) {
-      if (cells[c].id == id) return c < columns_.size() && columns_[c].subGroupMade > 0;
-    }
-    return false;
-  });
+  if (id == 0 || GroupedColumn() <= 0) return false;
+  const auto named = [id](const RowCells& cells) { return cells.groupedCellId == id; };
+  return std::ranges::any_of(Rows(), named) ||
+         std::ranges::any_of(hiddenRows_, [&](const TGridItem& item) { return named(item.Items); });
 }
 
 void TProStringGrid::LogCellChange(int col, int row, const QString& was, const QString& value) {
