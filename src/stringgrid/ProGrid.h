@@ -1243,7 +1243,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   const RowCells* HiddenRowCells(int realRow) const;
   bool WriteKeptCell(quint64 id, const QString& text, int& col, int& row) override;
   bool CellGroupedAway(quint64 id) const override;
-  void CellsRestored() override { UpdateFooterCalc(-1); }
+  void CellsRestored() override;
   void WriteLoggedCell(int col, int row, const QString& text) override;
   QString RealRowCellText(int col, int realRow) const;
   // The properties of a cell by real row: a hidden row's own, else the displayed row's.
@@ -1836,6 +1836,15 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Operations nest: only the outermost one notes and puts back.
   class CurrentCellKeeper;
   friend class CurrentCellKeeper;
+  // A book whose own value in a sub-grouped column is not its sub-header's goes under the
+  // sub-header of that value in its group (one made for it when there is none); a sub-header
+  // left with no book goes.
+  void RegroupSubGroupedValues();
+  void MoveIntoSubGroup(int col, int book, int header, const QString& value);
+  // The sub-header of `col` a shown row stands under, -1 for none.
+  int SubHeaderOf(int col, int row) const;
+  void StyleSubHeader(int col, int row);
+  std::vector<quint64> restoredRows_;  // the rows the undo log wrote in its step
   int keepingCurrentCell_ = 0;
   // The lasting id of a real row's record, given on first use; 0 past the rows.
   quint64 RowRecordId(int realRow);
