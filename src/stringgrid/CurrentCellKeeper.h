@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QRect>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "stringgrid/ProGrid.h"
 
@@ -38,6 +40,8 @@ class TProStringGrid::CurrentCellKeeper {
   void NoteBooksForRowsGoing(const std::function<bool(const TCellGraphic&)>& goes);
   // Where the current cell's record stands now (shown, hidden or gone).
   RecordPlace CurrentRecord() const;
+  // Two display rows exchanged: the records are looked for where they went before the rows are read.
+  void RowsExchanged(int a, int b);
   // Puts the current cell and the anchor back now; the keeper is done.
   void Restore();
 
@@ -53,6 +57,9 @@ class TProStringGrid::CurrentCellKeeper {
   Mark current_, anchor_;
   QRect range_;
   int lastRow_ = -1, putOn_ = -1;
+  std::vector<std::pair<int, int>> exchanged_;
+  // The display row a mark's record went to by the rows exchanged since it was noted.
+  int SeenAt(const Mark& m) const;
 };
 
 }  // namespace stringgrid

@@ -124,7 +124,9 @@ void TProStringGrid::SetRowCount(int count) {
     return;
   }
   // Rows taken off the end: the current cell and the selection stay inside the rows left, as when
-  // rows are removed; with no data row left nothing is selected until rows come back.
+  // rows are removed; with no data row left nothing is selected until rows come back. The controls
+  // of the rows taken off go with them.
+  AdoptCellControls();
   CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   const int oldRow = Row();
   ApplyRowCount(count, true);
@@ -134,6 +136,8 @@ void TProStringGrid::SetRowCount(int count) {
     SetRow(std::max(0, std::min(oldRow, RowCount() - 1)));
     HideSelection();
   }
+  keep.Restore();
+  UpdateCellControls();
 }
 
 void TProStringGrid::ApplyRowCount(int count, bool keepFooterLast) {
@@ -171,9 +175,13 @@ void TProStringGrid::ApplyRowCount(int count, bool keepFooterLast) {
 void TProStringGrid::SetColCount(int count) {
   // Columns dropped at the end go as RemoveCols takes them: what names them goes or falls back.
   if (count >= 0 && count < ColCount()) {
-    // The current cell and the selection stay inside the columns left.
+    // The current cell and the selection stay inside the columns left; the controls of the
+    // columns taken off go with them.
+    AdoptCellControls();
     CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
     TakeOutColumns(count, ColCount() - count);
+    keep.Restore();
+    UpdateCellControls();
   } else {
     ApplyColCount(count);
   }

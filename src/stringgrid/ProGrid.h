@@ -55,6 +55,7 @@ class EProGridError : public std::runtime_error {
 
 enum TColumnSizeLocation { clRegistry, clIniFile };
 class TProStringGrid;
+struct SortRowKeys;  // a sort's keys of one column
 struct TColumnSize {
   bool Save = false;
   QString Key;      // INI file
@@ -1244,7 +1245,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   const RowCells* HiddenRowCells(int realRow) const;
   bool WriteKeptCell(quint64 id, const QString& text, int& col, int& row) override;
   bool CellGroupedAway(quint64 id) const override;
-  void CellsRestored() override { UpdateFooterCalc(-1); }
+  void CellsRestored() override;
   void WriteLoggedCell(int col, int row, const QString& text) override;
   QString RealRowCellText(int col, int realRow) const;
   // The properties of a cell by real row: a hidden row's own, else the displayed row's.
@@ -1715,9 +1716,22 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SortRows(int first, int last, const std::function<int(int, int)>& compare);
   void SortRowsByKeys(int first, int last, const std::function<int(int, int)>& compare);
   void ApplyRowOrder(int first, const std::vector<int>& order);
+  // The rows first..last in the order a sort puts them, nothing moved yet: merge-sorted by
+  // `compare` (with the keys of those rows read once), sorted on a column as QuickSortRows sorts,
+  // or by their places in the unsorted order.
+  std::vector<int> MergeSortedOrder(int first, int last, const std::function<int(int, int)>& compare);
+  std::vector<int> KeyedSortedOrder(int first, int last, const std::function<int(int, int)>& compare);
+  // `read`: the column's keys for those rows, read beforehand.
+  std::vector<int> ColumnSortedOrder(int col, int first, int last, std::shared_ptr<SortRowKeys> read = nullptr);
+  std::vector<int> UnsortedPlaceOrder(int first, int last);
+  // The rows of the groups (first, last; in order) each put in the order `orderOf` (the group's
+  // index, first, last) gives, all moved at once.
+  void SortInnerGroups(const std::vector<std::pair<int, int>>& groups,
+                       const std::function<std::vector<int>(size_t, int, int)>& orderOf);
   void RunSortFrame(const std::function<void()>& sort, bool fireRowUpdate);
   // A program's call that reorders rows on its own (outside a sort frame, which does this itself).
-  void ReorderRowsByCall(const std::function<void()>& reorder);
+  // `exchangedA` and `exchangedB`: the two rows it exchanges, where the current cell's book is looked for.
+  void ReorderRowsByCall(const std::function<void()>& reorder, int exchangedA = -1, int exchangedB = -1);
   bool filterActive_ = false;
   int nodeCount_ = 0;
   int groupedColumn_ = -1;
@@ -1829,6 +1843,15 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Operations nest: only the outermost one notes and puts back.
   class CurrentCellKeeper;
   friend class CurrentCellKeeper;
+  // A book whose own value in a sub-grouped column is not its sub-header's goes under the
+  // sub-header of that value in its group (one made for it when there is none); a sub-header
+  // left with no book goes.
+  void RegroupSubGroupedValues();
+  void MoveIntoSubGroup(int col, int book, int header, const QString& value);
+  // The sub-header of `col` a shown row stands under, -1 for none.
+  int SubHeaderOf(int col, int row) const;
+  void StyleSubHeader(int col, int row);
+  std::vector<quint64> restoredRows_;  // the rows the undo log wrote in its step
   int keepingCurrentCell_ = 0;
   // The lasting id of a real row's record, given on first use; 0 past the rows.
   quint64 RowRecordId(int realRow);
@@ -1838,7 +1861,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
     int row = -1;
     bool shown = false, hidden = false;
   };
-  RecordPlace PlaceOfRow(quint64 id) const;
+  // `hint`: the display row it is looked for at first.
+  RecordPlace PlaceOfRow(quint64 id, int hint = -1) const;
   // A group's header or summary row (display row), or the row a disjunct mark names: no book of
   // its own, so it is never picked, blanked or removed alone; it goes with its group.
   bool IsGroupRow(int row) const;

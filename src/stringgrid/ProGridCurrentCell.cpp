@@ -13,10 +13,15 @@ quint64 TProStringGrid::RowRecordId(int realRow) {
   return record->id;
 }
 
-TProStringGrid::RecordPlace TProStringGrid::PlaceOfRow(quint64 id) const {
+TProStringGrid::RecordPlace TProStringGrid::PlaceOfRow(quint64 id, int hint) const {
   RecordPlace place;
   if (id == 0) return place;
   const std::vector<RowCells>& rows = Rows();
+  if (hint >= 0 && hint < static_cast<int>(rows.size()) && rows[static_cast<size_t>(hint)].id == id) {
+    place.row = hint;
+    place.shown = true;
+    return place;
+  }
   for (size_t d = 0; d < rows.size(); ++d) {
     if (rows[d].id != id) continue;
     place.row = static_cast<int>(d);
@@ -81,7 +86,17 @@ void TProStringGrid::CurrentCellKeeper::NoteBooksForRowsGoing(const std::functio
   else book(anchor_);
 }
 
-TProStringGrid::RecordPlace TProStringGrid::CurrentCellKeeper::CurrentRecord() const { return g_.PlaceOfRow(current_.row); }
+TProStringGrid::RecordPlace TProStringGrid::CurrentCellKeeper::CurrentRecord() const {
+  return g_.PlaceOfRow(current_.row, SeenAt(current_));
+}
+
+void TProStringGrid::CurrentCellKeeper::RowsExchanged(int a, int b) { exchanged_.emplace_back(a, b); }
+
+int TProStringGrid::CurrentCellKeeper::SeenAt(const Mark& m) const {
+  int row = m.place.y();
+  for (const auto& [a, b] : exchanged_) row = row == a ? b : (row == b ? a : row);
+  return row;
+}
 
 void TProStringGrid::CurrentCellKeeper::Restore() {
   if (done_) return;
@@ -98,7 +113,7 @@ void TProStringGrid::CurrentCellKeeper::Restore() {
   };
   // A record gone from the grid leaves the current cell at its old place.
   const auto rowOf = [&](const Mark& m) {
-    const RecordPlace p = g_.PlaceOfRow(m.row);
+    const RecordPlace p = g_.PlaceOfRow(m.row, SeenAt(m));
     return std::clamp(p.shown || p.hidden ? p.row : m.place.y(), firstRow, lastRow);
   };
   const int col = colOf(current_);
@@ -107,7 +122,7 @@ void TProStringGrid::CurrentCellKeeper::Restore() {
                   : policy_ == Place    ? std::clamp(current_.place.y(), firstRow, lastRow)
                                         : rowOf(current_);
   const bool oneCell = range_.width() == 1 && range_.height() == 1;
-  const RecordPlace anchor = g_.PlaceOfRow(anchor_.row);
+  const RecordPlace anchor = g_.PlaceOfRow(anchor_.row, SeenAt(anchor_));
   const int anchorCol = g_.ColumnOf(anchor_.colId);
   const bool anchorShown = anchor.shown && anchorCol >= 0;
   if (policy_ == Carry && range_.height() == 1 && !oneCell && anchorShown && !g_.selectionHidden_ &&

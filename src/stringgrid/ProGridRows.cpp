@@ -608,7 +608,7 @@ void TProStringGrid::ExchangeRows(int a, int b) {
     RenumberRow(b);
     InvalidateRow(a);
     InvalidateRow(b);
-  });
+  }, a, b);
 }
 
 // A footer column is worked out again after its cells changed.

@@ -89,16 +89,20 @@ void TProStringGrid::RemoveNode(int row) {
 
 // Nested nodes go too: walking past an outer node's span alone would leave its inner ones.
 void TProStringGrid::RemoveAllNodes() {
+  // Every node opens; the rows the program hid stay hidden.
+  const std::vector<quint64> byProgram = ProgramHiddenRecords();
   ShowEveryRow();
   // Rows the filter left out are regrouped with the rest, then left out again; the footer
   // totals what is shown then.
   struct Refilter {
     TProStringGrid& grid;
+    const std::vector<quint64>& byProgram;
     ~Refilter() {
+      grid.HideProgramRecords(byProgram);
       grid.HideFilteredRows(grid.FixedRows(), grid.RowCount());
       grid.UpdateFooterCalc(-1);
     }
-  } refilter{*this};
+  } refilter{*this, byProgram};
   for (int r = FixedRows(); r < RowCount(); ++r) {
     if (IsNodeRow(r)) RemoveGraphic(0, r);
     if (TCellProperties* p = CellPropertiesOrNull(0, r)) p->NodeLevel = 0;
@@ -969,15 +973,7 @@ void TProStringGrid::SubGroup(int col) {
   ColumnAt(col).subGroupMade = ++subGroupsMade_;
   ColumnAt(col).subGroupTitle = ColumnAt(col + 1).id;
   const TGrouping& gs = Grouping;
-  auto styleHeader = [&](int row) {
-    if (gs.MergeHeader) {
-      MergeCells(col + 1, row, ColCount() - col - 1, 1);
-      if (gs.HeaderColor != clNone) SetCellColor(col + 1, row, gs.HeaderColor);
-      if (gs.HeaderTextColor != clNone) SetCellFontColor(col + 1, row, gs.HeaderTextColor);
-    } else {
-      ColourRow(*this, row, gs.HeaderColor, gs.HeaderColorTo, gs.HeaderTextColor);
-    }
-  };
+  auto styleHeader = [&](int row) { StyleSubHeader(col, row); };
   auto plain = [&](int row) { return row >= 0 && row < RowCount() && !IsNodeRow(row) && !IsSummaryRow(row); };
   auto closeSub = [&](int header, int end) {
     // An open sub-header is a plain row until its node is made.
@@ -1021,6 +1017,112 @@ void TProStringGrid::SubGroup(int col) {
   keep.SetPolicy(CurrentCellKeeper::FirstRow);
   keep.Restore();
   ResumeRedraw();
+}
+
+void TProStringGrid::StyleSubHeader(int col, int row) {
+  const TGrouping& gs = Grouping;
+  if (gs.MergeHeader) {
+    MergeCells(col + 1, row, ColCount() - col - 1, 1);
+    if (gs.HeaderColor != clNone) SetCellColor(col + 1, row, gs.HeaderColor);
+    if (gs.HeaderTextColor != clNone) SetCellFontColor(col + 1, row, gs.HeaderTextColor);
+  } else {
+    ColourRow(*this, row, gs.HeaderColor, gs.HeaderColorTo, gs.HeaderTextColor);
+  }
+}
+
+void TProStringGrid::CellsRestored() {
+  RegroupSubGroupedValues();
+  restoredRows_.clear();
+  UpdateFooterCalc(-1);
+}
+
+int TProStringGrid::SubHeaderOf(int col, int row) const {
+  const int real = RealRowIndex(row);
+  for (int r = row - 1; r >= FixedRows(); --r) {
+    if (!IsNodeRow(r)) continue;
+    const int made = GetGraphicOfCell(0, r)->CellVariant.toInt();
+    if (made < 1) return -1;  // its group's header: no sub-header of `col` above it
+    if (made == col) return RealRowIndex(r) + NodeSpan(r) > real ? r : -1;
+  }
+  return -1;
+}
+
+// The undo log writes a book's value back where it stands: under a sub-header of another value it
+// would be filed wrong, so it goes to its value's sub-group.
+void TProStringGrid::RegroupSubGroupedValues() {
+  // Only the books the undo log wrote, and only with every row shown: rows hidden between would
+  // make a book's new place uncertain.
+  if (SubGroupedColumns().empty() || restoredRows_.empty() || HiddenRowCount() > 0) return;
+  // The current cell stays on its book wherever the book goes.
+  CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
+  for (const int col : SubGroupedColumns()) {
+    const int title = SubGroupTitleCol(col);
+    quint64 moved = 0;
+    for (int guard = 0; guard < RowCount(); ++guard) {
+      int book = -1, header = -1;
+      QString value;
+      for (int r = FixedRows(); r < DataRowEnd() && book < 0; ++r) {
+        if (IsNodeRow(r) || IsSummaryRow(r)) continue;
+        if (std::find(restoredRows_.begin(), restoredRows_.end(), Rows()[static_cast<size_t>(r)].id) == restoredRows_.end()) continue;
+        value = ReadRawCellText(col, r);
+        if (value.isEmpty()) continue;
+        const int h = SubHeaderOf(col, r);
+        if (h >= 0 && ReadRawCellText(title, h) != value) book = r, header = h;
+      }
+      // A book found again right after its move could not be filed: it is left where it stands.
+      if (book < 0 || RowRecordId(RealRowIndex(book)) == moved) break;
+      moved = RowRecordId(RealRowIndex(book));
+      MoveIntoSubGroup(col, book, header, value);
+    }
+  }
+}
+
+void TProStringGrid::MoveIntoSubGroup(int col, int book, int header, const QString& value) {
+  const int title = SubGroupTitleCol(col);
+  const quint64 bookId = RowRecordId(RealRowIndex(book)), headerId = RowRecordId(RealRowIndex(header));
+  const auto shownAt = [&](quint64 id) { return PlaceOfRow(id).shown ? PlaceOfRow(id).row : -1; };
+  // The sub-headers of the book's group: the rows of the group's span, or of the data area.
+  const int group = ParentNodeRow(header);
+  const int from = group >= 0 ? group + 1 : FixedRows();
+  const int to = group >= 0 ? std::min(DataRowEnd(), DisplRowIndex(RealRowIndex(group) + NodeSpan(group))) : DataRowEnd();
+  int target = -1;
+  for (int r = from; r < to && target < 0; ++r) {
+    if (r != header && IsNodeRow(r) && GetGraphicOfCell(0, r)->CellVariant.toInt() == col && ReadRawCellText(title, r) == value)
+      target = r;
+  }
+  if (target >= 0) {
+    if (IsContractedNode(target)) {
+      const quint64 targetId = RowRecordId(RealRowIndex(target));
+      ExpandNode(target);
+      target = shownAt(targetId);
+      book = shownAt(bookId);
+      if (target < 0 || book < 0) return;
+    }
+    MoveRowInNodes(book, target + 1 < RowCount() ? target + 1 : target);
+  } else if (NodeSpan(header) <= 2) {
+    // Alone in its sub-group: the sub-header takes its value.
+    WriteCellText(title, header, value);
+    return;
+  } else {
+    // A sub-header of its own, made after its old sub-group: the book goes to that one's end and
+    // out of it, and the new sub-header is put above it.
+    const int last = DisplRowIndex(RealRowIndex(header) + NodeSpan(header) - 1);
+    if (last != book) MoveRowInNodes(book, last);
+    book = shownAt(bookId);
+    header = shownAt(headerId);
+    if (book < 0 || header < 0) return;
+    AddNodeSpan(header, -1);
+    if (TCellProperties* p = CellPropertiesOrNull(0, book)) p->NodeLevel = std::max(0, p->NodeLevel - 1);
+    InsertRowKeepingNodes(book);
+    const int made = shownAt(bookId) - 1;
+    AddNode(made, 2);
+    GetGraphicOfCell(0, made)->CellVariant = col;
+    WriteCellText(title, made, value);
+    StyleSubHeader(col, made);
+  }
+  // A sub-header left with no book goes.
+  header = shownAt(headerId);
+  if (header >= 0 && NodeSpan(header) <= 1) DeleteNodeRow(header);
 }
 
 void TProStringGrid::RemoveSubGroup(int col) {

@@ -119,10 +119,14 @@ int TProStringGrid::CompareRowsIndexed(int level, int row1, int row2) {
 
 void TProStringGrid::SortRows(int first, int last, const std::function<int(int, int)>& compare) {
   if (last <= first) return;
-  std::vector<int> order(static_cast<size_t>(last - first + 1));
+  ApplyRowOrder(first, MergeSortedOrder(first, last, compare));
+}
+
+std::vector<int> TProStringGrid::MergeSortedOrder(int first, int last, const std::function<int(int, int)>& compare) {
+  std::vector<int> order(static_cast<size_t>(std::max(0, last - first + 1)));
   std::iota(order.begin(), order.end(), first);
   MergeSortRows(order, compare);
-  ApplyRowOrder(first, order);
+  return order;
 }
 
 void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
@@ -202,26 +206,44 @@ struct ActiveSortKeys {
 }  // namespace
 
 // The comparisons of one sort share the keys of its rows, read as they are first needed.
-void TProStringGrid::SortRowsByKeys(int first, int last, const std::function<int(int, int)>& compare) {
+std::vector<int> TProStringGrid::KeyedSortedOrder(int first, int last, const std::function<int(int, int)>& compare) {
   SortKeys keys(*this, first, last);
   const ActiveSortKeys active(sortKeys_, &keys);
-  SortRows(first, last, compare);
+  return MergeSortedOrder(first, last, compare);
+}
+
+void TProStringGrid::SortRowsByKeys(int first, int last, const std::function<int(int, int)>& compare) {
+  if (last > first) ApplyRowOrder(first, KeyedSortedOrder(first, last, compare));
+}
+
+std::vector<int> TProStringGrid::ColumnSortedOrder(int col, int first, int last, std::shared_ptr<SortRowKeys> read) {
+  if (last <= first) return {};
+  if (!UnsortableColumns.Has(col)) {
+    // One kind of key for the whole column: the merge sort compares the flat list of keys.
+    SortKeys keys(*this, first, last);
+    if (read) keys.UseKeys(col, std::move(read));
+    const ActiveSortKeys active(sortKeys_, &keys);
+    std::vector<int> order;
+    const auto rest = [&](int a, int b) { return CompareRows(col + 1, a, b); };
+    if (keys.SortOnKeys(col, SortSettings.Direction, sortSign_, SortSettings.Full, rest, order, sortCompares_))
+      return order;
+  }
+  return KeyedSortedOrder(first, last, [&](int a, int b) { return CompareRows(col, a, b) * sortSign_; });
+}
+
+std::vector<int> TProStringGrid::UnsortedPlaceOrder(int first, int last) {
+  // The places of the rows of the range, read before any of them moves.
+  std::vector<int> places(static_cast<size_t>(std::max(0, last - first + 1)));
+  for (size_t i = 0; i < places.size(); ++i) places[i] = Rows()[static_cast<size_t>(first) + i].unsortedPlace;
+  return MergeSortedOrder(first, last, [&](int a, int b) {
+    const int x = places[static_cast<size_t>(a - first)], y = places[static_cast<size_t>(b - first)];
+    return x < y ? -1 : (x > y ? 1 : 0);
+  });
 }
 
 void TProStringGrid::QuickSortRows(int col, int first, int last) {
   ReorderRowsByCall([&] {
-    if (last > first && !UnsortableColumns.Has(col)) {
-      // One kind of key for the whole column: the merge sort compares the flat list of keys.
-      SortKeys keys(*this, first, last);
-      const ActiveSortKeys active(sortKeys_, &keys);
-      std::vector<int> order;
-      const auto rest = [&](int a, int b) { return CompareRows(col + 1, a, b); };
-      if (keys.SortOnKeys(col, SortSettings.Direction, sortSign_, SortSettings.Full, rest, order, sortCompares_)) {
-        ApplyRowOrder(first, order);
-        return;
-      }
-    }
-    SortRowsByKeys(first, last, [&](int a, int b) { return CompareRows(col, a, b) * sortSign_; });
+    if (last > first) ApplyRowOrder(first, ColumnSortedOrder(col, first, last));
   });
 }
 
@@ -232,13 +254,7 @@ void TProStringGrid::QuickSortRowsIndexed(int level, int first, int last) {
 void TProStringGrid::QuickSortByUnsortedOrder(int first, int last) {
   if (first < 0 || last < first) return;
   ReorderRowsByCall([&] {
-    // The places of the rows of the range, read before any of them moves.
-    std::vector<int> order(static_cast<size_t>(last - first + 1));
-    for (size_t i = 0; i < order.size(); ++i) order[i] = Rows()[static_cast<size_t>(first) + i].unsortedPlace;
-    SortRows(first, last, [&](int a, int b) {
-      const int x = order[static_cast<size_t>(a - first)], y = order[static_cast<size_t>(b - first)];
-      return x < y ? -1 : (x > y ? 1 : 0);
-    });
+    if (last > first) ApplyRowOrder(first, UnsortedPlaceOrder(first, last));
   });
 }
 
@@ -247,13 +263,15 @@ void TProStringGrid::SortRangeIndexed(int first, int last) { QuickSortRowsIndexe
 // An editor names its cell by index: what was typed is stored (or, refused, taken back) before the
 // rows move under it. The current cell goes with its book, the selection collapsed onto it: the
 // range it spanned holds other books now. Controls placed in cells go with their books.
-void TProStringGrid::ReorderRowsByCall(const std::function<void()>& reorder) {
+void TProStringGrid::ReorderRowsByCall(const std::function<void()>& reorder, int exchangedA, int exchangedB) {
   if (keepingCurrentCell_ > 0) {
     reorder();
     return;
   }
   CurrentCellKeeper keep(*this, CurrentCellKeeper::Collapse);
   reorder();
+  // The book is looked for where the exchange took it, not row by row.
+  if (exchangedA >= 0) keep.RowsExchanged(exchangedA, exchangedB);
   keep.Restore();
   UpdateCellControls();
 }
@@ -328,44 +346,77 @@ void TProStringGrid::SortByIndex() {
 namespace {
 
 // The deepest node level among the node rows of the data area, and each expanded node of that
-// level with at least two rows under it.
-template <class Fn>
-void ForInnerGroups(TProStringGrid& g, Fn sortRange) {
+// level with at least two rows under it: the rows under each, in order. The rows are walked once:
+// the node rows are noted.
+std::vector<std::pair<int, int>> InnerGroups(TProStringGrid& g) {
+  std::vector<std::pair<int, int>> nodes;  // (row, level)
   int deepest = -1;
   for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
-    if (g.IsNodeRow(r)) deepest = std::max(deepest, g.RowNodeLevel(r));
+    if (!g.IsNodeRow(r)) continue;
+    nodes.emplace_back(r, g.RowNodeLevel(r));
+    deepest = std::max(deepest, nodes.back().second);
   }
-  if (deepest < 0) return;
-  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
-    if (!g.IsNodeRow(r) || g.RowNodeLevel(r) != deepest || g.IsContractedNode(r)) continue;
+  std::vector<std::pair<int, int>> groups;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const int r = nodes[i].first;
+    if (nodes[i].second != deepest || g.IsContractedNode(r)) continue;
     // A span counts real rows: with rows filtered out the group shows fewer, and the rows
     // shown after them belong to the next group.
     int end = r + 1;
     if (g.NodeSpan(r) > 0) end = g.DisplRowIndex(g.RealRowIndex(r) + g.NodeSpan(r));
-    else
-      while (end < g.DataRowEnd() && !g.IsNodeRow(end)) ++end;
+    else end = i + 1 < nodes.size() ? nodes[i + 1].first : g.DataRowEnd();
     const int last = std::min(end - 1, g.DataRowEnd() - 1);
-    if (last - r >= 2) sortRange(r + 1, last);
+    if (last - r >= 2) groups.emplace_back(r + 1, last);
   }
+  return groups;
 }
 
 }  // namespace
 
+// Each group's rows are sorted on their own and the rows of all groups are moved at once: moving
+// them group by group would give every row of the grid back once per group.
+void TProStringGrid::SortInnerGroups(const std::vector<std::pair<int, int>>& groups,
+                                     const std::function<std::vector<int>(size_t, int, int)>& orderOf) {
+  if (groups.empty()) return;
+  const int first = groups.front().first;
+  std::vector<int> order;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const auto [a, b] = groups[i];
+    // The node rows and other levels between the groups stay where they are.
+    for (int r = first + static_cast<int>(order.size()); r < a; ++r) order.push_back(r);
+    const std::vector<int> part = orderOf(i, a, b);
+    order.insert(order.end(), part.begin(), part.end());
+  }
+  ApplyRowOrder(first, order);
+}
+
 void TProStringGrid::SortGroups() {
   if (SortSettings.Column < 0 || SortSettings.Column >= ColCount()) return;
   sortSign_ = SortSettings.Direction == sdAscending ? 1 : -1;
-  RunSortFrame([&] { ForInnerGroups(*this, [&](int a, int b) { QuickSortRows(SortSettings.Column, a, b); }); }, false);
+  RunSortFrame([&] {
+    const int col = SortSettings.Column;
+    const std::vector<std::pair<int, int>> groups = InnerGroups(*this);
+    // The sorted column's keys of every group are read in one pass.
+    std::vector<std::shared_ptr<SortRowKeys>> keys;
+    if (!groups.empty() && !UnsortableColumns.Has(col))
+      keys = SortKeys(*this, groups.front().first, groups.back().second).ReadRangeKeys(col, groups);
+    SortInnerGroups(groups, [&](size_t i, int a, int b) { return ColumnSortedOrder(col, a, b, keys.empty() ? nullptr : keys[i]); });
+  }, false);
 }
 
 void TProStringGrid::SortGroupsIndexed() {
   if (SortIndexes.Count() == 0) throw EProGridError("No indexes specified for indexed sort");
-  RunSortFrame([&] { ForInnerGroups(*this, [&](int a, int b) { SortRangeIndexed(a, b); }); }, false);
+  RunSortFrame([&] {
+    SortInnerGroups(InnerGroups(*this), [&](size_t, int a, int b) {
+      return KeyedSortedOrder(a, b, [&](int x, int y) { return CompareRowsIndexed(0, x, y); });
+    });
+  }, false);
 }
 
 void TProStringGrid::RestoreUnsortedOrder() {
   // A grouped grid keeps every row under its own header: the order comes back inside the groups.
   if (HasNodes()) {
-    RunSortFrame([&] { ForInnerGroups(*this, [&](int a, int b) { QuickSortByUnsortedOrder(a, b); }); }, false);
+    RunSortFrame([&] { SortInnerGroups(InnerGroups(*this), [&](size_t, int a, int b) { return UnsortedPlaceOrder(a, b); }); }, false);
     return;
   }
   RunSortFrame([&] { QuickSortByUnsortedOrder(0, RowCount() - 1); }, false);

@@ -513,7 +513,7 @@ void SortRun(std::vector<int>& order, int first, const TiedRows& run, Make make,
 }  // namespace
 
 // One column's keys for the rows a flat sort reads, by slot.
-struct SortKeys::RowKeys {
+struct SortRowKeys {
   std::vector<signed char> style;  // the style each row's comparison resolves to; -1 for a row not read
   std::vector<char> blank;         // with IgnoreBlanks
   std::vector<double> number;      // numbers, dates and times
@@ -541,12 +541,8 @@ struct SortKeys::RowKeys {
 
 void SortKeys::ReadRowKeys(Column& c, const std::vector<char>& wanted, RowKeys& keys) {
   const size_t n = static_cast<size_t>(last_ - first_ + 1);
-  const bool blanks = grid_.SortSettings.IgnoreBlanks;
   keys.style.assign(n, -1);
-  if (blanks) keys.blank.assign(n, 0);
-  auto room = [n](auto& lane) {
-    if (lane.empty()) lane.resize(n);
-  };
+  if (grid_.SortSettings.IgnoreBlanks) keys.blank.assign(n, 0);
   // The rows are read where their cells lie in memory, not in row order: each key goes to its
   // row's slot, whatever the order it is read in.
   std::vector<int> reading;
@@ -556,52 +552,88 @@ void SortKeys::ReadRowKeys(Column& c, const std::vector<char>& wanted, RowKeys& 
   }
   const bool shown = grid_.SortSettings.SortOnVirtualCells;
   grid_.ReadColumnInMemoryOrder(c.col, reading, shown, [&](int row, const QString& text, bool bare) {
-    const size_t slot = static_cast<size_t>(row - first_);
-    TSortStyle style = c.style;
-    if (style == ssAutomatic) style = AutoStyleOf(c, row, text, bare);
-    if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase)
-      style = IsNumberForm(text, locale_) ? ssNumeric : (style == ssAlphaNumeric ? ssAlphabetic : ssAlphaNoCase);
-    keys.style[slot] = static_cast<signed char>(style);
-    if (blanks) keys.blank[slot] = QStringView(text).trimmed().isEmpty() ? 1 : 0;
-    switch (KindOf(style)) {
-      case KeyKind::Number: {
-        room(keys.number);
-        double v = 0;
-        if (style == ssNumeric || style == ssFinancial) {
-          bool ok = false;
-          v = NumberValue(text, c.prefix, c.suffix, c.style == ssFinancial, locale_, ok);
-          if (!ok) v = 0;
-        } else if (style == ssDate || style == ssDateTime) {
-          v = DateValue(text, dates_);
-        } else if (style == ssTime) {
-          v = TimeValue(text);
-        } else {
-          v = ShortDateValue(text, c.style == ssShortDateEU);
-        }
-        keys.unordered = keys.unordered || std::isnan(v);
-        keys.number[slot] = v;
-        break;
-      }
-      case KeyKind::Bytes:
-        room(keys.bytes);
-        keys.bytes[slot] = platform::text::ToGbk(style == ssHTML ? HtmlToPlainText(text) : text);
-        break;
-      case KeyKind::NoCase:
-        room(keys.bytes);
-        room(keys.plain);
-        keys.bytes[slot] = platform::text::ToGbk(UpperAscii(text));
-        keys.plain[slot] = platform::text::ToGbk(text);
-        break;
-      case KeyKind::Pinyin: {
-        room(keys.pinyin);
-        const QString t = c.style == ssAnsiAlphaCase ? text : text.toUpper();
-        keys.pinyin[slot].emplace(sort_keys::PinyinKey{platform::text::PinyinSortKey(t), t});
-        break;
-      }
-      case KeyKind::None:
-        break;
-    }
+    ReadKey(c, row, text, bare, keys, static_cast<size_t>(row - first_));
   });
+}
+
+std::vector<std::shared_ptr<SortKeys::RowKeys>> SortKeys::ReadRangeKeys(int col, const std::vector<std::pair<int, int>>& ranges) {
+  Column& c = ColumnOf(col);
+  std::vector<std::shared_ptr<RowKeys>> out;
+  if (c.style != ssAutomatic && c.style != ssAlphaNumeric && c.style != ssAlphaNumericNoCase &&
+      KindOf(c.style) == KeyKind::None)
+    return out;
+  std::vector<int> reading;
+  for (const auto& [a, b] : ranges) {
+    auto keys = std::make_shared<RowKeys>();
+    keys->style.assign(static_cast<size_t>(b - a + 1), -1);
+    if (grid_.SortSettings.IgnoreBlanks) keys->blank.assign(keys->style.size(), 0);
+    out.push_back(std::move(keys));
+    for (int r = a; r <= b; ++r) reading.push_back(r);
+  }
+  const bool shown = grid_.SortSettings.SortOnVirtualCells;
+  grid_.ReadColumnInMemoryOrder(c.col, reading, shown, [&](int row, const QString& text, bool bare) {
+    // The range that holds the row: the last one starting at or before it.
+    const auto it = std::upper_bound(ranges.begin(), ranges.end(), row, [](int r, const auto& range) { return r < range.first; });
+    const size_t i = static_cast<size_t>(it - ranges.begin()) - 1;
+    ReadKey(c, row, text, bare, *out[i], static_cast<size_t>(row - ranges[i].first));
+  });
+  return out;
+}
+
+void SortKeys::UseKeys(int col, std::shared_ptr<RowKeys> keys) {
+  givenCol_ = col;
+  given_ = std::move(keys);
+}
+
+void SortKeys::ReadKey(const Column& c, int row, const QString& text, bool bare, RowKeys& keys, size_t slot) {
+  const size_t n = keys.style.size();
+  auto room = [n](auto& lane) {
+    if (lane.empty()) lane.resize(n);
+  };
+  TSortStyle style = c.style;
+  if (style == ssAutomatic) style = AutoStyleOf(c, row, text, bare);
+  if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase)
+    style = IsNumberForm(text, locale_) ? ssNumeric : (style == ssAlphaNumeric ? ssAlphabetic : ssAlphaNoCase);
+  keys.style[slot] = static_cast<signed char>(style);
+  if (!keys.blank.empty()) keys.blank[slot] = QStringView(text).trimmed().isEmpty() ? 1 : 0;
+  switch (KindOf(style)) {
+    case KeyKind::Number: {
+      room(keys.number);
+      double v = 0;
+      if (style == ssNumeric || style == ssFinancial) {
+        bool ok = false;
+        v = NumberValue(text, c.prefix, c.suffix, c.style == ssFinancial, locale_, ok);
+        if (!ok) v = 0;
+      } else if (style == ssDate || style == ssDateTime) {
+        v = DateValue(text, dates_);
+      } else if (style == ssTime) {
+        v = TimeValue(text);
+      } else {
+        v = ShortDateValue(text, c.style == ssShortDateEU);
+      }
+      keys.unordered = keys.unordered || std::isnan(v);
+      keys.number[slot] = v;
+      break;
+    }
+    case KeyKind::Bytes:
+      room(keys.bytes);
+      keys.bytes[slot] = platform::text::ToGbk(style == ssHTML ? HtmlToPlainText(text) : text);
+      break;
+    case KeyKind::NoCase:
+      room(keys.bytes);
+      room(keys.plain);
+      keys.bytes[slot] = platform::text::ToGbk(UpperAscii(text));
+      keys.plain[slot] = platform::text::ToGbk(text);
+      break;
+    case KeyKind::Pinyin: {
+      room(keys.pinyin);
+      const QString t = c.style == ssAnsiAlphaCase ? text : text.toUpper();
+      keys.pinyin[slot].emplace(sort_keys::PinyinKey{platform::text::PinyinSortKey(t), t});
+      break;
+    }
+    case KeyKind::None:
+      break;
+  }
 }
 
 bool SortKeys::SortOnKeys(int col, TSortDirection direction, int sign, bool full,
@@ -613,7 +645,9 @@ bool SortKeys::SortOnKeys(int col, TSortDirection direction, int sign, bool full
       KindOf(c.style) == KeyKind::None)
     return false;
   RowKeys keys;
-  ReadRowKeys(c, {}, keys);
+  if (given_ && givenCol_ == col && given_->style.size() == static_cast<size_t>(n)) keys = std::move(*given_);
+  else ReadRowKeys(c, {}, keys);
+  given_.reset();
   // An automatic or alphanumeric column has one kind of key only when every row gives the same.
   const TSortStyle style = keys.StyleAt(0);
   if (KindOf(style) == KeyKind::None) return false;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "stringgrid/ProUtil.h"
@@ -17,6 +18,8 @@
 namespace stringgrid {
 
 class TProStringGrid;
+// One column's keys for the rows of a flat sort.
+struct SortRowKeys;
 
 // A merge sort of row numbers: safe with comparisons that are not a strict order (the style of
 // an automatic comparison is read from its first row), and rows that compare equal keep their order.
@@ -55,9 +58,17 @@ class SortKeys {
   bool SortOnKeys(int col, TSortDirection direction, int sign, bool full, const std::function<int(int, int)>& rest,
                   std::vector<int>& order, int& compares);
 
+  using RowKeys = SortRowKeys;
+  // The keys of `col` for the rows of each range (first, last) inside this one's rows, read in one
+  // pass in the order the cells lie in memory, for ranges each sorted by a SortKeys of its own: a
+  // pass per range would jump about memory once rows are sorted. Empty when the column's style
+  // has no key of its own.
+  std::vector<std::shared_ptr<RowKeys>> ReadRangeKeys(int col, const std::vector<std::pair<int, int>>& ranges);
+  // Keys of `col` read beforehand for exactly this one's rows: SortOnKeys takes them instead of reading.
+  void UseKeys(int col, std::shared_ptr<RowKeys> keys);
+
  private:
   struct Column;
-  struct RowKeys;
   Column& ColumnOf(int col);
   size_t Slot(int row) const;
   QString ReadText(const Column& c, int row) const;
@@ -78,6 +89,8 @@ class SortKeys {
   // The keys of `col` for the rows whose slots are marked in `wanted` (all rows when empty), read
   // in row order, each by the style its comparison resolves to.
   void ReadRowKeys(Column& c, const std::vector<char>& wanted, RowKeys& keys);
+  // A row's key of `c` into `slot` of `keys`, by the style its comparison resolves to.
+  void ReadKey(const Column& c, int row, const QString& text, bool bare, RowKeys& keys, size_t slot);
 
   TProStringGrid& grid_;
   int first_, last_;
@@ -85,6 +98,8 @@ class SortKeys {
   TDateOrder dates_;
   QChar timeSep_;
   std::vector<std::unique_ptr<Column>> columns_;  // by column, made when first compared
+  int givenCol_ = -1;
+  std::shared_ptr<RowKeys> given_;  // UseKeys
 };
 
 }  // namespace stringgrid

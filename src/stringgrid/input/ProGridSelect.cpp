@@ -534,6 +534,7 @@ TCellGraphic* GraphicCheckBox(const TBaseGrid::Cell& cell) {
 }  // namespace
 
 void TProStringGrid::WriteLoggedCell(int col, int row, const QString& text) {
+  if (InGrid(col, row)) restoredRows_.push_back(RowRecordId(RealRowIndex(row)));  // filed again once the step is done
   const Cell* cell = InGrid(col, row) ? CellAt(BaseCell(col, row).x(), BaseCell(col, row).y()) : nullptr;
   if (cell && GraphicCheckBox(*cell)) SetCheckBoxState(col, row, text == GetCheckTrue(col, row));
   else WriteCellText(col, row, text);

@@ -142,3 +142,23 @@ TEST(CellControlsFollow, AClickOnARowsControlActsOnTheBookShownThere) {
     }
   }
 }
+
+// The RowCount and ColCount setters cutting books' rows or the buttons' column take their buttons
+// away, as RemoveRows does: none stays shown below the grid, and none comes back on the empty rows
+// or column the count then adds.
+TEST(CellControlsFollow, ACountCutTakesTheControlsOfItsRowsAndColumns) {
+  for (const bool rows : {true, false}) {
+    SCOPED_TRACE(rows ? "RowCount" : "ColCount");
+    Shelf s(false);
+    TProStringGrid& g = s.e.grid;
+    for (const int count : {0, 1}) {
+      if (rows) g.SetRowCount(count == 0 ? 4 : 8);
+      else g.SetColCount(count == 0 ? kButtonCol : 5);
+      for (const auto& [title, button] : s.buttons) {
+        const int row = s.RowOf(title);
+        EXPECT_EQ(button->isVisible(), rows && row > 0) << title.toStdString() << " after the count " << (count ? "grew" : "cut");
+        if (row > 0 && button->isVisible()) EXPECT_EQ(s.ClickButtonAt(row), title);
+      }
+    }
+  }
+}

@@ -207,3 +207,31 @@ TEST(GroupRows, ABlankedBookStaysInItsGroup) {
   // Of the group only its header shows: the next row is another header, or there is none.
   EXPECT_TRUE(header + 1 >= g.DataRowEnd() || g.IsNodeRow(header + 1)) << g.ReadCellText(1, header + 1).toStdString();
 }
+
+// RemoveAllNodes opens every node and takes it off: a closed group's books show again, a book the
+// program hid stays hidden.
+TEST(GroupRows, RemoveAllNodesKeepsABookTheProgramHid) {
+  EditingGrid e(4, 7);
+  TProStringGrid& g = e.grid;
+  FillShelf(g);
+  g.Group(kKindCol);
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+    if (g.ReadCellText(1, r) == "史记") g.HideRow(g.RealRowIndex(r));
+  }
+  for (const int header : Headers(g)) {
+    if (g.ReadCellText(1, header) == "小说") g.ContractNode(header);
+  }
+  ASSERT_EQ(g.HiddenRowCount(), 1 + 3);  // 史记 and the three 小说
+  g.RemoveAllNodes();
+  EXPECT_EQ(g.NodeCount(), 0);
+  QStringList shown;
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+    if (!KindOf(g.ReadCellText(1, r)).isEmpty()) shown << g.ReadCellText(1, r);
+  }
+  shown.sort();
+  EXPECT_EQ(shown, QStringList({"三国志", "水浒传", "红楼梦", "聊斋", "西游记"}));
+  ASSERT_EQ(g.HiddenRowCount(), 1);
+  for (int real = g.FixedRows(); real < g.RowCount() + g.HiddenRowCount(); ++real) {
+    if (g.IsHiddenRow(real)) EXPECT_EQ(g.RealRowCellText(1, real), "史记");
+  }
+}

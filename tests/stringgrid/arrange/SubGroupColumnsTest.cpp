@@ -110,3 +110,63 @@ TEST(SubGroupColumns, UngroupingGivesEveryColumnBackWhole) {
     for (const QString& h : kHeadings) EXPECT_TRUE(headings.contains(h)) << h.toStdString();
   }
 }
+
+// A 出版社 typed over, then grouped on 类别 and sub-grouped on 出版社: the book stands under the
+// sub-header of the typed value. Its undo files it under its old value's sub-header: one there
+// already (史记 to 三国志's 中华), its own sub-header retitled (搜神记, alone in 志怪), or one made
+// for it (水浒传, out of the 作家 it shared). No sub-header is left without a book, every book's own
+// 出版社 is its sub-header's, and ungrouped each book has its value back.
+TEST(SubGroupColumns, AnUndoneBookGoesUnderItsValuesSubHeader) {
+  const struct Case {
+    const char* title;
+    const char* typed;
+    const char* was;
+    QStringList subHeaders;  // of the book's group, after the undo
+  } cases[] = {{"史记", "人民", "中华", {"中华"}},
+               {"搜神记", "人民", "中华", {"中华"}},
+               {"水浒传", "作家", "人民", {"作家", "人民"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    EditingGrid e(5, 7);
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    TProGridUndoRedo log;
+    g.SetUndoRedo(&log);
+    g.SetGridOptions(g.GridOptions() | grid::goEditing);
+    int row = -1;
+    for (int r = g.FixedRows(); r < g.RowCount(); ++r)
+      if (g.ReadCellText(1, r) == c.title) row = r;
+    e.Open(ColumnOf(g, "出版社"), row, edNormal);
+    e.Type(QString::fromUtf8(c.typed));
+    e.Key(Qt::Key_Return);
+    ASSERT_EQ(g.ReadCellText(ColumnOf(g, "出版社"), row), QString::fromUtf8(c.typed));
+    g.Group(ColumnOf(g, "类别"));
+    const int publisher = ColumnOf(g, "出版社");
+    g.SubGroup(publisher);
+    ASSERT_TRUE(log.CanUndo());
+    log.Undo();
+    // Each book under a sub-header, its own 出版社 (where it holds one) the sub-header's; each
+    // sub-header over at least one book; the sub-headers of the book's group in order.
+    QStringList subHeaders;
+    for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+      if (g.IsSummaryRow(r)) continue;
+      if (g.IsNodeRow(r)) {
+        if (g.RowNodeLevel(r) >= 2) EXPECT_GE(g.NodeSpan(r), 2) << g.ReadCellText(publisher + 1, r).toStdString();
+        continue;
+      }
+      int header = r - 1;
+      while (!g.IsNodeRow(header)) --header;
+      ASSERT_GE(g.RowNodeLevel(header), 2) << g.ReadCellText(1, r).toStdString();
+      const QString own = g.ReadCellText(publisher, r);
+      if (!own.isEmpty()) EXPECT_EQ(own, g.ReadCellText(publisher + 1, header)) << g.ReadCellText(1, r).toStdString();
+      if (g.ReadCellText(1, r) != c.title) continue;
+      int top = header;
+      while (!g.IsNodeRow(top) || g.RowNodeLevel(top) >= 2) --top;
+      for (int s = top + 1; s < g.RowCount() && !(g.IsNodeRow(s) && g.RowNodeLevel(s) < 2); ++s)
+        if (g.IsNodeRow(s)) subHeaders << g.ReadCellText(publisher + 1, s);
+    }
+    EXPECT_EQ(subHeaders, c.subHeaders);
+    g.UnGroup();
+    EXPECT_EQ(Books(g), Expected(false));
+  }
+}
