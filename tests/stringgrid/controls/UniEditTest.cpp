@@ -387,8 +387,6 @@ TEST(UniEdit, APasteAtTheLimitStopsBeforeACharacterItWouldCut) {
     edit->setFocus();
     edit->end(false);
     ASSERT_TRUE(test_support::PasteBy(road, edit, ji + ji));
-    // The menu's and the button's paste arrive from X later: wait for the text to change at all.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->text() != QString::fromUtf8("三三三"); }));
     EXPECT_EQ(edit->text(), QString::fromUtf8("三三三") + ji);
   }
 }
