@@ -13,6 +13,7 @@
 #include "shell/Login.h"
 #include "shell/lists/BookPicker.h"
 #include "support/Engines.h"
+#include "support/PasteRoads.h"
 #include "support/Rows.h"
 #include "support/Drive.h"
 
@@ -380,23 +381,31 @@ TEST_P(AddBookFormTest, APriceKeepsEveryDigit) {
   EXPECT_EQ(Value("select count(*) from [书籍资料] where [书籍价格]=12345678901.2345"), "1");
 }
 
-// A paste at 种次号's limit (50) keeps a character beyond the basic plane whole: what does not fit
-// is left out, never half of it.
+// A paste at 种次号's limit (50) keeps a character beyond the basic plane whole, by every road a
+// cataloguer pastes (the menu and the middle click under X only): what does not fit is left out,
+// never half of it, and the row holds what the box showed.
 TEST_P(AddBookFormTest, APasteAtTheLimitKeepsRareCharactersWhole) {
+  using test_support::PasteRoad;
   const QString ji = QString::fromUtf8("\xF0\xA0\xAE\xB7");  // 𠮷
+  const QString typed(47, QChar(0x4E09));                       // 三
   TfrmAddBook* form = OpenNew();
-  test_support::Fill(form->DBEdit1, "J1");
-  form->DBEdit2->SetFocus();
-  test_support::SendChars(form->DBEdit2, "吉书");
-  QTest::mouseClick(form->DBEdit23, Qt::LeftButton, {}, form->DBEdit23->rect().center());
-  ASSERT_EQ(Focused(), form->DBEdit23);
-  test_support::SendChars(form->DBEdit23, QString(47, QChar(0x4E09)));  // 三
-  QApplication::clipboard()->setText(ji + ji);
-  QTest::keyClick(Focused(), Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(form->DBEdit23->Text(), QString(47, QChar(0x4E09)) + ji);
-  boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
-  test_support::Click(form->BitBtn1);
-  EXPECT_EQ(Values("select [种次号] from [书籍资料] where [书籍编号]='J1'"), QStringList{QString(47, QChar(0x4E09)) + ji});
+  for (const auto road : {PasteRoad::Keys, PasteRoad::Menu, PasteRoad::MiddleButton}) {
+    if (!test_support::RoadAvailable(road)) continue;
+    SCOPED_TRACE(test_support::RoadName(road));
+    const QString number = QStringLiteral("J%1").arg(static_cast<int>(road));
+    test_support::Fill(form->DBEdit1, number);
+    form->DBEdit2->SetFocus();
+    test_support::SendChars(form->DBEdit2, "吉书");
+    QTest::mouseClick(form->DBEdit23, Qt::LeftButton, {}, form->DBEdit23->rect().center());
+    ASSERT_EQ(Focused(), form->DBEdit23);
+    test_support::SendChars(form->DBEdit23, typed);
+    form->DBEdit23->end(false);
+    ASSERT_TRUE(test_support::PasteBy(road, form->DBEdit23, ji + ji));
+    EXPECT_EQ(form->DBEdit23->Text(), typed + ji);
+    boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idYes));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Values("select [种次号] from [书籍资料] where [书籍编号]=?", {number}), QStringList{typed + ji});
+  }
 }
 
 BOTH_ENGINES(AddBookFormTest);

@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -31,13 +33,32 @@ inline bool RoadAvailable(PasteRoad road) {
 // Inside the box at its right end, where a middle click puts the caret after the text.
 inline QPoint BoxRightEnd(QWidget* box) { return box->mapToGlobal(QPoint(box->width() - 3, box->height() / 2)); }
 
-// Pastes `clip` into the focused `box` by the road; false when the road's menu or entry did not show.
+// Notes a middle button's release on `box`.
+struct MiddleRelease : QObject {
+  explicit MiddleRelease(QWidget* box) : box(box) { box->installEventFilter(this); }
+  ~MiddleRelease() override {
+    if (box) box->removeEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton)
+      released = true;
+    return false;
+  }
+  QPointer<QWidget> box;
+  bool released = false;
+};
+
+// Pastes `clip` into the focused `box` by the road, and returns once the box has handled it; false
+// when the road's menu or entry did not show or the click never arrived.
 inline bool PasteBy(PasteRoad road, QWidget* box, const QString& clip) {
   namespace x = testing_support::xinput;
   if (road == PasteRoad::MiddleButton) {
     QGuiApplication::clipboard()->setText(clip, QClipboard::Selection);
+    // The box reads the selection when the release arrives: the next paste must not change it
+    // before then, so the release is waited for (seen here, handled by the time the wait ends).
+    MiddleRelease seen(box);
     x::Click(BoxRightEnd(box), Qt::MiddleButton);
-    return true;
+    return QTest::qWaitFor([&] { return seen.released; });
   }
   QGuiApplication::clipboard()->setText(clip);
   if (road == PasteRoad::Keys) {

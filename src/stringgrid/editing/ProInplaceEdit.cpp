@@ -1,11 +1,13 @@
 #include "stringgrid/editing/ProInplaceEdit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Keys.h"
@@ -86,28 +88,36 @@ bool TProInplaceEdit::ClipboardKey(QKeyEvent* e) {
     return true;
   }
   if (e != QKeySequence::Paste) return false;
-  const QString clip = QApplication::clipboard()->text();
-  if (clip.isNull()) return true;
+  Paste(QClipboard::Clipboard);
+  return true;
+}
+
+// Every road's paste (the keys, the menu's entry, a middle click with X's selection) asks the
+// grid and is judged whole: a value that does not fit the limit changes nothing, on every road.
+void TProInplaceEdit::Paste(QClipboard::Mode mode) {
+  const QString clip = QApplication::clipboard()->text(mode);
+  if (clip.isNull() || isReadOnly()) return;
+  bool allow = true;
   if (grid_->OnClipboardPaste) grid_->OnClipboardPaste(grid_, allow);
   QString value = clip;
   if (allow && grid_->OnClipboardBeforePasteCell) grid_->OnClipboardBeforePasteCell(grid_, ColE, RowE, value, allow);
-  if (!allow) return true;
+  if (!allow) return;
   if (value.endsWith(QLatin1String("\r\n"))) value.chop(2);
   const int limit = maxLength();
-  if (limit < value.size()) return true;
+  if (limit < value.size()) return;
   QString t = text();
   int from = hasSelectedText() ? selectionStart() : cursorPosition();
   const int len = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
   t.replace(from, len, value);
-  if (t.size() > limit) return true;
+  if (t.size() > limit) return;
   // The pasted text is judged whole: a number kind takes it only as a number.
   switch (Kind()) {
     case edNumeric:
     case edPositiveNumeric:
-      if (NumberTextKind(t) != 0) return true;
+      if (NumberTextKind(t) != 0) return;
       break;
     case edFloat:
-      if (NumberTextKind(t) > 1) return true;
+      if (NumberTextKind(t) > 1) return;
       break;
     case edMixedCase: t = NameCase(t); break;
     case edLowerCase: t = t.toLower(); break;
@@ -118,7 +128,6 @@ bool TProInplaceEdit::ClipboardKey(QKeyEvent* e) {
   setText(t);
   if (len > 0) setSelection(from, static_cast<int>(value.size()));
   else setCursorPosition(from + static_cast<int>(value.size()));
-  return true;
 }
 
 void TProInplaceEdit::AutoCompleteLookup() {
@@ -238,12 +247,33 @@ void TProInplaceEdit::SetVAlign(bool right) {
 }
 
 void TProInplaceEdit::contextMenuEvent(QContextMenuEvent* e) {
-  if (!PopupMenu) {
-    QLineEdit::contextMenuEvent(e);
+  e->accept();
+  if (PopupMenu) {
+    PopupMenu->popup(e->globalPos());
     return;
   }
-  PopupMenu->popup(e->globalPos());
-  e->accept();
+  QMenu* menu = createStandardContextMenu();
+  if (!menu) return;
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // The menu's paste is the paste keys' paste. Its entry is known by the toolkit's own caption,
+  // in whatever language is loaded.
+  const QString caption = QCoreApplication::translate("QLineEdit", "&Paste");
+  for (QAction* entry : menu->actions()) {
+    if (entry->objectName() != QLatin1String("edit-paste") && !entry->text().startsWith(caption)) continue;
+    disconnect(entry, nullptr, this, nullptr);
+    connect(entry, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
+  }
+  menu->popup(e->globalPos());
+}
+
+void TProInplaceEdit::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::MiddleButton && !isReadOnly() && QApplication::clipboard()->supportsSelection()) {
+    deselect();
+    Paste(QClipboard::Selection);
+    e->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(e);
 }
 
 int TProInplaceEdit::LengthLimit() const { return maxLength() >= 32767 ? 0 : maxLength(); }

@@ -2,6 +2,7 @@
 // The grid's default in-place text editor: a line edit over the current cell that filters
 // characters by the cell's editor kind and hands Enter, Escape, Tab, arrows and focus loss
 // back to the grid.
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProxyStyle>
@@ -69,9 +70,11 @@ class TProInplaceEdit : public QLineEdit {
   void inputMethodEvent(QInputMethodEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   bool ClipboardKey(QKeyEvent* event);
+  void Paste(QClipboard::Mode mode);
   TProStringGrid* grid_;
   CellTextValidator* validator_;
   bool autoComplete_ = true;

@@ -9,6 +9,7 @@
 #include "editors/GridCalendarGx.h"
 #include "support/GridTyping.h"
 #include "support/Engines.h"
+#include "support/Drive.h"
 #include "platform/clock/Clock.h"
 #include "shell/Login.h"
 
@@ -151,6 +152,25 @@ TEST_P(FineListTest, TheFinesReaderBookAndDayTakeNoTyping) {
     EXPECT_EQ(seen.Rows(sql), stored);
     EXPECT_EQ(seen.Rows("select count(*) from [罚款修改记录]"), QStringList{"0"});
   }
+}
+
+// A scanner behind an input method commits the number with its Enter: the quick search 编号 looks
+// up the number it typed, not the box as it stood before the commit.
+TEST_P(FineListTest, ACommitEndingInEnterSearchesTheNumberItTyped) {
+  connection.Execute(
+      "insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[备注]) values "
+      "('R0003','张三',20,'红楼梦','2024-05-01',''),('R0004','李四',5,'西游记','2024-05-02','')");
+  auto* fines = platform::ui::Application::Instance().CreateForm<Tfrmfk>(&connection);
+  fines->Show();
+  test_support::Activate(fines);
+  fines->Edit1->SetFocus();
+  ASSERT_EQ(fines->ADOQuery1.RecordCount(), 2);
+  QInputMethodEvent scanned;
+  scanned.setCommitString("R0003\r");
+  QApplication::sendEvent(QApplication::focusWidget(), &scanned);
+  EXPECT_EQ(fines->Edit1->Text(), "R0003");
+  ASSERT_EQ(fines->ADOQuery1.RecordCount(), 1);
+  EXPECT_EQ(fines->ADOQuery1.FieldByName("读者编号")->AsString(), "R0003");
 }
 
 BOTH_ENGINES(FineListTest);

@@ -215,7 +215,7 @@ TEST_P(SetZdTest, DictionaryPasteAtTheLimitKeepsRareCharactersWhole) {
       auto* editor = qobject_cast<QLineEdit*>(test_support::GridKeyTarget(g));
       ASSERT_NE(editor, nullptr);
       ASSERT_TRUE(test_support::PasteBy(road, editor, ji + ji));
-      QTRY_VERIFY(editor->text().size() > three.size());
+      EXPECT_EQ(editor->text(), three + ji);
       test_support::Click(f.SpeedButton2);
       EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Browse);
     });

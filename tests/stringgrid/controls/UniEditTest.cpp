@@ -387,6 +387,6 @@ TEST(UniEdit, APasteAtTheLimitStopsBeforeACharacterItWouldCut) {
     edit->setFocus();
     edit->end(false);
     ASSERT_TRUE(test_support::PasteBy(road, edit, ji + ji));
-    QTRY_COMPARE(edit->text(), QString::fromUtf8("三三三") + ji);
+    EXPECT_EQ(edit->text(), QString::fromUtf8("三三三") + ji);
   }
 }
