@@ -142,9 +142,9 @@ TEST_F(ShellTest, ASkinChosenWhileMaximisedKeepsTheMainWindowOnTheScreen) {
   }
 }
 
-// A skin chosen while maximised, then the window restored and the skin taken off: the window
-// comes back with the client the same steps give a window never maximised, not smaller by the
-// skin's frame and bar each time.
+// A skin chosen while maximised, then the window restored and the skin taken off (and the
+// skin taken off while maximised): the window comes back with the client the same steps give a
+// window never maximised, not smaller by the skin's frame and bar each time.
 TEST_F(ShellTest, ASkinChosenWhileMaximisedLeavesTheRestoredWindowItsRoom) {
   Start();
   Login("admin", "admin");
@@ -169,6 +169,16 @@ TEST_F(ShellTest, ASkinChosenWhileMaximisedLeavesTheRestoredWindowItsRoom) {
         << "plain: " << client().width() << "x" << client().height() << ", not " << plain.width() << "x"
         << plain.height();
   }
+  // Taken off while maximised, the skin chosen before: restored, the plain window's room.
+  test_support::Choose(frmmain->MenuItem("N149"));
+  ASSERT_EQ(client(), skinned);
+  frmmain->setWindowState(frmmain->windowState() | Qt::WindowMaximized);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frmmain->isMaximized(); }));
+  test_support::Choose(frmmain->MenuItem("N154"));
+  frmmain->setWindowState(frmmain->windowState() & ~Qt::WindowMaximized);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frmmain->isMaximized(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return client() == plain; }))
+      << "plain: " << client().width() << "x" << client().height() << ", not " << plain.width() << "x" << plain.height();
 }
 
 // A damaged archive chosen from the menu: the operator reads why in Chinese, the look stays
