@@ -547,7 +547,6 @@ void TskSkinWindowVCL::ApplySkinState() {
   if (!Destroying)
     for (TskSkinControl* painter : Painters) painter->ActiveChanged(skinned_);
   if (skinned_) {
-    const int clientHeight = form->ClientHeight();
     if (formMenu_ || form->Menu()) {
       if (!formMenu_) formMenu_ = form->Menu();
       form->SetMenuBar(nullptr);  // the form's own bar goes; its shortcuts stay with the form
@@ -555,6 +554,8 @@ void TskSkinWindowVCL::ApplySkinState() {
       menuBar_->setStyle(engine_->Style());
       static_cast<TCustomControl*>(host)->SetAlign(alTop);
     }
+    // Read with the form's bar gone: a maximised form's client took its room.
+    const int clientHeight = form->ClientHeight();
     RebuildMenuBar(true);
     const QImage barImage = engine_->GetSkinBitmap(SKIN2_MENUBAR);
     MDIButtonColor = barImage.isNull() ? engine_->GetMenuBarColor()
@@ -568,7 +569,8 @@ void TskSkinWindowVCL::ApplySkinState() {
       shiftedBy_ = bar;
       ControlsShifted = true;
     }
-    if (!IsMaximized()) form->SetClientHeight(clientHeight + shiftedBy_);
+    // A form the window system maximised keeps its size and grows when restored.
+    if (!IsMaximized() || form->isMaximized()) form->SetClientHeight(clientHeight + shiftedBy_);
     Realign(form->Client());
     SkinChildControls();  // controls made since the window was listed
     HookFormMenus();
@@ -588,7 +590,7 @@ void TskSkinWindowVCL::ApplySkinState() {
         static_cast<TCustomControl*>(host)->SetAlign(alNone);
       }
       ShiftControls(-shiftedBy_);
-      if (!IsMaximized()) form->SetClientHeight(clientHeight - shiftedBy_);
+      if (!IsMaximized() || form->isMaximized()) form->SetClientHeight(clientHeight - shiftedBy_);
       ControlsShifted = false;
       shiftedBy_ = 0;
       Realign(form->Client());

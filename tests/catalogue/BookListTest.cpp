@@ -125,6 +125,27 @@ TEST_P(BookListTest, AnEditedPriceChangesTheValueUnderTheList) {
   EXPECT_EQ(frmbook->ADOQuery1.FieldByName("书籍编号")->AsString(), "A2");
 }
 
+// 修改资料 of a book: its class typed over without Enter is saved with the new class's name and
+// numbers, as a new book's is.
+TEST_P(BookListTest, AnEditedBooksClassTypedOverIsSavedWithItsOwnNameAndNumbers) {
+  Exec("insert into [图书类型] ([父号],[分类号],[分类名称]) values (0,'I247','小说')");
+  Exec("insert into [图书类型] ([父号],[分类号],[分类名称]) values (0,'O13','数学')");
+  AddBook("A1", "围城");
+  Exec("update [书籍资料] set [中图分类]='I247',[分类名称]='小说',[种次号]='1',[索书号]='I247/1'");
+  frmbook->Show();
+  ASSERT_TRUE(frmbook->ADOQuery1.Locate("书籍编号", "A1"));
+  boxes.ExpectModal("TfrmAddBook", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddBook&>(f);
+    test_support::Fill(d.DBEdit6, "O13");
+    test_support::Click(d.DBEdit4);
+    boxes.Expect(RequestKind::Message, "保存成功！", Answer::Button(idOK));
+    test_support::Click(d.BitBtn1);
+    return mrOk;
+  });
+  test_support::Click(frmbook->SpeedButton15);
+  EXPECT_EQ(Value("select [中图分类]||'|'||[分类名称]||'|'||[种次号]||'|'||[索书号] from [书籍资料]"), "O13|数学|1|O13/1");
+}
+
 TEST_P(BookListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
   AddBook("A1", "O'Reilly 手册", "", "9787111000001");
   AddBook("A2", "其他", "", "9787111000002");

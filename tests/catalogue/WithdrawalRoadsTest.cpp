@@ -9,6 +9,7 @@
 #include "catalogue/withdraw/PeriodicalWithdrawDialog.h"
 #include "platform/base/ProgramDir.h"
 #include "shell/Login.h"
+#include "shell/SelBook.h"
 #include "shell/schema/Database.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
@@ -213,6 +214,40 @@ TEST_P(WithdrawalRoadsTest, ALoanMadeAfterTheLoanQuestionIsAskedAboutAgainAtConf
       }
     }
   }
+}
+
+// F10 on a number two books share: while the librarian picks one, another desk lends it to R2.
+// The picked row shows it on the shelf, so no loan question comes at the look-up; at 确定 the
+// loan is asked about, and 否 leaves R2's loan and the book.
+TEST_P(WithdrawalRoadsTest, ALoanMadeWhileTheBookPickerIsOpenIsAskedAboutAtConfirm) {
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[读者状态]) values ('R2','李四','普通读者','正常')");
+  Application::Instance().CreateForm<shell::Tfrmlogin>();
+  shell::frmlogin->OneToOneMode = 1;
+  ShelveA1(ItemKind::Book);
+  Exec("insert into [书籍资料] ([书籍编号],[书籍名称],[在馆状态],[藏书总量],[馆内剩余]) values ('A1','乙','在馆',1,1)");
+  withdraw::frmbookZx->Show();
+  boxes.ExpectModal("TfrmSelBook", [&](TForm& f) {
+    auto& picker = static_cast<shell::TfrmSelBook&>(f);
+    picker.DataSource1.GetDataSet()->Last();
+    platform::db::Connection desk;
+    EXPECT_TRUE(test_support::OpenSecond(desk, db())) << desk.LastError().toStdString();
+    desk.BeginTrans();
+    desk.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期]) "
+                 "select 'R2',[ID],'2024-05-20','2024-06-19' from [书籍资料] where [书籍名称]='乙'");
+    desk.Execute("update [书籍资料] set [在馆状态]='借出',[馆内剩余]=0 where [书籍名称]='乙'");
+    desk.CommitTrans();
+    test_support::Click(picker.SpeedButton1);
+    return mrOk;
+  });
+  test_support::Enter(withdraw::frmbookZx->Edit1, "A1");
+  ASSERT_TRUE(boxes.Done());
+  ASSERT_EQ(withdraw::frmbookZx->Fields[0]->Text(), "乙");
+  boxes.Expect(RequestKind::Message, "此书已经被借出！是否继续注销？", Answer::Button(idNo));
+  test_support::Click(withdraw::frmbookZx->BitBtn1);
+  EXPECT_TRUE(boxes.Done());
+  EXPECT_EQ(seen.Rows("select [读者索引] from [书籍借阅清单]"), QStringList{"R2"});
+  EXPECT_EQ(seen.Rows("select count(*) from [书籍资料]"), QStringList{"2"});
+  EXPECT_EQ(seen.Rows("select count(*) from [书籍注销]"), QStringList{"0"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WithdrawalRoadsTest,

@@ -147,5 +147,43 @@ TEST_F(GridDropDownClicks, AClickInsideTheDropDownChoosesWhatItHits) {
   }
 }
 
+// The calendar's month arrow pages and leaves it open for the day; a click outside the
+// drop-down (on the grid beside the cell) closes it and keeps the cell's value.
+TEST_F(GridDropDownClicks, TheMonthArrowPagesAndAClickOutsideKeepsTheValue) {
+  grid->SetSelectedColumnIndex(1);
+  xinput::Tap("F2");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Editor() && Editor()->EditButton()->isVisible(); }));
+  const QPoint button = Centre(Editor()->EditButton(), Editor()->EditButton()->rect());
+  QWidget* calendar = nullptr;
+  xinput::Click(button);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (calendar = Editor()->CalendarControl()) && calendar->isVisible(); }));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+  auto* next = calendar->findChild<QToolButton*>("qt_calendar_nextmonth");
+  ASSERT_TRUE(next);
+  xinput::Click(Centre(next, next->rect()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !DayOnScreen(calendar, 5).isNull() && DayOnScreen(calendar, 30) != QPoint(); }));
+  ASSERT_TRUE(test_support::ZeroTimerTurns());
+  ASSERT_TRUE(calendar->isVisible()) << "the month arrow closed the calendar";
+  xinput::Click(DayOnScreen(calendar, 5));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !calendar->isVisible(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Editor()->text().startsWith("2026-04-05 14:30"); }))
+      << "the cell shows " << Editor()->text().toStdString();
+  // Opened again and paged, a click on the grid's empty room beside it closes it without
+  // choosing: the cell keeps the day it had.
+  xinput::Click(button);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+  xinput::Click(Centre(next, next->rect()));
+  ASSERT_TRUE(test_support::ZeroTimerTurns());
+  ASSERT_TRUE(calendar->isVisible());
+  const QPoint outside = grid->mapToGlobal(QPoint(grid->width() - 12, grid->height() - 12));
+  ASSERT_FALSE(calendar->frameGeometry().contains(outside));
+  xinput::Click(outside);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !calendar->isVisible(); })) << "a click outside leaves it open";
+  ASSERT_TRUE(test_support::ZeroTimerTurns());
+  EXPECT_TRUE(Editor()->text().startsWith("2026-04-05 14:30")) << "the cell shows " << Editor()->text().toStdString();
+  EXPECT_EQ(Stored("借书时间").toStdString(), "2026-03-10 14:30");
+}
+
 }  // namespace
 }  // namespace editors

@@ -142,6 +142,45 @@ TEST_F(ShellTest, ASkinChosenWhileMaximisedKeepsTheMainWindowOnTheScreen) {
   }
 }
 
+// A skin chosen while maximised, then the window restored and the skin taken off (and the
+// skin taken off while maximised): the window comes back with the client the same steps give a
+// window never maximised, not smaller by the skin's frame and bar each time.
+TEST_F(ShellTest, ASkinChosenWhileMaximisedLeavesTheRestoredWindowItsRoom) {
+  Start();
+  Login("admin", "admin");
+  const auto client = [] { return QSize(frmmain->ClientWidth(), frmmain->ClientHeight()); };
+  const QSize plain = client();
+  test_support::Choose(frmmain->MenuItem("N149"));  // 春
+  const QSize skinned = client();
+  test_support::Choose(frmmain->MenuItem("N154"));  // 不用皮肤
+  ASSERT_EQ(client(), plain);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    frmmain->setWindowState(frmmain->windowState() | Qt::WindowMaximized);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frmmain->isMaximized(); }));
+    test_support::Choose(frmmain->MenuItem("N149"));
+    frmmain->setWindowState(frmmain->windowState() & ~Qt::WindowMaximized);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frmmain->isMaximized(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client() == skinned; }))
+        << "skinned: " << client().width() << "x" << client().height() << ", not " << skinned.width() << "x"
+        << skinned.height();
+    test_support::Choose(frmmain->MenuItem("N154"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client() == plain; }))
+        << "plain: " << client().width() << "x" << client().height() << ", not " << plain.width() << "x"
+        << plain.height();
+  }
+  // Taken off while maximised, the skin chosen before: restored, the plain window's room.
+  test_support::Choose(frmmain->MenuItem("N149"));
+  ASSERT_EQ(client(), skinned);
+  frmmain->setWindowState(frmmain->windowState() | Qt::WindowMaximized);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frmmain->isMaximized(); }));
+  test_support::Choose(frmmain->MenuItem("N154"));
+  frmmain->setWindowState(frmmain->windowState() & ~Qt::WindowMaximized);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frmmain->isMaximized(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return client() == plain; }))
+      << "plain: " << client().width() << "x" << client().height() << ", not " << plain.width() << "x" << plain.height();
+}
+
 // A damaged archive chosen from the menu: the operator reads why in Chinese, the look stays
 // standard and the program goes on.
 TEST_F(ShellTest, DamagedSkinArchiveIsReportedInChinese) {

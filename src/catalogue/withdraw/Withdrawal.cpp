@@ -190,13 +190,20 @@ void TWithdrawDialog::SpeedButton2Click() {
     if (const platform::db::Field* f = ADOQuery1.FindField(kind_.shown[i])) Fields[i]->SetText(f->AsString());
   platform::db::Connection& db = *ADOQuery1.GetConnection();
   const qint64 itemId = ADOQuery1.FieldByName(QStringLiteral("ID"))->AsLargeInt();
-  // Read before the question: its 是 covers these loans and no later one.
-  agreed_ = shell::LoansOfItem(db, ItemKindOf(kind_), itemId);
+  // Only a 是 agrees to end loans: with no question asked (the row read before a picker may be
+  // older than a loan made meanwhile) none is agreed, and 确定 asks about any there is.
+  agreed_.clear();
   if (!Out(ADOQuery1)) return;
+  // Read before the question: its 是 covers these loans and no later one.
+  const shell::LoansSeen there = shell::LoansOfItem(db, ItemKindOf(kind_), itemId);
   // A refusal comes before the question it would make pointless.
   const QString refusal = shell::WithdrawalRefusal(db, ItemKindOf(kind_), itemId);
   if (!refusal.isEmpty()) Warn(refusal);
-  if (!refusal.isEmpty() || !AskYesNo(LentQuestion(), MB_ICONEXCLAMATION)) notFound();
+  if (!refusal.isEmpty() || !AskYesNo(LentQuestion(), MB_ICONEXCLAMATION)) {
+    notFound();
+    return;
+  }
+  agreed_ = there;
 }
 
 bool TWithdrawDialog::Out(const Query& item) const {

@@ -83,8 +83,8 @@ class TWithdrawDialog : public platform::ui::TForm {
   bool Out(const platform::db::Query& item) const;
   QString LentQuestion() const;
   const WithdrawKind& kind_;
-  // The loans of the looked-up item its 是 agreed to end (read before the loan question, or
-  // none asked): a loan made since is asked about again at 确定.
+  // The loans of the looked-up item its loan question's 是 agreed to end (read before the
+  // question; none when none was asked): any other loan is asked about again at 确定.
   shell::LoansSeen agreed_;
 };
 

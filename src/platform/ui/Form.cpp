@@ -183,11 +183,22 @@ int TForm::ClientWidth() const { return client_->width(); }
 int TForm::ClientHeight() const { return client_->height(); }
 
 void TForm::SetClientWidth(int w) {
+  // A maximised window keeps the screen's room: the change is its normal size's.
+  if (KeepsOuterSize()) {
+    KeepNormalSize();
+    normalSize_.rwidth() += w - client_->width();
+    return;
+  }
   const QMargins m = frame_ ? frameBorder_ : QMargins();
   ResizeInner(QSize(w + m.left() + m.right(), height()));
 }
 
 void TForm::SetClientHeight(int h) {
+  if (KeepsOuterSize()) {
+    KeepNormalSize();
+    normalSize_.rheight() += h - client_->height();
+    return;
+  }
   const QMargins m = frame_ ? frameBorder_ : QMargins();
   const int bar = menuBar_ && !menuBar_->isHidden() ? menuBar_->sizeHint().height() : 0;
   ResizeInner(QSize(width(), h + bar + m.top() + m.bottom()));
@@ -208,8 +219,15 @@ void TForm::LayoutSlots() {
   client_->setGeometry(inner.x(), inner.y() + bar, inner.width(), std::max(0, inner.height() - bar));
 }
 
+void TForm::KeepNormalSize() {
+  if (normalSize_.isValid()) return;
+  const QSize normal = normalGeometry().size();
+  normalSize_ = normal.isEmpty() ? size() : normal;
+}
+
 void TForm::SetFrame(QWidget* frame, const QMargins& border) {
   const QSize clientSize = client_->size();
+  const QMargins before = frame_ ? frameBorder_ : QMargins();
   if (frame_ && frame_ != frame && frame_->parent() == this) frame_->deleteLater();
   frame_ = frame;
   frameBorder_ = frame ? border : QMargins();
@@ -218,10 +236,16 @@ void TForm::SetFrame(QWidget* frame, const QMargins& border) {
     frame->show();
   }
   ApplyWindowFlags();
-  // A maximised window keeps the screen's room; its client gives up what the frame takes.
+  // A maximised window keeps the screen's room; its client gives up what the frame takes, and
+  // its normal size takes the frame, to come back with the client it had.
   if (!KeepsOuterSize()) {
     SetClientWidth(clientSize.width());
     SetClientHeight(clientSize.height());
+  } else {
+    KeepNormalSize();
+    const QMargins after = frame_ ? frameBorder_ : QMargins();
+    normalSize_ += QSize(after.left() + after.right() - before.left() - before.right(),
+                         after.top() + after.bottom() - before.top() - before.bottom());
   }
   LayoutSlots();
   Realign(client_);
@@ -231,6 +255,7 @@ bool TForm::KeepsOuterSize() const { return windowState() & (Qt::WindowMaximized
 
 void TForm::SetMenuBar(QWidget* bar) {
   const QSize clientSize = client_->size();
+  const int before = menuBar_ && !menuBar_->isHidden() ? menuBar_->sizeHint().height() : 0;
   if (menuBar_ && menuBar_ != bar && menuBar_->parent() == this) menuBar_->deleteLater();
   if (menuBar_ && menuBar_ != bar) menuBar_->hide();
   menuBar_ = bar;
@@ -238,7 +263,12 @@ void TForm::SetMenuBar(QWidget* bar) {
     bar->setParent(this);
     bar->show();
   }
-  if (!KeepsOuterSize()) SetClientHeight(clientSize.height());
+  if (!KeepsOuterSize()) {
+    SetClientHeight(clientSize.height());
+  } else {
+    KeepNormalSize();
+    normalSize_.rheight() += (menuBar_ && !menuBar_->isHidden() ? menuBar_->sizeHint().height() : 0) - before;
+  }
   LayoutSlots();
   Realign(client_);
 }
@@ -363,6 +393,17 @@ bool TForm::event(QEvent* e) {
         showing_ = false;
         Guard([this] { FormHide(); });
         if (inModal_ && modalResult_ == mrNone && modalLoop_) SetModalResult(mrCancel);
+      }
+      break;
+    case QEvent::WindowStateChange:
+      // Restored after its parts changed while maximised: back at the normal size they make,
+      // once the window system has given back the size it kept.
+      if (normalSize_.isValid() && !KeepsOuterSize()) {
+        const QSize normal = normalSize_;
+        normalSize_ = QSize();
+        PostToSelf([this, normal] {
+          if (!KeepsOuterSize()) ResizeInner(normal);
+        });
       }
       break;
     case QEvent::WindowActivate:

@@ -140,6 +140,8 @@ class TForm : public QWidget, public TControl {
   // Whether the window's outer size is the window system's (maximised, full screen), not the
   // sum of its parts.
   bool KeepsOuterSize() const;
+  // Before a maximised window's parts change: the size it comes back to when restored.
+  void KeepNormalSize();
   void ResizeInner(const QSize& size);
   void ApplySizeLimits();
   bool CloseModal();
@@ -147,6 +149,7 @@ class TForm : public QWidget, public TControl {
   QWidget* client_;
   QPointer<QWidget> frame_;
   QMargins frameBorder_;
+  QSize normalSize_;  // a maximised window's size when restored, when its parts changed; else invalid
   QPointer<QWidget> menuBar_;
   QPointer<QObject> menu_;  // a TMainMenu
   QPointer<QWidget> owner_;
