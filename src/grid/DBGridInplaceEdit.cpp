@@ -23,6 +23,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/PressTarget.h"
 
 namespace grid {
 
@@ -976,11 +977,12 @@ bool TDBGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
       if (!button_->rect().contains(button_->mapFromGlobal(at))) EditButtonReleased(nullptr, at);
     }
   }
-  // A press anywhere outside the editor and its drop-down closes the drop-down.
+  // A press anywhere outside the editor and its drop-down closes the drop-down; the press is
+  // seen twice, addressed to the window it hit and then to the widget there.
   if (droppedDown_ && event->type() == QEvent::MouseButtonPress) {
-    QWidget* w = qobject_cast<QWidget*>(watched);
     QWidget* popup = dropDown_ ? dropDown_->Widget() : nullptr;
-    const bool inside = w && (w == this || isAncestorOf(w) || w == popup || (popup && popup->isAncestorOf(w)));
+    const bool inside =
+        platform::ui::PressWithin(watched, event, this) || platform::ui::PressWithin(watched, event, popup);
     if (!inside) CloseDropDown(false);
   }
   return false;

@@ -37,7 +37,7 @@ ProgramFolder::ProgramFolder() {
 ProgramFolder::~ProgramFolder() { platform::SetProgramDir(QString()); }
 
 QString SourceDir() {
-  const QString dir = testing_support::SourceDir();
+  const QString dir = qEnvironmentVariable("LIBRARY_SOURCE_DIR");
   if (dir.isEmpty()) qFatal("LIBRARY_SOURCE_DIR is not set: run the tests through ctest");
   return dir;
 }

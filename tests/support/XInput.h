@@ -25,7 +25,8 @@ void Tap(const char* keysymName, Qt::KeyboardModifiers modifiers = Qt::NoModifie
 void Type(const QString& ascii);
 
 // Waits until the X server has handled every request sent so far (not until the program has
-// read the events: wait for what they do with QTRY_*).
+// read the events: wait for what they do, ASSERT_TRUE(QTest::qWaitFor(...)); a QTRY_* macro
+// that gives up inside a gtest test returns without failing it).
 void Sync();
 
 }  // namespace testing_support::xinput

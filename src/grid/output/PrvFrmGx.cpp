@@ -4,6 +4,8 @@
 #include <QStylePainter>
 #include <algorithm>
 
+#include "platform/ui/Keys.h"
+
 namespace grid {
 
 using namespace platform::ui;
@@ -266,7 +268,7 @@ void TPreviewFormGx::PreviewGx1OpenPreviewer() {
 }
 
 void TPreviewFormGx::FormKeyDown(int& key, TShiftState) {
-  if (key != Qt::Key_Escape) return;
+  if (key != VK_ESCAPE) return;
   if (PreviewGx1->PreviewPrinter()->IsPrinting()) PreviewGx1->PreviewPrinter()->AbortDocument();
   else Close();
   key = 0;

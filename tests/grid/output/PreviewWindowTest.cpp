@@ -1,5 +1,5 @@
 // The grid printer's own preview window as a librarian drives it: the scale menu under its
-// button, a window of any size, the splitter under the toolbar, Previous and Next held down.
+// button, a window of any size, the splitter under the toolbar, Previous and Next held down, Esc.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include "grid/output/PrvFrmGx.h"
 #include "platform/print/FixedCatalogue.h"
 #include "support/Drive.h"
+#include "support/XInput.h"
 
 namespace grid_test {
 namespace {
@@ -266,6 +267,47 @@ TEST_F(PreviewWindow, HoldingNextRepeatsAndAShortClickStepsOnePage) {
   EXPECT_FALSE(form->tbtNextPage->isEnabled());
   EXPECT_TRUE(QTest::qWaitFor([&] { return !form->Timer1->Enabled(); }, 10000)) << "the repeat goes on";
   QTest::mouseRelease(form->tbtNextPage, Qt::LeftButton, {}, centre);
+  form->Close();
+}
+
+// Esc on the preview, as the window's key dispatch hands it on: with the pages ready it closes
+// the window; while the pages are still being made it stops them and the window stays.
+TEST_F(PreviewWindow, EscClosesTheWindowOrStopsTheRendering) {
+  namespace xinput = testing_support::xinput;
+  // Esc on the preview's focused widget: under X the server's own key, else a key sent to it.
+  const auto escape = [](TPreviewFormGx* form) {
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form)) ADD_FAILURE() << "the preview is not the active window";
+    if (xinput::Available()) xinput::Tap("Escape");
+    else QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_Escape);
+  };
+
+  TPreviewFormGx* form = Preview(60, 100);
+  ASSERT_FALSE(form->PreviewGx1->PreviewPrinter()->IsPrinting());
+  escape(form);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); })) << "Esc left the preview open";
+
+  // A long list: Esc as soon as the window shows the first page, the rest still to come.
+  form = SharedPreviewForm();
+  list = std::make_unique<BookList>(400);
+  grid = MakeGrid(&list->source);
+  grid->SetRowHeight(100);
+  printer.SetDBGridGx(grid.get());
+  TPrinterPreview* pages = SharedPreviewPrinter();
+  int pagesAtEsc = 0;
+  bool stopped = false;
+  grid->OnGetCellParams = [&](QObject*, TColumnGx*, CellFont&, QColor&, TGridDrawState) {
+    if (pagesAtEsc || !form->isVisible() || !pages->IsPrinting()) return;
+    pagesAtEsc = pages->RecordedPages();
+    escape(form);
+    stopped = QTest::qWaitFor([&] { return pages->IsAborted(); }, 5000);
+  };
+  printer.ShowPrintPreview();
+  ASSERT_GT(pagesAtEsc, 0) << "the window never showed while the pages were made";
+  EXPECT_TRUE(stopped) << "Esc did not stop the pages";
+  EXPECT_FALSE(pages->IsPrinting());
+  EXPECT_LE(pages->RecordedPages(), pagesAtEsc + 1) << "pages went on after Esc";
+  EXPECT_TRUE(form->isVisible()) << "Esc while the pages are made stops them, not the window";
   form->Close();
 }
 
