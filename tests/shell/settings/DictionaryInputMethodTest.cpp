@@ -38,6 +38,12 @@ void ClickNode(TfrmSetZd& f, const QString& text) {
 }
 }  // namespace
 
+// Opens a list afresh, its editor closed.
+void ChooseList(TfrmSetZd& f, const QString& text) {
+  for (platform::ui::TTreeNode* node : f.TreeView1->AllNodes())
+    if (node->Text() == text) f.TreeView1->SetSelected(node);
+}
+
 class SetZdImeTest : public test_support::OnEngines<SettingsTest> {};
 
 // Rows: 二楼书库 (row 1), 阅览室 (row 2). Each road ends by leaving the row, then a click into the
@@ -65,55 +71,64 @@ TEST_P(SetZdImeTest, DictionaryTakesWhatTheInputMethodCommitsAndNothingWithdrawn
     return rows;
   }();
   ASSERT_TRUE(before.contains("二楼书库") && before.contains("阅览室")) << before.join(',').toStdString();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.how);
-    QString committed;
-    Open<TfrmSetZd>(kImeDictItem, kImeDictForm, {}, [&](TfrmSetZd& f) {
-      grid::TDBGridGx* g = f.DBGrid1;
-      f.TreeView1->SetSelected([&] {
-        for (platform::ui::TTreeNode* n : f.TreeView1->AllNodes())
-          if (n->Text() == "存放位置") return n;
-        return static_cast<platform::ui::TTreeNode*>(nullptr);
-      }());
-      ASSERT_TRUE(ime::Activate(g));
+  Open<TfrmSetZd>(kImeDictItem, kImeDictForm, {}, [&](TfrmSetZd& f) {
+    grid::TDBGridGx* g = f.DBGrid1;
+    ASSERT_TRUE(ime::Activate(g));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.how);
+      ChooseList(f, "存放位置");
       ime::Watch watch;
       if (c.start == Start::SelectedByDown) {
         ClickPlaceRow(g, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return g->Row() == g->TopDataOffset() + 1; }));
         xinput::Tap("F2");
         xinput::Tap("Down");
-        QTRY_VERIFY(g->InplaceEditor() && g->InplaceEditor()->hasFocus() &&
-                    g->InplaceEditor()->selectedText() == "阅览室");
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+          return g->InplaceEditor() && g->InplaceEditor()->hasFocus() && g->InplaceEditor()->selectedText() == "阅览室";
+        })) << "focus " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
+            << " row " << g->Row() << " editor " << g->EditorMode() << " text "
+            << (g->InplaceEditor() ? g->InplaceEditor()->text().toStdString() + "/" + g->InplaceEditor()->selectedText().toStdString() : "");
       } else {
-        ClickPlaceRow(g, 2);
-        QTRY_VERIFY(g->hasFocus() && !g->EditorMode());
+        ClickPlaceRow(g, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return g->Row() == g->TopDataOffset() + 1; }));
+        // Not editing: the cell is closed, the grid has the keys.
+        g->SetEditorMode(false);
+        xinput::Tap("Down");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return g->Row() == g->TopDataOffset() + 2; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return g->hasFocus() && !g->EditorMode(); }));
       }
       ASSERT_TRUE(ime::Compose(watch, c.pinyin)) << "the input method showed no composition";
+      QString committed;
       switch (c.end) {
         case End::Commit: committed = ime::CommitFirst(watch); ASSERT_FALSE(committed.isEmpty()); break;
         case End::Escape: ASSERT_TRUE(ime::Withdraw(watch)); break;
         case End::Backspaces: ASSERT_TRUE(ime::EraseAll(watch, c.pinyin)); break;
       }
-      if (c.end != End::Commit) QTRY_COMPARE(g->InplaceEditor()->text(), QStringLiteral("阅览室"));
+      if (c.end != End::Commit) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return g->InplaceEditor()->text() == "阅览室"; }))
+            << g->InplaceEditor()->text().toStdString();
+      }
       xinput::Tap("Up");
       ClickNode(f, "馆藏地");
-      QTRY_VERIFY(f.TreeView1->hasFocus());
-      QTRY_COMPARE(f.ADOQuery1.State(), platform::db::DataSetState::Browse);
+      EXPECT_TRUE(QTest::qWaitFor([&] {
+        return f.TreeView1->hasFocus() && f.ADOQuery1.State() == platform::db::DataSetState::Browse;
+      }));
       // Nothing arrives later either: the commits are all the rows may hold.
       QCoreApplication::processEvents();
       EXPECT_EQ(watch.Commits().join(QString()), committed);
-    });
-    QStringList rows = seen.Column("select [存放位置] from [存放位置]");
-    rows.sort();
-    QStringList expected = before;
-    if (!committed.isEmpty()) {
-      expected.removeOne("阅览室");
-      expected << committed;
-      expected.sort();
+      QStringList rows = seen.Column("select [存放位置] from [存放位置]");
+      rows.sort();
+      QStringList expected = before;
+      if (!committed.isEmpty()) {
+        expected.removeOne("阅览室");
+        expected << committed;
+        expected.sort();
+      }
+      EXPECT_EQ(rows, expected) << "committed " << committed.toStdString();
+      seen.Reset();
+      if (!committed.isEmpty()) Exec("update [存放位置] set [存放位置]='阅览室' where [存放位置]=?", {committed});
     }
-    EXPECT_EQ(rows, expected) << "committed " << committed.toStdString();
-    if (!committed.isEmpty()) Exec("update [存放位置] set [存放位置]='阅览室' where [存放位置]=?", {committed});
-    seen.Reset();
-  }
+  });
 }
 
 BOTH_ENGINES(SetZdImeTest);
