@@ -46,7 +46,8 @@ void ChooseList(TfrmSetZd& f, const QString& text) {
 
 class SetZdImeTest : public test_support::OnEngines<SettingsTest> {};
 
-// Rows: 二楼书库 (row 1), 阅览室 (row 2). Each road ends by leaving the row, then a click into the
+// The second row is typed in: reached by F2 and Down from the first (its text selected), or by
+// Down alone (its cell closed). Each road ends by leaving the row, then a click into the
 // tree; what the input method committed is read from it, never guessed.
 TEST_P(SetZdImeTest, DictionaryTakesWhatTheInputMethodCommitsAndNothingWithdrawn) {
   if (!ime::Running()) GTEST_SKIP() << "no input method (run as the _ime test)";
@@ -77,6 +78,9 @@ TEST_P(SetZdImeTest, DictionaryTakesWhatTheInputMethodCommitsAndNothingWithdrawn
     for (const Case& c : cases) {
       SCOPED_TRACE(c.how);
       ChooseList(f, "存放位置");
+      ASSERT_TRUE(QTest::qWaitFor([&] {
+        return f.ADOQuery1.Active() && f.ADOQuery1.RecordCount() == before.size() && g->Row() == g->TopDataOffset();
+      }));
       ime::Watch watch;
       if (c.start == Start::SelectedByDown) {
         ClickPlaceRow(g, 1);
@@ -84,7 +88,9 @@ TEST_P(SetZdImeTest, DictionaryTakesWhatTheInputMethodCommitsAndNothingWithdrawn
         xinput::Tap("F2");
         xinput::Tap("Down");
         ASSERT_TRUE(QTest::qWaitFor([&] {
-          return g->InplaceEditor() && g->InplaceEditor()->hasFocus() && g->InplaceEditor()->selectedText() == "阅览室";
+          return g->InplaceEditor() && g->InplaceEditor()->hasFocus() && g->Row() == g->TopDataOffset() + 2 &&
+                 !g->InplaceEditor()->selectedText().isEmpty() &&
+                 g->InplaceEditor()->selectedText() == g->InplaceEditor()->text();
         })) << "focus " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
             << " row " << g->Row() << " editor " << g->EditorMode() << " text "
             << (g->InplaceEditor() ? g->InplaceEditor()->text().toStdString() + "/" + g->InplaceEditor()->selectedText().toStdString() : "");
@@ -97,6 +103,11 @@ TEST_P(SetZdImeTest, DictionaryTakesWhatTheInputMethodCommitsAndNothingWithdrawn
         ASSERT_TRUE(QTest::qWaitFor([&] { return g->Row() == g->TopDataOffset() + 2; }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return g->hasFocus() && !g->EditorMode(); }));
       }
+      // The row typed in: its order differs by engine.
+      const QString target = f.ADOQuery1.Fields().front()->AsString();
+      ASSERT_TRUE(before.contains(target)) << target.toStdString();
+      {
+      }
       ASSERT_TRUE(ime::Compose(watch, c.pinyin)) << "the input method showed no composition";
       QString committed;
       switch (c.end) {
@@ -105,7 +116,7 @@ TEST_P(SetZdImeTest, DictionaryTakesWhatTheInputMethodCommitsAndNothingWithdrawn
         case End::Backspaces: ASSERT_TRUE(ime::EraseAll(watch, c.pinyin)); break;
       }
       if (c.end != End::Commit) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return g->InplaceEditor()->text() == "阅览室"; }))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return g->InplaceEditor()->text() == target; }))
             << g->InplaceEditor()->text().toStdString();
       }
       xinput::Tap("Up");
@@ -120,13 +131,13 @@ TEST_P(SetZdImeTest, DictionaryTakesWhatTheInputMethodCommitsAndNothingWithdrawn
       rows.sort();
       QStringList expected = before;
       if (!committed.isEmpty()) {
-        expected.removeOne("阅览室");
+        expected.removeOne(target);
         expected << committed;
         expected.sort();
       }
       EXPECT_EQ(rows, expected) << "committed " << committed.toStdString();
       seen.Reset();
-      if (!committed.isEmpty()) Exec("update [存放位置] set [存放位置]='阅览室' where [存放位置]=?", {committed});
+      if (!committed.isEmpty()) Exec("update [存放位置] set [存放位置]=? where [存放位置]=?", {target, committed});
     }
   });
 }
