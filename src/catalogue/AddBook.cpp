@@ -259,6 +259,7 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   enter(DBEdit3, [this](char16_t& k) { DBEdit3KeyPress(k); });
   enter(DBEdit2, [this](char16_t& k) { DBEdit2KeyPress(k); });
   enter(DBEdit6, [this](char16_t& k) { DBEdit6KeyPress(k); });
+  WatchClassCode(DBEdit6, shell::NewRecordKind::Book, DBEdit7, DBEdit23, DBEdit22);
   enter(DBEdit23, [this](char16_t& k) { DBEdit23KeyPress(k); });
   enter(DBEdit8, [this](char16_t& k) { DBEdit8KeyPress(k); });
 
@@ -399,6 +400,7 @@ void TfrmAddBook::FormShow() {
   ShowCover();
   Confirmed = false;
   autoNumber_.clear();
+  ClassChosen();
   Edit2->Clear();
   Edit12->Clear();
   Edit2->SetFocus();
@@ -532,6 +534,7 @@ void TfrmAddBook::DBEdit6KeyPress(char16_t& Key) {
     SetField(QStringLiteral("中图分类"), code);
     SetField(QStringLiteral("分类名称"), *name);
     SetCallNumber(code);
+    ClassChosen();
   }
   DBEdit7->SetFocus();
 }
@@ -542,6 +545,7 @@ void TfrmAddBook::DBEdit23KeyPress(char16_t& Key) {
   DBEdit23->CommitPending();
   SetField(QStringLiteral("索书号"), DBEdit6->Text() + "/" + DBEdit23->Text());
   SetField(QStringLiteral("种次号"), DBEdit23->Text());
+  CallNumberChosen();
 }
 
 void TfrmAddBook::DBEdit8KeyPress(char16_t& Key) {
@@ -563,6 +567,7 @@ void TfrmAddBook::SpeedButton1Click() {
   SetField(QStringLiteral("中图分类"), code);
   SetField(QStringLiteral("分类名称"), name);
   SetCallNumber(code);
+  ClassChosen();
   DBEdit5->SetFocus();
 }
 
@@ -648,6 +653,7 @@ void TfrmAddBook::ResetOptions() {
 void TfrmAddBook::BitBtn1Click() {
   Query& q = List();
   q.UpdateRecord();
+  DeriveClassAgain();
   TrimNumber(shell::ItemKind::Book);
   if (!HasRequired({{"书籍编号", "请输入书籍编号！", DBEdit1}, {"书籍名称", "请输入书籍名称！", DBEdit2}})) return;
   QString number = FieldText(QStringLiteral("书籍编号"));

@@ -35,6 +35,46 @@ void TAddForm::CopyColumns(const Query& found, const QStringList& columns, bool 
   }
 }
 
+void TAddForm::WatchClassCode(TDBEdit* code, shell::NewRecordKind kind, TDBEdit* name, TDBEdit* species,
+                              TDBEdit* callNumber) {
+  classKind_ = kind;
+  // Typed input reaches the field only when the edit is left: the record still holds the code
+  // its class values were given for.
+  connect(code, &QLineEdit::textEdited, this, [this] {
+    const Query* q = Record();
+    if (!q || classBasis_ || !Editing()) return;
+    classBasis_ = shell::ClassDerivedOf(*q, classKind_);
+    for (auto part : typedParts_) ((*classBasis_).*part).reset();
+  });
+  const std::pair<TDBEdit*, std::optional<QString> shell::ClassDerived::*> parts[] = {
+      {name, &shell::ClassDerived::name},
+      {species, &shell::ClassDerived::species},
+      {callNumber, &shell::ClassDerived::callNumber}};
+  for (const auto& [edit, part] : parts)
+    if (edit) connect(edit, &QLineEdit::textEdited, this, [this, part] { PartTyped(part); });
+}
+
+void TAddForm::PartTyped(std::optional<QString> shell::ClassDerived::*part) {
+  typedParts_.push_back(part);
+  if (classBasis_) ((*classBasis_).*part).reset();
+}
+
+void TAddForm::ClassChosen() {
+  classBasis_.reset();
+  typedParts_.clear();
+}
+
+void TAddForm::CallNumberChosen() {
+  PartTyped(&shell::ClassDerived::species);
+  PartTyped(&shell::ClassDerived::callNumber);
+}
+
+void TAddForm::DeriveClassAgain() {
+  Query* q = Record();
+  if (q && classBasis_ && Editing()) shell::DeriveFromClassAgain(*q, classKind_, *classBasis_);
+  ClassChosen();
+}
+
 void TAddForm::KeepPinyin(const QString& title) {
   if (!Editing()) return;
   const QString pinyin = shell::helpers::PinyinInitials(title);

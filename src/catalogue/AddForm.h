@@ -4,12 +4,15 @@
 // of saving. Each form describes only what differs (its columns, texts and places).
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <vector>
 
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/db/DBControls.h"
 #include "platform/ui/Form.h"
 #include "shell/LibraryRules.h"
+#include "shell/NewRecords.h"
 
 namespace catalogue {
 
@@ -82,6 +85,19 @@ class TAddForm : public platform::ui::TForm {
   // The publisher picker: sets 出版社名 and 出版地点 and returns the chosen row, or null.
   const platform::db::Query* PickPublisher();
 
+  // A class code typed over in `code` without its Enter leaves the name (and a book's numbers)
+  // of the code before: what the record held for that code is kept from the first key on, and
+  // DeriveClassAgain derives it anew at the save, but for the parts typed by hand in their edits.
+  void WatchClassCode(platform::ui::TDBEdit* code, shell::NewRecordKind kind, platform::ui::TDBEdit* name,
+                      platform::ui::TDBEdit* species = nullptr, platform::ui::TDBEdit* callNumber = nullptr);
+  // What follows from the class was chosen for the code the record holds now (its Enter, the
+  // picker, a new record).
+  void ClassChosen();
+  // The species and call numbers were chosen by hand (the species number's Enter).
+  void CallNumberChosen();
+  // Before a save, with the typed input in the record.
+  void DeriveClassAgain();
+
   // Saving: false, with the message and the focus on its control, while one of the required
   // columns is empty.
   struct Required {
@@ -104,6 +120,11 @@ class TAddForm : public platform::ui::TForm {
  private:
   static void SplitClass(const QString& caption, QString* code, QString* name);
 
+  // A part typed by hand is not the other code's: empty in the basis.
+  void PartTyped(std::optional<QString> shell::ClassDerived::*part);
+  std::optional<shell::ClassDerived> classBasis_;
+  std::vector<std::optional<QString> shell::ClassDerived::*> typedParts_;
+  shell::NewRecordKind classKind_ = shell::NewRecordKind::Book;
   platform::db::DataSource* source_ = nullptr;
   int labelWidth_ = 72;
   int offset_ = 72;

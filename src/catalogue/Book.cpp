@@ -291,7 +291,8 @@ void Tfrmbook::SpeedButton16Click() {
   if (CurrentLent(QStringLiteral("藏书总量")) && MessageBox(QStringLiteral("此书已经被借出！是否继续删除？"), QStringLiteral("提示"),
                          MB_YESNO | MB_ICONEXCLAMATION) != idYes)
     return;
-  if (MessageBox("是否确定继续删除图书：《" + ADOQuery1.FieldByName("书籍名称")->AsString() + "》？",
+  if (MessageBox("是否确定继续删除图书：《" + ADOQuery1.FieldByName("书籍名称")->AsString() + "》？" +
+                     shell::OwingNotes(Db(), shell::ItemKind::Book, seen),
                  QStringLiteral("提示"), MB_YESNO | MB_ICONEXCLAMATION) != idYes)
     return;
   // The withdrawal copy and the deletion belong together.

@@ -76,7 +76,7 @@ namespace {
 
 void WriteNode(const TTreeNode* node, int depth, QByteArray& out) {
   out += QByteArray(depth, '\t');
-  out += platform::text::ToGbk(node->Text());
+  out += platform::text::ToGb18030(node->Text());
   out += "\r\n";
   for (int i = 0; i < node->Count(); ++i) WriteNode(node->Item(i), depth + 1, out);
 }
@@ -106,7 +106,7 @@ bool LoadTreeFile(TTreeView* tree, const QString& path, QString* error) {
     if (line.trimmed().isEmpty()) continue;
     int depth = 0;
     while (depth < line.size() && line.at(depth) == '\t') ++depth;
-    const QString caption = platform::text::FromGbk(line.mid(depth));
+    const QString caption = platform::text::FromGb18030(line.mid(depth));
     if (depth > chain.size()) {
       if (error) *error = QString("Invalid level (%1) for item \"%2\"").arg(depth).arg(caption);
       tree->FullExpand();

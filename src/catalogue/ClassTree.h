@@ -32,7 +32,8 @@ void AddClass(platform::db::Connection& connection, const QString& table, int id
 void BuildTree(platform::db::Connection& connection, const QString& table,
                platform::ui::TTreeView* tree, bool carryIds);
 
-// One line per node, depth first, a TAB per level, GBK with CR LF.
+// One line per node, depth first, a TAB per level, CR LF. GB18030: a caption in GBK keeps its GBK
+// bytes, and a character beyond GBK (𠮷) is kept rather than written as "?".
 void SaveTreeFile(const platform::ui::TTreeView* tree, const QString& path);
 // Rebuilds the nodes from a cache file. False with `error` set when the file cannot be read or a
 // line is more than one level deeper than the one before (the nodes read so far stay).

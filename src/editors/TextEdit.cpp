@@ -251,8 +251,7 @@ void TxeInplaceTextEdit::PasteFromClipboard() {
 
 void TxeInplaceTextEdit::PasteText(const QString& text) {
   if (text.isEmpty()) return;
-  // At the length limit a paste stops before a character it would cut in half.
-  window_->insert(platform::ui::WholeCharactersThatFit(window_, text));
+  window_->insert(text);
   window_->setModified(true);
 }
 

@@ -415,10 +415,6 @@ void TCustomDBEditGx::keyPressEvent(QKeyEvent* e) {
     }
     UpdateWindowReadOnly();
   }
-  if (paste && platform::ui::PasteWholeCharacters(this, e)) {
-    selfChange_ = false;
-    return;
-  }
   QLineEdit::keyPressEvent(e);
   selfChange_ = false;
 }

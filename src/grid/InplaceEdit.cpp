@@ -123,7 +123,6 @@ void TInplaceEdit::keyPressEvent(QKeyEvent* event) {
       event->accept();
       return;
     }
-    if (platform::ui::PasteWholeCharacters(this, event)) return;
   }
   QLineEdit::keyPressEvent(event);
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "shell/DataModule.h"
 
@@ -133,6 +134,32 @@ bool BackupServer(const platform::db::ConnectionSettings& settings, const QStrin
     return false;
   }
   return Replace(temp, target, error);
+}
+
+namespace {
+
+QString ShellWord(const QString& value) {
+  static const QRegularExpression plain(QStringLiteral("^[\\w@%+=:,./-]+$"), QRegularExpression::UseUnicodePropertiesOption);
+  if (plain.match(value).hasMatch()) return value;
+  QString quoted = value;
+  return u'\'' + quoted.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+
+}  // namespace
+
+QString RestoreCommands(const platform::db::ConnectionSettings& settings, const QString& database,
+                        const QString& file) {
+  QString host = settings.host;
+  int port = settings.port;
+  if (port == 0 && host.count(':') == 1) {
+    port = host.section(':', 1).toInt();
+    host = host.section(':', 0, 0);
+  }
+  QString server = QStringLiteral("-h ") + ShellWord(host.isEmpty() ? QStringLiteral("localhost") : host) +
+                   QStringLiteral(" -p ") + QString::number(port ? port : 5432);
+  if (!settings.user.isEmpty()) server += QStringLiteral(" -U ") + ShellWord(settings.user);
+  return QStringLiteral("createdb ") + server + u' ' + ShellWord(database) + QStringLiteral("\npg_restore --no-owner ") +
+         server + QStringLiteral(" -d ") + ShellWord(database) + u' ' + ShellWord(file);
 }
 
 bool BackupLibrary(const QString& target, QString* error) {

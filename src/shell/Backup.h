@@ -15,6 +15,12 @@ bool BackupEmbedded(const QString& source, const QString& target, QString* error
 bool BackupServer(const platform::db::ConnectionSettings& settings, const QString& target,
                   QString* error);
 
+// The commands that put a server dump back by hand, one a line as typed at a shell: an empty
+// database made first, the dump restored into it, both on the server of `settings` (host[:port]
+// and user) and each value quoted where the shell needs it.
+QString RestoreCommands(const platform::db::ConnectionSettings& settings, const QString& database,
+                        const QString& file);
+
 // The library database of the data module to `target`: the engine's method.
 bool BackupLibrary(const QString& target, QString* error);
 

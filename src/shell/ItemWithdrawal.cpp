@@ -113,18 +113,35 @@ std::vector<ClosedLoan> WithdrawItem(platform::db::Connection& db, ItemKind kind
   return closed;
 }
 
-QString OwedNotes(const std::vector<ClosedLoan>& closed) {
+namespace {
+
+// "\n读者【R1】超期3天，应交￥1.50，" + `then` for each loan that leaves a charge owed.
+QString OwedLines(const std::vector<ClosedLoan>& loans, const QString& then) {
   QString notes;
-  for (const ClosedLoan& loan : closed) {
+  for (const ClosedLoan& loan : loans) {
     const double owed = loan.charge.fineAmount + loan.charge.rentAmount;
     if (owed <= 0) continue;
     bool late = false;
     loan.charge.overdue.toInt(&late);
     notes += QStringLiteral("\n读者【%1】").arg(loan.reader) +
              (late ? QStringLiteral("超期%1天，").arg(loan.charge.overdue) : QString()) +
-             QStringLiteral("应交%1，已记为读者欠款，读者到借还台时收取。").arg(platform::text::MoneyText(owed));
+             QStringLiteral("应交%1，").arg(platform::text::MoneyText(owed)) + then;
   }
   return notes;
+}
+
+}  // namespace
+
+QString OwedNotes(const std::vector<ClosedLoan>& closed) {
+  return OwedLines(closed, QStringLiteral("已记为读者欠款，读者到借还台时收取。"));
+}
+
+QString OwingNotes(platform::db::Connection& db, ItemKind kind, const LoansSeen& loans) {
+  if (!TablesOf(kind).charges) return {};
+  std::vector<ClosedLoan> charged;
+  for (const qint64 serial : loans)
+    if (std::optional<ClosedLoan> loan = ChargeToday(db, kind, serial)) charged.push_back(std::move(*loan));
+  return OwedLines(charged, QStringLiteral("将记为读者欠款。"));
 }
 
 }  // namespace shell

@@ -57,5 +57,8 @@ QString NewLoanRefusal(ItemKind kind);
 // One line per closed loan that left a charge owed ("\n读者【R1】超期3天，应交￥1.50，已记为读者欠款，
 // 读者到借还台时收取。"), rent and fine together; empty when nothing is owed.
 QString OwedNotes(const std::vector<ClosedLoan>& closed);
+// The same, for a question before the loans end: what ending these loans today would leave owed
+// ("\n读者【R1】超期3天，应交￥1.50，将记为读者欠款。").
+QString OwingNotes(platform::db::Connection& db, ItemKind kind, const LoansSeen& loans);
 
 }  // namespace shell

@@ -101,31 +101,57 @@ QString LoanEndText(LoanEnd how) {
   return QString();
 }
 
-std::optional<ClosedLoan> CloseLoan(platform::db::Connection& db, ItemKind kind, const LoanKey& key,
-                                    LoanEnd how) {
+namespace {
+
+// The loan `serial` as ending it today would close it: its reader, item and charges, and the
+// day it was lent (invalid when unknown).
+struct LoanToday {
+  ClosedLoan closed;
+  QDate lent;
+};
+std::optional<LoanToday> ReadLoanToday(platform::db::Connection& db, ItemKind kind, qint64 serial) {
   const ItemTables& t = TablesOf(kind);
   Query loan(&db);
   loan.SetSQL(QStringLiteral("select [读者索引],[%1],[借阅日期],[应还日期] from [%2] where [序号]=?")
                   .arg(t.index, t.loans));
-  loan.SetParams({key.serial});
+  loan.SetParams({serial});
   loan.Open();
   if (loan.IsEmpty()) return std::nullopt;
-  ClosedLoan closed;
+  LoanToday read;
+  ClosedLoan& closed = read.closed;
   closed.reader = loan.FieldByName(QStringLiteral("读者索引"))->AsString();
   closed.item = loan.FieldByName(t.index)->AsLargeInt();
   const platform::db::Field* lentField = loan.FieldByName(QStringLiteral("借阅日期"));
   const platform::db::Field* dueField = loan.FieldByName(QStringLiteral("应还日期"));
-  const QDate lent = lentField->IsNull() ? QDate() : lentField->AsDate();
-  if (!key.reader.isEmpty() && key.reader != closed.reader) return std::nullopt;
-  if (key.item != 0 && key.item != closed.item) return std::nullopt;
-  if (!key.lent.isNull() && key.lent.toDate() != lent) return std::nullopt;
-
+  read.lent = lentField->IsNull() ? QDate() : lentField->AsDate();
   const QDate today = platform::clock::Today();
   // A loan without a due date is not overdue.
   const QDate due = dueField->IsNull() ? today : dueField->AsDate();
   const auto [rentRate, fineRate] = RatesOf(db, kind, closed.reader);
-  closed.charge = lent.isValid() ? ChargeOf(lent, due, today, rentRate, fineRate) : LoanCharge{};
-  if (!lent.isValid()) closed.charge.overdue = QStringLiteral("未超期");
+  closed.charge = read.lent.isValid() ? ChargeOf(read.lent, due, today, rentRate, fineRate) : LoanCharge{};
+  if (!read.lent.isValid()) closed.charge.overdue = QStringLiteral("未超期");
+  return read;
+}
+
+}  // namespace
+
+std::optional<ClosedLoan> ChargeToday(platform::db::Connection& db, ItemKind kind, qint64 serial) {
+  std::optional<LoanToday> read = ReadLoanToday(db, kind, serial);
+  if (!read) return std::nullopt;
+  return read->closed;
+}
+
+std::optional<ClosedLoan> CloseLoan(platform::db::Connection& db, ItemKind kind, const LoanKey& key,
+                                    LoanEnd how) {
+  const ItemTables& t = TablesOf(kind);
+  std::optional<LoanToday> read = ReadLoanToday(db, kind, key.serial);
+  if (!read) return std::nullopt;
+  ClosedLoan closed = read->closed;
+  const QDate lent = read->lent;
+  if (!key.reader.isEmpty() && key.reader != closed.reader) return std::nullopt;
+  if (key.item != 0 && key.item != closed.item) return std::nullopt;
+  if (!key.lent.isNull() && key.lent.toDate() != lent) return std::nullopt;
+  const QDate today = platform::clock::Today();
 
   if (db.Execute(QStringLiteral("delete from [%1] where [序号]=?").arg(t.loans), {key.serial}) != 1)
     return std::nullopt;

@@ -53,6 +53,10 @@ struct ClosedLoan {
   LoanCharge charge;
 };
 
+// What ending the loan `serial` today would charge, as CloseLoan would close it; none when it
+// is gone. For a question that names what it agrees to.
+std::optional<ClosedLoan> ChargeToday(platform::db::Connection& db, ItemKind kind, qint64 serial);
+
 // Ends the loan: it leaves the loans table and the return history gets its row, returned today
 // by the operator, with the charges and how it ended. The item's status follows: a return puts
 // the copy back, a loss takes it out of circulation (per copy "不可借"; in count mode one copy

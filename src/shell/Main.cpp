@@ -641,13 +641,22 @@ void Tfrmmain::N92Click() {
 void Tfrmmain::N93Click() {
   // The program restores nothing itself: it says how a backup is put back by hand.
   const bool embedded = !dm || dm->IsAccess;
-  const QString how =
-      embedded ? QStringLiteral("请先在每台电脑上关闭图书管理软件，然后在软件所在的文件夹中，把 backup 文件夹里要还原的"
-                                "那天的备份文件（以日期命名的 .db 文件）复制到 database 文件夹，替换 database.db，"
-                                "并删除旁边的 database.db-wal 和 database.db-shm（如果有），再重新启动软件。")
-               : QStringLiteral("请先在每台电脑上关闭图书管理软件，然后用 pg_restore --no-owner -d 数据库名 备份文件"
-                                "（以日期命名的 .bak 文件）把备份还原到一个新建的空数据库，并把 set_ini/init_ini.ini "
-                                "中的 dn 改为这个数据库名，再重新启动软件。");
+  QString how;
+  if (embedded) {
+    how = QStringLiteral("请先在每台电脑上关闭图书管理软件，然后在软件所在的文件夹中，把 backup 文件夹里要还原的"
+                         "那天的备份文件（以日期命名的 .db 文件）复制到 database 文件夹，替换 database.db，"
+                         "并删除旁边的 database.db-wal 和 database.db-shm（如果有），再重新启动软件。");
+  } else {
+    // The server as [setnet] names it, so the commands typed as shown reach the library's server.
+    platform::db::ConnectionSettings server;
+    server.host = dm->SqlServerName;
+    server.user = dm->SqlUserName;
+    how = QStringLiteral("请先在每台电脑上关闭图书管理软件，然后在命令行中依次输入下面两条命令，先建一个空数据库，"
+                         "再把备份还原进去（“新数据库名”换成新数据库的名字，“备份文件”换成 backup 文件夹里要还原的"
+                         "那天的备份文件，即以日期命名的 .bak 文件；连接数据库服务器的用户要有建数据库的权限）：\n") +
+          RestoreCommands(server, QStringLiteral("新数据库名"), QStringLiteral("备份文件")) +
+          QStringLiteral("\n然后把 set_ini/init_ini.ini 中的 dn 改为这个数据库名，再重新启动软件。");
+  }
   MessageBox(QStringLiteral("还原数据库：") + how, QStringLiteral("提示"), MB_ICONINFORMATION);
 }
 

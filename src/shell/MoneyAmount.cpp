@@ -17,6 +17,8 @@ QString BelowFen(const QString& what) { return what + QStringLiteral("只能精�
 QString MoneyAmountRefusal(const Money& amount, const QString& what) {
   if (amount < Money()) return what + QStringLiteral("不能小于0！");
   if (amount.Units() % (Money::kScale / 100) != 0) return BelowFen(what);
+  if (amount > kMaxMoneyAmount)
+    return what + QStringLiteral("不能超过%1！").arg(platform::text::MoneyText(kMaxMoneyAmount.ToDouble()));
   return {};
 }
 
@@ -25,8 +27,13 @@ QString ReadMoneyAmount(const QString& text, const QString& what, Money* amount,
   static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
   const QString typed = text.trimmed();
   Money read;
-  if (!number.match(typed).hasMatch() || !Money::Parse(typed, &read))
+  if (!number.match(typed).hasMatch())
     return notANumber.isEmpty() ? what + QStringLiteral("输入错误！") : notANumber;
+  // A plain decimal the fixed point cannot hold is past any maximum.
+  if (!Money::Parse(typed, &read)) {
+    const Money past = kMaxMoneyAmount + Money::FromUnits(Money::kScale / 100);
+    read = typed.startsWith(u'-') ? -past : past;
+  }
   if (QString refusal = MoneyAmountRefusal(read, what); !refusal.isEmpty()) return refusal;
   // Judged as typed: the four places kept would round "0.00001" to a whole fen.
   static const QRegularExpression pastFen(QStringLiteral("\\.\\d\\d\\d*[1-9]"));

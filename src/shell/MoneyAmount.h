@@ -1,13 +1,16 @@
 #pragma once
 // A sum of money a user types (a fine, a rate, rent, a deposit, a top-up or deduction, a changed
 // amount): the one rule every window that writes money keeps. It is a plain decimal, never below
-// zero and never below the fen, and it is refused before any question, so that what a question
-// shows is what is stored.
+// zero, never below the fen and never above kMaxMoneyAmount (a key held or zeros typed twice), and
+// it is refused before any question, so that what a question shows is what is stored.
 #include <QString>
 
 #include "platform/db/Money.h"
 
 namespace shell {
+
+// The most one typed amount may be: far above any fine, rate or deposit a library takes.
+inline constexpr platform::db::Money kMaxMoneyAmount = platform::db::Money::FromUnits(99999'99 * (platform::db::Money::kScale / 100));
 
 // Why `amount` may not be stored as the `what` ("罚款金额", "押金金额") a user typed, or empty.
 QString MoneyAmountRefusal(const platform::db::Money& amount, const QString& what);

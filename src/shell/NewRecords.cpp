@@ -96,9 +96,12 @@ void PutCopiesOnShelf(platform::db::DataSet& record, NewRecordKind kind) {
   if (held && onShelf && !EmptyValue(held->Value())) onShelf->SetValue(held->Value());
 }
 
-std::optional<QString> ClassName(platform::db::Connection& connection, const QString& code) {
-  // The code itself, else the nearest node above it (TP311.1 lies under TP311): the longest
-  // leading part of it either table holds, the class tree's first at each length.
+namespace {
+
+// The class names of `code` in these tables (each "select code,name from ... where code in (%1)"):
+// the longest leading part of the code one holds, the first table's first at each length.
+std::optional<QString> NearestClassName(platform::db::Connection& connection, const QString& code,
+                                        const QStringList& tables) {
   QStringList heads;
   for (qsizetype n = code.size(); n > 0; --n) heads << code.left(n);
   if (heads.isEmpty()) return std::nullopt;
@@ -107,10 +110,9 @@ std::optional<QString> ClassName(platform::db::Connection& connection, const QSt
   for (const QString& h : heads) params << h;
   std::optional<QString> best;
   qsizetype bestLength = 0;
-  for (const QString& sql : {QStringLiteral("select [分类号],[分类名称] from [图书类型] where [分类号] in (%1)").arg(marks),
-                             QStringLiteral("select ztcode,ztname from ztfl where ztcode in (%1)").arg(marks)}) {
+  for (const QString& sql : tables) {
     platform::db::Query q(&connection);
-    platform::db::OpenSql(q, sql, params);
+    platform::db::OpenSql(q, sql.arg(marks), params);
     for (q.First(); !q.Eof(); q.Next()) {
       const qsizetype length = q.Fields()[0]->AsString().size();
       if (length > bestLength) {
@@ -120,6 +122,84 @@ std::optional<QString> ClassName(platform::db::Connection& connection, const QSt
     }
   }
   return best;
+}
+
+}  // namespace
+
+std::optional<QString> ClassName(platform::db::Connection& connection, const QString& code) {
+  // The code itself, else the nearest node above it (TP311.1 lies under TP311).
+  return NearestClassName(connection, code,
+                          {QStringLiteral("select [分类号],[分类名称] from [图书类型] where [分类号] in (%1)"),
+                           QStringLiteral("select ztcode,ztname from ztfl where ztcode in (%1)")});
+}
+
+namespace {
+
+struct ClassColumns {
+  const char *code, *name;
+  bool callNumber;
+};
+
+ClassColumns ClassColumnsOf(NewRecordKind kind) {
+  if (kind == NewRecordKind::AudioVisual) return {"分类号", "分类名称", false};
+  return {"中图分类", "分类名称", kind == NewRecordKind::Book};
+}
+
+std::optional<QString> TextOf(const platform::db::DataSet& record, const char* column) {
+  const platform::db::Field* f = record.FindField(QString::fromUtf8(column));
+  if (!f) return std::nullopt;
+  return f->AsString();
+}
+
+void SetText(platform::db::DataSet& record, const char* column, const QString& text) {
+  if (platform::db::Field* f = record.FindField(QString::fromUtf8(column)))
+    f->SetValue(text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+}  // namespace
+
+ClassDerived ClassDerivedOf(const platform::db::DataSet& record, NewRecordKind kind) {
+  const ClassColumns c = ClassColumnsOf(kind);
+  ClassDerived d{TextOf(record, c.code).value_or(QString()).trimmed(), TextOf(record, c.name), std::nullopt, std::nullopt};
+  if (c.callNumber) {
+    d.species = TextOf(record, "种次号");
+    d.callNumber = TextOf(record, "索书号");
+  }
+  return d;
+}
+
+void DeriveFromClassAgain(platform::db::Query& record, NewRecordKind kind, const ClassDerived& was) {
+  if (kind == NewRecordKind::Reader) return;
+  const ClassColumns c = ClassColumnsOf(kind);
+  const QString code = TextOf(record, c.code).value_or(QString()).trimmed();
+  if (was.code.isEmpty() || code == was.code) return;
+  auto still = [&](const std::optional<QString>& part, const char* column) {
+    return part && TextOf(record, column) == part;
+  };
+  platform::db::Connection& db = *record.GetConnection();
+  if (still(was.name, c.name)) {
+    std::optional<QString> name;
+    if (!code.isEmpty())
+      name = kind == NewRecordKind::AudioVisual
+                 ? NearestClassName(db, code, {QStringLiteral("select [分类号],[分类名称] from [音像制品类型] where [分类号] in (%1)")})
+                 : ClassName(db, code);
+    SetText(record, c.name, name.value_or(QString()));
+  }
+  if (!c.callNumber) return;
+  const bool callNumberFollows = still(was.callNumber, "索书号");
+  if (still(was.species, "种次号")) {
+    QString species;
+    try {
+      if (!code.isEmpty()) species = getSsh(db, code, KindFields);
+    } catch (const platform::ui::Exception&) {
+      // kind columns the setting names wrongly: no number, as a new record's completion does then
+    }
+    SetText(record, "种次号", species);
+  }
+  if (callNumberFollows) {
+    const QString species = TextOf(record, "种次号").value_or(QString()).trimmed();
+    SetText(record, "索书号", code.isEmpty() || species.isEmpty() ? QString() : code + u'/' + species);
+  }
 }
 
 }  // namespace shell

@@ -53,6 +53,20 @@ void PutCopiesOnShelf(platform::db::DataSet& record, NewRecordKind kind);
 // above it (the longest leading part of the code they hold); nothing when there is none.
 std::optional<QString> ClassName(platform::db::Connection& connection, const QString& code);
 
+// What follows from an item's class code (a book's or periodical's 中图分类, an audio-visual
+// item's 分类号): its class name, and a book's species number and call number, as the record held
+// them for `code`. A part set to nothing no longer follows from that code (chosen since).
+struct ClassDerived {
+  QString code;
+  std::optional<QString> name, species, callNumber;
+};
+ClassDerived ClassDerivedOf(const platform::db::DataSet& record, NewRecordKind kind);
+// A record about to be saved whose class code is no longer `was.code` (a code typed over without
+// its Enter): each part still as `was` holds it came from the other code and is derived again from
+// the code stored (the name the catalogue has for it, the species number counted for it, the call
+// number "code/species"); a part typed since stays. No code stored leaves those parts empty.
+void DeriveFromClassAgain(platform::db::Query& record, NewRecordKind kind, const ClassDerived& was);
+
 // True for a value a default may fill: null, or a text of blanks.
 bool EmptyValue(const QVariant& value);
 

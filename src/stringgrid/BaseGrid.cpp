@@ -60,21 +60,28 @@ void TProGridUndoRedo::Append(TUndoRedoItem item, bool mayDrop) {
     while (static_cast<int>(items_.size()) >= maxLevel_ && !items_.empty()) items_.erase(items_.begin());
   }
   items_.push_back(std::move(item));
+  ++appended_;
   level_ = static_cast<int>(items_.size());
   position_ = level_;
 }
 
 void TProGridUndoRedo::AddChange(int col, int row, const QString& origValue, const QString& value) {
+  const quint64 appended = appended_;
+  if (grid_) grid_->LogWillChange();
   TUndoRedoItem item;
   item.Col = col;
   item.Row = row;
   item.Value = value;
   item.OrigValue = origValue;
   if (grid_) item.CellId = grid_->CellIdentity(col, row);
+  // An edit of this very cell stored just now: this change starts from what it stored, which the
+  // caller read too early to know.
+  if (appended_ != appended && item.CellId != 0 && items_.back().CellId == item.CellId) item.OrigValue = items_.back().Value;
   Append(std::move(item), true);
 }
 
 void TProGridUndoRedo::StartSequence() {
+  if (grid_) grid_->LogWillChange();
   TUndoRedoItem item;
   item.SequenceStart = true;
   Append(std::move(item), false);
@@ -114,7 +121,10 @@ bool TProGridUndoRedo::StepWaits(bool undo) const {
   return false;
 }
 
+// An edit open on the grid is stored first, as a step of its own, then the walk begins: Undo takes
+// back that step (Redo gives it again), and every value before it stays reachable.
 void TProGridUndoRedo::Undo() {
+  if (grid_) grid_->LogWillChange();
   if (!CanUndo()) return;
   int depth = 0;
   do {
@@ -127,7 +137,9 @@ void TProGridUndoRedo::Undo() {
   if (grid_) grid_->CellsRestored();
 }
 
+// The open edit stored first is a new change: as any new change, it leaves nothing to redo.
 void TProGridUndoRedo::Redo() {
+  if (grid_) grid_->LogWillChange();
   if (!CanRedo()) return;
   int depth = 0;
   do {
@@ -233,6 +245,8 @@ QString TBaseGrid::ReadRawCellText(int col, int row) const {
 }
 
 void TBaseGrid::WriteRawCellText(int col, int row, const QString& value) {
+  if (!InGrid(col, row)) return;
+  CellsWillChange(QRect(col, row, 1, 1));
   if (Cell* c = CellAt(col, row)) {
     c->text = value;
     InvalidateCell(col, row);
@@ -271,6 +285,7 @@ const QString& TBaseGrid::CellTextRef(int col, int row, bool shown, QString& hel
 
 void TBaseGrid::WriteCellText(int col, int row, const QString& value) {
   if (!InGrid(col, row)) return;
+  CellsWillChange(QRect(col, row, 1, 1));
   if (HasCellProperties(col, row)) {
     const QPoint b = BaseCell(col, row);
     if (Cell* c = CellAt(b.x(), b.y())) c->text = value;
@@ -329,7 +344,11 @@ TCellProperties* TBaseGrid::GetCellProperties(int col, int row) {
 }
 
 void TBaseGrid::FreeCellProperties(int col, int row) {
-  if (Cell* c = CellAt(col, row)) c->props.reset();
+  Cell* c = CellAt(col, row);
+  if (!c || !c->props) return;
+  // A merge goes with the properties.
+  if (c->props->CellSpanX != -1 || c->props->CellSpanY != -1) CellsWillChange(QRect(col, row, 1, 1));
+  if ((c = CellAt(col, row))) c->props.reset();
 }
 
 void TBaseGrid::FreeCellPropertiesRange(int fromCol, int fromRow, int toCol, int toRow) {
@@ -367,6 +386,8 @@ TCellGraphic* TBaseGrid::GetGraphicOfCell(int col, int row) const {
 
 // Detaching would leave the properties without an owner here, so clearing frees them.
 void TBaseGrid::ClearCell(int col, int row) {
+  if (!InGrid(col, row)) return;
+  CellsWillChange(QRect(col, row, 1, 1));
   if (Cell* c = CellAt(col, row)) {
     c->text.clear();
     c->props.reset();
@@ -500,6 +521,7 @@ int TBaseGrid::FixedRowsHeight() const {
 
 void TBaseGrid::MergeCells(int col, int row, int nCols, int nRows) {
   if (nCols < 1 || nRows < 1) return;
+  CellsWillChange(QRect(col, row, nCols, nRows));
   for (int c = col; c < col + nCols; ++c) {
     for (int r = row; r < row + nRows; ++r) {
       TCellProperties* p = GetCellProperties(c, r);
@@ -515,6 +537,9 @@ void TBaseGrid::MergeCells(int col, int row, int nCols, int nRows) {
 
 void TBaseGrid::SplitCells(int col, int row) {
   const QPoint b = BaseCell(col, row);
+  const TCellProperties* merged = CellPropertiesOrNull(b.x(), b.y());
+  if (merged && (merged->CellSpanX >= 0 || merged->CellSpanY >= 0))
+    CellsWillChange(QRect(b.x(), b.y(), std::max(0, merged->CellSpanX) + 1, std::max(0, merged->CellSpanY) + 1));
   TCellProperties* bp = GetCellProperties(b.x(), b.y());
   if (!bp) return;
   const int sx = bp->CellSpanX, sy = bp->CellSpanY;

@@ -132,6 +132,7 @@ class TProGridUndoRedo : public QObject {
   int level_ = 0;
   int maxLevel_ = 0;
   int position_ = 0;  // entries applied; the rest can be redone
+  quint64 appended_ = 0;  // entries ever appended
 };
 
 class TBaseGrid : public grid::TCustomGrid {
@@ -255,6 +256,9 @@ class TBaseGrid : public grid::TCustomGrid {
   virtual bool CellGroupedAway(quint64 id) const { return false; }
   // The undo log wrote cells back: what the grid works out from its cells follows them.
   virtual void CellsRestored() {}
+  // The undo log is about to take a change or to walk its steps: whatever would change a cell
+  // behind its back (an open edit) is done with first, so the log and the cells stay alike.
+  virtual void LogWillChange() {}
   // The undo log writes a logged value back into a cell.
   virtual void WriteLoggedCell(int col, int row, const QString& text) { WriteCellText(col, row, text); }
 
@@ -315,6 +319,9 @@ class TBaseGrid : public grid::TCustomGrid {
   const Cell* CellAt(int col, int row) const;
   // Retargets the owner coordinates of the property objects of a row after it moved.
   void RenumberRow(int row);
+  // Every change of a cell's text or of a merge passes here first, naming the cells it changes;
+  // the string grid stores an open edit there before a cell under it changes.
+  virtual void CellsWillChange(const QRect& cells) {}
 
  private:
   // A row and where its cells lie.

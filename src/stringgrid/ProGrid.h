@@ -463,6 +463,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // An open editor names its cell by index: what was typed is stored (or, refused, taken back)
   // before the program changes the cells or rows under it.
   void StoreOpenEdit();
+  // The undo log stores an open edit as a step of its own before it logs or walks.
+  void LogWillChange() override;
   TProInplaceEdit* InplaceEditor() const { return editor_; }
   QWidget* ActiveEditorControl() const;
   virtual bool ValidateCell(const QString& newText);
@@ -1458,6 +1460,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TColor SelectionColorTo = clNone, SelectionMirrorColor = clNone, SelectionMirrorColorTo = clNone;
 
  protected:
+  // The gate every change of a cell passes: an open edit is stored before a cell under it changes.
+  void CellsWillChange(const QRect& cells) override;
   // Replaces the displayed rows and their heights in one step, keeping the property objects'
   // coordinates in step.
   void SetRowsAndHeights(std::vector<RowCells> rows, const std::vector<int>& heights);
@@ -1599,6 +1603,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool editingActive_ = false;
   bool validating_ = false;
   bool ending_ = false;
+  bool editorWrites_ = false;  // the open editor writes its own cell (a control's value, a measure)
+  // The cells the open edit covers: its cell, or the merged area it is the base of.
+  QRect EditedArea() const;
   QString savedCellText_;
   int notedCol_ = -1, notedRow_ = -1;
   QString notedText_;

@@ -16,6 +16,7 @@
 #include "app/Program.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "report/export/ExportFilter.h"
 #include "support/Pictures.h"
 
 using namespace platform::ui;
@@ -91,5 +92,49 @@ TEST(FileDialogTest, AFoldersTypeAFilesTypeAndItsDateReadInChineseAndWhole) {
                                                                         .toString(QStringLiteral("yyyy-MM-dd hh:mm")));
   EXPECT_EQ(fileRow.section(u'|', 2), QStringLiteral("SQLite3 数据库|2024-05-20 09:30"));
   EXPECT_TRUE(whole) << "a size, type or date cut short";
+  Application::Reset();
+}
+
+// Every type in a save or open box names its patterns once, however the caller wrote it: with the
+// patterns in its name already, without them, or as the patterns alone.
+TEST(FileDialogTest, EachTypeNamesItsPatternsOnce) {
+  Application::Reset();
+  app::StartApplication();
+  auto shown = [](RequestKind kind, const QString& filter) {
+    QStringList types;
+    QTimer::singleShot(0, [&] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        types = dialog->nameFilters();
+        dialog->reject();
+      }
+    });
+    Request box;
+    box.kind = kind;
+    box.caption = QStringLiteral("保存");
+    box.filter = filter;
+    DefaultResponder().Respond(box);
+    return types;
+  };
+  const struct {
+    RequestKind kind;
+    QString filter;
+    QStringList types;
+  } cases[] = {
+      {RequestKind::SaveFile, QStringLiteral("PDF文件 (*.pdf)|*.pdf"), {QStringLiteral("PDF文件 (*.pdf)")}},
+      {RequestKind::SaveFile, QStringLiteral("Excel文件(*.xls)|*.xls"), {QStringLiteral("Excel文件 (*.xls)")}},
+      {RequestKind::OpenFile, QStringLiteral("图片文件(*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png"),
+       {QStringLiteral("图片文件 (*.jpg *.jpeg *.bmp *.png)")}},
+      {RequestKind::OpenFile, QStringLiteral("MARC文件|*.iso;*.mrc;*.marc;*.dat|所有文件|*"),
+       {QStringLiteral("MARC文件 (*.iso *.mrc *.marc *.dat)"), QStringLiteral("所有文件 (*)")}},
+      {RequestKind::OpenFile, QStringLiteral("*.db|*.db"), {QStringLiteral("*.db")}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shown(c.kind, c.filter), c.types) << c.filter.toStdString();
+
+  // The preview's save box: the report file and every export type.
+  const QStringList types = shown(RequestKind::SaveFile, report::SaveDialogFilter());
+  ASSERT_FALSE(types.isEmpty());
+  EXPECT_TRUE(types.first().endsWith(QStringLiteral("文件 (*.rpp)"))) << types.first().toStdString();
+  EXPECT_EQ(types.size(), int(report::ExportFilters().size()) + 1);
+  for (const QString& type : types) EXPECT_EQ(type.count(u'('), 1) << type.toStdString();
   Application::Reset();
 }

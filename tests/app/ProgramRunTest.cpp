@@ -116,7 +116,7 @@ class ProgramRunTest : public ::testing::TestWithParam<test_support::Engine> {
       test_support::Click(cz.BitBtn1);
       return cz.ModalResult();
     });
-    Box("是否确定充押金？", idYes);
+    Box("是否确定充押金？\n充扣金额：￥", idYes);
     Box("操作成功！");
     test_support::Click(shell::frmmain->SpeedButtons.value(20));
   }

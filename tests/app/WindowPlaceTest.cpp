@@ -1,5 +1,6 @@
 // Where windows open: over the window they were opened from, not in the screen's corner. A
-// maximised list is placed so too, for when it is restored or nothing maximises it.
+// maximised list is placed so too, for when it is restored or nothing maximises it. Under X the
+// places are read from the X server.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 
 #include "app/Program.h"
 #include "catalogue/AddBook.h"
+#include "circulation/desks/BookLendDesk.h"
+#include "circulation/desks/BookReturnDesk.h"
 #include "circulation/readers/Reader.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Application.h"
@@ -22,6 +25,7 @@
 #include "shell/Main.h"
 #include "support/Drive.h"
 #include "support/ProgramFolder.h"
+#include "support/XInput.h"
 
 using namespace platform::ui;
 
@@ -60,12 +64,25 @@ class WindowPlaceTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
+  // Where a shown window stands: under X as the X server shows it (no window manager there
+  // maximises anything: a maximised window stands at its normal place), else as Qt keeps it.
+  static QRect Placed(const QWidget& window) {
+    if (!testing_support::xinput::Available())
+      return window.isMaximized() ? window.normalGeometry() : window.geometry();
+    QRect shown;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      shown = testing_support::xinput::ServerGeometry(window.winId());
+      return !shown.isEmpty();
+    })) << test_support::ClassName(&window).toStdString() << " never appeared on the X server";
+    return shown;
+  }
+
   // Expects `form` (shown) to stand, when not maximised, centred over `over`, moved onto the
   // screen as far as it is larger than the room there.
   static void ExpectCentredOver(const TForm& form, const QWidget& over) {
-    const QRect place = form.isMaximized() ? form.normalGeometry() : form.geometry();
+    const QRect place = Placed(form);
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPoint centre = over.frameGeometry().center();
+    const QPoint centre = testing_support::xinput::Available() ? Placed(over).center() : over.frameGeometry().center();
     const auto axis = [](int centre, int size, int low, int high) {
       return std::clamp(centre - size / 2, low, std::max(low, high + 1 - size)) + size / 2;
     };
@@ -76,14 +93,24 @@ class WindowPlaceTest : public ::testing::Test {
         << place.width() << "x" << place.height() << ", centre expected at " << expected.x() << "," << expected.y();
   }
 
+  // The main window maximised, away from the screen's corner where nothing maximises it.
+  static void MaximiseMainWindowAwayFromTheCorner() {
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect left(free.x() + free.width() / 5, free.y() + free.height() / 6, free.width() * 3 / 4,
+                     free.height() * 3 / 4);
+    shell::frmmain->SetBounds(left.x(), left.y(), left.width(), left.height());
+    shell::frmmain->setWindowState(shell::frmmain->windowState() | Qt::WindowMaximized);
+    if (testing_support::xinput::Available())
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Placed(*shell::frmmain).topLeft() == left.topLeft(); }));
+  }
+
   testing_support::ProgramFolder folder;
   ScriptedResponder boxes;
 };
 
-// The lists of the main menu open over the main window, maximised.
+// The lists of the main menu open maximised, placed over the maximised main window.
 TEST_F(WindowPlaceTest, ListsOfTheMainMenuOpenOverTheMainWindow) {
-  // The main window where the librarian left it, not centred on the screen.
-  shell::frmmain->SetBounds(0, 0, shell::frmmain->Width() * 3 / 4, shell::frmmain->Height() * 3 / 4);
+  MaximiseMainWindowAwayFromTheCorner();
   for (const char* entry : {"N167", "N66", "N42"}) {
     SCOPED_TRACE(entry);
     bool maximised = false;
@@ -94,6 +121,46 @@ TEST_F(WindowPlaceTest, ListsOfTheMainMenuOpenOverTheMainWindow) {
     });
     shell::frmmain->MenuItem(QString::fromUtf8(entry))->Click();
     EXPECT_TRUE(maximised);
+  }
+}
+
+// The label lists and the desks are positioned windows: at every opening their corner stands at
+// the background picture's, wherever the main window and they were moved.
+TEST_F(WindowPlaceTest, LabelListsAndDesksOpenAtTheBackgroundPicturesCorner) {
+  MaximiseMainWindowAwayFromTheCorner();
+  const auto expectAtPicture = [](const TForm& f) {
+    const QPoint corner = shell::frmmain->Image1->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(QPoint(f.Left(), f.Top()), corner)
+        << test_support::ClassName(&f).toStdString();
+  };
+  for (const char* entry : {"N104", "N106"}) {
+    SCOPED_TRACE(entry);
+    boxes.ExpectModal(QString(), [&](TForm& f) {
+      expectAtPicture(f);
+      return int(mrCancel);
+    });
+    test_support::Choose(shell::frmmain->MenuItem(QString::fromUtf8(entry)));
+  }
+  using namespace circulation::desks;
+  const struct {
+    const char* name;
+    Qt::Key key;
+    TForm* (*desk)();
+  } desks[] = {{"F1", Qt::Key_F1, []() -> TForm* { return frmbookLend; }},
+               {"F3", Qt::Key_F3, []() -> TForm* { return frmbookreturn; }}};
+  for (const auto& d : desks) {
+    SCOPED_TRACE(d.name);
+    for (int opening = 0; opening < 2; ++opening) {
+      test_support::Activate(shell::frmmain);
+      QWidget* to = QApplication::focusWidget();
+      QTest::keyClick(to ? to : shell::frmmain, d.key);
+      TForm* desk = d.desk();
+      ASSERT_TRUE(desk && desk->isVisible()) << "the F-key opened no desk";
+      expectAtPicture(*desk);
+      // Moved aside and closed, it comes back to the picture's corner.
+      desk->move(desk->pos() + QPoint(150, 90));
+      desk->Close();
+    }
   }
 }
 

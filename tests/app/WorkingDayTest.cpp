@@ -77,7 +77,7 @@ class WorkingDayTest : public ::testing::TestWithParam<test_support::Engine> {
       test_support::Click(cz->BitBtn1);
       return cz->ModalResult();
     });
-    Box(deduct ? "是否确定扣押金？" : "是否确定充押金？", idYes);
+    Box(deduct ? "是否确定扣押金？\n充扣金额：￥" : "是否确定充押金？\n充扣金额：￥", idYes);
     Box("操作成功！");
     cz->ShowModal();
   }

@@ -271,6 +271,43 @@ TEST_P(AddBookFormTest, SavingFillsTheCallNumberOfAClassTypedWithoutEnter) {
   }
 }
 
+// A class given with Enter (I247: 小说, its species and call number) and then typed over without
+// Enter (O13, a click elsewhere) is saved with O13's name and numbers; a call number or name typed
+// by hand after the Enter stays as typed.
+TEST_P(AddBookFormTest, AClassTypedOverWithoutEnterIsSavedWithItsOwnNameAndNumbers) {
+  Exec("insert into [图书类型] ([父号],[分类号],[分类名称]) values (0,'I247','小说')");
+  Exec("insert into [图书类型] ([父号],[分类号],[分类名称]) values (0,'O13','数学')");
+  Exec("insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[种次号],[索书号]) values ('A1','围城','I247','1','I247/1')");
+  TfrmAddBook* form = OpenNew();
+  const struct {
+    const char* number;
+    const char* typedName;        // typed after the Enter, or ""
+    const char* typedCallNumber;  // typed after the Enter, or ""
+    const char* stored;
+  } cases[] = {
+      {"B1", "", "", "B1|O13|数学|1|O13/1"},
+      {"B2", "", "I247/甲", "B2|O13|数学|2|I247/甲"},
+      {"B3", "自编类", "", "B3|O13|自编类|3|O13/3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    test_support::Fill(form->DBEdit1, c.number);
+    test_support::Fill(form->DBEdit2, QStringLiteral("书") + c.number);
+    test_support::Enter(form->DBEdit6, "I247");
+    EXPECT_EQ(form->DBEdit7->Text(), "小说");
+    EXPECT_EQ(form->DBEdit22->Text(), "I247/2");
+    if (*c.typedName) test_support::Fill(form->DBEdit7, QString::fromUtf8(c.typedName));
+    if (*c.typedCallNumber) test_support::Fill(form->DBEdit22, QString::fromUtf8(c.typedCallNumber));
+    test_support::Fill(form->DBEdit6, "O13");
+    test_support::Click(form->DBEdit4);
+    boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idYes));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(seen.Rows("select [书籍编号],[中图分类],[分类名称],[种次号],[索书号] from [书籍资料] where [书籍编号]=?",
+                        {QString::fromUtf8(c.number)}),
+              QStringList{QString::fromUtf8(c.stored)});
+  }
+}
+
 // A number typed with blanks around it is stored without them, as the desks look it up; blanks
 // alone are no number, and blanks around a number in use do not make it another.
 // A book copied from one an older import left bare (no status, no copies, no class name) is saved

@@ -118,6 +118,24 @@ TEST_P(ClassTreeTest, PickerBuildsTheMissingCacheAndLaterWindowsLoadIt) {
   EXPECT_EQ(frmbooktypesl->TreeView1->AllNodes().size(), 2);
 }
 
+// A class named with a character beyond GBK reaches the cache and every tree loaded from it;
+// the GBK characters of the file keep their GBK bytes.
+TEST_P(ClassTreeTest, AClassNamedBeyondGbkKeepsItsNameInTheCachedTrees) {
+  AddRow(0, "I", "文学");
+  frmbookType->Show();
+  frmbookType->TreeView1->SetSelected(Find(frmbookType->TreeView1, "I*文学"));
+  AnswerDialog("增加下级类型", "I2", "𠮷家文学");
+  test_support::Click(frmbookType->Button3);
+  frmbookType->Close();
+  QFile f(folder.file("excel/tree.txt"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().startsWith(platform::text::ToGbk("I*文学\r\n\tI2*")));
+
+  frmbooktypesl->Show();
+  EXPECT_NE(Find(frmbooktypesl->TreeView1, "I2*𠮷家文学"), nullptr);
+  frmbooktypesl->Close();
+}
+
 TEST_P(ClassTreeTest, DamagedCacheIsReportedAndRebuiltFromTheTable) {
   AddRow(0, "I", "文学");
   QFile f(folder.file("excel/tree.txt"));

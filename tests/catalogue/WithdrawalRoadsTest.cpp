@@ -8,6 +8,7 @@
 #include "catalogue/withdraw/BookWithdrawDialog.h"
 #include "catalogue/withdraw/PeriodicalWithdrawDialog.h"
 #include "platform/base/ProgramDir.h"
+#include "shell/Login.h"
 #include "shell/schema/Database.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
@@ -149,6 +150,68 @@ TEST_P(WithdrawalRoadsTest, AnOlderReturnHistoryAloneKeepsALentBookUntilTheUpgra
     EXPECT_EQ(seen.Rows("select [读者索引] from [书籍借阅清单]"), QStringList{"R1"});
     EXPECT_EQ(seen.Rows("select count(*) from [书籍注销]"), QStringList{"0"});
     ASSERT_TRUE(shell::schema::UpgradeDatabase(db(), platform::ProgramDir()).ok);
+  }
+}
+
+// F10 and F11, per copy and by count: the loan question answered at the look-up covers the loans
+// there then. Another desk returns R1's copy and lends it to R2 before 确定: the question comes
+// again; 否 leaves R2's loan and the item, 是 withdraws with R2's loan closed, its rent named in
+// the last question and owed.
+TEST_P(WithdrawalRoadsTest, ALoanMadeAfterTheLoanQuestionIsAskedAboutAgainAtConfirm) {
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[读者状态]) values ('R2','李四','普通读者','正常')");
+  Exec("update [读者类型] set [书籍每日租金]=0.3,[期刊每日租金]=0.3 where [类型名称]='普通读者'");
+  Application::Instance().CreateForm<shell::Tfrmlogin>();
+  for (const int oneToOne : {1, 0}) {
+    shell::frmlogin->OneToOneMode = oneToOne;
+    for (const ItemKind kind : {ItemKind::Book, ItemKind::Periodical}) {
+      for (const bool again : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (kind == ItemKind::Book ? "F10" : "F11") << (oneToOne ? " per copy" : " by count")
+                                        << (again ? ", 是 again" : ", 否 again"));
+        const shell::ItemTables& t = shell::TablesOf(kind);
+        withdraw::TWithdrawDialog* dialog =
+            kind == ItemKind::Book ? static_cast<withdraw::TWithdrawDialog*>(withdraw::frmbookZx) : withdraw::frmQikanZx;
+        const QString noun = kind == ItemKind::Book ? QStringLiteral("书") : QStringLiteral("期刊");
+        const QString lent = "此" + noun + "已经被借出！是否继续注销？";
+        ShelveA1(kind);
+        auto lendTo = [&](platform::db::Connection& desk, const char* reader) {
+          desk.Execute(QStringLiteral("insert into [%1] ([读者索引],[%2],[借阅日期],[应还日期]) "
+                                      "select ?,[ID],'2024-05-20','2024-06-19' from [%3] where [%4]='A1'")
+                           .arg(t.loans, t.index, t.items, t.number),
+                       {QString::fromUtf8(reader)});
+        };
+        lendTo(db(), "R1");
+        Exec(QStringLiteral("update [%1] set [在馆状态]='借出',[馆内剩余]=0").arg(t.items));
+        dialog->Show();
+        boxes.Expect(RequestKind::Message, lent, Answer::Button(idYes));
+        test_support::Enter(dialog->Edit1, "A1");
+        ASSERT_TRUE(boxes.Done());
+        {
+          // The other desk: R1 brings the copy back, R2 takes it.
+          platform::db::Connection desk;
+          ASSERT_TRUE(test_support::OpenSecond(desk, db())) << desk.LastError().toStdString();
+          desk.BeginTrans();
+          desk.Execute(QStringLiteral("delete from [%1]").arg(t.loans));
+          lendTo(desk, "R2");
+          desk.CommitTrans();
+        }
+        boxes.Expect(RequestKind::Message, lent, Answer::Button(again ? idYes : idNo));
+        if (again) {
+          const QString whole = noun == QStringLiteral("书") ? QStringLiteral("书籍") : QStringLiteral("期刊");
+          boxes.Expect(RequestKind::Message, "是否确定注销当前" + whole + "？\n读者【R2】应交￥0.30，将记为读者欠款。",
+                       Answer::Button(idYes));
+          boxes.Expect(RequestKind::Message, whole + "注销成功！\n读者【R2】应交￥0.30，已记为读者欠款", Answer::Button(idOK));
+        }
+        test_support::Click(dialog->BitBtn1);
+        EXPECT_TRUE(boxes.Done());
+        EXPECT_EQ(seen.Rows(QStringLiteral("select [读者索引] from [%1]").arg(t.loans)),
+                  again ? QStringList() : QStringList{"R2"});
+        EXPECT_EQ(seen.Rows(QStringLiteral("select [读者索引] from [%1]").arg(t.returns)),
+                  again ? QStringList{"R2"} : QStringList());
+        EXPECT_EQ(seen.Rows(QStringLiteral("select count(*) from [%1]").arg(t.items)), QStringList{again ? "0" : "1"});
+        dialog->Close();
+        Exec(QStringLiteral("delete from [%1]").arg(t.returns));
+      }
+    }
   }
 }
 

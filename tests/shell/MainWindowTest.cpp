@@ -17,6 +17,7 @@
 #include "shell/ExitDialog.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
+#include "support/Rows.h"
 
 using namespace platform::ui;
 using shell::frmmain;
@@ -117,6 +118,28 @@ TEST_F(ShellTest, SkinMenuWritesTheIni) {
   test_support::Choose(frmmain->MenuItem("N154"));
   EXPECT_EQ(ini.ReadString("skin", "s", ""), "无");
   EXPECT_FALSE(shell::frmlogin->se->Active());
+}
+
+// A skin chosen, changed or taken off while the main window is maximised: the window with its
+// skinned frame stays within the screen's free area, and so does the status bar along its bottom.
+TEST_F(ShellTest, ASkinChosenWhileMaximisedKeepsTheMainWindowOnTheScreen) {
+  Start();
+  Login("admin", "admin");
+  const QRect free = frmmain->screen()->availableGeometry();
+  frmmain->setWindowState(frmmain->windowState() | Qt::WindowMaximized);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frmmain->isMaximized() && free.contains(frmmain->frameGeometry()); }));
+  const auto bar = [] { return QRect(frmmain->Panel4->mapToGlobal(QPoint(0, 0)), frmmain->Panel4->size()); };
+  for (const char* item : {"N149", "N144", "N154", "N147"}) {
+    SCOPED_TRACE(item);
+    test_support::Choose(frmmain->MenuItem(item));
+    // The controls are laid out again once the window has its new frame.
+    const bool fits = QTest::qWaitFor([&] { return free.contains(frmmain->frameGeometry()) && free.contains(bar()); });
+    EXPECT_TRUE(frmmain->isMaximized());
+    const QRect window = frmmain->frameGeometry();
+    EXPECT_TRUE(fits) << "window " << window.x() << "," << window.y() << " " << window.width() << "x" << window.height()
+                      << ", status bar at " << bar().y() << ", " << bar().height() << " high; the screen ends at "
+                      << free.bottom();
+  }
 }
 
 // A damaged archive chosen from the menu: the operator reads why in Chinese, the look stays
@@ -239,6 +262,72 @@ TEST_P(BackupTest, BackupOnExitWritesAConsistentCopyOfTheDay) {
 }
 
 BOTH_ENGINES(BackupTest);
+
+// 还原数据库 on a server library shows the commands that put a backup back, on the library's own
+// server: typed at a shell as shown, with the new database's name and the day's file put in for
+// their words, they make the database and fill it from the backup.
+TEST_P(BackupTest, RestoreCommandsTypedAsShownPutTheBackupBackOnTheLibrarysServer) {
+  if (GetParam() != test_support::Engine::Server) GTEST_SKIP() << "the embedded file is copied back";
+  Start();
+  Login("admin", "admin");
+  Exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values ('B1','还原前一刻')");
+  const QString chosen = folder.file("copies/day");
+  boxes.Expect(RequestKind::SaveFile, Answer::File(chosen));
+  boxes.Expect(RequestKind::Message, "备份文件成功！", Answer::Button(idOK));
+  test_support::Choose(frmmain->MenuItem("N92"));
+  QString said;
+  boxes.Expect(RequestKind::Message, [&](const Request& r) {
+    said = r.text;
+    return Answer::Button(idOK);
+  });
+  test_support::Choose(frmmain->MenuItem("N93"));
+
+  const QString database = shell::dm->ADOConnection1.Settings().database + "_restored";
+  QStringList commands;
+  for (QString line : said.split(u'\n')) {
+    if (!line.startsWith("createdb ") && !line.startsWith("pg_restore ")) continue;
+    commands << line.replace("新数据库名", database).replace("备份文件", "'" + chosen + ".bak'");
+  }
+  ASSERT_EQ(commands.size(), 2) << said.toStdString();
+  for (const QString& command : commands) {
+    QProcess shell;
+    shell.start("sh", {"-c", command});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(shell.exitCode(), 0) << command.toStdString() << "\n" << shell.readAllStandardError().toStdString();
+  }
+  platform::db::ConnectionSettings restored = shell::dm->ADOConnection1.Settings();
+  restored.database = database;
+  platform::db::Connection copy;
+  ASSERT_TRUE(copy.Open(restored)) << copy.LastError().toStdString();
+  EXPECT_EQ(test_support::Rows(copy, "select [书籍名称] from [书籍资料] where [书籍编号]='B1'"), QStringList{"还原前一刻"});
+}
+
+// The commands name the server as [setnet] does, the engine's port when it names none, and quote
+// what the shell would split or read.
+TEST(RestoreCommands, NameTheServerAndQuoteWhatTheShellWouldRead) {
+  const struct {
+    const char* host;
+    const char* user;
+    const char* database;
+    const char* file;
+    const char* commands;
+  } cases[] = {
+      {"10.0.0.5:6543", "librarian", "新库", "/srv/backup/2024-05-20.bak",
+       "createdb -h 10.0.0.5 -p 6543 -U librarian 新库\n"
+       "pg_restore --no-owner -h 10.0.0.5 -p 6543 -U librarian -d 新库 /srv/backup/2024-05-20.bak"},
+      {"db.library", "o'neil $x", "lib 2", "/my backups/a.bak",
+       "createdb -h db.library -p 5432 -U 'o'\\''neil $x' 'lib 2'\n"
+       "pg_restore --no-owner -h db.library -p 5432 -U 'o'\\''neil $x' -d 'lib 2' '/my backups/a.bak'"},
+      {"db.library", "", "lib", "a.bak", "createdb -h db.library -p 5432 lib\npg_restore --no-owner -h db.library -p 5432 -d lib a.bak"},
+  };
+  for (const auto& c : cases) {
+    platform::db::ConnectionSettings server;
+    server.host = QString::fromUtf8(c.host);
+    server.user = QString::fromUtf8(c.user);
+    EXPECT_EQ(shell::RestoreCommands(server, QString::fromUtf8(c.database), QString::fromUtf8(c.file)),
+              QString::fromUtf8(c.commands));
+  }
+}
 
 // A server that refuses the dump is said in Chinese with what to do, never in the backup tool's
 // English; the operator still decides whether to leave.

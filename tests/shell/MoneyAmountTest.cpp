@@ -9,7 +9,7 @@ namespace {
 
 TEST(MoneyAmount, TypedTextIsTakenOnlyAsAPlainAmountToTheFen) {
   const QString negative = "罚款金额不能小于0！", pastFen = "罚款金额只能精确到分（最多两位小数），请重新输入！",
-                wrong = "罚款金额输入错误！";
+                wrong = "罚款金额输入错误！", tooLarge = "罚款金额不能超过￥99,999.99！";
   const struct {
     const char* typed;
     QString refusal;
@@ -19,7 +19,8 @@ TEST(MoneyAmount, TypedTextIsTakenOnlyAsAPlainAmountToTheFen) {
       {"2.500", "", 250},      {"7.0000000", "", 700}, {"+4", "", 400},      {"-0", "", 0},
       {"-3.5", negative, 0},   {"-0.01", negative, 0}, {"1.005", pastFen, 0}, {"10.125", pastFen, 0},
       {"0.00001", pastFen, 0}, {"-1.005", negative, 0}, {"", wrong, 0},       {"1e3", wrong, 0},
-      {"1,000", wrong, 0},     {"1 000", wrong, 0},    {"abc", wrong, 0},    {"99999999999999999999", wrong, 0},
+      {"1,000", wrong, 0},     {"1 000", wrong, 0},    {"abc", wrong, 0},    {"99999999999999999999", tooLarge, 0},
+      {"99999999999", tooLarge, 0}, {"100000", tooLarge, 0}, {"99999.99", "", 9999999},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -11,8 +11,12 @@
 // group's header; Group and SubGroup put it on the first row; a removal leaves it at its place),
 // and the selection never lies past the last row or column. A cell being typed in when the program
 // exchanges rows or sorts a range keeps what was typed on its book; a shelf emptied and filled again
-// shows its selection again; the program's hidden rows stay hidden through sub-grouping. Every step
-// meets every state: grouped, sub-grouped, filtered, closed, hidden, with ExpandOne on or off.
+// shows its selection again; the program's hidden rows stay hidden through sub-grouping. A cell being
+// typed in when the program walks the undo log, merges, clears, pastes or reads a block of cells
+// over it has what was typed stored first, as an undo step of its own. After every step the undo
+// log holds the model's steps, those undone after the rest, so that the cells and the log agree
+// and every value logged stays reachable. Every step meets every state: grouped, sub-grouped,
+// filtered, closed, hidden, with ExpandOne on or off.
 // LIBRARY_WALK_SEEDS (default 6), LIBRARY_WALK_STEPS (default 120) and LIBRARY_WALK_SEED (the
 // first seed, default 1) make the walk longer or replay one; a failing walk prints its seed and
 // its steps. LIBRARY_WALK_TRACE prints each step with the group headers' spans, the
@@ -50,7 +54,7 @@ struct Book {
 struct UndoEntry {
   int book;
   Field field;
-  QString before;
+  QString before, after;
 };
 
 int EnvNumber(const char* name, int fallback) {
@@ -63,6 +67,8 @@ class GridWalk {
  public:
   GridWalk(unsigned seed, int steps) : seed_(seed), steps_(steps), random_(seed), e_(5, 13) {
     g().SetUndoRedo(&log_);
+    block_.SetColCount(2);  // larger than the blocks taken, which are then no whole grid
+    block_.SetRowCount(3);
     g().ShowModified.Enabled = true;
     g().MouseActions.DisjunctRowSelect = true;
     g().MouseActions.RowSelectPersistent = seed % 2 == 0;
@@ -254,6 +260,20 @@ class GridWalk {
     order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
     hiddenByCall_.erase(std::remove(hiddenByCall_.begin(), hiddenByCall_.end(), id), hiddenByCall_.end());
   }
+  // A change the grid logs as a step: it leaves nothing to redo.
+  void Logged(const UndoEntry& u) {
+    undo_.push_back(u);
+    redo_.clear();
+  }
+  // A logged value written back by Undo or Redo. Sub-grouped, a price written into its cell stands
+  // (it is what the user did last); an empty one yields to the sub-group's, which ungrouping gives back.
+  void WriteBack(const UndoEntry& u, const QString& value) {
+    Book* b = Find(u.book);
+    if (!b) return;
+    const bool sub = subGrouped_ && u.field == kPrice;
+    b->fields[u.field] = sub && value.isEmpty() ? GroupsOf(u.book).second : value;
+    if (sub) b->ownPrice = !value.isEmpty();
+  }
   void PickAlone(int id) {
     for (Book& b : books_) b.picked = b.id == id;
   }
@@ -315,7 +335,7 @@ class GridWalk {
     const bool grouped = Grouped();
     const std::vector<int> rows = ShownBookRows();
     const int dataEnd = g().DataRowEnd();  // one past the last data row: the footer stays out
-    switch (Pick(0, 33)) {
+    switch (Pick(0, 34)) {
       case 0: {  // a row inserted by a call with a new book
         int d = Pick(g().FixedRows(), dataEnd);
         if (grouped) {
@@ -562,23 +582,28 @@ class GridWalk {
         e_.Type(text);
         e_.Key(Qt::Key_Return);
         current_ = Kept::Free;
-        undo_.push_back({b->id, f, b->fields[f]});
+        Logged({b->id, f, b->fields[f], text});
         b->fields[f] = text;
         b->modified = true;
         return QStringLiteral("typed %1 in column %2 row %3 #%4").arg(text).arg(ColOf(f)).arg(d).arg(b->id);
       }
-      case 15: {  // the last edit undone, where its cell still is
+      case 15: {  // the last edit undone, or the last undone redone, where its cell still is
+        if (Chance(30) && log_.CanRedo() && !redo_.empty()) {
+          log_.Redo();
+          const UndoEntry u = redo_.back();
+          redo_.pop_back();
+          undo_.push_back(u);
+          WriteBack(u, u.after);
+          footerDue_ = true;
+          return QStringLiteral("Redo #%1").arg(u.book);
+        }
         if (!log_.CanUndo() || undo_.empty()) return {};
         log_.Undo();
         const UndoEntry u = undo_.back();
         undo_.pop_back();
-        // Sub-grouped, a price undone into its cell stands (it is what the user did last); an empty
-        // one yields to the sub-group's, which ungrouping gives back.
-        if (Book* b = Find(u.book)) {
-          const bool sub = subGrouped_ && u.field == kPrice;
-          b->fields[u.field] = sub && u.before.isEmpty() ? GroupsOf(u.book).second : u.before;
-          if (sub) b->ownPrice = !u.before.isEmpty();
-        }
+        redo_.push_back(u);
+        WriteBack(u, u.before);
+        footerDue_ = true;
         return QStringLiteral("Undo #%1").arg(u.book);
       }
       case 16: {  // Down on the last data row appends one
@@ -840,7 +865,7 @@ class GridWalk {
         if (kind != 0 && !grouped) AdoptOrder();
         const bool enter = Chance(50);
         if (g().EditMode()) e_.Key(enter ? Qt::Key_Return : Qt::Key_Escape);
-        undo_.push_back({b->id, f, b->fields[f]});
+        Logged({b->id, f, b->fields[f], text});
         b->fields[f] = text;
         b->modified = true;
         return QStringLiteral("typing %1 in column %2 row %3 #%4, %5, %6").arg(text).arg(ColOf(f)).arg(d).arg(b->id).arg(call, enter ? "Enter" : "Escape");
@@ -904,9 +929,135 @@ class GridWalk {
         const char* fills[] = {"InsertRows", "AddRow", "SetRowCount"};
         return QStringLiteral("%1, %2 books by %3").arg(done).arg(n).arg(fills[fill]);
       }
+      case 34:
+        return WriteOverEdit(rows);
       default:
         return {};
     }
+  }
+
+  // A price or a note being typed when the program walks the undo log or writes over the cell:
+  // what was typed is stored first, as a step of its own, then the call acts; Enter or Escape
+  // after it (when an editor is still open) changes nothing.
+  QString WriteOverEdit(const std::vector<int>& rows) {
+    if (rows.empty()) return {};
+    const int d = Any(rows);
+    const Field f = Chance(50) ? kPrice : kNote;
+    const int col = ColOf(f);
+    if (col < 0 || (f == kPrice && subGrouped_)) return {};
+    Book* b = Find(IdAt(d));
+    const auto value = [&] { return f == kPrice ? QString::number(Pick(10, 90)) : QStringLiteral("n%1").arg(Pick(1, 999)); };
+    const QString text = value();
+    if (text == b->fields[f]) return {};
+    g().FocusCell(col, d);
+    e_.Type(text);
+    if (!g().EditMode()) {
+      stepFault_ = QStringLiteral("no editor opened on column %1 row %2").arg(col).arg(d);
+      return QStringLiteral("typing %1 in column %2 row %3").arg(text).arg(col).arg(d);
+    }
+    Logged({b->id, f, b->fields[f], text});
+    b->fields[f] = text;
+    b->modified = true;
+    current_ = Kept::Free;
+    footerDue_ = true;
+    QString call;
+    switch (Pick(0, 6)) {
+      case 0: {
+        log_.Undo();
+        const UndoEntry u = undo_.back();
+        undo_.pop_back();
+        redo_.push_back(u);
+        WriteBack(u, u.before);
+        call = "Undo";
+        break;
+      }
+      case 1:
+        log_.Redo();  // the stored edit is a new change: nothing is left to redo
+        call = "Redo";
+        break;
+      case 2: {  // merged with the book above or below, then split again
+        const int other = Chance(50) ? d - 1 : d + 1;
+        if (other < g().FixedRows() || other >= g().DataRowEnd() || IdAt(other) < 0) {
+          g().ClearRect(col, d, col, d);
+          call = QStringLiteral("ClearRect(%1, %2, %1, %2)").arg(col).arg(d);
+          b->fields[f] = {};
+          break;
+        }
+        const int top = std::min(d, other);
+        g().MergeCells(col, top, 1, 2);
+        if (g().EditMode()) e_.Key(Chance(50) ? Qt::Key_Return : Qt::Key_Escape);
+        g().SplitCells(col, top);
+        return QStringLiteral("typing %1 in column %2 row %3 #%4, MergeCells(%2, %5, 1, 2), SplitCells").arg(text).arg(col).arg(d).arg(b->id).arg(top);
+      }
+      case 3:
+      case 4: {  // the row cleared, or a part of it; the number is written back to follow the book
+        // Grouped, the first column holds the row's place in its group: the data columns alone.
+        const bool whole = Chance(50) && !Grouped();
+        const int c1 = whole ? 0 : Pick(1, col), c2 = whole ? g().ColCount() - 1 : Pick(col, g().ColCount() - 1);
+        if (whole) g().ClearRows(d, 1);
+        else g().ClearRect(c1, d, c2, d);
+        call = whole ? QStringLiteral("ClearRows(%1, 1)").arg(d) : QStringLiteral("ClearRect(%1, %2, %3, %2)").arg(c1).arg(d).arg(c2);
+        if (c1 <= ColOf(kId) && ColOf(kId) <= c2) g().WriteCellText(ColOf(kId), d, QStringLiteral("#%1").arg(b->id));
+        for (int c = std::max(c1, 1); c <= c2; ++c) {
+          const Field cleared = cols_[static_cast<size_t>(c)];
+          if (cleared == kBlank || cleared == kId) continue;
+          // Sub-grouped, a price blanked is its sub-group's title, which ungrouping gives back.
+          if (cleared == kPrice && subGrouped_) b->fields[kPrice] = GroupsOf(b->id).second, b->ownPrice = false;
+          else b->fields[cleared].clear();
+        }
+        break;
+      }
+      case 5: {
+        const QString pasted = value();
+        g().PasteTextAt(col, d, pasted);
+        Logged({b->id, f, text, pasted});
+        b->fields[f] = pasted;
+        call = QStringLiteral("PasteTextAt(%1, %2, %3)").arg(col).arg(d).arg(pasted);
+        break;
+      }
+      default: {  // a block of another grid's cells read in at the cell
+        const QString first = value(), second = value();
+        block_.WriteCellText(0, 0, first);
+        block_.WriteCellText(0, 1, second);
+        // Two rows when the row below is a book's too.
+        const bool two = d + 1 < g().DataRowEnd() && IdAt(d + 1) >= 0;
+        Book* below = two ? Find(IdAt(d + 1)) : nullptr;
+        g().ReadCellStream(QPoint(col, d), block_.WriteCellStream(QRect(0, 0, 1, two ? 2 : 1)));
+        b->fields[f] = first;
+        if (below) below->fields[f] = second;
+        call = QStringLiteral("ReadCellStream at (%1, %2) of %3 rows").arg(col).arg(d).arg(two ? 2 : 1);
+        break;
+      }
+    }
+    const bool enter = Chance(50);
+    if (g().EditMode()) e_.Key(enter ? Qt::Key_Return : Qt::Key_Escape);
+    return QStringLiteral("typing %1 in column %2 row %3 #%4, %5, %6").arg(text).arg(col).arg(d).arg(b->id).arg(call, enter ? "Enter" : "Escape");
+  }
+
+  // The log's steps, those undone after the rest, are the model's.
+  bool CheckLog(const QString& after) {
+    QStringList done, undone;
+    int depth = 0;
+    QStringList step;
+    for (size_t i = 0; i < log_.Items().size(); ++i) {
+      const TUndoRedoItem& item = log_.Items()[i];
+      if (item.SequenceStart) ++depth;
+      else if (item.SequenceStop) --depth;
+      else step << QStringLiteral("%1>%2").arg(item.OrigValue, item.Value);
+      if (depth > 0) continue;
+      (static_cast<int>(i) < log_.Level() ? done : undone) << step.join(" + ");
+      step.clear();
+    }
+    QStringList model;
+    const auto text = [](const UndoEntry& u) { return QStringLiteral("%1>%2").arg(u.before, u.after); };
+    for (const UndoEntry& u : undo_) model << text(u);
+    model << "|";
+    for (auto u = redo_.rbegin(); u != redo_.rend(); ++u) model << text(*u);
+    QStringList logged = done;
+    logged << "|" << undone;
+    if (logged != model)
+      return Fail(after, QStringLiteral("the log holds %1, the model %2").arg(logged.join(", "), model.join(", ")));
+    return true;
   }
 
   bool Fail(const QString& after, const QString& what) {
@@ -1050,7 +1201,7 @@ class GridWalk {
         return Fail(after, QStringLiteral("the rows stand as %1, the model's as %2").arg(text(ids), text(order_)));
       }
     }
-    if (!CheckSorted(after) || !CheckFooter(after) || !CheckLabels(after)) return false;
+    if (!CheckSorted(after) || !CheckFooter(after) || !CheckLabels(after) || !CheckLog(after)) return false;
     return true;
   }
 
@@ -1170,7 +1321,8 @@ class GridWalk {
   std::vector<int> hiddenByCall_;  // books hidden by HideRow
   int filterLimit_ = 0;
   bool filterBelow_ = false;
-  std::vector<UndoEntry> undo_;
+  std::vector<UndoEntry> undo_, redo_;  // the steps to undo, the last done last; those to redo, the next last
+  TProStringGrid block_;  // the cells a block stream brings in
   int groupedAt_ = -1;
   bool subGrouped_ = false;  // grouped on price inside the groups
   int nextId_ = 1;

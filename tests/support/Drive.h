@@ -87,14 +87,17 @@ inline void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 // Each character as a key; one without a key of its own (a Chinese character) as the text of
 // a key press, as an input method delivers it.
 inline void TypeInto(QWidget* w, const QString& text) {
-  for (const QChar ch : text) {
-    if (ch.unicode() < 128) {
-      QTest::keyClick(w, ch.toLatin1());
+  // By code points: a character beyond the basic plane (𠮷) comes as one key's text, as from
+  // an input method, never as two halves.
+  for (const char32_t c : text.toUcs4()) {
+    if (c < 128) {
+      QTest::keyClick(w, static_cast<char>(c));
       continue;
     }
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    const QString ch = QString::fromUcs4(&c, 1);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
     QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
     QApplication::sendEvent(w, &release);
   }
 }

@@ -45,6 +45,16 @@ void key(KeySym sym, bool down) {
 
 bool Available() { return display() != nullptr; }
 
+QRect ServerGeometry(unsigned long id) {
+  Display* d = display();
+  XWindowAttributes attributes;
+  if (!d || !id || !XGetWindowAttributes(d, Window(id), &attributes) || attributes.map_state != IsViewable) return {};
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(d, Window(id), DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  return QRect(x, y, attributes.width, attributes.height);
+}
+
 void MoveTo(QPoint global) {
   if (Display* d = display()) {
     XTestFakeMotionEvent(d, -1, global.x(), global.y(), CurrentTime);

@@ -4,6 +4,7 @@
 // own window, the input method's key filter) exactly as a user's do. Only under xcb (the tests
 // labelled x11); elsewhere Available() is false and the calls do nothing.
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <Qt>
 
@@ -23,6 +24,10 @@ void Click(QPoint global, Qt::MouseButton button = Qt::LeftButton);
 void Tap(const char* keysymName, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Each character of a plain ASCII text as its key (letters, digits, space).
 void Type(const QString& ascii);
+
+// Where the X server shows the top-level window `id` on the screen (root coordinates, its own
+// area; no manager frames it here); an empty rectangle while it is not mapped or off xcb.
+QRect ServerGeometry(unsigned long id);
 
 // Waits until the X server has handled every request sent so far (not until the program has
 // read the events: wait for what they do, ASSERT_TRUE(QTest::qWaitFor(...)); a QTRY_* macro

@@ -83,6 +83,7 @@ TfrmAddYx::TfrmAddYx(platform::db::Connection* connection) : ADOQuery2(connectio
   DBEdit6 = edit("DBEdit6", "分类号：", "分类号", kColB, 1, kEditW - 26);
   SpeedButton1 = picker("SpeedButton1", kColB, 1);
   DBEdit7 = edit("DBEdit7", "分类名称：", "分类名称", kColA, 2);
+  WatchClassCode(DBEdit6, shell::NewRecordKind::AudioVisual, DBEdit7);
   DBComboBox1 = combo("DBComboBox1", "密级：", "密级", kColB, 2);
   DBEdit4 = edit("DBEdit4", "主演：", "主演", kColA, 3);
   DBEdit5 = edit("DBEdit5", "价格：", "价格", kColB, 3);
@@ -195,6 +196,7 @@ void TfrmAddYx::FormShow() {
   const bool perCopy = shell::OneToOneMode() == 1;
   DBEdit12->TDBControl::SetReadOnly(perCopy);
   DBEdit13->TDBControl::SetReadOnly(perCopy);
+  ClassChosen();
   ShowPicture();
   if (PageControl1->ActivePage() == TabSheet1) DBEdit1->SetFocus();
 }
@@ -219,6 +221,7 @@ void TfrmAddYx::BitBtn1Click() {
   if (!Editing()) return;
   Query& q = *List();
   q.UpdateRecord();
+  DeriveClassAgain();
   TrimNumber(shell::ItemKind::AudioVisual);
   if (!HasRequired({{"编号", "请输入编号！", DBEdit1}, {"名称", "请输入名称！", DBEdit2}})) return;
   const QString number = FieldText("编号");
@@ -258,6 +261,7 @@ void TfrmAddYx::SpeedButton1Click() {
   if (!Editing() || !PickClass(frmYinXiangType, &code, &name)) return;
   SetField("分类号", code);
   SetField("分类名称", name);
+  ClassChosen();
   DBComboBox1->SetFocus();
 }
 

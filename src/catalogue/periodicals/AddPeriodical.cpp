@@ -127,6 +127,7 @@ TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
                         {&DBEdit15, {"DBEdit15", "配送物品：", "配送物品"}},
                         {&DBEdit16, {"DBEdit16", "期刊页数：", "期刊页数"}}},
                        272, 72, 30, 160);
+  WatchClassCode(DBEdit6, shell::NewRecordKind::Periodical, DBEdit7);
   DBDateTimeEditGx1 =
       PlaceField<editors::TDBDateTimeEditGx>(this, {"DBDateTimeEditGx1", "入库时间：", "入库时间"}, 272, 72 + 6 * 30, 160);
   DBEdit14 = HiddenField(this, QStringLiteral("拼音"));
@@ -276,6 +277,7 @@ void TfrmAddqikan::FormShow() {
   DBEdit13->TDBControl::SetReadOnly(perCopy);
   CheckBox2->SetChecked(false);
   autoNumber_.clear();
+  ClassChosen();
   const QString file = FieldText(QStringLiteral("图片"));
   const QImage picture = List().State() == DataSetState::Insert || file.isEmpty()
                              ? QImage()
@@ -321,6 +323,7 @@ void TfrmAddqikan::SpeedButton1Click() {
   if (!PickClass(frmbooktypesl, &code, &name)) return;
   SetField(QStringLiteral("中图分类"), code);
   SetField(QStringLiteral("分类名称"), name);
+  ClassChosen();
   DBEdit8->SetFocus();
 }
 
@@ -347,6 +350,7 @@ void TfrmAddqikan::SpeedButton11Click() {
 void TfrmAddqikan::BitBtn1Click() {
   Query& q = List();
   q.UpdateRecord();
+  DeriveClassAgain();
   TrimNumber(shell::ItemKind::Periodical);
   if (!HasRequired({{"期刊编号", "请输入期刊编号！", DBEdit1}, {"期刊名称", "请输入期刊名称！", DBEdit2}})) return;
   QString number = FieldText(QStringLiteral("期刊编号"));

@@ -185,7 +185,9 @@ void TfrmqiKan::SpeedButton16Click() {
     return;
   std::vector<shell::ClosedLoan> closed;
   // Archived as the books list does, so 期刊归还查询 still finds its history.
-  if (MessageDlg("是否确定删除期刊：《" + ADOQuery1.FieldByName("期刊名称")->AsString() + "》？", mtConfirmation,
+  if (MessageDlg("是否确定删除期刊：《" + ADOQuery1.FieldByName("期刊名称")->AsString() + "》？" +
+                     shell::OwingNotes(Db(), shell::ItemKind::Periodical, seen),
+                 mtConfirmation,
                  mbYes | mbNo) == mrYes) {
     if (!SavedInTransaction(Db(), [&] {
           closed = shell::WithdrawItem(Db(), shell::ItemKind::Periodical, id, {kDeletedReason}, seen);

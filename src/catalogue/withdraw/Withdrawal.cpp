@@ -188,10 +188,13 @@ void TWithdrawDialog::SpeedButton2Click() {
   if (kind_.pickOnDuplicates && !shell::ChooseBookRow(ADOQuery1, Edit1)) return;
   for (int i = 0; i < kind_.shown.size(); ++i)
     if (const platform::db::Field* f = ADOQuery1.FindField(kind_.shown[i])) Fields[i]->SetText(f->AsString());
+  platform::db::Connection& db = *ADOQuery1.GetConnection();
+  const qint64 itemId = ADOQuery1.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+  // Read before the question: its 是 covers these loans and no later one.
+  agreed_ = shell::LoansOfItem(db, ItemKindOf(kind_), itemId);
   if (!Out(ADOQuery1)) return;
   // A refusal comes before the question it would make pointless.
-  const QString refusal =
-      shell::WithdrawalRefusal(*ADOQuery1.GetConnection(), ItemKindOf(kind_), ADOQuery1.FieldByName(QStringLiteral("ID"))->AsLargeInt());
+  const QString refusal = shell::WithdrawalRefusal(db, ItemKindOf(kind_), itemId);
   if (!refusal.isEmpty()) Warn(refusal);
   if (!refusal.isEmpty() || !AskYesNo(LentQuestion(), MB_ICONEXCLAMATION)) notFound();
 }
@@ -218,14 +221,17 @@ void TWithdrawDialog::BitBtn1Click() {
     Warn(refusal);
     return;
   }
-  // The loans the questions below cover; one made at another desk while they are open refuses
-  // the withdrawal where it writes.
-  const shell::LoansSeen seen = shell::LoansOfItem(db, ItemKindOf(kind_), itemId);
-  // Another desk may have lent it since the look-up: asked about as it is stored now.
-  Query now(ADOQuery1.GetConnection());
-  OpenSql(now, "select * from [" + kind_.table + "] where [ID]=?", {itemId});
-  if (!now.IsEmpty() && Out(now) && !Out(ADOQuery1) && !AskYesNo(LentQuestion(), MB_ICONEXCLAMATION)) return;
-  if (!AskYesNo("是否确定注销当前" + kind_.noun + "？", MB_ICONEXCLAMATION)) return;
+  // Another desk may have lent or returned it since the look-up's question: loans other than
+  // those it agreed to end are asked about again, as they are stored now. One made at another
+  // desk while the questions below are open refuses the withdrawal where it writes.
+  if (const shell::LoansSeen now = shell::LoansOfItem(db, ItemKindOf(kind_), itemId); now != agreed_) {
+    if (!now.empty() && !AskYesNo(LentQuestion(), MB_ICONEXCLAMATION)) return;
+    agreed_ = now;
+  }
+  // The question names what the loans it ends will leave owed.
+  if (!AskYesNo("是否确定注销当前" + kind_.noun + "？" + shell::OwingNotes(db, ItemKindOf(kind_), agreed_),
+                MB_ICONEXCLAMATION))
+    return;
   const shell::WithdrawalNote note{Edit11->Text(), DateTimePicker1->Date(), Memo1->Text()};
   std::vector<shell::ClosedLoan> closed;
   // The copy and the delete go together or not at all.
@@ -233,7 +239,7 @@ void TWithdrawDialog::BitBtn1Click() {
     if (!shell::HoldItemRow(db, ItemKindOf(kind_), itemId)) throw platform::db::DbError(QStringLiteral("此记录已被删除！"));
     // A copy that is out leaves the library with its loan closed as withdrawn, its overdue
     // fine owed, so no loan names a missing item and no fine is forgiven unseen.
-    closed = shell::WithdrawItem(db, ItemKindOf(kind_), itemId, note, seen);
+    closed = shell::WithdrawItem(db, ItemKindOf(kind_), itemId, note, agreed_);
   });
   if (!saved) return;
   ADOQuery1.Close();

@@ -14,6 +14,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "shell/ItemWithdrawal.h"
 
 namespace queries {
 class TfrmFind;
@@ -82,6 +83,9 @@ class TWithdrawDialog : public platform::ui::TForm {
   bool Out(const platform::db::Query& item) const;
   QString LentQuestion() const;
   const WithdrawKind& kind_;
+  // The loans of the looked-up item its 是 agreed to end (read before the loan question, or
+  // none asked): a loan made since is asked about again at 确定.
+  shell::LoansSeen agreed_;
 };
 
 // The list of withdrawn items: search, restore, delete, export, print.

@@ -157,7 +157,9 @@ void TfrmReaderCz::BitBtn1Click() {
     Edit4->SetFocus();
     return;
   }
-  if (!AskYesNo(deduct ? QStringLiteral("是否确定扣押金？") : QStringLiteral("是否确定充押金？"),
+  // The question names the amount it agrees to.
+  if (!AskYesNo((deduct ? QStringLiteral("是否确定扣押金？\n充扣金额：%1") : QStringLiteral("是否确定充押金？\n充扣金额：%1"))
+                    .arg(platform::text::MoneyText(amount.ToDouble())),
                 MB_ICONEXCLAMATION))
     return;
   if (deduct) amount = -amount;

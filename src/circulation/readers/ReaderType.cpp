@@ -199,6 +199,8 @@ TfrmAddRdType::TfrmAddRdType(platform::db::DataSource* source) : source_(source)
   BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
   BitBtn2 = Make<TBitBtn>(this, "BitBtn2", 452, 288, 96, 30, QStringLiteral("取消(&C)"));
   BitBtn2->SetCancel(true);
+  // A click leaves the focus where it is: leaving a money edit would judge what it holds.
+  BitBtn2->setFocusPolicy(Qt::TabFocus);
   BitBtn2->OnClick = [this](TObject*) { BitBtn2Click(); };
 }
 

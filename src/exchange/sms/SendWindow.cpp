@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kMaxContent = 128;
 
+// Characters as the user sees them: one beyond the basic plane (𠮷) is one, not two halves.
+int CharacterCount(const QString& text) { return static_cast<int>(text.toUcs4().size()); }
+
 }  // namespace
 
 // ---- TfrmDuanxinAdd ----
@@ -196,7 +199,7 @@ void TfrmDuanXinMain::ShowCount() {
   Label4->SetCaption(QStringLiteral("手机号码数量：") + QString::number(ListView1->Count()));
 }
 
-void TfrmDuanXinMain::Memo1Change() { Edit3->SetText(QString::number(Memo1->Text().size())); }
+void TfrmDuanXinMain::Memo1Change() { Edit3->SetText(QString::number(CharacterCount(Memo1->Text()))); }
 
 bool TfrmDuanXinMain::AddNumber(const QString& number, const QString& name) {
   if (number.size() != 11) return false;
@@ -302,7 +305,7 @@ void TfrmDuanXinMain::BitBtn11Click() {
     Memo1->SetFocus();
     return;
   }
-  if (content.size() > kMaxContent) {
+  if (CharacterCount(content) > kMaxContent) {
     Warn(QStringLiteral("短信内容最大为128个字符！"));
     Memo1->SetFocus();
     return;

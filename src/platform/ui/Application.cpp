@@ -18,6 +18,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/WholeCharacters.h"
 
 namespace platform::ui {
 
@@ -290,6 +291,34 @@ QString FilterCommit(QWidget* receiver, const QString& commit) {
   return kept;
 }
 
+// A commit that holds a line end (a scanner behind an input method sends "R0003\r") is typed
+// as its keys would be: the characters before it reach the box first, then Enter goes through
+// the key dispatch, then the rest goes to whatever holds the focus by then. False when the
+// commit holds no line end.
+bool TypeCommitWithEnter(QWidget* receiver, const QInputMethodEvent* im) {
+  const QString commit = im->commitString();
+  qsizetype end = 0;
+  while (end < commit.size() && commit.at(end) != u'\r' && commit.at(end) != u'\n') ++end;
+  if (end == commit.size()) return false;
+  qsizetype rest = end + 1;
+  if (commit.at(end) == u'\r' && rest < commit.size() && commit.at(rest) == u'\n') ++rest;
+  QPointer<QWidget> target(receiver);
+  QInputMethodEvent head;
+  head.setCommitString(commit.left(end), im->replacementStart(), im->replacementLength());
+  QCoreApplication::sendEvent(receiver, &head);
+  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    if (!target) return true;
+    QKeyEvent enter(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(target, &enter);
+  }
+  QInputMethodEvent tail(im->preeditString(), im->attributes());
+  tail.setCommitString(commit.mid(rest));
+  if (tail.commitString().isEmpty() && tail.preeditString().isEmpty()) return true;
+  if (QWidget* next = QApplication::focusWidget() ? QApplication::focusWidget() : target.data())
+    QCoreApplication::sendEvent(next, &tail);
+  return true;
+}
+
 TButtonControl* FindButton(TForm* form, bool cancel) {
   for (TButtonControl* b : form->Client()->findChildren<TButtonControl*>()) {
     if (!(cancel ? b->Cancel() : b->Default())) continue;
@@ -319,6 +348,11 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
 
+  if (type == QEvent::Polish) {
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) KeepCharactersWhole(edit);
+    return false;
+  }
+
   if (!blocked_.isEmpty() && event->spontaneous() && IsUserInput(type) &&
       Blocked(widget->window()))
     return true;
@@ -335,6 +369,10 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     QWidget* box = TextBoxOf(widget);
     // A read-only box takes no composition: what it shows stays what it holds.
     if (box && TextBoxReadOnly(box) && (!im->commitString().isEmpty() || !im->preeditString().isEmpty())) {
+      event->accept();
+      return true;
+    }
+    if (box && TypeCommitWithEnter(widget, im)) {
       event->accept();
       return true;
     }

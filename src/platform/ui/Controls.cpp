@@ -124,12 +124,6 @@ void TEdit::SetMaxLength(int length) {
   setMaxLength(length > 0 ? length : 32767);
 }
 
-// A paste at the length limit stops before a character beyond the basic plane, never inside it.
-void TEdit::keyPressEvent(QKeyEvent* event) {
-  if (PasteWholeCharacters(this, event)) return;
-  QLineEdit::keyPressEvent(event);
-}
-
 void TEdit::SetPasswordChar(char16_t ch) { setEchoMode(ch ? Password : Normal); }
 
 int TEdit::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }

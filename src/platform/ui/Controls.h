@@ -78,9 +78,6 @@ class TEdit : public QLineEdit, public TControl {
   // Text changed, by the user or by code.
   TNotifyEvent OnChange;
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
   int maxLength_ = 0;
 };

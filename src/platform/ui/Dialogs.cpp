@@ -15,7 +15,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 
 #include "platform/base/ProgramDir.h"
 #include "platform/ui/Application.h"
@@ -34,15 +36,28 @@ Responder* gResponder = nullptr;
 
 QWidget* DialogParent() { return Screen::Instance().FocusedForm(); }
 
-// "Text (*.txt)|*.txt|All|*.*" -> "Text (*.txt);;All (*.*)"
+// The patterns of a text ("*.jpg;*.png" or "*.jpg *.png"); empty unless every word is one.
+QStringList PatternsOf(const QString& text) {
+  static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
+  const QStringList words = text.split(separators, Qt::SkipEmptyParts);
+  const bool patterns = std::all_of(words.begin(), words.end(), [](const QString& w) { return w.contains(u'*'); });
+  return patterns ? words : QStringList();
+}
+
+// "Text (*.txt)|*.txt|All|*.*" -> "Text (*.txt);;All (*.*)". Callers often name the patterns in
+// the description already ("PDF文件 (*.pdf)"): the list shows them once, as the mask has them.
 QString QtFilter(const QString& filter) {
   if (filter.isEmpty()) return {};
   const QStringList parts = filter.split('|');
   QStringList out;
+  static const QRegularExpression namedTail(QStringLiteral("^(.*?)\\s*[(（]([^()（）]*)[)）]\\s*$"));
   for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString patterns = parts[i + 1];
-    patterns.replace(';', ' ');
-    out << parts[i] + " (" + patterns + ")";
+    const QString patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ');
+    QString name = parts[i].trimmed();
+    const QRegularExpressionMatch tail = namedTail.match(name);
+    if (tail.hasMatch() && !PatternsOf(tail.captured(2)).isEmpty()) name = tail.captured(1);
+    else if (!PatternsOf(name).isEmpty()) name.clear();
+    out << (name.isEmpty() ? patterns : name + " (" + patterns + ")");
   }
   if (out.isEmpty()) out << filter;
   return out.join(";;");
@@ -72,6 +87,8 @@ Answer ShowMessageBox(const Request& r) {
   QMessageBox box(DialogParent());
   box.setWindowTitle(r.caption);
   box.setText(r.text);
+  // What a message says can be copied: a path, a number, a command to type.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   switch (r.icon) {
     case mtWarning: box.setIcon(QMessageBox::Warning); break;
     case mtError: box.setIcon(QMessageBox::Critical); break;

@@ -218,10 +218,16 @@ void TForm::SetFrame(QWidget* frame, const QMargins& border) {
     frame->show();
   }
   ApplyWindowFlags();
-  SetClientWidth(clientSize.width());
-  SetClientHeight(clientSize.height());
+  // A maximised window keeps the screen's room; its client gives up what the frame takes.
+  if (!KeepsOuterSize()) {
+    SetClientWidth(clientSize.width());
+    SetClientHeight(clientSize.height());
+  }
   LayoutSlots();
+  Realign(client_);
 }
+
+bool TForm::KeepsOuterSize() const { return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen); }
 
 void TForm::SetMenuBar(QWidget* bar) {
   const QSize clientSize = client_->size();
@@ -232,8 +238,9 @@ void TForm::SetMenuBar(QWidget* bar) {
     bar->setParent(this);
     bar->show();
   }
-  SetClientHeight(clientSize.height());
+  if (!KeepsOuterSize()) SetClientHeight(clientSize.height());
   LayoutSlots();
+  Realign(client_);
 }
 
 void TForm::SetVisible(bool on) {
@@ -284,6 +291,20 @@ void MoveKeepingState(QWidget& window, const QPoint& at) {
 
 }  // namespace
 
+void TForm::PlaceOver(const QWidget* over) {
+  const QRect normal = isMaximized() && normalGeometry().isValid() ? normalGeometry() : geometry();
+  const QSize outer = normal.size() + OuterExtra();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect free = screen ? screen->availableGeometry() : QRect();
+  const QRect r = over && over != this && over->isVisible() ? over->frameGeometry() : free;
+  QPoint at(r.x() + (r.width() - outer.width()) / 2, r.y() + (r.height() - outer.height()) / 2);
+  // A window larger than its opener still starts on the screen.
+  if (free.isValid())
+    at = QPoint(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width())),
+                std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height())));
+  MoveKeepingState(*this, at);
+}
+
 void TForm::PlaceOnShow() {
   QRect area;
   if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->geometry();
@@ -315,15 +336,7 @@ void TForm::PlaceOnShow() {
       // for when it is restored, or when nothing maximises it.
       if (!shownOnce_ && !testAttribute(Qt::WA_Moved) && !(windowState() & Qt::WindowFullScreen)) {
         QWidget* over = inModal_ ? ModalOpener().data() : nullptr;
-        if (!over) over = owner_.data();
-        QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect free = screen ? screen->availableGeometry() : QRect();
-        QPoint at = centredOn(over && over != this && over->isVisible() ? over->frameGeometry() : free);
-        // A window larger than its opener still starts on the screen.
-        if (free.isValid())
-          at = QPoint(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width())),
-                      std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height())));
-        MoveKeepingState(*this, at);
+        PlaceOver(over ? over : owner_.data());
       }
       break;
   }

@@ -51,6 +51,10 @@ class TForm : public QWidget, public TControl {
   void SetBorderIcons(TBorderIcons icons);
   TPosition Position() const { return position_; }
   void SetPosition(TPosition position) { position_ = position; }
+  // Centres the window over `over` (the screen's free area when it is not shown), moved onto
+  // the screen as far as it is larger than the room there; a maximised one is placed so for
+  // when it is restored, or when nothing maximises it.
+  void PlaceOver(const QWidget* over);
   TFormStyle FormStyle() const { return formStyle_; }
   void SetFormStyle(TFormStyle style);
   TWindowState WindowState() const;
@@ -133,6 +137,9 @@ class TForm : public QWidget, public TControl {
   void ApplyWindowFlags();
   void PlaceOnShow();
   QSize OuterExtra() const;
+  // Whether the window's outer size is the window system's (maximised, full screen), not the
+  // sum of its parts.
+  bool KeepsOuterSize() const;
   void ResizeInner(const QSize& size);
   void ApplySizeLimits();
   bool CloseModal();

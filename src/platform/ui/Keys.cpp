@@ -182,15 +182,6 @@ QString WholeCharactersThatFit(QWidget* box, const QString& typed) {
   return whole.size() < room ? whole : typed;
 }
 
-bool PasteWholeCharacters(QLineEdit* edit, const QKeyEvent* event) {
-  if (!edit || edit->isReadOnly() || !event->matches(QKeySequence::Paste)) return false;
-  const QString text = QGuiApplication::clipboard()->text();
-  const QString fits = WholeCharactersThatFit(edit, text);
-  if (fits == text) return false;
-  edit->insert(fits);
-  return true;
-}
-
 namespace {
 bool Withdrawn(const QInputMethodEvent* event) {
   return event->commitString().isEmpty() && event->preeditString().isEmpty() && event->replacementLength() == 0;

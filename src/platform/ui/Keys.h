@@ -55,10 +55,6 @@ bool PastesNothing(QWidget* box, const QKeyEvent* event);
 // basic plane in half (the edit itself would keep the first half of the pair): `typed` itself
 // where no pair is cut.
 QString WholeCharactersThatFit(QWidget* box, const QString& typed);
-// A paste key for a line edit whose clipboard text does not fit whole at its length limit: pastes
-// the whole characters that fit (never half of a pair beyond the basic plane) and says so. The
-// edit calls it where it would hand the key to its own paste.
-bool PasteWholeCharacters(QLineEdit* edit, const QKeyEvent* event);
 
 // How a composition that opens an editor moves the focus there. The platform's input method
 // commits, and so starts over, the composition at every other focus change: the letters typed

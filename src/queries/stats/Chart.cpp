@@ -198,9 +198,11 @@ report::TrpChart TChart::ReportChart() const {
     series.kind = s->Kind == SeriesKind::Pie ? report::skPie : report::skBar;
     series.title = s->Name;
     series.colorEachPoint = s->Kind == SeriesKind::Pie || s->ColorEachPoint;
-    series.color = s->Color.isValid() ? s->Color : SequenceColor(colour);
+    // Colours of the sequence are left to the printed chart's own, which has no white: a white
+    // bar or slice would vanish on the paper.
+    series.color = s->Color.isValid() ? s->Color : report::ChartSequenceColor(colour);
     series.markStyle = s->Kind == SeriesKind::Pie ? report::msLabelValue : report::msValue;
-    for (int i = 0; i < s->Count(); ++i) series.Add(s->At(i).value, s->At(i).label, series.colorEachPoint ? SequenceColor(i) : QColor());
+    for (int i = 0; i < s->Count(); ++i) series.Add(s->At(i).value, s->At(i).label);
     out.series.push_back(std::move(series));
     if (s->Kind != SeriesKind::Pie) ++colour;
   }

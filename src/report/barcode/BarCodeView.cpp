@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -18,12 +17,6 @@ namespace report {
 namespace {
 
 const QString kSample = QStringLiteral("12345678");
-
-// A decimal number as the data of a digits-only symbology may be written.
-bool TextIsNumber(const QString& text) {
-  static const QRegularExpression number(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)");
-  return number.match(text).hasMatch();
-}
 
 bool IsQuarterTurn(double rotation) { return rotation == 90 || rotation == 270; }
 
@@ -96,7 +89,12 @@ bool TrpBarCodeView::LayOut(QSize* extent) {
   if (dx < 0 || dy < 0) return false;
   if (Memo.size() == 1 && Memo.first().isEmpty()) return false;
   PrintedLines = Memo;
-  QString data = PrintedLines.isEmpty() || PrintedLines.first().startsWith('[') ? kSample : PrintedLines.first();
+  // Only the designer shows a sample, for a template whose data is an expression or nothing; a
+  // printed label shows its own value or no bars.
+  const bool sample = EngineMode == 0 && (PrintedLines.isEmpty() || PrintedLines.first().startsWith('['));
+  const QString data = sample ? kSample : PrintedLines.value(0);
+  // A failed expression prints as "0": background and frame only.
+  if (data.trimmed() == "0" || data.trimmed().isEmpty()) return false;
 
   TrpBarcode& b = Barcode;
   b.SetAngle(Rotation);
@@ -105,11 +103,23 @@ bool TrpBarCodeView::LayOut(QSize* extent) {
   b.SetChecksum(CalcCheckSum);
   b.Color = FillColor == kNoColor ? QColor(Qt::white) : ColorFromValue(FillColor);
   b.SetTyp(BarType);
-  b.SetText(BarcodeDigitsOnly(BarType) && !TextIsNumber(data) ? kSample : data);
-  // Bars that left out a character would carry another value than the one printed under them
-  // (书12345 read as 12345): such data prints no bars at all.
-  if (!BarcodeDigitsOnly(BarType) && !BarcodeCharsOutside(BarType, b.Text()).isEmpty())
-    throw BarcodeError("Barcode data outside the symbology");
+  if (BarcodeDigitsOnly(BarType)) {
+    // The digits the bars carry, check digit included: the generator pads and checks no more,
+    // so a value it cannot carry as itself (书12345, a wrong check digit) prints no bars.
+    const QString digits = BarcodeLabelDigits(BarType, CalcCheckSum, data);
+    if (digits.isEmpty() && !sample) throw BarcodeError("Barcode data outside the symbology");
+    if (!digits.isEmpty()) {
+      b.SetText(digits);
+      if (BarType != bcCodeUPC_Supp5) b.SetChecksum(false);
+    } else {
+      b.SetText(data);
+    }
+  } else {
+    b.SetText(data);
+    // Bars that left out a character would carry another value than the one printed under them
+    // (书12345 read as 12345): such data prints no bars at all.
+    if (!BarcodeCharsOutside(BarType, b.Text()).isEmpty()) throw BarcodeError("Barcode data outside the symbology");
+  }
 
   // The object follows the barcode's width along the bars, with a light margin of its own on
   // both ends: a scanner needs it, and a cell frame drawn flush with the object must not touch
@@ -123,7 +133,6 @@ bool TrpBarCodeView::LayOut(QSize* extent) {
     dx = barWidth;
     Width = Round(barWidth * Zoom);
   }
-  if (b.Text().trimmed() == "0") return false;
 
   // The generator's bars cover Height + 1 pixels, so h pixels take a height of h - 1.
   int h = (IsQuarterTurn(Rotation) ? dx : dy) - (ShowText ? 14 : 0);

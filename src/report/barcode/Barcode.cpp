@@ -197,6 +197,49 @@ QString BarcodeCharsOutside(int type, const QString& text) {
   return QString::fromUcs4(outside.constData(), outside.size());
 }
 
+QString BarcodeLabelDigits(int type, bool check, const QString& value) {
+  const QString digits = value.trimmed();
+  if (!BarcodeDigitsOnly(type) || digits.isEmpty()) return {};
+  for (QChar c : digits)
+    if (c < u'0' || c > u'9') return {};
+  // A body of `bodyLength` digits and the check digit `checkOf` computes: a shorter value is
+  // padded, a whole one must carry the right check digit already.
+  auto withCheck = [&](int bodyLength, auto checkOf) -> QString {
+    if (digits.size() <= bodyLength) {
+      const QString body = FitText(digits, bodyLength);
+      return body + QString::number(checkOf(body));
+    }
+    if (digits.size() == bodyLength + 1 && digits.right(1) == QString::number(checkOf(digits.left(bodyLength))))
+      return digits;
+    return {};
+  };
+  auto fitted = [&](int length) { return digits.size() <= length ? FitText(digits, length) : QString(); };
+  auto even = [](const QString& d) { return d.size() % 2 == 1 ? QStringLiteral("0") + d : d; };
+  switch (type) {
+    case bcCodeEAN13: return withCheck(12, CheckSumModulo10);
+    case bcCodeEAN8: return withCheck(7, CheckSumModulo10);
+    case bcCodeUPC_A: return withCheck(11, CheckSumModulo10);
+    case bcCodeUPC_E0: case bcCodeUPC_E1: {
+      const QString system = type == bcCodeUPC_E1 ? QStringLiteral("1") : QStringLiteral("0");
+      return withCheck(6, [&](const QString& body) { return CheckSumModulo10(system + ExpandUpcE(body)); });
+    }
+    case bcCodeUPC_Supp2: return fitted(2);
+    case bcCodeUPC_Supp5: return fitted(5);
+    case bcCode_2_5_interleaved: return even(check ? digits + QString::number(CheckSumModulo10(digits)) : digits);
+    case bcCode_2_5_industrial: case bcCode_2_5_matrix:
+      return check ? digits + QString::number(CheckSumModulo10(digits)) : digits;
+    case bcCode128C: return even(digits);
+    case bcCodeEAN128C: return even(check ? digits + QString::number(CheckSumModulo10(digits)) : digits);
+    case bcCodePostNet: {
+      if (!check) return digits;
+      int sum = 0;
+      for (QChar c : digits) sum += Digit(c);
+      return digits + QString::number((10 - sum % 10) % 10);
+    }
+    default: return digits;  // MSI: its check digit is always in the bars
+  }
+}
+
 int CheckSumModulo10(const QString& digits) {
   int sum = 0, weight = 3;
   for (int i = digits.size() - 1; i >= 0; --i) {

@@ -36,6 +36,15 @@ bool BarcodeDigitsOnly(int type);
 // bars would carry another value than the text.
 QString BarcodeCharsOutside(int type, const QString& text);
 
+// The digits the bars of a digits-only symbology carry for a label's value: the value padded on
+// the left with zeros to the symbology's length, with the check digit it needs (EAN, UPC) or that
+// `check` asks for (2 of 5, EAN-128 C, PostNet); Code 128 C and interleaved 2 of 5 take a leading
+// zero to an even count. Empty when the bars cannot carry the value itself: a character other
+// than a digit, more digits than the symbology holds, or a check digit of its own that is wrong.
+// Given to the generator without its Checksum (except MSI and the 5-digit add-on, whose check
+// lies in the bars only), they encode as they are.
+QString BarcodeLabelDigits(int type, bool check, const QString& value);
+
 // Check digits, on decimal digit texts.
 int CheckSumModulo10(const QString& digits);
 int CheckSumAddOn(const QString& digits);  // 5-digit add-on check over all its digits

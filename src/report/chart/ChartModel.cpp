@@ -48,6 +48,10 @@ double Total(const TrpChartSeries& s) {
   return total;
 }
 
+// Every bar and slice on paper has an edge in a darker shade of its own colour: a pale one
+// (yellow, light grey) still shows where it stands.
+QColor EdgeOf(const QColor& fill) { return fill.darker(170); }
+
 QColor PointColor(const TrpChartSeries& s, int i) {
   const TrpChartPoint& p = s.points[static_cast<size_t>(i)];
   if (p.color.isValid()) return p.color;
@@ -62,6 +66,7 @@ void AddPie(QChart& chart, const TrpChartSeries& s) {
     const auto& p = s.points[static_cast<size_t>(i)];
     QPieSlice* slice = pie->append(p.label, std::max(0.0, p.value));
     slice->setColor(PointColor(s, i));
+    if (p.value > 0) slice->setBorderColor(EdgeOf(slice->color()));  // a slice of nothing draws no edge
     slice->setLabel(s.marksVisible ? MarkText(s.markStyle, p.label, p.value, total) : p.label);
     // A pie of nothing draws no slice, so no mark either: a label would stand alone.
     slice->setLabelVisible(s.marksVisible && total > 0);
@@ -203,6 +208,7 @@ void AddCartesian(QChart& chart, const TrpChart& model, const std::vector<const 
       for (int j = 0; j < static_cast<int>(s->points.size()); ++j)
         *set << (j == i ? s->points[static_cast<size_t>(i)].value : 0.0);
       set->setColor(PointColor(*s, i));
+      set->setBorderColor(EdgeOf(set->color()));
       set->setLabelColor(MarkColorOn(set->color()));
       stacked->append(set);
     }
@@ -215,6 +221,7 @@ void AddCartesian(QChart& chart, const TrpChart& model, const std::vector<const 
       auto* set = new QBarSet(s->title);
       for (size_t i = 0; i < count; ++i) *set << (i < s->points.size() ? s->points[i].value : 0.0);
       set->setColor(s->color.isValid() ? s->color : ChartSequenceColor(n));
+      set->setBorderColor(EdgeOf(set->color()));
       set->setLabelColor(Qt::black);
       ++n;
       grouped->append(set);

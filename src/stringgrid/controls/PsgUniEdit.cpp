@@ -198,7 +198,6 @@ void TCustomUNIEdit::paintEvent(QPaintEvent* e) {
 }
 
 void TCustomUNIEdit::keyPressEvent(QKeyEvent* e) {
-  if (platform::ui::PasteWholeCharacters(this, e)) return;
   QString typed;
   if (!FilterTyped(this, e, OnKeyPress, CharCase, typed, OEMConvert)) return;
   if (typed != e->text()) {

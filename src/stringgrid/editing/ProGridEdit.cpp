@@ -65,6 +65,7 @@ void TProStringGrid::SetCurrentCellText(const QString& text) {
 void TProStringGrid::SetCurrentEditText(const QString& text) { StoreEditorValue(Col(), Row(), text); }
 
 void TProStringGrid::StoreEditorValue(int col, int row, const QString& value) {
+  const QScopedValueRollback own(editorWrites_, true);
   const QPoint b = BaseCell(col, row);
   if (OnSetEditText) OnSetEditText(this, b.x(), b.y(), value);
   WriteCellText(b.x(), b.y(), value);
@@ -229,6 +230,26 @@ void TProStringGrid::StoreOpenEdit() {
   if (editingActive_ && !EndEdit()) CancelEdit();
 }
 
+QRect TProStringGrid::EditedArea() const {
+  const QPoint span = CellSpan(notedCol_, notedRow_);
+  return QRect(notedCol_, notedRow_, span.x() + 1, span.y() + 1);
+}
+
+// The one gate: while an edit is open no cell under it changes but by the edit itself. Whatever
+// writes there (a call of the program, a stream, a paste, a merge, the undo log) finds the edit
+// stored first (or, refused, taken back): what was typed goes into its own cell before the new
+// text does, and never into the new text's place.
+void TProStringGrid::CellsWillChange(const QRect& cells) {
+  if (!editingActive_ || ending_ || validating_ || editorWrites_) return;
+  if (cells.intersects(EditedArea())) StoreOpenEdit();
+}
+
+// A walk of the log over an open edit would write under the editor, and the edit stored after it
+// would be logged over the step just taken back: the edit goes in first, as a step of its own.
+void TProStringGrid::LogWillChange() {
+  if (editingActive_ && !ending_ && !validating_) StoreOpenEdit();
+}
+
 bool TProStringGrid::EndEdit() {
   if (!editingActive_ || ending_) return true;
   ending_ = true;
@@ -373,6 +394,7 @@ void TProStringGrid::SizeForTyping(const QString& editText) {
   // The typed text is measured as the cell's content, then the cell gets its text back: the
   // edit is not committed yet.
   const QString stored = ReadRawCellText(b.x(), b.y());
+  const QScopedValueRollback own(editorWrites_, true);
   WriteRawCellText(b.x(), b.y(), editText);
   if (sizing.Width) {
     const int before = ColWidths(col);

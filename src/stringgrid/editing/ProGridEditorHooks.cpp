@@ -2,6 +2,7 @@
 // opened by a single press with its caret where the pointer was, and the editor controls'
 // buttons, list and calendar closing.
 #include <QComboBox>
+#include <QScopedValueRollback>
 
 #include "stringgrid/controls/PSGEdit.h"
 #include "stringgrid/controls/ProDateTimePicker.h"
@@ -101,6 +102,7 @@ void TProStringGrid::EllipsClick() {
     QString s = buttonControl_->text();
     if (OnEllipsClick) OnEllipsClick(this, notedCol_, notedRow_, s);
     buttonControl_->setText(s);
+    const QScopedValueRollback own(editorWrites_, true);
     WriteCellText(notedCol_, notedRow_, s);
     return;
   }

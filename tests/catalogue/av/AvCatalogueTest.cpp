@@ -243,6 +243,32 @@ TEST_P(AvCatalogueTest, TypePickerFillsCodeAndName) {
   EXPECT_EQ(Values("select count(*) from [音像制品]"), QStringList{"4"});
 }
 
+// A type picked and then its code typed over is saved with the typed code's name.
+TEST_P(AvCatalogueTest, ATypeCodeTypedOverIsSavedWithItsOwnName) {
+  Exec("insert into [音像制品类型] ([父号],[分类号],[分类名称]) values (0,'77','唱片')");
+  frmYinXiang->SetManagementMode(true);
+  frmYinXiang->Show();
+  ASSERT_TRUE(frmYinXiang->ADOQuery1.Locate("编号", "A2"));
+  boxes.ExpectModal("TfrmAddYx", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddYx&>(f);
+    boxes.ExpectModal("TfrmYinXiangType", [](TForm& t) {
+      auto& tree = static_cast<TfrmYinXiangType&>(t);
+      tree.show();
+      test_support::DoubleClickItem(tree.TreeView1, tree.TreeView1->TopItem(1));
+      return mrOk;
+    });
+    test_support::Click(d.SpeedButton1);
+    EXPECT_EQ(d.DBEdit7->Text(), "影视");
+    test_support::Fill(d.DBEdit6, "77");
+    test_support::Click(d.DBEdit2);
+    boxes.Expect(RequestKind::Message, "保存成功！", Answer::Button(idOK));
+    test_support::Click(d.BitBtn1);
+    return mrOk;
+  });
+  test_support::Click(frmYinXiang->ToolButton3);
+  EXPECT_EQ(seen.Rows("select [分类号],[分类名称] from [音像制品] where [编号]='A2'"), QStringList{"77|唱片"});
+}
+
 // Created with only the data module (no list window): the dialog opens, has nothing to edit and
 // says so; its buttons neither crash nor touch the database.
 class AvItemFormAloneTest : public test_support::OnEngines<CatalogueTest> {};

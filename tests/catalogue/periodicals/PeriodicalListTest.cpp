@@ -149,7 +149,10 @@ TEST_P(PeriodicalListTest, DeletingALentIssueArchivesItAndSaysWhatIsOwed) {
       boxes.Expect(RequestKind::Message, "请再次确认是否批量删除", Answer::Button(idYes));
     } else {
       boxes.Expect(RequestKind::Message, "此期刊已经被借出！是否继续删除？", Answer::Button(idYes));
-      boxes.Expect(RequestKind::Message, QStringLiteral("是否确定删除期刊：《%1》？").arg(c.title), Answer::Button(mrYes));
+      // The question names what the loan will leave owed.
+      boxes.Expect(RequestKind::Message,
+                   QStringLiteral("是否确定删除期刊：《%1》？\n读者【R1】超期10天，应交￥5.90，将记为读者欠款。").arg(c.title),
+                   Answer::Button(mrYes));
     }
     // 39 days of rent at 0.10 and 10 days late at 0.20.
     boxes.Expect(RequestKind::Message, [](const Request& r) {
@@ -255,6 +258,32 @@ TEST_P(PeriodicalListTest, EditingSavesTheRowAndCopyFromInBrowseChangesNothing) 
   test_support::Click(frmAddqikan->SpeedButton11);
   EXPECT_EQ(frmqiKan->ADOQuery1.State(), platform::db::DataSetState::Browse);
   frmAddqikan->Hide();
+}
+
+// A class code typed over without Enter or the picker is saved with its own class name; a
+// name typed by hand stays.
+TEST_P(PeriodicalListTest, AClassTypedOverIsSavedWithItsOwnName) {
+  Exec("insert into [图书类型] ([父号],[分类号],[分类名称]) values (0,'O13','数学')");
+  frmqiKan->Show();
+  for (const char* typedName : {"", "自编类"}) {
+    SCOPED_TRACE(typedName);
+    Exec("delete from [期刊资料]");
+    AddIssue("E1", "旧名");
+    Exec("update [期刊资料] set [中图分类]='I247',[分类名称]='小说'");
+    test_support::Click(frmqiKan->SpeedButton20);
+    boxes.ExpectModal("TfrmAddqikan", [&](TForm& f) {
+      auto& d = static_cast<TfrmAddqikan&>(f);
+      if (*typedName) test_support::Fill(d.DBEdit7, QString::fromUtf8(typedName));
+      test_support::Fill(d.DBEdit6, "O13");
+      test_support::Click(d.DBEdit2);
+      boxes.Expect(RequestKind::Message, "保存成功！", Answer::Button(idOK));
+      test_support::Click(d.BitBtn1);
+      return mrOk;
+    });
+    test_support::Click(frmqiKan->SpeedButton15);
+    EXPECT_EQ(seen.Rows("select [中图分类],[分类名称] from [期刊资料]"),
+              QStringList{*typedName ? "O13|自编类" : "O13|数学"});
+  }
 }
 
 // A number changed with blanks around it is stored without them, as the desks look it up.

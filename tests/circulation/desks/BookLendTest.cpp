@@ -1,4 +1,5 @@
 // The book lend desk.
+#include <QInputMethodEvent>
 #include <QTest>
 
 #include "DeskFixture.h"
@@ -255,6 +256,23 @@ TEST_P(BookLendTest, TypedKeysReachTheDesk) {
   EXPECT_EQ(Rows("select count(*) from [书籍借阅清单]"), QStringList{"1"});
   QTest::keyClick(desk->Edit1, Qt::Key_Escape);
   EXPECT_FALSE(desk->isVisible());
+}
+
+// A scanner behind an input method commits the number together with its Enter: the number is in
+// the box before Enter looks it up, as with keys, and the Enter moves on to the book's box.
+TEST_P(BookLendTest, ACommitEndingInEnterLooksUpWhatItTyped) {
+  test_support::Activate(desk);
+  desk->Edit1->SetFocus();
+  const auto commit = [](const QString& text) {
+    QInputMethodEvent scanned;
+    scanned.setCommitString(text);
+    QApplication::sendEvent(QApplication::focusWidget(), &scanned);
+  };
+  commit("R2\r");
+  EXPECT_EQ(desk->AcceptedReader, "R2");
+  ASSERT_EQ(QApplication::focusWidget(), desk->Edit7);
+  commit("B1\r");
+  EXPECT_EQ(Pending().size(), 1);
 }
 
 TEST_P(BookLendTest, LimitsOfTheBorrowingReaderHoldAtCommit) {

@@ -113,7 +113,7 @@ TEST_P(RefusalWords, AWriteTheDatabaseRefusesIsSaidInTheSystemsWords) {
            test_support::Enter(cz->Edit1, "R1");
            test_support::Click(cz->RadioButton1);
            test_support::Fill(cz->Edit4, "5");
-           ExpectQuestion("是否确定充押金？");
+           ExpectQuestion("是否确定充押金？\n充扣金额：￥5.00");
            ExpectBox(said);
            test_support::Click(cz->BitBtn1);
            return mrCancel;

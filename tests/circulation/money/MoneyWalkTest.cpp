@@ -845,17 +845,19 @@ bool MoneyWalkTest::Deposit(bool deduct) {
   // Or the second program moves the same balance while the question is open: the deduction is
   // made only if the balance it then holds bears it.
   const bool meanwhile = deduct && !refused && !otherMove && Chance(25);
+  // The question names the amount it agrees to.
+  const QString asked = (deduct ? QStringLiteral("是否确定扣押金？\n充扣金额：￥%1") : QStringLiteral("是否确定充押金？\n充扣金额：￥%1")).arg(Yuan(amount));
   if (refused) {
     boxes.Box(QStringLiteral("是否确定扣押金"), idYes, false);
     boxes.Box(QStringLiteral("扣除金额大于押金余额"));
   } else if (meanwhile) {
-    boxes.Box(QStringLiteral("是否确定扣押金"), [this, reader](const Request&) {
+    boxes.Box(asked, [this, reader](const Request&) {
       Note(" while the question is open the second program " + Meanwhile(reader));
       return Answer::Button(idYes);
     });
     boxes.Box(QString(), idOK, false);
   } else {
-    boxes.Box(deduct ? QStringLiteral("是否确定扣押金") : QStringLiteral("是否确定充押金"), idYes);
+    boxes.Box(asked, idYes);
     boxes.Box(QStringLiteral("操作成功"));
   }
   cz->ShowModal();

@@ -41,10 +41,10 @@ TEST_P(LostReplyMoneyTest, TheDepositDialogSaysWhetherACutOffTopUpWasSaved) {
       if (!c.left.isEmpty()) test_support::Click(cz->BitBtn1);
       return mrCancel;
     });
-    boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
+    boxes.Expect(RequestKind::Message, "是否确定充押金？\n充扣金额：￥", Answer::Button(idYes));
     boxes.Expect(RequestKind::Message, QString::fromUtf8(c.said), Answer::Button(idOK));
     if (!QString(c.left).isEmpty()) {
-      boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
+      boxes.Expect(RequestKind::Message, "是否确定充押金？\n充扣金额：￥", Answer::Button(idYes));
       boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
     }
     cz->ShowModal();
@@ -68,7 +68,7 @@ TEST_P(LostReplyMoneyTest, ATopUpLostInACrashIsNeverSaidSaved) {
     test_support::Fill(cz->Edit4, "100");
     for (int press = 0; press < 5 && !crash.IdTakenAgain(); ++press) {
       crash.Arm();
-      boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
+      boxes.Expect(RequestKind::Message, "是否确定充押金？\n充扣金额：￥", Answer::Button(idYes));
       boxes.Expect(RequestKind::Message, "本次操作没有保存：与数据库服务器的连接已断开。", Answer::Button(idOK));
       test_support::Click(cz->BitBtn1);
       EXPECT_EQ(crash.error(), "");
@@ -77,7 +77,7 @@ TEST_P(LostReplyMoneyTest, ATopUpLostInACrashIsNeverSaidSaved) {
       EXPECT_EQ(cz->Edit4->Text(), "100");
     }
     EXPECT_TRUE(crash.IdTakenAgain()) << "every crash came after the top-up reached the log";
-    boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
+    boxes.Expect(RequestKind::Message, "是否确定充押金？\n充扣金额：￥", Answer::Button(idYes));
     boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
     test_support::Click(cz->BitBtn1);
     return mrCancel;
@@ -103,7 +103,7 @@ TEST_P(LostReplyMoneyTest, ATopUpOfUnknownOutcomeIsNotLeftForASecondPress) {
     }
     return mrCancel;
   });
-  boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "是否确定充押金？\n充扣金额：￥", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, platform::db::OutcomeUnknownText(), Answer::Button(idOK));
   cz->ShowModal();
   EXPECT_EQ(seen.Rows("select [充押金额] from [读者充押金] where [读者编号]='R2' order by [序号]"),

@@ -34,7 +34,10 @@ TEST_P(MoneyDialogsTest, DepositsAndDeductionsMoveTheBalanceAndRecordAMovement) 
     QString amount;
     QString balance;
     QString shown;
-  } cases[] = {{true, "8", "2", "￥2.00"}, {false, "1.5", "3.5", "￥3.50"}, {false, "0.0", "3.5", "￥3.50"}};
+    QString asked;
+  } cases[] = {{true, "8", "2", "￥2.00", "是否确定扣押金？\n充扣金额：￥8.00"},
+               {false, "1.5", "3.5", "￥3.50", "是否确定充押金？\n充扣金额：￥1.50"},
+               {false, "0.0", "3.5", "￥3.50", "是否确定充押金？\n充扣金额：￥0.00"}};
   for (const Case& c : cases) {
     boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
       test_support::Enter(cz->Edit1, "R1");
@@ -44,8 +47,7 @@ TEST_P(MoneyDialogsTest, DepositsAndDeductionsMoveTheBalanceAndRecordAMovement) 
       test_support::Click(cz->BitBtn1);
       return cz->ModalResult();
     });
-    boxes.Expect(RequestKind::Message, c.deduct ? "是否确定扣押金？" : "是否确定充押金？",
-                 Answer::Button(idYes));
+    boxes.Expect(RequestKind::Message, c.asked, Answer::Button(idYes));
     // The confirmation is shown over the balance as it now stands.
     boxes.Expect(RequestKind::Message, [&](const Request& r) {
       EXPECT_EQ(r.text, "操作成功！");
@@ -187,7 +189,7 @@ TEST_P(MoneyDialogsTest, FinePicksTheLostLoanAndClosesIt) {
     test_support::Click(fk->BitBtn1);
     return fk->ModalResult();
   });
-  boxes.Expect(RequestKind::Message, "该读者还有2本书籍未还，本次罚款不对应其中任何一本，是否继续？",
+  boxes.Expect(RequestKind::Message, "该读者还有2本书籍未还，本次罚款￥30.00不对应其中任何一本，是否继续？",
                Answer::Button(idNo));
   boxes.Expect(RequestKind::Message, [](const Request& r) {
     // All the loan leaves owed, 39 days of rent and 10 of fine, in a box of information.
@@ -237,19 +239,19 @@ TEST_P(MoneyDialogsTest, DeductionFineAndLoanCloseStandOrFallTogether) {
   EXPECT_EQ(seen.Rows("select [在馆状态] from [书籍资料]"), QStringList{"不可借"});
 }
 
-// A fine of fifteen significant digits, to the fen, reaches the database whole, on either engine.
+// The largest fine a librarian may type, to the fen, reaches the database whole, on either engine.
 TEST_P(MoneyDialogsTest, FineKeepsEveryDigit) {
   TfrmAddFk* fk = AddFkDialog();
   boxes.ExpectModal("TfrmAddFk", [&](TForm&) {
     test_support::Enter(fk->Edit1, "R1");
-    test_support::Fill(fk->Edit5, "1234567890123.45");
+    test_support::Fill(fk->Edit5, "99999.99");
     test_support::Click(fk->BitBtn1);
     return fk->ModalResult();
   });
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   fk->ShowModal();
-  EXPECT_EQ(seen.Rows("select [读者编号],[罚款金额] from [丢失罚款]"), QStringList{"R1|1234567890123.45"});
-  EXPECT_EQ(Value("select count(*) from [丢失罚款] where [罚款金额]=1234567890123.45"), "1");
+  EXPECT_EQ(seen.Rows("select [读者编号],[罚款金额] from [丢失罚款]"), QStringList{"R1|99999.99"});
+  EXPECT_EQ(Value("select count(*) from [丢失罚款] where [罚款金额]=99999.99"), "1");
 }
 
 TEST_P(MoneyDialogsTest, FineLookUpMessages) {
@@ -282,7 +284,7 @@ TEST_P(MoneyDialogsTest, DepositGoesToTheReaderShownNotTheNumberRetyped) {
 
   QTest::keyClick(cz->Edit1, Qt::Key_Return);
   ASSERT_EQ(cz->Edit3->Text(), "教师");
-  boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "是否确定充押金？\n充扣金额：￥50.00", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   test_support::Click(cz->BitBtn1);
   EXPECT_EQ(Balance("R2").toDouble(), 100.0);
@@ -386,7 +388,7 @@ TEST_P(MoneyDialogsTest, WithoutTheDepositRightNoRoadMovesMoney) {
     test_support::Click(cz->BitBtn1);
     return cz->ModalResult();
   });
-  boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "是否确定充押金？\n充扣金额：￥5.00", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   cz->ShowModal();
   EXPECT_EQ(Balance("R1").toDouble(), 15.0);
@@ -410,7 +412,7 @@ TEST_P(MoneyDialogsTest, TheMemoFollowsTheChosenKind) {
     test_support::Click(cz->BitBtn1);
     return cz->ModalResult();
   });
-  boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "是否确定充押金？\n充扣金额：￥3.00", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   cz->ShowModal();
   EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[备注] from [读者充押金] where [序号]>2"), QStringList{"R2|3|充押金"});

@@ -38,7 +38,9 @@ const struct {
 } kRefused[] = {{"-3.5", "不能小于0！"},
                 {"-0.01", "不能小于0！"},
                 {"1.005", "只能精确到分（最多两位小数），请重新输入！"},
-                {"10.125", "只能精确到分（最多两位小数），请重新输入！"}};
+                {"10.125", "只能精确到分（最多两位小数），请重新输入！"},
+                {"99999999999", "不能超过￥99,999.99！"},
+                {"100000", "不能超过￥99,999.99！"}};
 
 TEST_P(TypedAmountsTest, EveryWindowThatWritesMoneyRefusesItBeforeAnyQuestion) {
   connection.Execute("insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[备注]) values "
@@ -139,7 +141,7 @@ TEST_P(TypedAmountsTest, EveryWindowThatWritesMoneyRefusesItBeforeAnyQuestion) {
   }
   // What is refused is the amount, not the road: the same windows take it to the fen.
   roads[2].type("1.500", [&] {
-    boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
+    boxes.Expect(RequestKind::Message, "是否确定充押金？\n充扣金额：￥1.50", Answer::Button(idYes));
     boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   });
   EXPECT_EQ(Balance("R2"), "51.5");
@@ -147,6 +149,28 @@ TEST_P(TypedAmountsTest, EveryWindowThatWritesMoneyRefusesItBeforeAnyQuestion) {
     boxes.Expect(RequestKind::Message, "是否确定将读者【张三】的罚款金额由￥20.00改为￥10.13？", Answer::Button(idYes));
   });
   EXPECT_EQ(seen.Rows("select [罚款金额] from [丢失罚款]"), QStringList{"10.13"});
+}
+
+// 取消 leaves a reader type without judging what was typed: no word about the amount, the
+// dialog closes, the type keeps its rates.
+TEST_P(TypedAmountsTest, CancelOfAReaderTypeClosesWithoutJudgingTheTypedAmount) {
+  const QStringList stored = Stored();
+  auto& app = Application::Instance();
+  auto* types = app.CreateForm<Tfrmreadertype>(&connection);
+  app.CreateForm<TfrmAddRdType>(&types->DataSource1);
+  types->Show();
+  ASSERT_TRUE(types->ADOQuery1.Locate("类型名称", "学生"));
+  bool closed = false;
+  boxes.ExpectModal("TfrmAddRdType", [&](TForm& f) {
+    auto& d = static_cast<TfrmAddRdType&>(f);
+    test_support::Fill(d.Numbers[4], "abc");
+    test_support::Click(d.BitBtn2);
+    closed = d.ModalResult() != mrNone;
+    return d.ModalResult();
+  });
+  test_support::Click(types->Button4);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(Stored(), stored);
 }
 
 BOTH_ENGINES(TypedAmountsTest);

@@ -151,6 +151,29 @@ TEST_F(SmsWindowsTest, SendCountsRefusalsAndChecksTheContent) {
   EXPECT_EQ(form->Memo2->Lines(), QStringList{"13900000002"});
 }
 
+// 𠮷 is one character to the reader of the message: counted and limited as one, not as two halves.
+TEST_F(SmsWindowsTest, ACharacterBeyondTheBasicPlaneCountsAsOne) {
+  gateway.SetResult([](const SoapCall&) -> std::optional<int> { return 1; });
+  auto* form = OpenMain();
+  form->AddNumber("13900000001");
+  const QString ji = QStringLiteral("𠮷");
+  form->Memo1->SetText(ji.repeated(127));
+  form->Memo1->setFocus();
+  QTest::keyClick(form->Memo1, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(form->Memo1, "a");
+  EXPECT_EQ(form->Edit3->Text(), "128");
+  boxes.Expect(RequestKind::Message, QStringLiteral("发送成功：1条，发送失败：0条。"), Answer::Button(1));
+  test_support::Click(form->BitBtn11);
+  ASSERT_EQ(gateway.Calls().size(), 1);
+  EXPECT_EQ(gateway.Calls()[0].args["Content"], ji.repeated(127) + "a");
+
+  QTest::keyClicks(form->Memo1, "b");
+  EXPECT_EQ(form->Edit3->Text(), "129");
+  ExpectTip(QStringLiteral("短信内容最大为128个字符！"));
+  test_support::Click(form->BitBtn11);
+  EXPECT_EQ(gateway.Calls().size(), 1);
+}
+
 TEST_F(SmsWindowsTest, AFaultStopsSendingAndKeepsTheFailuresSoFar) {
   gateway.SetResult([](const SoapCall& c) -> std::optional<int> {
     if (c.args["Mobile"] == "13900000001") return -1;

@@ -10,6 +10,7 @@
 #include "platform/db/Failure.h"
 #include "platform/db/PgDriver.h"
 #include "support/CrashAtCommit.h"
+#include "support/NetworkCut.h"
 #include "support/Peers.h"
 #include "support/PgServer.h"
 #include "support/ServerDatabase.h"
@@ -124,6 +125,36 @@ TEST_F(LostConnection, ACommitCutOffSaysWhetherItLanded) {
     // The connection goes on, on its new session.
     EXPECT_EQ(test_support::Rows(db, "select count(*) from [行]"), QStringList{QString::number(c.numbers.size())});
   }
+}
+
+// The network fails under a COMMIT: the server never gets it, and its session goes on holding the
+// transaction and its receipt while the program asks a new session. Nothing can say yet whether
+// it will commit, so the program says it cannot tell, never saved.
+TEST_F(LostConnection, ACommitCutOffWhileItsTransactionLivesOnIsUnknown) {
+  auto& server = testing_support::PgServer::Shared();
+  test_support::NetworkCut network(server.host(), server.port());
+  ASSERT_NE(network.port(), 0);
+  platform::db::ConnectionSettings through = settings;
+  through.host = server.host();
+  through.port = network.port();
+  Connection desk;
+  ASSERT_TRUE(desk.Open(through)) << desk.LastError().toStdString();
+  desk.BeginTrans();
+  desk.Execute("insert into [行] values (1)");
+  network.CutAtNextCommit();
+  EXPECT_EQ(Failure([&] { desk.CommitTrans(); }), kUnknown);
+  ASSERT_TRUE(network.Cut());
+  if (desk.InTransaction()) desk.RollbackTrans();
+  const QString stillOpen =
+      "select count(*) from pg_stat_activity where datname = current_database() and state like 'idle in transaction%'";
+  EXPECT_EQ(test_support::Rows(admin, stillOpen), QStringList{"1"}) << "the old transaction ended before the answer";
+
+  // Once the server finds the connection gone, the transaction is undone; the desk goes on.
+  network.Heal();
+  while (test_support::Rows(admin, stillOpen) != QStringList{"0"}) admin.Execute("select pg_sleep(0.05)");
+  EXPECT_EQ(Numbers(), QStringList());
+  desk.Execute("insert into [行] values (2)");
+  EXPECT_EQ(Numbers(), QStringList{"2"});
 }
 
 // The server crashes between the writes and the COMMIT, and after the restart another session is

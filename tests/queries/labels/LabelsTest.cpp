@@ -482,6 +482,65 @@ TEST_F(LabelsTest, SelfDefinedLabelsPrintBarsThatReadAsTheirOwnValue) {
   report::ResetEnginePrinter();
 }
 
+// With a digits-only symbology chosen for the self-defined labels, a number prints as itself with
+// its right check digit, whether or not the template asks for one; a value the symbology cannot
+// carry as itself prints no bars, never the bars of a sample number.
+TEST_F(LabelsTest, DigitsOnlyLabelsPrintTheirOwnNumberWithItsCheckDigitOrNoBars) {
+  platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>());
+  report::ResetEnginePrinter();
+  for (const char* value : {"LS0001", "书12345", "ab007X", "12345", "9787020002207", "9787020002208"})
+    Exec("insert into [barcode] ([条形码],[上方标题],[下方描述]) values (?,'标','签')", {QString::fromUtf8(value)});
+  // The template's barcode set to another symbology, as 打印设计 would save it.
+  auto setTemplateBarcode = [&](int type, bool check) {
+    report::TrpReport rep;
+    const QString file = folder.file(QStringLiteral("report/zdy.rpf"));
+    ASSERT_TRUE(rep.OpenTemplateFile(file));
+    int found = 0;
+    for (int p = 0; p < rep.Pages().Count(); ++p) {
+      report::TrpPage* page = rep.Pages().PageAt(p);
+      for (int i = 0; i < page->Count(); ++i)
+        if (auto* bar = dynamic_cast<report::TrpBarCodeView*>(page->At(i))) {
+          bar->BarType = type;
+          bar->CalcCheckSum = check;
+          ++found;
+        }
+    }
+    ASSERT_GT(found, 0);
+    ASSERT_TRUE(rep.SaveTemplateFile(file));
+  };
+  auto* form = Application::Instance().CreateForm<TfrmpSelf>(&db());
+  form->Show();
+  const struct {
+    int type;
+    bool check;
+    QStringList scanned;
+  } cases[] = {
+      {report::bcCodeEAN13, false, {"0000000123457", "9787020002207"}},
+      {report::bcCodeEAN13, true, {"0000000123457", "9787020002207"}},
+      {report::bcCodeEAN8, false, {"00123457"}},
+      {report::bcCodeUPC_A, true, {"0000000123457"}},  // read back in its EAN-13 form
+      {report::bcCode_2_5_interleaved, true, {"123457", "97870200022074", "97870200022081"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(report::BarcodeTypeName(c.type).toStdString() + (c.check ? " with check" : ""));
+    setTemplateBarcode(c.type, c.check);
+    const QString pdf = folder.file(QStringLiteral("digits.pdf"));
+    QFile::remove(pdf);
+    boxes.Expect(RequestKind::Message, QStringLiteral("这些标签将不带条码打印"), Answer::Button(idYes));
+    boxes.ExpectModal("TfrmYulan", [&](TForm& f) {
+      boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
+      boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(idOK));
+      test_support::Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);  // 打印
+      return mrCancel;
+    });
+    test_support::Click(form->Button2);  // 打印条码
+    EXPECT_EQ(testing_support::PdfText(pdf).count(QStringLiteral("标")), 6);  // every label printed
+    EXPECT_EQ(testing_support::PdfBarcodes(pdf), c.scanned);
+  }
+  platform::print::SetCatalogue(nullptr);
+  report::ResetEnginePrinter();
+}
+
 TEST_F(LabelsTest, ClassNodeSelectsBooksOfThatClassWithTheCodeBound) {
   AddBook("TS0001", "计算机原理", "TP301");
   AddBook("TS0002", "网络", "TP393");

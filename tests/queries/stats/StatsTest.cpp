@@ -19,6 +19,14 @@
 #include "report/PreparedPages.h"
 #include "StatsFixture.h"
 #include "support/Drive.h"
+#include "support/Pictures.h"
+#include "support/ProgramFolder.h"
+#include "platform/print/FixedCatalogue.h"
+#include "platform/print/PrinterCatalogue.h"
+#include "report/Printer.h"
+#include "shell/report/ReportPreview.h"
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace platform::ui;
 using namespace queries::stats;
@@ -230,6 +238,75 @@ TEST_F(StatsTest, RankingChartPrintsBeforeAnyRunWithTodaysDate) {
   EXPECT_TRUE(texts.contains("书籍借阅排行榜"));
   EXPECT_TRUE(texts.contains("2024-05-20"));
   EXPECT_EQ(pictures, 1);
+}
+
+// The ranking's chart printed: twenty bars, every one of them in ink that shows on the paper
+// (the screen's white and light grey bars included).
+TEST_F(StatsTest, EveryBarOfThePrintedRankingShowsOnThePaper) {
+  platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>());
+  report::ResetEnginePrinter();
+  for (int i = 1; i <= 20; ++i)
+    connection.Execute("insert into [书籍资料] ([书籍名称],[借出次数]) values (?,5)", {QStringLiteral("书%1").arg(i, 2, 10, QChar('0'))});
+  auto* w = Create<TfrmBookSort>();
+  w->Show();
+  test_support::Fill(w->Edit1, "20");
+  test_support::Click(w->Button1);
+  ASSERT_EQ(w->Series1->Count(), 20);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("ranking.pdf"));
+  boxes.ExpectModal("TfrmYulan", [&](TForm& f) {
+    boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
+    boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(idOK));
+    test_support::Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);  // 打印
+    return mrCancel;
+  });
+  test_support::Click(w->BitBtn2);  // 打印图形
+  test_support::KeepFile(pdf);
+  QProcess draw;
+  draw.start(QStringLiteral("pdftoppm"), {"-r", "100", "-gray", "-png", "-singlefile", "-f", "1", "-l", "1", pdf,
+                                          dir.filePath(QStringLiteral("page"))});
+  ASSERT_TRUE(draw.waitForFinished(60000));
+  const QImage page = QImage(dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_Grayscale8);
+  ASSERT_FALSE(page.isNull());
+  test_support::KeepPicture(page, QStringLiteral("ranking-print"));
+  // Ink is at least a quarter darker than the paper; a bar is a run of it some pixels wide.
+  constexpr int kInk = 195, kBarWidth = 5;
+  auto runs = [&](int y) {
+    std::vector<std::pair<int, int>> out;
+    const uchar* line = page.constScanLine(y);
+    for (int x = 0; x < page.width();) {
+      int end = x;
+      while (end < page.width() && line[end] <= kInk) ++end;
+      if (end - x >= kBarWidth) out.emplace_back(x, end);
+      x = end + 1;
+    }
+    return out;
+  };
+  // A row through the bars: the one with most of them, moved down to the middle of the first bar
+  // (clear of the bars' top edges). The first bar (red) and the last (blue) are dark whatever else
+  // is; the other eighteen stand evenly between them.
+  int row = 0;
+  for (int y = 0; y < page.height(); ++y)
+    if (runs(y).size() > runs(row).size()) row = y;
+  ASSERT_FALSE(runs(row).empty());
+  const int column = (runs(row).front().first + runs(row).front().second) / 2;
+  int bottom = row;
+  while (bottom + 1 < page.height() && page.constScanLine(bottom + 1)[column] <= kInk) ++bottom;
+  row = (row + bottom) / 2;
+  const auto seen = runs(row);
+  ASSERT_GE(seen.size(), 2u);
+  const double first = (seen.front().first + seen.front().second) / 2.0;
+  const double last = (seen.back().first + seen.back().second) / 2.0;
+  const int half = (seen.front().second - seen.front().first) / 2;
+  const uchar* line = page.constScanLine(row);
+  for (int i = 0; i < 20; ++i) {
+    const int centre = qRound(first + (last - first) * i / 19);
+    int ink = 0;
+    for (int x = centre - half; x <= centre + half; ++x) ink += line[x] <= kInk;
+    EXPECT_GE(ink, 2) << "bar " << i + 1 << " does not show on the paper";
+  }
+  platform::print::SetCatalogue(nullptr);
+  report::ResetEnginePrinter();
 }
 
 // A bar of its own colour carries its value inside it, written in a colour that reads on that

@@ -107,14 +107,26 @@ TEST(BarCodeViewTest, DataChoiceAndResizing) {
   EXPECT_EQ(view.Width, 2 * (142 + 2 * kBarcodeQuietModules));
   EXPECT_GT(DarkColumns(image, 20), 60);
 
-  // Expressions show the sample in the designer; digits-only types refuse letters the same way.
+  // Expressions show the sample in the designer; data a digits-only type cannot carry draws no
+  // bars, and a printed label never shows the sample.
   view.Memo = {"[Books.\"ISBN\"]"};
   Draw(view);
   EXPECT_EQ(view.Barcode.Text(), "12345678");
-  view.Memo = {"ABC"};
   view.BarType = bcCode_2_5_interleaved;
-  Draw(view);
-  EXPECT_EQ(view.Barcode.Text(), "12345678");
+  EXPECT_GT(DarkColumns(Draw(view), 20), 0);
+  view.Memo = {"ABC"};
+  EXPECT_EQ(DarkColumns(Draw(view), 20), 0);
+  view.Memo = {"[Books.\"ISBN\"]"};  // a printed value that only looks like an expression
+  EngineMode = 1;
+  QImage printed(400, 200, QImage::Format_RGB32);
+  printed.fill(Qt::gray);
+  {
+    QPainter p(&printed);
+    view.DrawToCanvas(p);
+  }
+  EngineMode = 0;
+  EXPECT_EQ(DarkColumns(printed, 20), 0);
+  view.BarType = bcCode39;
 
   // EAN-13 of 12 digits shows the digits with their check digit.
   view.Memo = {"978711112345"};

@@ -59,6 +59,52 @@ TEST(BarcodeTest, EanAndUpcPatterns) {
 }
 
 // What a symbology has no bars for is named, so no road prints bars of another value than the text.
+// What a label's value becomes in the bars of each digits-only symbology: itself, padded, with the
+// check digit the symbology needs or the template asks for; nothing when the bars cannot carry it.
+TEST(BarcodeTest, ALabelsDigitsCarryItsOwnValueWithTheRightCheckDigit) {
+  const struct {
+    int type;
+    bool check;
+    const char* value;
+    const char* digits;
+  } cases[] = {
+      {bcCodeEAN13, false, "12345", "0000000123457"},
+      {bcCodeEAN13, true, " 12345 ", "0000000123457"},
+      {bcCodeEAN13, false, "9787020002207", "9787020002207"},
+      {bcCodeEAN13, true, "9787020002208", ""},  // a wrong check digit of its own
+      {bcCodeEAN13, false, "12345678901234", ""},
+      {bcCodeEAN13, false, "LS0001", ""},
+      {bcCodeEAN13, false, "1.5", ""},
+      {bcCodeEAN8, false, "1234567", "12345670"},
+      {bcCodeUPC_A, false, "03600029145", "036000291452"},
+      {bcCodeUPC_A, true, "036000291453", ""},
+      {bcCodeUPC_E0, false, "425261", "4252614"},  // checked over the UPC-A number it stands for
+      {bcCodeUPC_E0, false, "4252615", ""},
+      {bcCodeUPC_Supp2, false, "5", "05"},
+      {bcCodeUPC_Supp2, false, "123", ""},
+      {bcCodeUPC_Supp5, true, "123", "00123"},  // its check lies in the bars' parity
+      {bcCode_2_5_interleaved, false, "123", "0123"},
+      {bcCode_2_5_interleaved, true, "12345", "123457"},
+      {bcCode_2_5_industrial, true, "12345", "123457"},
+      {bcCode_2_5_matrix, false, "123", "123"},
+      {bcCode128C, false, "123", "0123"},
+      {bcCodeEAN128C, true, "1234", "012348"},
+      {bcCodePostNet, true, "12345", "123455"},
+      {bcCodeMSI, true, "123", "123"},
+      {bcCode39, false, "123", ""},  // not a digits-only symbology
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(BarcodeTypeName(c.type).toStdString() + " " + c.value);
+    const QString digits = BarcodeLabelDigits(c.type, c.check, QString::fromUtf8(c.value));
+    EXPECT_EQ(digits, QString::fromUtf8(c.digits));
+    if (digits.isEmpty()) continue;
+    // Encoded as they are: the generator pads and changes nothing more.
+    QString after;
+    Encode(c.type, digits, c.type == bcCodeUPC_Supp5 && c.check, &after);
+    EXPECT_TRUE(after.startsWith(digits)) << after.toStdString();
+  }
+}
+
 TEST(BarcodeTest, CharactersOutsideTheSymbologyAreNamedOnceEach) {
   const struct {
     int type;

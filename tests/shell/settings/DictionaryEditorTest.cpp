@@ -9,6 +9,7 @@
 #include "support/Drive.h"
 #include "support/Consistency.h"
 #include "support/Engines.h"
+#include "support/PasteRoads.h"
 
 using namespace platform::ui;
 using platform::db::DataSetState;
@@ -195,23 +196,33 @@ TEST_P(SetZdTest, DictionaryKeepsAValueWhoseCompositionIsWithdrawn) {
   }
 }
 
-// A paste at the value's limit (50) keeps a character beyond the basic plane whole: what does not
-// fit is left out, never half of it.
+// A paste at the value's limit (50) keeps a character beyond the basic plane whole, by every road
+// a user pastes: what does not fit is left out, never half of it.
 TEST_P(SetZdTest, DictionaryPasteAtTheLimitKeepsRareCharactersWhole) {
   const QString ji = QString::fromUtf8("\xF0\xA0\xAE\xB7");  // 𠮷
-  Open<TfrmSetZd>(kDictItem, kDictForm, {}, [&](TfrmSetZd& f) {
-    grid::TDBGridGx* g = f.DBGrid1;
-    Choose(f, "存放位置");
-    test_support::Click(f.SpeedButton1);
-    test_support::GridType(g, QString(47, QChar(0x4E09)));  // 三
-    QGuiApplication::clipboard()->setText(ji + ji);
-    test_support::GridKey(g, Qt::Key_V, Qt::ControlModifier);
-    test_support::Click(f.SpeedButton2);
-    EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Browse);
-  });
+  const QString three(47, QChar(0x4E09));                    // 三
   test_support::SecondLook seen{[]() -> const platform::db::Connection& { return shell::dm->ADOConnection1; }};
-  const QStringList places = seen.Column("select [存放位置] from [存放位置]");
-  EXPECT_TRUE(places.contains(QString(47, QChar(0x4E09)) + ji)) << places.join(',').toStdString();
+  for (const auto road : {test_support::PasteRoad::Keys, test_support::PasteRoad::Menu,
+                          test_support::PasteRoad::MiddleButton}) {
+    if (!test_support::RoadAvailable(road)) continue;
+    SCOPED_TRACE(test_support::RoadName(road));
+    Exec("delete from [存放位置]");
+    Open<TfrmSetZd>(kDictItem, kDictForm, {}, [&](TfrmSetZd& f) {
+      grid::TDBGridGx* g = f.DBGrid1;
+      Choose(f, "存放位置");
+      test_support::Click(f.SpeedButton1);
+      test_support::GridType(g, three);
+      auto* editor = qobject_cast<QLineEdit*>(test_support::GridKeyTarget(g));
+      ASSERT_NE(editor, nullptr);
+      ASSERT_TRUE(test_support::PasteBy(road, editor, ji + ji));
+      QTRY_VERIFY(editor->text().size() > three.size());
+      test_support::Click(f.SpeedButton2);
+      EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Browse);
+    });
+    const QStringList places = seen.Column("select [存放位置] from [存放位置]");
+    EXPECT_EQ(places, QStringList{three + ji}) << places.join(',').right(3).toStdString();
+    seen.Reset();
+  }
 }
 
 // The operator clicks another node with the mouse: the refused row, its list and the tree's

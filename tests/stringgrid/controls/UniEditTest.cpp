@@ -10,11 +10,13 @@
 #include <QTextLayout>
 #include <QTest>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/editing/ProGridEditors.h"
 #include "stringgrid/controls/PsgCombo.h"
 #include "stringgrid/controls/PsgUniEdit.h"
+#include "support/PasteRoads.h"
 #include "support/Script.h"
 
 using namespace stringgrid;
@@ -361,5 +363,30 @@ TEST(UniEdit, GridWideEditorsTakeACommitBeyondTheBasicPlaneWhole) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(grid.EditMode());
     EXPECT_EQ(grid.ReadCellText(1, 1), QString::fromUtf8("12新") + ji);
+  }
+}
+
+// The wide edit at its limit takes a paste up to the last character that fits whole, by every
+// road a user pastes (the menu and the middle click under X only).
+TEST(UniEdit, APasteAtTheLimitStopsBeforeACharacterItWouldCut) {
+  platform::ui::Screen::Instance();  // the program's screen, as every window of it has
+  const QString ji = QString::fromUtf8("\xF0\xA0\xAE\xB7");
+  QWidget window;
+  window.resize(300, 60);
+  auto* edit = new TPsgUniEdit(&window);
+  edit->setGeometry(10, 10, 200, 24);
+  edit->SetMaxLength(6);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (const auto road : {test_support::PasteRoad::Keys, test_support::PasteRoad::Menu,
+                          test_support::PasteRoad::MiddleButton}) {
+    if (!test_support::RoadAvailable(road)) continue;
+    SCOPED_TRACE(test_support::RoadName(road));
+    edit->setText(QString::fromUtf8("三三三"));
+    edit->setFocus();
+    edit->end(false);
+    ASSERT_TRUE(test_support::PasteBy(road, edit, ji + ji));
+    QTRY_COMPARE(edit->text(), QString::fromUtf8("三三三") + ji);
   }
 }

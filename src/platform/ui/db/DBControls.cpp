@@ -148,8 +148,6 @@ void TDBEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (Field() && ChangesText(event) && !BeginEdit(link_)) return;
-  // At the field's length a paste stops before a character it would cut in half.
-  if (PasteWholeCharacters(this, event)) return;
   TEdit::keyPressEvent(event);
 }
 

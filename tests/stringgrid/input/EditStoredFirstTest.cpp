@@ -1,0 +1,149 @@
+// A cell being typed in while the program writes over it (a block of another grid's cells, a merge,
+// a clear, a paste) or walks the undo log: what was typed is stored in its own cell first, as its
+// own undo step, and the program's write then acts on cells that hold it; Enter or Escape after
+// the call puts nothing anywhere.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <functional>
+#include <string>
+
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/support/Shelf.h"
+
+using namespace stringgrid;
+using namespace stringgrid_test;
+
+namespace {
+
+// A row's five cells, joined.
+std::string RowText(const TProStringGrid& g, int row) {
+  QStringList cells;
+  for (int c = 1; c < g.ColCount(); ++c) cells << g.ReadCellText(c, row);
+  return cells.join('|').toStdString();
+}
+
+// The log's steps as "before>after", a mark where the undone ones begin.
+std::string Steps(const TProGridUndoRedo& log) {
+  QStringList out;
+  for (size_t i = 0; i < log.Items().size(); ++i) {
+    if (static_cast<int>(i) == log.Level()) out << "^";
+    const TUndoRedoItem& item = log.Items()[i];
+    if (!item.SequenceStart && !item.SequenceStop) out << item.OrigValue + ">" + item.Value;
+  }
+  return out.join(' ').toStdString();
+}
+
+}  // namespace
+
+// 聊斋's 备注 (己) being typed over with XYZ when the program writes over it; then Enter or Escape.
+// 史记 stands right above 聊斋. Whatever key follows, XYZ was stored first as 己>XYZ, and the
+// program's write stands: no other book's cell takes XYZ, no new cell takes 己 back.
+TEST(EditStoredFirst, AProgramsWriteOverTheEditedCellFindsTheEditStored) {
+  TProStringGrid other;
+  other.SetColCount(6);
+  other.SetRowCount(9);
+  for (int r = 0; r < other.RowCount(); ++r)
+    for (int c = 0; c < other.ColCount(); ++c) other.WriteCellText(c, r, QString("新%1").arg(r * 10 + c));
+  const struct Case {
+    const char* name;
+    std::function<void(TProStringGrid&)> op;
+    const char* shiji;  // 史记's row afterwards
+    const char* liaozhai;  // 聊斋's row afterwards
+    const char* steps;
+  } cases[] = {
+      {"ReadCellStream of a block at (1, 1)",
+       [&](TProStringGrid& g) { g.ReadCellStream(QPoint(1, 1), other.WriteCellStream(QRect(1, 1, 5, 8))); },
+       "新51|新52|新53|新54|新55", "新61|新62|新63|新64|新65", "己>XYZ"},
+      // Split again, each cell shows what it holds.
+      {"MergeCells of 史记's and 聊斋's 备注",
+       [](TProStringGrid& g) {
+         g.MergeCells(5, 5, 1, 2);
+         EXPECT_EQ(g.ReadCellText(5, 6).toStdString(), "戊");
+         g.SplitCells(5, 5);
+       },
+       "史记|19|史书|中华|戊", "聊斋|26|志怪|人民|XYZ", "己>XYZ"},
+      {"ClearRows of 聊斋's row", [](TProStringGrid& g) { g.ClearRows(6, 1); }, "史记|19|史书|中华|戊", "||||", "己>XYZ"},
+      {"ClearRect of both 备注", [](TProStringGrid& g) { g.ClearRect(5, 5, 5, 6); }, "史记|19|史书|中华|", "聊斋|26|志怪|人民|", "己>XYZ"},
+      {"PasteTextAt 聊斋's 备注", [](TProStringGrid& g) { g.PasteTextAt(5, 6, "粘贴"); }, "史记|19|史书|中华|戊",
+       "聊斋|26|志怪|人民|粘贴", "己>XYZ XYZ>粘贴"},
+      // The program logs its own change, reading the cell before the log stores the edit.
+      {"the program's own logged write",
+       [](TProStringGrid& g) {
+         g.UndoRedo()->AddChange(5, 6, g.ReadCellText(5, 6), "程序");
+         g.WriteCellText(5, 6, "程序");
+       },
+       "史记|19|史书|中华|戊", "聊斋|26|志怪|人民|程序", "己>XYZ XYZ>程序"},
+  };
+  for (const Case& c : cases) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+      SCOPED_TRACE(std::string(c.name) + (key == Qt::Key_Return ? ", Enter" : ", Escape"));
+      ShelfGrid s(true);
+      auto& [e, g, log] = s;
+      e.Open(ColOf(g, "备注"), RowOf(g, "聊斋"), edNormal);
+      e.Type("XYZ");
+      ASSERT_NE(e.Focus(), &g);  // the editor has the keys
+      c.op(g);
+      EXPECT_FALSE(g.EditMode());
+      e.Key(key);
+      if (g.EditMode()) e.Key(Qt::Key_Escape);  // an editor Enter opened on the grid takes nothing
+      EXPECT_EQ(RowText(g, 5), c.shiji);
+      EXPECT_EQ(RowText(g, 6), c.liaozhai);
+      EXPECT_EQ(Steps(log), c.steps);
+    }
+  }
+}
+
+// 聊斋's 价格 typed 26 -> 99 and stored; typed over again and, the editor still open, the program
+// calls Undo or Redo (a toolbar button takes no focus). The edit goes in first as a step of its
+// own; Undo takes back that step, Redo finds a new change and nothing to redo. The cell and the
+// log agree after every key, and every value before stays reachable.
+TEST(EditStoredFirst, UndoAndRedoWithAnEditorOpenKeepTheLogAndTheCellsAlike) {
+  ShelfGrid s(true);
+  auto& [e, g, log] = s;
+  const int col = ColOf(g, "价格"), row = RowOf(g, "聊斋");
+  const auto price = [&] { return g.ReadCellText(col, row).toStdString(); };
+  e.Open(col, row, edNormal);
+  e.Type("99");
+  e.Key(Qt::Key_Return);
+  ASSERT_EQ(price(), "99");
+  g.FocusCell(col, row);
+
+  // Nothing typed: the undo takes back 26>99 and the editor closes on 26.
+  e.Key(Qt::Key_F2);
+  ASSERT_TRUE(g.EditMode());
+  log.Undo();
+  EXPECT_FALSE(g.EditMode());
+  e.Key(Qt::Key_Escape);
+  EXPECT_EQ(price(), "26");
+  EXPECT_EQ(Steps(log), "^ 26>99");
+  log.Redo();
+  EXPECT_EQ(price(), "99");
+
+  // 55 typed: stored as 99>55, then taken back; Redo gives it again.
+  e.Key(Qt::Key_F2);
+  e.Type("55");
+  log.Undo();
+  EXPECT_FALSE(g.EditMode());
+  e.Key(Qt::Key_Return);
+  if (g.EditMode()) e.Key(Qt::Key_Escape);
+  EXPECT_EQ(price(), "99");
+  EXPECT_EQ(Steps(log), "26>99 ^ 99>55");
+  log.Redo();
+  EXPECT_EQ(price(), "55");
+  log.Undo();
+  log.Undo();
+  EXPECT_EQ(price(), "26");
+
+  // 77 typed with 26>99 and 99>55 to redo: Redo stores 26>77, a new change that leaves nothing to redo.
+  e.Key(Qt::Key_F2);
+  e.Type("77");
+  log.Redo();
+  EXPECT_FALSE(g.EditMode());
+  e.Key(Qt::Key_Escape);
+  EXPECT_EQ(price(), "77");
+  EXPECT_FALSE(log.CanRedo());
+  EXPECT_EQ(Steps(log), "26>77");
+  log.Undo();
+  EXPECT_EQ(price(), "26");
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A stretch of network between the program and a server that can fail: a TCP relay on a free
+// loopback port that passes every connection through, until it is told to cut one at its next
+// COMMIT. The cut drops the COMMIT and closes the program's side only: the server never hears of
+// it, so its session stays, in its transaction and holding what it wrote, as over a cable pulled
+// out. Heal() closes those server sides too, as the server finds out in the end.
+#include <QString>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace test_support {
+
+class NetworkCut {
+ public:
+  NetworkCut(const QString& host, int port);
+  ~NetworkCut();
+  NetworkCut(const NetworkCut&) = delete;
+  NetworkCut& operator=(const NetworkCut&) = delete;
+
+  // The port the program connects to instead of the server's; 0 when the relay could not start.
+  int port() const { return port_; }
+  // The next connection that sends a COMMIT loses it and its program side.
+  void CutAtNextCommit() { armed_ = true; }
+  // Whether a COMMIT was cut off.
+  bool Cut() const { return cut_; }
+  // Closes the server sides of the connections cut.
+  void Heal();
+
+ private:
+  struct Pair {
+    int program = -1;
+    int server = -1;
+  };
+  void Relay();
+  bool Pass(Pair& pair, bool fromProgram);
+
+  std::string host_;
+  int serverPort_;
+  int listener_ = -1;
+  int port_ = 0;
+  int wake_[2] = {-1, -1};
+  std::atomic<bool> armed_{false}, cut_{false}, stop_{false};
+  std::mutex mutex_;
+  std::vector<Pair> pairs_;
+  std::vector<int> stranded_;  // server sides of the connections cut
+  std::thread thread_;
+};
+
+}  // namespace test_support
