@@ -93,7 +93,9 @@ TEST_P(SetZdImeTest, DictionaryTakesWhatTheInputMethodCommitsAndNothingWithdrawn
                  g->InplaceEditor()->selectedText() == g->InplaceEditor()->text();
         })) << "focus " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
             << " row " << g->Row() << " editor " << g->EditorMode() << " text "
-            << (g->InplaceEditor() ? g->InplaceEditor()->text().toStdString() + "/" + g->InplaceEditor()->selectedText().toStdString() : "");
+            << (g->InplaceEditor() ? g->InplaceEditor()->text().toStdString() + "/" + g->InplaceEditor()->selectedText().toStdString() : "")
+            << " records " << f.ADOQuery1.RecordCount() << " state " << int(f.ADOQuery1.State()) << " list "
+            << (f.TreeView1->Selected() ? f.TreeView1->Selected()->Text().toStdString() : "") << " sql " << f.ADOQuery1.SQL().toStdString();
       } else {
         ClickPlaceRow(g, 1);
         ASSERT_TRUE(QTest::qWaitFor([&] { return g->Row() == g->TopDataOffset() + 1; }));
@@ -106,8 +108,6 @@ TEST_P(SetZdImeTest, DictionaryTakesWhatTheInputMethodCommitsAndNothingWithdrawn
       // The row typed in: its order differs by engine.
       const QString target = f.ADOQuery1.Fields().front()->AsString();
       ASSERT_TRUE(before.contains(target)) << target.toStdString();
-      {
-      }
       ASSERT_TRUE(ime::Compose(watch, c.pinyin)) << "the input method showed no composition";
       QString committed;
       switch (c.end) {
@@ -119,10 +119,15 @@ TEST_P(SetZdImeTest, DictionaryTakesWhatTheInputMethodCommitsAndNothingWithdrawn
         EXPECT_TRUE(QTest::qWaitFor([&] { return g->InplaceEditor()->text() == target; }))
             << g->InplaceEditor()->text().toStdString();
       }
+      // Keys pass through the input method on their way, a click does not: the click waits
+      // until the Up has arrived, or the Up would reach the tree after it.
       xinput::Tap("Up");
+      EXPECT_TRUE(QTest::qWaitFor([&] { return g->Row() == g->TopDataOffset() + 1; }));
       ClickNode(f, "馆藏地");
+      // The click has opened the other list.
       EXPECT_TRUE(QTest::qWaitFor([&] {
-        return f.TreeView1->hasFocus() && f.ADOQuery1.State() == platform::db::DataSetState::Browse;
+        return f.TreeView1->hasFocus() && f.ADOQuery1.SQL().contains("[馆藏地]") &&
+               f.ADOQuery1.State() == platform::db::DataSetState::Browse;
       }));
       // Nothing arrives later either: the commits are all the rows may hold.
       QCoreApplication::processEvents();
