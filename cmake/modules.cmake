@@ -52,8 +52,10 @@ endif()
 # UNDER_X runs the tests the filter picks (those that press keys) once more on the xcb platform,
 # on an X display of their own (scripts/under-x), as <name>_x11 with the label x11: the key scheme
 # there is the one users meet, not the offscreen platform's.
+# UNDER_IME runs the tests the filter picks (those that type Chinese) on X with a real input method
+# of their own (scripts/under-ibus), as <name>_ime with the labels x11 and ime.
 function(library_tests name)
-  cmake_parse_arguments(M "NO_UNITY" "SHARDS;UNDER_X" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "NO_UNITY" "SHARDS;UNDER_X;UNDER_IME" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
@@ -67,6 +69,14 @@ function(library_tests name)
     set_tests_properties(${name}_x11 PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=xcb;LIBRARY_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBRARY_QT_XCB=${LIBRARY_QT_XCB}"
       LABELS x11 SKIP_RETURN_CODE 77 TIMEOUT ${LIBRARY_TEST_TIMEOUT})
+  endif()
+  if(M_UNDER_IME)
+    add_test(NAME ${name}_ime
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/under-x ${CMAKE_SOURCE_DIR}/scripts/under-ibus
+                     $<TARGET_FILE:${name}> --gtest_filter=${M_UNDER_IME})
+    set_tests_properties(${name}_ime PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb;LIBRARY_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBRARY_QT_XCB=${LIBRARY_QT_XCB}"
+      LABELS "x11;ime" SKIP_RETURN_CODE 77 TIMEOUT ${LIBRARY_TEST_TIMEOUT})
   endif()
   if(NOT M_SHARDS OR M_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name})

@@ -268,6 +268,8 @@ class TCustomGrid : public QAbstractScrollArea {
   void UpdateHorzScrollRange();
 
   bool updatingScroll_ = false;
+  // How the opening editor takes the focus (the composing reason while a composition opens it).
+  Qt::FocusReason editorFocusReason_ = Qt::OtherFocusReason;
 
  private:
   enum class ColMouse { None, Sizing, MoveArmed, Moving, RowSizing };

@@ -45,7 +45,7 @@ void TCustomGrid::ShowEditor() {
   inplaceEdit_->UpdateContents();
   UpdateEditorPosition();
   if (hasFocus() || viewport()->hasFocus() || isActiveWindow() || QApplication::focusWidget() == nullptr) {
-    inplaceEdit_->setFocus(Qt::OtherFocusReason);
+    inplaceEdit_->setFocus(editorFocusReason_);
   }
 }
 
@@ -87,7 +87,7 @@ void TCustomGrid::UpdateEditorPosition() {
   if (!inplaceEdit_->isVisible()) {
     const bool gridFocused = hasFocus() || viewport()->hasFocus();
     inplaceEdit_->show();
-    if (gridFocused) inplaceEdit_->setFocus(Qt::OtherFocusReason);
+    if (gridFocused) inplaceEdit_->setFocus(editorFocusReason_);
   }
 }
 

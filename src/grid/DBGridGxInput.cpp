@@ -1,5 +1,6 @@
 // Mouse, keyboard, selection moves, auto-scroll and cell tooltips of the data grid.
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
@@ -222,13 +223,15 @@ void TCustomDBGridGx::inputMethodEvent(QInputMethodEvent* event) {
   // replaces the value, as a typed character does.
   const bool composing = !event->preeditString().isEmpty() || !event->commitString().isEmpty();
   TInplaceEdit* editor = InplaceEditor();
+  // The editor takes the focus without the input method starting over.
+  const QScopedValueRollback keep(editorFocusReason_, platform::ui::kComposingFocus);
   if (composing && !(EditorMode() && editor && editor->isVisible()) && CanEditShow()) {
     ShowCellEditor();
     editor = InplaceEditor();
     if (editor && editor->isVisible()) editor->ComposeOver();
   }
   if (editor && editor->isVisible()) {
-    editor->setFocus(Qt::OtherFocusReason);
+    editor->setFocus(editorFocusReason_);
     QApplication::sendEvent(editor, event);
     return;
   }

@@ -44,9 +44,7 @@ void TInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
     event->accept();
     return;
   }
-  composition_.Before(this, event);
-  QLineEdit::inputMethodEvent(event);
-  composition_.After(this, event);
+  composition_.Deliver(this, event, [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); });
 }
 
 void TInplaceEdit::UpdateContents() {

@@ -1775,6 +1775,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool AllowPastedCell(int col, int row, QString& value);
   void SmartFill(int count);
   QWidget* activeControl_ = nullptr;
+  // How an opening editor takes the focus (the composing reason while a composition opens it).
+  Qt::FocusReason editorFocusReason_ = Qt::OtherFocusReason;
   QString controlOpenText_;
   TPsgSpinEdit* spin_ = nullptr;
   TPsgEditBtn* editBtn_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -358,6 +359,13 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
 
   if (type == QEvent::InputMethod) {
     auto* im = static_cast<QInputMethodEvent*>(event);
+    // A withdrawn composition (an event with neither composition nor commit) is dropped by the
+    // platform's input method too: it would otherwise keep it and commit it at the next focus
+    // change, into whatever box has the focus then. Queued: the input method is still sending.
+    const bool withdrawn = im->preeditString().isEmpty() && im->commitString().isEmpty() && im->replacementLength() == 0;
+    if (withdrawn && composing_)
+      QMetaObject::invokeMethod(this, [] { QGuiApplication::inputMethod()->reset(); }, Qt::QueuedConnection);
+    composing_ = !im->preeditString().isEmpty();
     QWidget* box = TextBoxOf(widget);
     // A read-only box takes no composition: what it shows stays what it holds.
     if (box && TextBoxReadOnly(box) && (!im->commitString().isEmpty() || !im->preeditString().isEmpty())) {

@@ -138,6 +138,7 @@ class Screen : public QObject {
   QList<QEvent*> delivering_;  // key events we are delivering ourselves
   QList<TDataModule*> dataModules_;
   TForm* lastActive_ = nullptr;
+  bool composing_ = false;  // the last input-method event showed a composition
   TCursor cursor_ = crDefault;
 };
 

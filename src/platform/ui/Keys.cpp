@@ -188,15 +188,22 @@ bool Withdrawn(const QInputMethodEvent* event) {
 }
 }  // namespace
 
-void TComposition::Before(QLineEdit* edit, const QInputMethodEvent* event) {
+void TComposition::Before(QLineEdit* edit, const QInputMethodEvent* event, const Handler& handle) {
   if (!event->commitString().isEmpty() || event->replacementLength() != 0) {
-    // The commit takes the place of the kept selection (the whole old text when it opened the editor).
-    if (start_ >= 0) edit->setSelection(start_, length_);
-    else if (over_) edit->selectAll();
+    if (start_ >= 0 || over_) {
+      // The shown composition goes first, without asking the input method for it: the commit on
+      // its way replaces the kept selection (the whole old text when it opened the editor).
+      if (composing_) {
+        QInputMethodEvent none;
+        handle(&none);
+      }
+      if (start_ >= 0) edit->setSelection(start_, length_);
+      else edit->selectAll();
+    }
     Reset();
     return;
   }
-  if (event->preeditString().isEmpty() || start_ >= 0) return;
+  if (event->preeditString().isEmpty() || start_ >= 0 || composing_) return;
   if (over_) {
     start_ = 0;
     length_ = int(edit->text().size());
@@ -211,7 +218,10 @@ void TComposition::Before(QLineEdit* edit, const QInputMethodEvent* event) {
 }
 
 void TComposition::After(QLineEdit* edit, const QInputMethodEvent* event) {
-  if (!Withdrawn(event)) return;
+  if (!Withdrawn(event)) {
+    composing_ = !event->preeditString().isEmpty();
+    return;
+  }
   if (start_ >= 0 && start_ + length_ <= edit->text().size()) edit->setSelection(start_, length_);
   Reset();
 }

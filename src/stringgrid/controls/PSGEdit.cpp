@@ -238,7 +238,7 @@ void TPsgEditBtn::inputMethodEvent(QInputMethodEvent* e) {
     QLineEdit::inputMethodEvent(&rest);
     return;
   }
-  QLineEdit::inputMethodEvent(e);
+  Composition.Deliver(this, e, [this](QInputMethodEvent* event) { QLineEdit::inputMethodEvent(event); });
 }
 
 TPsgUnitEditBtn::TPsgUnitEditBtn(QWidget* parent) : TPsgEditBtn(parent) {

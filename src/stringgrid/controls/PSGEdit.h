@@ -13,6 +13,7 @@
 
 #include "stringgrid/controls/PsgSpin.h"
 #include "stringgrid/controls/PublishedControl.h"
+#include "platform/ui/Keys.h"
 
 namespace stringgrid {
 
@@ -94,6 +95,9 @@ class TPsgEditBtn : public QLineEdit, public TPublishedControl {
   // its font needs.
   void FitEditRect();
   int MinEditHeight() const;
+  // Selected text is replaced by a composition's commit, never by its first step; opened by a
+  // composition on a closed cell (Over), the commit replaces the cell's text.
+  platform::ui::TComposition Composition;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

@@ -179,13 +179,17 @@ void TCustomUNIEdit::focusInEvent(QFocusEvent* e) {
 }
 
 void TCustomUNIEdit::inputMethodEvent(QInputMethodEvent* e) {
+  const auto handle = [this](QInputMethodEvent* event) { QLineEdit::inputMethodEvent(event); };
+  Composition.Before(this, e, handle);
   if (!HandleImeResult(this, e)) {
-    QLineEdit::inputMethodEvent(e);
+    handle(e);
+    Composition.After(this, e);
     return;
   }
   // What is still being composed stays with the edit.
   QInputMethodEvent rest(e->preeditString(), e->attributes());
-  QLineEdit::inputMethodEvent(&rest);
+  handle(&rest);
+  Composition.After(this, &rest);
 }
 
 void TCustomUNIEdit::paintEvent(QPaintEvent* e) {

@@ -180,6 +180,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       e->setFont(font());
       e->setMaxLength(MaxEditLength > 0 ? MaxEditLength : 32767);
       e->setText(shown);
+      e->Composition.Reset();
       controlOpenText_ = e->text();
       control = e;
       break;
@@ -208,6 +209,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       TPsgEditBtn* e = EditBtnEditor();
       e->setText(text);
       e->setMaxLength(MaxEditLength > 0 ? MaxEditLength : 32767);
+      e->Composition.Reset();
       controlOpenText_ = e->text();
       control = e;
       break;
@@ -218,6 +220,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       e->setFont(font());
       e->setText(shown);
       e->setMaxLength(MaxEditLength > 0 ? MaxEditLength : 32767);
+      e->Composition.Reset();
       controlOpenText_ = e->text();
       control = e;
       break;
@@ -273,7 +276,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       if (editorType_ == edButton) {
         control->setGeometry(r.adjusted(-1, -1, 1, 1));
         control->show();
-        control->setFocus(Qt::OtherFocusReason);
+        control->setFocus(editorFocusReason_);
         activeControl_ = control;
         return true;
       }
@@ -289,7 +292,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
     control->setGeometry(r);
   }
   control->show();
-  control->setFocus(Qt::OtherFocusReason);
+  control->setFocus(editorFocusReason_);
   activeControl_ = control;
   if (control == combo_) {
     if (MouseActions.DirectComboDrop || ControlLook.DropDownAlwaysVisible) combo_->showPopup();

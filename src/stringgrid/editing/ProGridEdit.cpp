@@ -11,6 +11,7 @@
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/editing/ProInplaceEdit.h"
 #include "stringgrid/ProUtil.h"
+#include "stringgrid/controls/PsgUniEdit.h"
 #include "stringgrid/html/PsgHTMLE.h"
 
 namespace stringgrid {
@@ -138,7 +139,7 @@ bool TProStringGrid::ShowEditor() {
   if (!mask.isEmpty() && Navigation.ImproveMaskSel) editor_->setSelection(0, 1);
   else if (Navigation.EditSelectAll) editor_->selectAll();
   editor_->show();
-  editor_->setFocus(Qt::OtherFocusReason);
+  editor_->setFocus(editorFocusReason_);
   return true;
 }
 
@@ -151,9 +152,16 @@ QVariant TProStringGrid::inputMethodQuery(Qt::InputMethodQuery query) const {
 // replacing the cell's text as a typed character does.
 void TProStringGrid::inputMethodEvent(QInputMethodEvent* event) {
   const bool composing = !event->preeditString().isEmpty() || !event->commitString().isEmpty();
-  if (composing && !editingActive_ && !IsToggleCell(Col(), Row()) && ShowEditor() && !activeControl_ && editor_ &&
-      editor_->isVisible())
-    editor_->Composition.Over();
+  if (composing && !editingActive_ && !IsToggleCell(Col(), Row())) {
+    // The editor takes the focus without the input method starting over.
+    const QScopedValueRollback keep(editorFocusReason_, platform::ui::kComposingFocus);
+    ShowEditor();
+    platform::ui::TComposition* opened = nullptr;
+    if (auto* edit = qobject_cast<TPsgEditBtn*>(activeControl_)) opened = &edit->Composition;
+    else if (auto* wide = qobject_cast<TCustomUNIEdit*>(activeControl_)) opened = &wide->Composition;
+    else if (!activeControl_ && editingActive_ && editor_ && editor_->isVisible()) opened = &editor_->Composition;
+    if (opened) opened->Over();
+  }
   QWidget* target = QApplication::focusWidget();
   if (editingActive_ && target && target != this && isAncestorOf(target)) {
     QApplication::sendEvent(target, event);

@@ -161,9 +161,7 @@ void TProInplaceEdit::SetKind(TEditorType kind, int maxLength) {
 }
 
 void TProInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
-  Composition.Before(this, event);
-  QLineEdit::inputMethodEvent(event);
-  Composition.After(this, event);
+  Composition.Deliver(this, event, [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); });
 }
 
 void TProInplaceEdit::keyPressEvent(QKeyEvent* e) {

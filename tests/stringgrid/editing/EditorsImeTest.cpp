@@ -1,0 +1,109 @@
+// Chinese typed into the string grid's editors through the desktop's input method (ibus with
+// pinyin, keys through the X server): a commit replaces the cell's text, a withdrawn composition
+// leaves it as it was, also once the focus has moved on.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "stringgrid/ProGrid.h"
+#include "support/InputMethod.h"
+#include "support/Script.h"
+#include "support/XInput.h"
+
+using namespace stringgrid;
+namespace ime = testing_support::ime;
+namespace xinput = testing_support::xinput;
+
+namespace {
+
+const QString kImeKept = QString::fromUtf8("阅览室");
+
+struct ImeGrid {
+  explicit ImeGrid(TEditorType kind) {
+    responder.Allow(platform::ui::RequestKind::Beep);
+    // The program's screen watches every window's input, as it does once a form exists.
+    platform::ui::Screen::Instance();
+    grid.resize(400, 300);
+    grid.SetColCount(3);
+    grid.SetRowCount(4);
+    grid.SetGridOptions(grid.GridOptions() | grid::goEditing);
+    grid.DefaultEditor = kind;
+    grid.WriteCellText(1, 1, kImeKept);
+    grid.show();
+    EXPECT_TRUE(ime::Activate(&grid));
+    grid.setFocus();
+    grid.FocusCell(1, 1);
+  }
+  test_support::Script responder;
+  TProStringGrid grid;
+};
+
+}  // namespace
+
+// Each editor kind on each road: the composition starts on a closed cell or over the editor's
+// whole text (F2 selects it), is committed or withdrawn, and the cell is then left by a click on
+// another row. What the input method committed is read from it, never guessed.
+TEST(EditorsIme, ACommitReplacesTheCellAndAWithdrawnCompositionLeavesIt) {
+  if (!ime::Running()) GTEST_SKIP() << "no input method (run as the _ime test)";
+  const struct Kind {
+    const char* name;
+    TEditorType kind;
+  } kinds[] = {{"default editor", edNormal},
+               {"edit with a button", edEditBtn},
+               {"wide edit", edUniEdit},
+               {"wide edit with a button", edUniEditBtn}};
+  const struct Road {
+    const char* how;
+    bool opened;  // F2 first: the composition goes over the selected text
+    bool commit;
+  } roads[] = {{"closed cell, committed", false, true},
+               {"closed cell, withdrawn", false, false},
+               {"over the selection, committed", true, true},
+               {"over the selection, withdrawn", true, false}};
+  unsigned clicks = 0;
+  for (const Kind& k : kinds) {
+    for (const Road& r : roads) {
+      SCOPED_TRACE(std::string(k.name) + ": " + r.how);
+      ImeGrid g(k.kind);
+      ime::Watch watch;
+      if (r.opened) {
+        xinput::Tap("F2");
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+          auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+          return g.grid.EditMode() && edit && edit->text() == kImeKept && edit->selectedText() == kImeKept;
+        }));
+      } else {
+        ASSERT_FALSE(g.grid.EditMode());
+      }
+      ASSERT_TRUE(ime::Compose(watch, "yue")) << "the input method showed no composition";
+      // The composition is shown, the cell's text still kept.
+      auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      ASSERT_TRUE(edit);
+      EXPECT_EQ(edit->text(), kImeKept);
+      QString committed;
+      if (r.commit) {
+        committed = ime::CommitFirst(watch);
+        ASSERT_FALSE(committed.isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text() == committed; })) << edit->text().toStdString();
+      } else {
+        ASSERT_TRUE(ime::Withdraw(watch));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text() == kImeKept; })) << edit->text().toStdString();
+      }
+      // Every other road clicks another column: two clicks at one place in quick succession
+      // would make a double click, also across two windows.
+      const int away = 1 + int(++clicks % 2);
+      xinput::Click(g.grid.viewport()->mapToGlobal(g.grid.CellRect(away, 3).center()));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !g.grid.EditMode() && g.grid.Row() == 3; }))
+          << "editing " << g.grid.EditMode() << " row " << g.grid.Row() << " cell " << g.grid.ReadCellText(1, 1).toStdString();
+      // Nothing arrives later either: the commits are all the cell may hold.
+      QCoreApplication::processEvents();
+      EXPECT_EQ(watch.Commits().join(QString()), committed);
+      EXPECT_EQ(g.grid.ReadCellText(1, 1), r.commit ? committed : kImeKept);
+      EXPECT_EQ(g.grid.ReadCellText(away, 3), QString());
+    }
+  }
+}
