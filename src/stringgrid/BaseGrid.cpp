@@ -76,7 +76,9 @@ void TProGridUndoRedo::AddChange(int col, int row, const QString& origValue, con
   if (grid_) item.CellId = grid_->CellIdentity(col, row);
   // An edit of this very cell stored just now: this change starts from what it stored, which the
   // caller read too early to know.
-  if (appended_ != appended && item.CellId != 0 && items_.back().CellId == item.CellId) item.OrigValue = items_.back().Value;
+  // (The program may have cleared the log from the events the store fired.)
+  if (appended_ != appended && item.CellId != 0 && !items_.empty() && items_.back().CellId == item.CellId)
+    item.OrigValue = items_.back().Value;
   Append(std::move(item), true);
 }
 
@@ -286,6 +288,8 @@ const QString& TBaseGrid::CellTextRef(int col, int row, bool shown, QString& hel
 void TBaseGrid::WriteCellText(int col, int row, const QString& value) {
   if (!InGrid(col, row)) return;
   CellsWillChange(QRect(col, row, 1, 1));
+  // The edit stored there fires the program's events, which may have taken the cell away.
+  if (!InGrid(col, row)) return;
   if (HasCellProperties(col, row)) {
     const QPoint b = BaseCell(col, row);
     if (Cell* c = CellAt(b.x(), b.y())) c->text = value;

@@ -1,0 +1,69 @@
+// An edit stored because the program writes over its cell fires the program's own events before
+// the write goes on; a handler there may take the book away or start the undo log anew. The write
+// then finds its cell gone or the log empty, and goes on without it.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <functional>
+#include <string>
+
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/support/Shelf.h"
+
+using namespace stringgrid;
+using namespace stringgrid_test;
+
+// 镜花缘's 备注 being typed over; the program's OnEditingDone saves the edit, starts the undo log
+// anew and takes a book marked 注销 off the list. Meanwhile the program writes the cell.
+namespace {
+const char* const kAll = "红楼梦,西游记,水浒传,三国志,史记,聊斋,搜神记,镜花缘";
+const char* const kLeft = "红楼梦,西游记,水浒传,三国志,史记,聊斋,搜神记";
+}  // namespace
+
+TEST(EditStoredFirst, AWriteWhoseStoredEditTakesTheBookAwayGoesOnWithoutIt) {
+  const struct Case {
+    const char* name;
+    const char* typed;
+    std::function<void(TProStringGrid&, int col, int row)> op;
+    const char* titles;
+  } cases[] = {
+      {"WriteCellText", "注销", [](TProStringGrid& g, int col, int row) { g.WriteCellText(col, row, "程序"); }, kLeft},
+      {"ReadCellStream of a coloured cell", "注销",
+       [](TProStringGrid& g, int col, int row) {
+         TProStringGrid other;
+         other.SetColCount(6);
+         other.SetRowCount(9);
+         other.WriteCellText(5, 8, "流");
+         other.SetCellColor(5, 8, clRed);
+         g.ReadCellStream(QPoint(col, row), other.WriteCellStream(QRect(5, 8, 1, 1)));
+       },
+       kLeft},
+      // The book stays; the log the change goes to was emptied by the store.
+      {"a change the program logs", "已存",
+       [](TProStringGrid& g, int col, int row) {
+         g.UndoRedo()->AddChange(col, row, g.ReadCellText(col, row), "程序");
+         g.WriteCellText(col, row, "程序");
+       },
+       kAll},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShelfGrid s(true);
+    auto& [e, g, log] = s;
+    const int col = ColOf(g, "备注"), row = RowOf(g, "镜花缘");
+    g.OnEditingDone = [&](TProStringGrid*) {
+      log.Clear();
+      if (g.ReadCellText(col, row) == "注销") g.RemoveRows(row, 1);
+    };
+    e.Open(col, row, edNormal);
+    e.Type(c.typed);
+    c.op(g, col, row);
+    EXPECT_FALSE(g.EditMode());
+    EXPECT_EQ(Titles(g), c.titles);
+    EXPECT_EQ(S(g.ReadCellText(col, RowOf(g, "搜神记"))), "庚");
+    // Whatever the log took, taking it back writes into no other book.
+    while (log.CanUndo()) log.Undo();
+    EXPECT_EQ(Titles(g), c.titles);
+    EXPECT_EQ(S(g.ReadCellText(col, RowOf(g, "搜神记"))), "庚");
+  }
+}
