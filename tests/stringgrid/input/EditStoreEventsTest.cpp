@@ -67,3 +67,37 @@ TEST(EditStoredFirst, AWriteWhoseStoredEditTakesTheBookAwayGoesOnWithoutIt) {
     EXPECT_EQ(S(g.ReadCellText(col, RowOf(g, "搜神记"))), "庚");
   }
 }
+
+// A button shown in 聊斋's 备注; the program's handler of its click takes the book off the list,
+// writes the cell itself or moves the book down a row. The button's answer then goes nowhere: 搜神记,
+// now where 聊斋 stood, keeps its 庚, and the program's own write stands.
+TEST(EditStoredFirst, ACellButtonWhoseHandlerChangesItsRowWritesNoOtherBook) {
+  const struct Case {
+    const char* name;
+    std::function<void(TProStringGrid&, int col, int row, QString& answer)> onClick;
+    const char* titles;
+    const char* liaozhai;  // 聊斋's 备注 afterwards, when it stays
+  } cases[] = {
+      {"an answer", [](TProStringGrid&, int, int, QString& answer) { answer = "选"; }, kAll, "选"},
+      {"the row removed", [](TProStringGrid& g, int, int row, QString&) { g.RemoveRows(row, 1); },
+       "红楼梦,西游记,水浒传,三国志,史记,搜神记,镜花缘", ""},
+      {"the cell written", [](TProStringGrid& g, int col, int row, QString&) { g.WriteCellText(col, row, "程序"); }, kAll,
+       "程序"},
+      {"the row exchanged with the next", [](TProStringGrid& g, int, int row, QString&) { g.ExchangeRows(row, row + 1); },
+       "红楼梦,西游记,水浒传,三国志,史记,搜神记,聊斋,镜花缘", "己"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShelfGrid s(true);
+    auto& [e, g, log] = s;
+    const int col = ColOf(g, "备注");
+    g.OnEllipsClick = [&](TProStringGrid*, int col, int row, QString& answer) { c.onClick(g, col, row, answer); };
+    e.Open(col, RowOf(g, "聊斋"), edButton);
+    QWidget* button = e.Focus();
+    ASSERT_NE(button, &g);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(Titles(g), c.titles);
+    EXPECT_EQ(S(g.ReadCellText(col, RowOf(g, "搜神记"))), "庚");
+    if (RowOf(g, "聊斋") >= 0) EXPECT_EQ(S(g.ReadCellText(col, RowOf(g, "聊斋"))), c.liaozhai);
+  }
+}
