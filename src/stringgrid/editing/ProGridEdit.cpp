@@ -179,7 +179,7 @@ bool TProStringGrid::ValidateEdit(const QString& newText, bool wide) {
   if (!EditPending || validating_) return true;
   EditPending = false;
   validating_ = true;
-  const int col = notedCol_, row = notedRow_;
+  int col = notedCol_, row = notedRow_;
   if (newText == notedText_) {
     validating_ = false;
     return true;
@@ -190,8 +190,22 @@ bool TProStringGrid::ValidateEdit(const QString& newText, bool wide) {
   bool valid = true;
   TProStringGridCheck* checker = wide ? nullptr : CellChecker;
   if (checker && checker->AutoCorrect) value = checker->CorrectText(col, row, value);
+  const quint64 cell = CellIdentity(col, row);
   if (wide && OnCellValidateWide) OnCellValidateWide(this, col, row, value, valid);
   else if (!wide && OnCellValidate) OnCellValidate(this, col, row, value, valid);
+  // The handler may have moved, hidden or removed the book's row: the edit goes to the book's own
+  // cell (kept aside when hidden), never to the book that stands at the old place now.
+  if (!FindCellIdentity(cell, col, row)) {
+    int keptCol = col, keptRow = row;
+    if (valid && value != notedText_) WriteKeptCell(cell, value, keptCol, keptRow);
+    EditPending = false;
+    Navigation.AdvanceOnEnter = advance;
+    ValidationPassed = true;
+    validating_ = false;
+    return true;
+  }
+  notedCol_ = col;
+  notedRow_ = row;
   if (valid && checker && checker->AutoMarkError) value = checker->MarkText(col, row, value);
   Navigation.AdvanceOnEnter = advance;
   ValidationPassed = valid;

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/support/Shelf.h"
@@ -99,5 +100,49 @@ TEST(EditStoredFirst, ACellButtonWhoseHandlerChangesItsRowWritesNoOtherBook) {
     EXPECT_EQ(Titles(g), c.titles);
     EXPECT_EQ(S(g.ReadCellText(col, RowOf(g, "搜神记"))), "庚");
     if (RowOf(g, "聊斋") >= 0) EXPECT_EQ(S(g.ReadCellText(col, RowOf(g, "聊斋"))), c.liaozhai);
+  }
+}
+
+// 聊斋's 备注 typed over and Enter; the program's check of the text moves rows first: it takes a
+// book marked 注销 off the list, sorts the shelf on 价格, or puts an empty row above the book. What
+// was typed goes to 聊斋's own cell and its undo brings 己 back there; no other book's note changes.
+TEST(EditStoredFirst, RowsMovedByTheChecksHandlerLeaveTheEditOnItsBook) {
+  const struct Case {
+    const char* name;
+    const char* typed;
+    std::function<void(TProStringGrid&, int row)> check;
+    const char* titles;
+  } cases[] = {
+      {"the book taken off", "注销", [](TProStringGrid& g, int row) { g.RemoveRows(row, 1); },
+       "红楼梦,西游记,水浒传,三国志,史记,搜神记,镜花缘"},
+      {"sorted on 价格", "XYZ", [](TProStringGrid& g, int) { g.SortByColumn(ColOf(g, "价格"), true); },
+       "史记,聊斋,搜神记,西游记,红楼梦,水浒传,三国志,镜花缘"},
+      {"exchanged with the next", "XYZ", [](TProStringGrid& g, int row) { g.ExchangeRows(row, row + 1); },
+       "红楼梦,西游记,水浒传,三国志,史记,搜神记,聊斋,镜花缘"},
+      {"a row put above", "XYZ", [](TProStringGrid& g, int row) { g.InsertRows(row, 1); },
+       "红楼梦,西游记,水浒传,三国志,史记,,聊斋,搜神记,镜花缘"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShelfGrid s(true);
+    auto& [e, g, log] = s;
+    const int col = ColOf(g, "备注");
+    bool checked = false;
+    g.OnCellValidate = [&](TProStringGrid*, int, int row, QString&, bool&) {
+      if (!std::exchange(checked, true)) c.check(g, row);
+    };
+    e.Open(col, RowOf(g, "聊斋"), edNormal);
+    e.Type(c.typed);
+    e.Key(Qt::Key_Return);
+    EXPECT_FALSE(g.EditMode());
+    EXPECT_EQ(Titles(g), c.titles);
+    for (const auto& book : kShelf) {
+      const int row = RowOf(g, book[0]);
+      if (row >= 0 && QString(book[0]) != "聊斋") EXPECT_EQ(S(g.ReadCellText(col, row)), book[4]) << book[0];
+    }
+    if (RowOf(g, "聊斋") < 0) continue;
+    EXPECT_EQ(S(g.ReadCellText(col, RowOf(g, "聊斋"))), "XYZ");
+    log.Undo();
+    EXPECT_EQ(S(g.ReadCellText(col, RowOf(g, "聊斋"))), "己");
   }
 }
