@@ -327,15 +327,16 @@ namespace {
 
 class TEditDoneEvent : public QEvent {
  public:
-  TEditDoneEvent(int col, int row) : QEvent(GridEditDoneEvent()), col(col), row(row) {}
+  TEditDoneEvent(int col, int row, quint64 cell) : QEvent(GridEditDoneEvent()), col(col), row(row), cell(cell) {}
   int col, row;
+  quint64 cell;  // rows may move before the event loop comes round: the cell is found again by it
 };
 
 }  // namespace
 
 void TProStringGrid::EditingDone(int col, int row) {
   if (OnEditingDone) OnEditingDone(this);
-  QCoreApplication::postEvent(this, new TEditDoneEvent(col, row));
+  QCoreApplication::postEvent(this, new TEditDoneEvent(col, row, CellIdentity(col, row)));
 }
 
 void TProStringGrid::customEvent(QEvent* e) {
@@ -344,7 +345,10 @@ void TProStringGrid::customEvent(QEvent* e) {
     return;
   }
   const auto* done = static_cast<TEditDoneEvent*>(e);
-  if (OnEditCellDone) OnEditCellDone(this, done->col, done->row);
+  // The program's call that stored the edit may have moved, hidden or removed its row since: the
+  // notice names the edited book's cell where it stands now, and no other book's when it is gone.
+  int col = done->col, row = done->row;
+  if (OnEditCellDone && (done->cell == 0 || FindCellIdentity(done->cell, col, row))) OnEditCellDone(this, col, row);
   if (MouseActions.EditOnDblClickOnly) {
     // The next edit needs a double click again.
     if (editingActive_) EndEdit();

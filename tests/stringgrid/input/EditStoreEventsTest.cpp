@@ -3,6 +3,7 @@
 // then finds its cell gone or the log empty, and goes on without it.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 #include <functional>
 #include <string>
@@ -144,5 +145,34 @@ TEST(EditStoredFirst, RowsMovedByTheChecksHandlerLeaveTheEditOnItsBook) {
     EXPECT_EQ(S(g.ReadCellText(col, RowOf(g, "聊斋"))), "XYZ");
     log.Undo();
     EXPECT_EQ(S(g.ReadCellText(col, RowOf(g, "聊斋"))), "己");
+  }
+}
+
+// 聊斋's 备注 being typed over when the program moves rows (a toolbar's sort takes no focus) or
+// takes the book off; the edit is stored first. The notice that comes once the event loop runs
+// names 聊斋's cell where it stands now, holding what was typed, and never another book's.
+TEST(EditStoredFirst, TheLaterEditNoticeNamesTheEditedBookWhereverItWent) {
+  const struct Case {
+    const char* name;
+    std::function<void(TProStringGrid&, int row)> op;
+    const char* named;
+  } cases[] = {
+      {"sorted on 价格", [](TProStringGrid& g, int) { g.SortByColumn(ColOf(g, "价格"), true); }, "聊斋:XYZ"},
+      {"exchanged with the row above", [](TProStringGrid& g, int row) { g.ExchangeRows(row, row - 1); }, "聊斋:XYZ"},
+      {"a row put at the top", [](TProStringGrid& g, int) { g.InsertRows(1, 1); }, "聊斋:XYZ"},
+      {"the book taken off", [](TProStringGrid& g, int row) { g.RemoveRows(row, 1); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShelfGrid s(true);
+    auto& [e, g, log] = s;
+    const int col = ColOf(g, "备注"), row = RowOf(g, "聊斋");
+    QStringList named;
+    g.OnEditCellDone = [&](TProStringGrid*, int c, int r) { named << TitleAt(g, r) + ":" + g.ReadCellText(c, r); };
+    e.Open(col, row, edNormal);
+    e.Type("XYZ");
+    c.op(g, row);
+    QCoreApplication::sendPostedEvents(&g);  // the event loop comes round
+    EXPECT_EQ(S(named.join(',')), c.named);
   }
 }
