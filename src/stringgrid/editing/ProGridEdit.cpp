@@ -259,6 +259,13 @@ void TProStringGrid::LogWillChange() {
 bool TProStringGrid::EndEdit() {
   if (!editingActive_ || ending_) return true;
   ending_ = true;
+  // The program's check may move or remove the edited book's row, and the focus coming back notes
+  // the current cell: the notices name the edited cell where it stands once stored, or none.
+  const quint64 cell = CellIdentity(notedCol_, notedRow_);
+  const auto edited = [&] {
+    int c = notedCol_, r = notedRow_;
+    return cell == 0 || FindCellIdentity(cell, c, r) ? QPoint(c, r) : QPoint(-1, -1);
+  };
   if (activeControl_) {
     bool changed = false;
     QString text;
@@ -269,12 +276,13 @@ bool TProStringGrid::EndEdit() {
       ending_ = false;
       return false;
     }
+    const QPoint at = edited();
     editingActive_ = false;
     EditPending = false;
     PendingKey.clear();
     HideControl();
     ending_ = false;
-    const int col = notedCol_, row = notedRow_;
+    const int col = at.x(), row = at.y();
     if (std::exchange(NoticePending, false)) EditingDone(col, row);
     RepaintCell(col, row);
     return true;
@@ -293,12 +301,13 @@ bool TProStringGrid::EndEdit() {
     ending_ = false;
     return false;
   }
+  const QPoint at = edited();
   editingActive_ = false;
   const bool hadFocus = editor_->hasFocus();
   editor_->hide();
   if (hadFocus) setFocus(Qt::OtherFocusReason);
   ending_ = false;
-  const int col = notedCol_, row = notedRow_;
+  const int col = at.x(), row = at.y();
   EditingDone(col, row);
   RepaintCell(col, row);
   return true;
@@ -348,7 +357,8 @@ void TProStringGrid::customEvent(QEvent* e) {
   // The program's call that stored the edit may have moved, hidden or removed its row since: the
   // notice names the edited book's cell where it stands now, and no other book's when it is gone.
   int col = done->col, row = done->row;
-  if (OnEditCellDone && (done->cell == 0 || FindCellIdentity(done->cell, col, row))) OnEditCellDone(this, col, row);
+  if (OnEditCellDone && (done->cell != 0 ? FindCellIdentity(done->cell, col, row) : InGrid(col, row)))
+    OnEditCellDone(this, col, row);
   if (MouseActions.EditOnDblClickOnly) {
     // The next edit needs a double click again.
     if (editingActive_) EndEdit();

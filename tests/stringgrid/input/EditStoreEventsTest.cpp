@@ -132,10 +132,14 @@ TEST(EditStoredFirst, RowsMovedByTheChecksHandlerLeaveTheEditOnItsBook) {
     g.OnCellValidate = [&](TProStringGrid*, int, int row, QString&, bool&) {
       if (!std::exchange(checked, true)) c.check(g, row);
     };
+    QStringList named;
+    g.OnEditCellDone = [&](TProStringGrid*, int c, int r) { named << TitleAt(g, r) + ":" + g.ReadCellText(c, r); };
     e.Open(col, RowOf(g, "聊斋"), edNormal);
     e.Type(c.typed);
     e.Key(Qt::Key_Return);
     EXPECT_FALSE(g.EditMode());
+    QCoreApplication::sendPostedEvents(&g);
+    EXPECT_EQ(S(named.join(',')), RowOf(g, "聊斋") < 0 ? "" : "聊斋:XYZ");
     EXPECT_EQ(Titles(g), c.titles);
     for (const auto& book : kShelf) {
       const int row = RowOf(g, book[0]);
