@@ -128,13 +128,16 @@ bool TProGridUndoRedo::StepWaits(bool undo) const {
 void TProGridUndoRedo::Undo() {
   if (grid_) grid_->LogWillChange();
   if (!CanUndo()) return;
+  // The program may log a change of its own from OnUndo: the step is taken by value, and a change
+  // logged ends the walk (it leaves nothing to walk on to).
+  const quint64 appended = appended_;
   int depth = 0;
   do {
-    const TUndoRedoItem& item = items_[static_cast<size_t>(--position_)];
+    const TUndoRedoItem item = items_[static_cast<size_t>(--position_)];
     if (item.SequenceStop) ++depth;
     else if (item.SequenceStart) --depth;
     else Apply(item, true);
-  } while (depth > 0 && position_ > 0);
+  } while (depth > 0 && position_ > 0 && appended_ == appended);
   level_ = position_;
   if (grid_) grid_->CellsRestored();
 }
@@ -143,13 +146,14 @@ void TProGridUndoRedo::Undo() {
 void TProGridUndoRedo::Redo() {
   if (grid_) grid_->LogWillChange();
   if (!CanRedo()) return;
+  const quint64 appended = appended_;
   int depth = 0;
   do {
-    const TUndoRedoItem& item = items_[static_cast<size_t>(position_++)];
+    const TUndoRedoItem item = items_[static_cast<size_t>(position_++)];
     if (item.SequenceStart) ++depth;
     else if (item.SequenceStop) --depth;
     else Apply(item, false);
-  } while (depth > 0 && position_ < static_cast<int>(items_.size()));
+  } while (depth > 0 && position_ < static_cast<int>(items_.size()) && appended_ == appended);
   level_ = position_;
   if (grid_) grid_->CellsRestored();
 }

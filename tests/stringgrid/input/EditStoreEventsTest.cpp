@@ -180,3 +180,46 @@ TEST(EditStoredFirst, TheLaterEditNoticeNamesTheEditedBookWhereverItWent) {
     EXPECT_EQ(S(named.join(',')), c.named);
   }
 }
+
+// The program keeps a mark in 聊斋's 备注 and logs it from OnUndo. The handler is told the step
+// the log takes back, not its own change, and that change stands: the walk of the log ends there
+// instead of taking it back too.
+TEST(EditStoredFirst, AChangeLoggedFromOnUndoEndsTheWalkAndLeavesTheStepItWasToldOf) {
+  const struct Case {
+    const char* name;
+    std::function<void(EditingGrid&, int col, int row)> change;
+    const char* told;
+    const char* row;
+  } cases[] = {
+      {"a typed price",
+       [](EditingGrid& e, int col, int row) {
+         e.Open(col, row, edNormal);
+         e.Type("99");
+         e.Key(Qt::Key_Return);
+       },
+       "26>99", "聊斋|26|志怪|人民|已撤"},
+      {"a pasted price and category",
+       [](EditingGrid& e, int col, int row) { e.grid.PasteTextAt(col, row, "99\t杂"); }, "志怪>杂",
+       "聊斋|99|志怪|人民|已撤"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShelfGrid s(true);
+    auto& [e, g, log] = s;
+    const int col = ColOf(g, "价格"), row = RowOf(g, "聊斋"), note = ColOf(g, "备注");
+    c.change(e, col, row);
+    QStringList told;
+    log.OnUndo = [&](TProGridUndoRedo*, TBaseGrid*, int, int, const QString& before, const QString& after) {
+      if (told.isEmpty()) {
+        log.AddChange(note, row, g.ReadCellText(note, row), "已撤");
+        g.WriteCellText(note, row, "已撤");
+      }
+      told << before + ">" + after;
+    };
+    log.Undo();
+    EXPECT_EQ(S(told.join(' ')), c.told);
+    QStringList cells;
+    for (int col = 1; col < g.ColCount(); ++col) cells << g.ReadCellText(col, row);
+    EXPECT_EQ(S(cells.join('|')), c.row);
+  }
+}
