@@ -76,7 +76,9 @@ void TProGridUndoRedo::AddChange(int col, int row, const QString& origValue, con
   if (grid_) item.CellId = grid_->CellIdentity(col, row);
   // An edit of this very cell stored just now: this change starts from what it stored, which the
   // caller read too early to know.
-  if (appended_ != appended && item.CellId != 0 && items_.back().CellId == item.CellId) item.OrigValue = items_.back().Value;
+  // (The program may have cleared the log from the events the store fired.)
+  if (appended_ != appended && item.CellId != 0 && !items_.empty() && items_.back().CellId == item.CellId)
+    item.OrigValue = items_.back().Value;
   Append(std::move(item), true);
 }
 
@@ -126,13 +128,16 @@ bool TProGridUndoRedo::StepWaits(bool undo) const {
 void TProGridUndoRedo::Undo() {
   if (grid_) grid_->LogWillChange();
   if (!CanUndo()) return;
+  // The program may log a change of its own from OnUndo: the step is taken by value, and a change
+  // logged ends the walk (it leaves nothing to walk on to).
+  const quint64 appended = appended_;
   int depth = 0;
   do {
-    const TUndoRedoItem& item = items_[static_cast<size_t>(--position_)];
+    const TUndoRedoItem item = items_[static_cast<size_t>(--position_)];
     if (item.SequenceStop) ++depth;
     else if (item.SequenceStart) --depth;
     else Apply(item, true);
-  } while (depth > 0 && position_ > 0);
+  } while (depth > 0 && position_ > 0 && appended_ == appended);
   level_ = position_;
   if (grid_) grid_->CellsRestored();
 }
@@ -141,13 +146,14 @@ void TProGridUndoRedo::Undo() {
 void TProGridUndoRedo::Redo() {
   if (grid_) grid_->LogWillChange();
   if (!CanRedo()) return;
+  const quint64 appended = appended_;
   int depth = 0;
   do {
-    const TUndoRedoItem& item = items_[static_cast<size_t>(position_++)];
+    const TUndoRedoItem item = items_[static_cast<size_t>(position_++)];
     if (item.SequenceStart) ++depth;
     else if (item.SequenceStop) --depth;
     else Apply(item, false);
-  } while (depth > 0 && position_ < static_cast<int>(items_.size()));
+  } while (depth > 0 && position_ < static_cast<int>(items_.size()) && appended_ == appended);
   level_ = position_;
   if (grid_) grid_->CellsRestored();
 }
@@ -286,6 +292,8 @@ const QString& TBaseGrid::CellTextRef(int col, int row, bool shown, QString& hel
 void TBaseGrid::WriteCellText(int col, int row, const QString& value) {
   if (!InGrid(col, row)) return;
   CellsWillChange(QRect(col, row, 1, 1));
+  // The edit stored there fires the program's events, which may have taken the cell away.
+  if (!InGrid(col, row)) return;
   if (HasCellProperties(col, row)) {
     const QPoint b = BaseCell(col, row);
     if (Cell* c = CellAt(b.x(), b.y())) c->text = value;

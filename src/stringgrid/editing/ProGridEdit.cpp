@@ -187,7 +187,7 @@ bool TProStringGrid::ValidateEdit(const QString& newText, bool wide) {
   if (!EditPending || validating_) return true;
   EditPending = false;
   validating_ = true;
-  const int col = notedCol_, row = notedRow_;
+  int col = notedCol_, row = notedRow_;
   if (newText == notedText_) {
     validating_ = false;
     return true;
@@ -198,8 +198,22 @@ bool TProStringGrid::ValidateEdit(const QString& newText, bool wide) {
   bool valid = true;
   TProStringGridCheck* checker = wide ? nullptr : CellChecker;
   if (checker && checker->AutoCorrect) value = checker->CorrectText(col, row, value);
+  const quint64 cell = CellIdentity(col, row);
   if (wide && OnCellValidateWide) OnCellValidateWide(this, col, row, value, valid);
   else if (!wide && OnCellValidate) OnCellValidate(this, col, row, value, valid);
+  // The handler may have moved, hidden or removed the book's row: the edit goes to the book's own
+  // cell (kept aside when hidden), never to the book that stands at the old place now.
+  if (!FindCellIdentity(cell, col, row)) {
+    int keptCol = col, keptRow = row;
+    if (valid && value != notedText_) WriteKeptCell(cell, value, keptCol, keptRow);
+    EditPending = false;
+    Navigation.AdvanceOnEnter = advance;
+    ValidationPassed = true;
+    validating_ = false;
+    return true;
+  }
+  notedCol_ = col;
+  notedRow_ = row;
   if (valid && checker && checker->AutoMarkError) value = checker->MarkText(col, row, value);
   Navigation.AdvanceOnEnter = advance;
   ValidationPassed = valid;
@@ -253,6 +267,13 @@ void TProStringGrid::LogWillChange() {
 bool TProStringGrid::EndEdit() {
   if (!editingActive_ || ending_) return true;
   ending_ = true;
+  // The program's check may move or remove the edited book's row, and the focus coming back notes
+  // the current cell: the notices name the edited cell where it stands once stored, or none.
+  const quint64 cell = CellIdentity(notedCol_, notedRow_);
+  const auto edited = [&] {
+    int c = notedCol_, r = notedRow_;
+    return cell == 0 || FindCellIdentity(cell, c, r) ? QPoint(c, r) : QPoint(-1, -1);
+  };
   if (activeControl_) {
     bool changed = false;
     QString text;
@@ -263,12 +284,13 @@ bool TProStringGrid::EndEdit() {
       ending_ = false;
       return false;
     }
+    const QPoint at = edited();
     editingActive_ = false;
     EditPending = false;
     PendingKey.clear();
     HideControl();
     ending_ = false;
-    const int col = notedCol_, row = notedRow_;
+    const int col = at.x(), row = at.y();
     if (std::exchange(NoticePending, false)) EditingDone(col, row);
     RepaintCell(col, row);
     return true;
@@ -287,12 +309,13 @@ bool TProStringGrid::EndEdit() {
     ending_ = false;
     return false;
   }
+  const QPoint at = edited();
   editingActive_ = false;
   const bool hadFocus = editor_->hasFocus();
   editor_->hide();
   if (hadFocus) setFocus(Qt::OtherFocusReason);
   ending_ = false;
-  const int col = notedCol_, row = notedRow_;
+  const int col = at.x(), row = at.y();
   EditingDone(col, row);
   RepaintCell(col, row);
   return true;
@@ -321,15 +344,16 @@ namespace {
 
 class TEditDoneEvent : public QEvent {
  public:
-  TEditDoneEvent(int col, int row) : QEvent(GridEditDoneEvent()), col(col), row(row) {}
+  TEditDoneEvent(int col, int row, quint64 cell) : QEvent(GridEditDoneEvent()), col(col), row(row), cell(cell) {}
   int col, row;
+  quint64 cell;  // rows may move before the event loop comes round: the cell is found again by it
 };
 
 }  // namespace
 
 void TProStringGrid::EditingDone(int col, int row) {
   if (OnEditingDone) OnEditingDone(this);
-  QCoreApplication::postEvent(this, new TEditDoneEvent(col, row));
+  QCoreApplication::postEvent(this, new TEditDoneEvent(col, row, CellIdentity(col, row)));
 }
 
 void TProStringGrid::customEvent(QEvent* e) {
@@ -338,7 +362,11 @@ void TProStringGrid::customEvent(QEvent* e) {
     return;
   }
   const auto* done = static_cast<TEditDoneEvent*>(e);
-  if (OnEditCellDone) OnEditCellDone(this, done->col, done->row);
+  // The program's call that stored the edit may have moved, hidden or removed its row since: the
+  // notice names the edited book's cell where it stands now, and no other book's when it is gone.
+  int col = done->col, row = done->row;
+  if (OnEditCellDone && (done->cell != 0 ? FindCellIdentity(done->cell, col, row) : InGrid(col, row)))
+    OnEditCellDone(this, col, row);
   if (MouseActions.EditOnDblClickOnly) {
     // The next edit needs a double click again.
     if (editingActive_) EndEdit();

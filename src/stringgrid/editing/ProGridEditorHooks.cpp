@@ -101,6 +101,9 @@ void TProStringGrid::EllipsClick() {
     // The cell's button editor: the answer is its caption and the cell's text.
     QString s = buttonControl_->text();
     if (OnEllipsClick) OnEllipsClick(this, notedCol_, notedRow_, s);
+    // The handler may have written the cell or moved or removed its row, which ended the edit:
+    // its call stands, and the answer would land on whatever book stands there now.
+    if (!editingActive_ || activeControl_ != buttonControl_) return;
     buttonControl_->setText(s);
     const QScopedValueRollback own(editorWrites_, true);
     WriteCellText(notedCol_, notedRow_, s);

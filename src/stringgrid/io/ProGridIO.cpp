@@ -305,7 +305,9 @@ void TProStringGrid::ReadCellStream(const QPoint& Origin, const QByteArray& stre
     if (!InGrid(t.x(), t.y())) continue;
     WriteRawCellText(t.x(), t.y(), rec.text);
     if (!rec.props) continue;
+    // An edit stored by that write fires the program's events, which may have taken the cell away.
     TCellProperties* p = GetCellProperties(t.x(), t.y());
+    if (!p) continue;
     const auto& pp = rec.props->props;
     auto get = [&](const char* name) { return pp.value(QLatin1String("CellProperties.") + QLatin1String(name)); };
     if (get("IsBaseCell").isValid()) p->IsBaseCell = get("IsBaseCell").toBool();
