@@ -709,6 +709,9 @@ class GridWalk {
         shiftSelection_ = QRect();
         shiftAnchorId_ = shiftEndId_ = -1;
         for (int d : rows) Find(IdAt(d))->picked = true;
+        // Its anchor is the top, even where it runs between the books the last Shift+click did.
+        shiftSelection_ = QRect();
+        shiftAnchor_ = shiftAnchorId_ = shiftEndId_ = -1;
         return QStringLiteral("Ctrl+A");
       }
       case 22: {  // Up or Down between books, or Space on one

@@ -345,29 +345,49 @@ void TProStringGrid::SortByIndex() {
 
 namespace {
 
-// The deepest node level among the node rows of the data area, and each expanded node of that
-// level with at least two rows under it: the rows under each, in order. The rows are walked once:
-// the node rows are noted.
+// The runs of rows that sort among themselves: the shown rows standing straight under one expanded
+// node, between its header, its sub-groups and its end, in order. Mostly these are the groups of the
+// deepest level; a book may also stand straight under a header beside sub-groups (one dropped into
+// a group that had no books when it was sub-grouped), and it sorts with the books beside it.
+// Rows under no node and summary rows stay where they are. The rows are walked once.
 std::vector<std::pair<int, int>> InnerGroups(TProStringGrid& g) {
-  std::vector<std::pair<int, int>> nodes;  // (row, level)
-  int deepest = -1;
-  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
-    if (!g.IsNodeRow(r)) continue;
-    nodes.emplace_back(r, g.RowNodeLevel(r));
-    deepest = std::max(deepest, nodes.back().second);
-  }
+  const int end = g.DataRowEnd();
+  std::vector<int> nodeRows;
+  for (int r = g.FixedRows(); r < end; ++r)
+    if (g.IsNodeRow(r)) nodeRows.push_back(r);
+  struct Open {
+    int row, end;
+    bool contracted;
+  };
+  std::vector<Open> open;
   std::vector<std::pair<int, int>> groups;
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    const int r = nodes[i].first;
-    if (nodes[i].second != deepest || g.IsContractedNode(r)) continue;
-    // A span counts real rows: with rows filtered out the group shows fewer, and the rows
-    // shown after them belong to the next group.
-    int end = r + 1;
-    if (g.NodeSpan(r) > 0) end = g.DisplRowIndex(g.RealRowIndex(r) + g.NodeSpan(r));
-    else end = i + 1 < nodes.size() ? nodes[i + 1].first : g.DataRowEnd();
-    const int last = std::min(end - 1, g.DataRowEnd() - 1);
-    if (last - r >= 2) groups.emplace_back(r + 1, last);
+  int runStart = -1, runOwner = -1;
+  const auto closeRun = [&](int last) {
+    if (runStart >= 0 && last > runStart) groups.emplace_back(runStart, last);
+    runStart = -1;
+  };
+  size_t nextNode = 0;
+  for (int r = g.FixedRows(); r < end; ++r) {
+    while (!open.empty() && open.back().end <= r) open.pop_back();
+    if (nextNode < nodeRows.size() && nodeRows[nextNode] == r) {
+      ++nextNode;
+      closeRun(r - 1);
+      // A span counts real rows: with rows filtered out the group shows fewer, and the rows
+      // shown after them belong to the next group.
+      const int span = g.NodeSpan(r);
+      const int stop = span > 0 ? g.DisplRowIndex(g.RealRowIndex(r) + span) : (nextNode < nodeRows.size() ? nodeRows[nextNode] : end);
+      open.push_back({r, std::min(stop, end), g.IsContractedNode(r)});
+      continue;
+    }
+    const int owner = open.empty() || open.back().contracted ? -1 : open.back().row;
+    if (owner < 0 || g.IsSummaryRow(r)) {
+      closeRun(r - 1);
+      continue;
+    }
+    if (runStart >= 0 && owner != runOwner) closeRun(r - 1);
+    if (runStart < 0) runStart = r, runOwner = owner;
   }
+  closeRun(end - 1);
   return groups;
 }
 

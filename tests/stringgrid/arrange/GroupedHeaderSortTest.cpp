@@ -157,3 +157,40 @@ TEST(GroupedHeaderSort, EachGroupSortsInPlaceWithItsBooksMarks) {
     }
   }
 }
+
+// Sub-grouped, a group that had no books when the sub-groups were made gets its books straight
+// under its header, beside the other groups' sub-groups: a header click sorts them among themselves
+// as it sorts each sub-group's.
+TEST(GroupedHeaderSort, BooksStraightUnderAHeaderSortBesideSubGroups) {
+  for (bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "single column");
+    EditingGrid e(5, 6);
+    TProStringGrid& g = e.grid;
+    g.SortSettings.Show = true;
+    g.SortSettings.IndexShow = indexed;
+    const QStringList books[] = {{"#1", "甲", "30"}, {"#2", "甲", "30"}, {"#4", "乙", "20"}, {"#5", "乙", "20"}, {"#3", "乙", "40"}};
+    for (int r = 0; r < 5; ++r)
+      for (int c = 0; c < 3; ++c) g.WriteCellText(c + 1, r + 1, books[r][c]);
+    g.Group(2);  // [甲] #1 #2 [乙] #4 #5 #3
+    // 乙's books dropped into 甲, 甲 sub-grouped on price, and 乙's books dropped back under its header.
+    for (int from : {5, 6, 7}) g.MoveRow(from, 2);
+    g.SubGroup(kPriceCol);
+    // [甲] [40] #3 [20] #5 #4 [30] #1 #2 [乙]: each book dropped on 乙's header from above.
+    g.MoveRow(3, g.RowCount() - 1);
+    g.MoveRow(4, g.RowCount() - 2);
+    g.MoveRow(4, g.RowCount() - 2);
+    const auto shown = [&] {
+      QStringList out;
+      for (int d = g.FixedRows(); d < g.RowCount(); ++d) {
+        if (!g.IsNodeRow(d)) out << g.ReadCellText(kNumberCol, d);
+        else out << "[" + (g.RowNodeLevel(d) == 1 ? g.ReadCellText(kNumberCol, d) : g.ReadCellText(kPriceCol + 1, d)) + "]";
+      }
+      return out.join(' ').toStdString();
+    };
+    ASSERT_EQ(shown(), "[甲] [40] [20] [30] #1 #2 [乙] #5 #4 #3");
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.UnclippedCellRect(kNumberCol, 0).center());
+    EXPECT_EQ(shown(), "[甲] [40] [20] [30] #1 #2 [乙] #3 #4 #5");
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.UnclippedCellRect(kNumberCol, 0).center());
+    EXPECT_EQ(shown(), "[甲] [40] [20] [30] #2 #1 [乙] #5 #4 #3");
+  }
+}
