@@ -705,13 +705,11 @@ class GridWalk {
         g().setFocus();
         e_.Key(Qt::Key_A, Qt::ControlModifier);
         current_ = Kept::Free;  // the whole grid is selected from its top
-        // A selection made anew: a Shift+click's range it may run between is not the one left.
-        shiftSelection_ = QRect();
-        shiftAnchorId_ = shiftEndId_ = -1;
-        for (int d : rows) Find(IdAt(d))->picked = true;
-        // Its anchor is the top, even where it runs between the books the last Shift+click did.
+        // A selection made anew, anchored at the top: a Shift+click's range it may run between is
+        // not the one left.
         shiftSelection_ = QRect();
         shiftAnchor_ = shiftAnchorId_ = shiftEndId_ = -1;
+        for (int d : rows) Find(IdAt(d))->picked = true;
         return QStringLiteral("Ctrl+A");
       }
       case 22: {  // Up or Down between books, or Space on one
