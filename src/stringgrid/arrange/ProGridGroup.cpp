@@ -1050,9 +1050,22 @@ int TProStringGrid::SubHeaderOf(int col, int row) const {
 // The undo log writes a book's value back where it stands: under a sub-header of another value it
 // would be filed wrong, so it goes to its value's sub-group.
 void TProStringGrid::RegroupSubGroupedValues() {
-  // Only the books the undo log wrote, and only with every row shown: rows hidden between would
-  // make a book's new place uncertain.
-  if (SubGroupedColumns().empty() || restoredRows_.empty() || HiddenRowCount() > 0) return;
+  // Only the books the undo log wrote, and only those whose own group shows every row: rows
+  // hidden inside it (a closed sub-group, the filter's, the program's) would make the book's new
+  // place uncertain. Rows hidden in other groups keep to their neighbours as the book moves.
+  if (SubGroupedColumns().empty() || restoredRows_.empty()) return;
+  const auto groupShowsEveryRow = [this](int row) {
+    int group = ParentNodeRow(row);
+    for (int outer = group; outer >= 0;) {
+      group = outer;
+      outer = ParentNodeRow(group);
+      if (outer == group) break;
+    }
+    if (group < 0) return HiddenRowCount() == 0;
+    const int from = RealRowIndex(group), to = from + NodeSpan(group);
+    return std::none_of(HiddenRowItems().begin(), HiddenRowItems().end(),
+                        [&](const TGridItem& item) { return item.Idx > from && item.Idx < to; });
+  };
   // The current cell stays on its book wherever the book goes.
   CurrentCellKeeper keep(*this, CurrentCellKeeper::Follow);
   for (const int col : SubGroupedColumns()) {
@@ -1067,7 +1080,7 @@ void TProStringGrid::RegroupSubGroupedValues() {
         value = ReadRawCellText(col, r);
         if (value.isEmpty()) continue;
         const int h = SubHeaderOf(col, r);
-        if (h >= 0 && ReadRawCellText(title, h) != value) book = r, header = h;
+        if (h >= 0 && ReadRawCellText(title, h) != value && groupShowsEveryRow(r)) book = r, header = h;
       }
       // A book found again right after its move could not be filed: it is left where it stands.
       if (book < 0 || RowRecordId(RealRowIndex(book)) == moved) break;
