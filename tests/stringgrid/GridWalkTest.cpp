@@ -189,6 +189,18 @@ class GridWalk {
     }
     return {};
   }
+  // What a Shift+click's range is known by at a row: a book by its number, a header by its level,
+  // its group and its title, a summary by the header above it and its place among the summaries
+  // under that header ("" for any other row).
+  QString EndAt(int displayRow) {
+    if (IdAt(displayRow) >= 0) return QStringLiteral("#%1").arg(IdAt(displayRow));
+    if (g().IsNodeRow(displayRow))
+      return QStringLiteral("%1/%2/%3").arg(g().RowNodeLevel(displayRow)).arg(GroupAt(displayRow), Title(displayRow));
+    if (!g().IsSummaryRow(displayRow)) return {};
+    int r = displayRow, below = 0;
+    for (; r >= g().FixedRows() && !g().IsNodeRow(r); --r) below += g().IsSummaryRow(r) ? 1 : 0;
+    return QStringLiteral("sum %1 under %2").arg(below).arg(r >= g().FixedRows() ? EndAt(r) : QString());
+  }
   // Sub-grouped, the title of the sub-group a shown row stands in ("" outside one): a book in a
   // sub-group has its price, which ungrouping gives back to it.
   QString SubGroupAt(int displayRow) {
@@ -664,14 +676,14 @@ class GridWalk {
         // Shift+click picks from the selection's anchor: the current row when it stands outside the
         // selection, the anchor of the Shift+click that left this selection, else its top (a click,
         // a key or a move leaves the current row alone, Ctrl+A the whole grid from its top). That
-        // selection is known by the two books it runs between, not by its rows: a row hidden or
-        // moved inside it changes its rows, and the anchor stays on its book (by its rows only when
-        // the anchor was a header).
+        // selection is known by the two rows it runs between (books, headers or summaries), not by
+        // their places: a row hidden or moved inside it changes its rows, and the anchor stays on
+        // its row.
         const QRect sel = g().Selection();
-        const std::pair<int, int> ends{IdAt(sel.top()), IdAt(sel.bottom())};
-        const bool shiftLeft = shiftAnchorId_ < 0 ? sel == shiftSelection_
-                                                  : ends == std::pair{shiftAnchorId_, shiftEndId_} || ends == std::pair{shiftEndId_, shiftAnchorId_};
-        const int shiftAnchor = shiftAnchorId_ < 0 ? shiftAnchor_ : ends.first == shiftAnchorId_ ? sel.top() : sel.bottom();
+        const std::pair<QString, QString> ends{EndAt(sel.top()), EndAt(sel.bottom())};
+        const bool shiftLeft = shiftAnchorEnd_.isEmpty() ? sel == shiftSelection_
+                                                         : ends == std::pair{shiftAnchorEnd_, shiftEnd_} || ends == std::pair{shiftEnd_, shiftAnchorEnd_};
+        const int shiftAnchor = shiftAnchorEnd_.isEmpty() ? shiftAnchor_ : ends.first == shiftAnchorEnd_ ? sel.top() : sel.bottom();
         const int anchor = g().Row() < sel.top() || g().Row() > sel.bottom() ? g().Row() : shiftLeft ? shiftAnchor : sel.top();
         const int d = ReachableBookRow(col);
         if (d < 0) return {};
@@ -692,8 +704,8 @@ class GridWalk {
         Click(col, d, Qt::ShiftModifier);
         shiftSelection_ = g().Selection();
         shiftAnchor_ = anchor;
-        shiftAnchorId_ = IdAt(anchor);
-        shiftEndId_ = b->id;
+        shiftAnchorEnd_ = EndAt(anchor);
+        shiftEnd_ = EndAt(d);
         for (Book& k : books_) k.picked = false;
         for (int r = std::min(anchor, d); r <= std::max(anchor, d); ++r) {
           if (Book* k = Find(IdAt(r))) k->picked = true;
@@ -708,7 +720,9 @@ class GridWalk {
         // A selection made anew, anchored at the top: a Shift+click's range it may run between is
         // not the one left.
         shiftSelection_ = QRect();
-        shiftAnchor_ = shiftAnchorId_ = shiftEndId_ = -1;
+        shiftAnchor_ = -1;
+        shiftAnchorEnd_.clear();
+        shiftEnd_.clear();
         for (int d : rows) Find(IdAt(d))->picked = true;
         return QStringLiteral("Ctrl+A");
       }
@@ -1342,8 +1356,9 @@ class GridWalk {
   Kept current_ = Kept::Book;
   int currentId_ = -1, currentRow_ = -1;
   Field currentField_ = kBlank;
-  QRect shiftSelection_;  // the selection the last Shift+click left, its anchor row, and the books it runs between
-  int shiftAnchor_ = -1, shiftAnchorId_ = -1, shiftEndId_ = -1;
+  QRect shiftSelection_;  // the selection the last Shift+click left, its anchor row, and the rows it runs between
+  int shiftAnchor_ = -1;
+  QString shiftAnchorEnd_, shiftEnd_;
 };
 
 }  // namespace
