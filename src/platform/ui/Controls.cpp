@@ -124,6 +124,10 @@ void TEdit::SetMaxLength(int length) {
   setMaxLength(length > 0 ? length : 32767);
 }
 
+void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+  composition_.Deliver(this, event, [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); });
+}
+
 void TEdit::SetPasswordChar(char16_t ch) { setEchoMode(ch ? Password : Normal); }
 
 int TEdit::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }

@@ -27,6 +27,7 @@
 #include <QVariant>
 
 #include "platform/ui/Control.h"
+#include "platform/ui/Keys.h"
 
 namespace platform::ui {
 
@@ -78,8 +79,14 @@ class TEdit : public QLineEdit, public TControl {
   // Text changed, by the user or by code.
   TNotifyEvent OnChange;
 
+ protected:
+  // A composition over selected text keeps that text until its commit, so a withdrawn one
+  // leaves the box as it was.
+  void inputMethodEvent(QInputMethodEvent* event) override;
+
  private:
   int maxLength_ = 0;
+  TComposition composition_;
 };
 
 class TMemo : public QPlainTextEdit, public TControl {
