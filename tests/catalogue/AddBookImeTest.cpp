@@ -1,6 +1,8 @@
-// The new-book form's title typed over through the desktop's input method (ibus with pinyin, keys
-// through the X server): a composition over selected text leaves that text when it is withdrawn,
-// and the commit takes its place.
+// The new-book form's title and remark typed over through the desktop's input method (ibus with
+// pinyin, keys through the X server): a composition over selected text leaves that text when it is
+// withdrawn, and the commit takes its place.
+#include <functional>
+
 #include <QApplication>
 #include <QTest>
 
@@ -30,43 +32,52 @@ class AddBookImeTest : public test_support::OnEngines<CatalogueTest> {
   }
 };
 
-TEST_P(AddBookImeTest, ATitleTypedOverKeepsItsTextWhenTheCompositionIsWithdrawn) {
+TEST_P(AddBookImeTest, ABoxTypedOverKeepsItsTextWhenTheCompositionIsWithdrawn) {
   if (!ime::Running()) GTEST_SKIP() << "no input method (run as the _ime test)";
-  const struct Case {
-    const char* how;
-    enum { Escape, Backspaces, Commit } end;
-  } cases[] = {{"withdrawn by Escape", Case::Escape},
-               {"erased letter by letter", Case::Backspaces},
-               {"committed over the selection", Case::Commit}};
+  enum class End { Escape, Backspaces, Commit };
   PrepareNewBook(*frmbook);
   frmAddBook->SetCaption("添加新书籍资料");
   frmAddBook->Show();
   ASSERT_TRUE(ime::Activate(frmAddBook));
-  platform::ui::TDBEdit* title = frmAddBook->DBEdit2;  // 书籍名称
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.how);
-    frmbook->ADOQuery1.FieldByName("书籍名称")->SetAsString("红楼梦");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return title->text() == "红楼梦"; }));
-    xinput::Click(title->mapToGlobal(title->rect().center()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return title->hasFocus(); }));
-    title->selectAll();
-    ime::Watch watch;
-    ASSERT_TRUE(ime::Compose(watch, "yue")) << "the input method showed no composition";
-    QString committed;
-    switch (c.end) {
-      case Case::Escape: ASSERT_TRUE(ime::Withdraw(watch)); break;
-      case Case::Backspaces: ASSERT_TRUE(ime::EraseAll(watch, "yue")); break;
-      case Case::Commit: committed = ime::CommitFirst(watch); ASSERT_FALSE(committed.isEmpty()); break;
+  struct Box {
+    const char* field;
+    QWidget* widget;
+    std::function<QString()> text;
+    std::function<void()> selectAll;
+  } boxes[] = {
+      {"书籍名称", frmAddBook->DBEdit2, [&] { return frmAddBook->DBEdit2->text(); },
+       [&] { frmAddBook->DBEdit2->selectAll(); }},
+      {"备注信息", frmAddBook->DBMemo1, [&] { return frmAddBook->DBMemo1->toPlainText(); },
+       [&] { frmAddBook->DBMemo1->selectAll(); }},
+  };
+  // Last: the commit changes the text.
+  const std::pair<const char*, End> ends[] = {
+      {"withdrawn by Escape", End::Escape}, {"erased letter by letter", End::Backspaces}, {"committed", End::Commit}};
+  for (const Box& box : boxes)
+    for (const auto& [how, end] : ends) {
+      SCOPED_TRACE(std::string(box.field) + ", " + how);
+      frmbook->ADOQuery1.FieldByName(box.field)->SetAsString("红楼梦");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return box.text() == "红楼梦"; }));
+      xinput::Click(box.widget->mapToGlobal(box.widget->rect().center()));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return box.widget->hasFocus(); }));
+      box.selectAll();
+      ime::Watch watch;
+      ASSERT_TRUE(ime::Compose(watch, "yue")) << "the input method showed no composition";
+      QString committed;
+      switch (end) {
+        case End::Escape: ASSERT_TRUE(ime::Withdraw(watch)); break;
+        case End::Backspaces: ASSERT_TRUE(ime::EraseAll(watch, "yue")); break;
+        case End::Commit: committed = ime::CommitFirst(watch); ASSERT_FALSE(committed.isEmpty()); break;
+      }
+      const QString expected = committed.isEmpty() ? QStringLiteral("红楼梦") : committed;
+      EXPECT_TRUE(QTest::qWaitFor([&] { return box.text() == expected; })) << box.text().toStdString();
+      // Leaving the box commits nothing more.
+      xinput::Click(frmAddBook->DBEdit3->mapToGlobal(frmAddBook->DBEdit3->rect().center()));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return frmAddBook->DBEdit3->hasFocus(); }));
+      QCoreApplication::processEvents();
+      EXPECT_EQ(watch.Commits().join(QString()), committed);
+      EXPECT_EQ(box.text(), expected);
     }
-    const QString expected = committed.isEmpty() ? QStringLiteral("红楼梦") : committed;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return title->text() == expected; })) << title->text().toStdString();
-    // Leaving the box commits nothing more.
-    xinput::Tap("Tab");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !title->hasFocus(); }));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(watch.Commits().join(QString()), committed);
-    EXPECT_EQ(title->text(), expected);
-  }
 }
 
 BOTH_ENGINES(AddBookImeTest);
