@@ -4,7 +4,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include "CatalogueFixture.h"
+#include "AddBookFixture.h"
 #include "catalogue/AddBook.h"
 #include "catalogue/Book.h"
 #include "catalogue/FieldFlow.h"
@@ -24,23 +24,11 @@ namespace {
 
 // Types text as key presses (Chinese characters too, which the test library's key clicks refuse).
 
-class AddBookFormTest : public test_support::OnEngines<CatalogueTest> {
+class AddBookFormTest : public AddBookFixture {
  protected:
-  void SetUp() override {
-    CatalogueTest::SetUp();
-    Exec("delete from [书籍资料]");
-    CreateLongLivedForms(&db());
-    frmbook->Show();
-  }
-  void TearDown() override {
-    if (frmAddBook) frmAddBook->Close();
-    CatalogueTest::TearDown();
-  }
   // The form over a new row, shown and active, as 添加新书 leaves it.
   TfrmAddBook* OpenNew() {
-    PrepareNewBook(*frmbook);
-    frmAddBook->SetCaption("添加新书籍资料");
-    frmAddBook->Show();
+    ShowNew();
     frmAddBook->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(frmAddBook));
     return frmAddBook;

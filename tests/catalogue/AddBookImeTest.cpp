@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "CatalogueFixture.h"
+#include "AddBookFixture.h"
 #include "catalogue/AddBook.h"
 #include "catalogue/Book.h"
 #include "catalogue/Transaction.h"
@@ -18,27 +18,12 @@ using namespace catalogue;
 namespace ime = testing_support::ime;
 namespace xinput = testing_support::xinput;
 
-class AddBookImeTest : public test_support::OnEngines<CatalogueTest> {
- protected:
-  void SetUp() override {
-    CatalogueTest::SetUp();
-    Exec("delete from [书籍资料]");
-    CreateLongLivedForms(&db());
-    frmbook->Show();
-  }
-  void TearDown() override {
-    if (frmAddBook) frmAddBook->Close();
-    CatalogueTest::TearDown();
-  }
-};
+class AddBookImeTest : public AddBookFixture {};
 
 TEST_P(AddBookImeTest, ABoxTypedOverKeepsItsTextWhenTheCompositionIsWithdrawn) {
   if (!ime::Running()) GTEST_SKIP() << "no input method (run as the _ime test)";
   enum class End { Escape, Backspaces, Commit };
-  PrepareNewBook(*frmbook);
-  frmAddBook->SetCaption("添加新书籍资料");
-  frmAddBook->Show();
-  ASSERT_TRUE(ime::Activate(frmAddBook));
+  ASSERT_TRUE(ime::Activate(ShowNew()));
   struct Box {
     const char* field;
     QWidget* widget;
