@@ -362,8 +362,7 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     // A withdrawn composition (an event with neither composition nor commit) is dropped by the
     // platform's input method too: it would otherwise keep it and commit it at the next focus
     // change, into whatever box has the focus then. Queued: the input method is still sending.
-    const bool withdrawn = im->preeditString().isEmpty() && im->commitString().isEmpty() && im->replacementLength() == 0;
-    if (withdrawn && composing_)
+    if (WithdrawnComposition(im) && composing_)
       QMetaObject::invokeMethod(this, [] { QGuiApplication::inputMethod()->reset(); }, Qt::QueuedConnection);
     composing_ = !im->preeditString().isEmpty();
     QWidget* box = TextBoxOf(widget);

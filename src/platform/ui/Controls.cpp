@@ -9,8 +9,6 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <algorithm>
 
 #include "platform/clock/Clock.h"
@@ -130,44 +128,10 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event) {
   composition_.Deliver(this, event, [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); });
 }
 
-void TMemo::SelectKept() {
-  QTextCursor cursor = textCursor();
-  cursor.setPosition(keptStart_);
-  cursor.setPosition(keptStart_ + keptLength_, QTextCursor::KeepAnchor);
-  setTextCursor(cursor);
-}
-
 // The edit itself deletes the selection at the composition's first step; here the selection
-// stays until the commit, and is never changed while a composition shows (the edit would ask
-// the input method to commit it first).
+// stays until the commit takes its place, as in a one-line box.
 void TMemo::inputMethodEvent(QInputMethodEvent* event) {
-  const bool commit = !event->commitString().isEmpty() || event->replacementLength() != 0;
-  if (commit) {
-    if (keptStart_ >= 0) {
-      if (composing_) {
-        QInputMethodEvent none;
-        QPlainTextEdit::inputMethodEvent(&none);
-      }
-      if (keptStart_ + keptLength_ <= document()->characterCount() - 1) SelectKept();
-    }
-    keptStart_ = -1;
-    QPlainTextEdit::inputMethodEvent(event);
-    composing_ = !event->preeditString().isEmpty();
-    return;
-  }
-  if (!event->preeditString().isEmpty() && !composing_ && keptStart_ < 0 && textCursor().hasSelection()) {
-    QTextCursor cursor = textCursor();
-    keptStart_ = cursor.selectionStart();
-    keptLength_ = cursor.selectionEnd() - keptStart_;
-    cursor.setPosition(keptStart_ + keptLength_);
-    setTextCursor(cursor);
-  }
-  QPlainTextEdit::inputMethodEvent(event);
-  composing_ = !event->preeditString().isEmpty();
-  if (!composing_ && keptStart_ >= 0) {
-    if (keptStart_ + keptLength_ <= document()->characterCount() - 1) SelectKept();
-    keptStart_ = -1;
-  }
+  composition_.Deliver(this, event, [this](QInputMethodEvent* e) { QPlainTextEdit::inputMethodEvent(e); });
 }
 
 void TEdit::SetPasswordChar(char16_t ch) { setEchoMode(ch ? Password : Normal); }

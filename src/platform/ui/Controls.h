@@ -120,13 +120,10 @@ class TMemo : public QPlainTextEdit, public TControl {
   void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
-  void SelectKept();
   bool wantReturns_ = true;
   bool wantTabs_ = false;
   int maxLength_ = 0;
-  bool composing_ = false;
-  int keptStart_ = -1;  // the selection a composition went over, -1 for none
-  int keptLength_ = 0;
+  TComposition composition_;
 };
 
 // ---- Buttons ----

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "platform/text/Strings.h"
@@ -182,13 +184,50 @@ QString WholeCharactersThatFit(QWidget* box, const QString& typed) {
   return whole.size() < room ? whole : typed;
 }
 
-namespace {
-bool Withdrawn(const QInputMethodEvent* event) {
+bool WithdrawnComposition(const QInputMethodEvent* event) {
   return event->commitString().isEmpty() && event->preeditString().isEmpty() && event->replacementLength() == 0;
 }
+
+namespace {
+
+// The text and selection of the two kinds of text box a composition runs in.
+struct LineBox {
+  QLineEdit* edit;
+  int Size() const { return int(edit->text().size()); }
+  bool HasSelection() const { return edit->hasSelectedText(); }
+  int SelectionStart() const { return edit->selectionStart(); }
+  int SelectionLength() const { return edit->selectionLength(); }
+  void Select(int start, int length) const { edit->setSelection(start, length); }
+  void SelectAll() const { edit->selectAll(); }
+  void CaretTo(int at) const { edit->setCursorPosition(at); }
+};
+
+struct PlainBox {
+  QPlainTextEdit* edit;
+  int Size() const { return edit->document()->characterCount() - 1; }
+  bool HasSelection() const { return edit->textCursor().hasSelection(); }
+  int SelectionStart() const { return edit->textCursor().selectionStart(); }
+  int SelectionLength() const { return edit->textCursor().selectionEnd() - edit->textCursor().selectionStart(); }
+  // A selection past the text's end (the text was changed meanwhile) is not made.
+  void Select(int start, int length) const {
+    if (start + length > Size()) return;
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+  }
+  void SelectAll() const { edit->selectAll(); }
+  void CaretTo(int at) const {
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(at);
+    edit->setTextCursor(cursor);
+  }
+};
+
 }  // namespace
 
-void TComposition::Before(QLineEdit* edit, const QInputMethodEvent* event, const Handler& handle) {
+template <class Box>
+void TComposition::BeforeIn(const Box& box, const QInputMethodEvent* event, const Handler& handle) {
   if (!event->commitString().isEmpty() || event->replacementLength() != 0) {
     if (start_ >= 0 || over_) {
       // The shown composition goes first, without asking the input method for it: the commit on
@@ -197,8 +236,8 @@ void TComposition::Before(QLineEdit* edit, const QInputMethodEvent* event, const
         QInputMethodEvent none;
         handle(&none);
       }
-      if (start_ >= 0) edit->setSelection(start_, length_);
-      else edit->selectAll();
+      if (start_ >= 0) box.Select(start_, length_);
+      else box.SelectAll();
     }
     Reset();
     return;
@@ -206,24 +245,38 @@ void TComposition::Before(QLineEdit* edit, const QInputMethodEvent* event, const
   if (event->preeditString().isEmpty() || start_ >= 0 || composing_) return;
   if (over_) {
     start_ = 0;
-    length_ = int(edit->text().size());
-  } else if (edit->hasSelectedText()) {
-    start_ = edit->selectionStart();
-    length_ = edit->selectionLength();
+    length_ = box.Size();
+  } else if (box.HasSelection()) {
+    start_ = box.SelectionStart();
+    length_ = box.SelectionLength();
   } else {
     return;
   }
   // Not composing yet: the caret moves without committing anything.
-  edit->setCursorPosition(start_ + length_);
+  box.CaretTo(start_ + length_);
 }
 
-void TComposition::After(QLineEdit* edit, const QInputMethodEvent* event) {
-  if (!Withdrawn(event)) {
+template <class Box>
+void TComposition::AfterIn(const Box& box, const QInputMethodEvent* event) {
+  if (!WithdrawnComposition(event)) {
     composing_ = !event->preeditString().isEmpty();
     return;
   }
-  if (start_ >= 0 && start_ + length_ <= edit->text().size()) edit->setSelection(start_, length_);
+  if (start_ >= 0 && start_ + length_ <= box.Size()) box.Select(start_, length_);
   Reset();
+}
+
+void TComposition::Before(QLineEdit* edit, const QInputMethodEvent* event, const Handler& handle) {
+  BeforeIn(LineBox{edit}, event, handle);
+}
+
+void TComposition::After(QLineEdit* edit, const QInputMethodEvent* event) { AfterIn(LineBox{edit}, event); }
+
+void TComposition::Deliver(QPlainTextEdit* edit, QInputMethodEvent* event, const Handler& handle) {
+  const PlainBox box{edit};
+  BeforeIn(box, event, handle);
+  handle(event);
+  AfterIn(box, event);
 }
 
 }  // namespace platform::ui

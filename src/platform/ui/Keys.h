@@ -11,6 +11,7 @@
 class QInputMethodEvent;
 class QKeyEvent;
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace platform::ui {
@@ -56,6 +57,9 @@ bool PastesNothing(QWidget* box, const QKeyEvent* event);
 // where no pair is cut.
 QString WholeCharactersThatFit(QWidget* box, const QString& typed);
 
+// An input-method event that ends a composition without a commit (Esc, the last letter erased).
+bool WithdrawnComposition(const QInputMethodEvent* event);
+
 // How a composition that opens an editor moves the focus there. The platform's input method
 // commits, and so starts over, the composition at every other focus change: the letters typed
 // so far would be lost.
@@ -84,8 +88,15 @@ class TComposition {
     handle(event);
     After(edit, event);
   }
+  // The same for a multi-line box.
+  void Deliver(QPlainTextEdit* edit, QInputMethodEvent* event, const Handler& handle);
 
  private:
+  template <class Box>
+  void BeforeIn(const Box& box, const QInputMethodEvent* event, const Handler& handle);
+  template <class Box>
+  void AfterIn(const Box& box, const QInputMethodEvent* event);
+
   bool over_ = false;
   bool composing_ = false;  // the edit shows a composition
   int start_ = -1;          // the kept selection, -1 for none
