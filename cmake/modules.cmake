@@ -1,12 +1,50 @@
 # Sources are compiled eight to a unit: the Qt and test headers, parsed once per unit instead of
 # once per file, are most of the build's time. File-local names (anonymous namespaces, statics)
 # must therefore be unique within a folder. NO_UNITY keeps a target's files apart.
+# The units are written here rather than by CMake's own unity build: they include each source by
+# its path from the checkout, which keeps the checkout's folder out of the preprocessed text, so a
+# clone in another folder finds its units in the compiler cache.
 option(LIBRARY_UNITY "Compile each folder's sources in batches" ON)
 
 function(library_unity target no_unity)
   if(LIBRARY_UNITY AND NOT no_unity)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # Deferred to the end of the configuration, since rooms add their sources after the module;
+    # a deferred call reads its arguments when it runs, hence the name spelt out here.
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL library_write_units [[${target}]])")
   endif()
+endfunction()
+
+function(library_write_units target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  set(units "")
+  set(content "")
+  set(count 0)
+  list(LENGTH sources total)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${source})
+    string(APPEND content "#include \"${rel}\"\n")
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR count "${count} + 1")
+    math(EXPR left "${total} - ${count}")
+    math(EXPR full "${count} % 8")
+    if(full EQUAL 0 OR left EQUAL 0)
+      list(LENGTH units index)
+      set(unit ${binary_dir}/${target}_units/unit_${index}.cpp)
+      file(GENERATE OUTPUT ${unit} CONTENT "${content}")
+      list(APPEND units ${unit})
+      set(content "")
+    endif()
+  endforeach()
+  # The root is searched for quoted includes only, after the including file's folder; no source
+  # includes a path that starts with one of the root's folders.
+  set_source_files_properties(${units} TARGET_DIRECTORY ${target} PROPERTIES
+                              GENERATED ON COMPILE_OPTIONS "-iquote;${CMAKE_SOURCE_DIR}")
+  target_sources(${target} PRIVATE ${units})
 endfunction()
 
 # library_module(<name> [DEPS <targets>...])
