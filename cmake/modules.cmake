@@ -59,6 +59,9 @@ function(library_module name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${M_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # Resources without their files' times (the first format has none): a fresh clone's resource
+  # unit then matches the compiler cache.
+  set_target_properties(${name} PROPERTIES AUTORCC_OPTIONS "--format-version;1")
   library_unity(${name} "${M_NO_UNITY}")
 endfunction()
 
