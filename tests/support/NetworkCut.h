@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/db/Driver.h"
+
 namespace test_support {
 
 class NetworkCut {
@@ -24,6 +26,14 @@ class NetworkCut {
 
   // The port the program connects to instead of the server's; 0 when the relay could not start.
   int port() const { return port_; }
+  // `direct` settings through the relay, a lost COMMIT's answer awaited half a second: a test's
+  // server is at hand or out of reach.
+  platform::db::ConnectionSettings Through(platform::db::ConnectionSettings direct) const {
+    direct.host = QStringLiteral("127.0.0.1");
+    direct.port = port_;
+    direct.commitOutcomeWaitMs = 500;
+    return direct;
+  }
   // The next connection that sends a COMMIT loses it and its program side.
   void CutAtNextCommit() { armed_ = Armed::Drop; }
   // The same, but the COMMIT is kept, for DeliverHeld() to send on to the server.

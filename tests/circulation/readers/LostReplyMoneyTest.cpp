@@ -133,11 +133,7 @@ TEST_P(LostReplyMoneyTest, ATopUpCutOffWhileTheServerKeepsItIsSaidNotSavedAndBoo
     consistency.Planted();
     test_support::NetworkCut network(server.host(), server.port());
     ASSERT_NE(network.port(), 0);
-    platform::db::ConnectionSettings through = settings;
-    through.host = server.host();
-    through.port = network.port();
-    through.commitOutcomeWaitMs = 500;
-    ASSERT_TRUE(desk.Open(through)) << desk.LastError().toStdString();
+    ASSERT_TRUE(desk.Open(network.Through(settings))) << desk.LastError().toStdString();
     const qsizetype before = boxes.Requests().size();
     std::optional<test_support::LateCommit> delivery;
     // Enters R2's ¥100 and presses; `cut` arms the network first.

@@ -156,10 +156,7 @@ TEST_F(LostConnection, ACommitCutOffWhileItsSessionLivesOnIsDecided) {
     admin.Execute("update [账] set [额] = 0");
     test_support::NetworkCut network(server.host(), server.port());
     ASSERT_NE(network.port(), 0);
-    platform::db::ConnectionSettings through = settings;
-    through.host = server.host();
-    through.port = network.port();
-    through.commitOutcomeWaitMs = 500;
+    platform::db::ConnectionSettings through = network.Through(settings);
     // Out of reach, the stranded session is the server's to end; within reach the desk ends it,
     // long before the server would.
     if (!c.reachable) through.idleInTransactionMs = 1000;
