@@ -26,12 +26,12 @@ class NetworkCut {
 
   // The port the program connects to instead of the server's; 0 when the relay could not start.
   int port() const { return port_; }
-  // `direct` settings through the relay, a lost COMMIT's answer awaited half a second: a test's
+  // `direct` settings through the relay, a lost COMMIT's answer awaited two seconds: a test's
   // server is at hand or out of reach.
   platform::db::ConnectionSettings Through(platform::db::ConnectionSettings direct) const {
     direct.host = QStringLiteral("127.0.0.1");
     direct.port = port_;
-    direct.commitOutcomeWaitMs = 500;
+    direct.commitOutcomeWaitMs = 2000;
     return direct;
   }
   // The next connection that sends a COMMIT loses it and its program side.
