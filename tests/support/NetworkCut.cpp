@@ -60,6 +60,14 @@ void NetworkCut::Heal() {
   std::lock_guard lock(mutex_);
   for (int fd : stranded_) close(fd);
   stranded_.clear();
+  held_.clear();
+}
+
+void NetworkCut::DeliverHeld() {
+  std::lock_guard lock(mutex_);
+  // A session the server ended since has closed its side: the COMMIT goes nowhere.
+  for (const auto& [server, commit] : held_) SendAll(server, commit.data(), ssize_t(commit.size()));
+  held_.clear();
 }
 
 void NetworkCut::Relay() {
@@ -78,7 +86,7 @@ void NetworkCut::Relay() {
       address.sin_family = AF_INET;
       address.sin_port = htons(uint16_t(serverPort_));
       inet_pton(AF_INET, host_.c_str(), &address.sin_addr);
-      if (program >= 0 && server >= 0 && connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      if (program >= 0 && server >= 0 && reachable_ && connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         pairs_.push_back({program, server});
       } else {
         if (program >= 0) close(program);
@@ -104,11 +112,13 @@ bool NetworkCut::Pass(Pair& pair, bool fromProgram) {
   const int from = fromProgram ? pair.program : pair.server;
   const int to = fromProgram ? pair.server : pair.program;
   const ssize_t got = recv(from, buffer, sizeof buffer, 0);
-  if (got > 0 && fromProgram && armed_ && std::string_view(buffer, size_t(got)).find("COMMIT") != std::string_view::npos) {
-    armed_ = false;
+  if (got > 0 && fromProgram && armed_ != Armed::No &&
+      std::string_view(buffer, size_t(got)).find("COMMIT") != std::string_view::npos) {
+    const Armed armed = armed_.exchange(Armed::No);
     close(pair.program);
     std::lock_guard lock(mutex_);
     stranded_.push_back(pair.server);
+    if (armed == Armed::Hold) held_.emplace_back(pair.server, std::string(buffer, size_t(got)));
     cut_ = true;
     return false;
   }

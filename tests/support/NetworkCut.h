@@ -1,14 +1,19 @@
 #pragma once
 // A stretch of network between the program and a server that can fail: a TCP relay on a free
 // loopback port that passes every connection through, until it is told to cut one at its next
-// COMMIT. The cut drops the COMMIT and closes the program's side only: the server never hears of
-// it, so its session stays, in its transaction and holding what it wrote, as over a cable pulled
-// out. Heal() closes those server sides too, as the server finds out in the end.
+// COMMIT. The cut closes the program's side only and drops the COMMIT, or holds it back to deliver
+// it late: until then the server never hears of it, so its session stays, in its transaction and
+// holding what it wrote, as over a cable pulled out. Heal() closes those server sides too, as the
+// server finds out in the end. The relay can also stop letting new connections through, as when
+// the server cannot be reached at all.
 #include <QString>
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/db/Driver.h"
 
 namespace test_support {
 
@@ -21,8 +26,22 @@ class NetworkCut {
 
   // The port the program connects to instead of the server's; 0 when the relay could not start.
   int port() const { return port_; }
+  // `direct` settings through the relay, a lost COMMIT's answer awaited two seconds: a test's
+  // server is at hand or out of reach.
+  platform::db::ConnectionSettings Through(platform::db::ConnectionSettings direct) const {
+    direct.host = QStringLiteral("127.0.0.1");
+    direct.port = port_;
+    direct.commitOutcomeWaitMs = 2000;
+    return direct;
+  }
   // The next connection that sends a COMMIT loses it and its program side.
-  void CutAtNextCommit() { armed_ = true; }
+  void CutAtNextCommit() { armed_ = Armed::Drop; }
+  // The same, but the COMMIT is kept, for DeliverHeld() to send on to the server.
+  void HoldAtNextCommit() { armed_ = Armed::Hold; }
+  // Sends the COMMITs held on to the server sessions they were meant for (that are still there).
+  void DeliverHeld();
+  // Whether new connections get through to the server; refused ones are closed at once.
+  void SetReachable(bool reachable) { reachable_ = reachable; }
   // Whether a COMMIT was cut off.
   bool Cut() const { return cut_; }
   // Closes the server sides of the connections cut.
@@ -41,10 +60,13 @@ class NetworkCut {
   int listener_ = -1;
   int port_ = 0;
   int wake_[2] = {-1, -1};
-  std::atomic<bool> armed_{false}, cut_{false}, stop_{false};
+  enum class Armed { No, Drop, Hold };
+  std::atomic<Armed> armed_{Armed::No};
+  std::atomic<bool> cut_{false}, stop_{false}, reachable_{true};
   std::mutex mutex_;
   std::vector<Pair> pairs_;
   std::vector<int> stranded_;  // server sides of the connections cut
+  std::vector<std::pair<int, std::string>> held_;  // COMMITs held back, with their server sides
   std::thread thread_;
 };
 

@@ -23,6 +23,11 @@ struct ConnectionSettings {
   QString user;
   QString password;
   int busyTimeoutMs = 5000;   // embedded: wait this long for another program's lock
+  // server: how long a COMMIT whose reply never came waits for the server to say what became of it
+  int commitOutcomeWaitMs = 15000;
+  // server: a session left in a transaction this long without a word is ended by the server, so a
+  // desk cut off mid-transaction does not hold its rows' locks for hours
+  int idleInTransactionMs = 300000;
 };
 
 // One result column as the engine declares it.

@@ -37,12 +37,11 @@ const char kRowId[] = "row_id";
 const char kPlanChanged[] = "0A000";
 // Statements kept per connection; a program's own statements are far fewer.
 constexpr size_t kStatementCacheSize = 512;
-// How long a commit whose reply was lost waits for the server to come back and say what became
-// of it (a restart takes a few seconds).
-constexpr int kCommitOutcomeWaitMs = 15000;
 // Where each transaction that wrote leaves a token of its own (the library's schema makes it).
 const char kReceiptTable[] = "commit_receipt";
 constexpr int kReceiptsBetweenPurges = 1000;
+// When a session started, in microseconds: with its process id, the name of one session.
+const char kSessionStart[] = "(extract(epoch FROM backend_start) * 1000000)::bigint";
 
 std::atomic<CommitCut> g_commitCut{CommitCut::None};
 
@@ -395,11 +394,16 @@ class PgDriver : public Driver {
     const QByteArray db = settings.database.toUtf8();
     const QByteArray user = settings.user.toUtf8();
     const QByteArray password = settings.password.toUtf8();
+    // Keepalives: a server that vanished without a word (a cable, a crashed machine) is found
+    // out in about a minute, not when the system's TCP time-out ends hours later.
     const char* keys[] = {"host", "port", "dbname", "user", "password", "client_encoding",
-                          "connect_timeout", "application_name", nullptr};
+                          "connect_timeout", "application_name", "keepalives", "keepalives_idle",
+                          "keepalives_interval", "keepalives_count", nullptr};
     const char* values[] = {hostUtf8.constData(), portText.constData(), db.constData(),
                             user.constData(), password.constData(), "UTF8", "10", "library",
-                            nullptr};
+                            "1", "30", "10", "3", nullptr};
+    commitOutcomeWaitMs_ = settings.commitOutcomeWaitMs;
+    idleInTransactionMs_ = settings.idleInTransactionMs;
     if (!LoadPgClient(error)) return false;
     conn_ = Pg().PQconnectdbParams(keys, values, 0);
     if (Pg().PQstatus(conn_) != CONNECTION_OK) {
@@ -537,6 +541,12 @@ class PgDriver : public Driver {
   }
 
  private:
+  // A server session: its process id and when it started (a process id alone is used again).
+  struct Session {
+    int pid = 0;
+    qint64 started = 0;
+  };
+
   struct TableInfo {
     QString name;
     std::map<int, std::pair<QString, bool>> columns;  // attnum -> (name, identity)
@@ -546,6 +556,23 @@ class PgDriver : public Driver {
     RunOnce("SET datestyle = 'ISO, YMD'", {});
     RunOnce("SET standard_conforming_strings = on", {});
     RunOnce("SET intervalstyle = 'iso_8601'", {});
+    // A desk cut off inside a transaction leaves its session holding the rows it wrote: the
+    // server ends it when it has said nothing for a while, and finds a peer that vanished by
+    // keepalives. The session's own name (process id and start) lets a new session of this
+    // connection end it when a COMMIT's reply is lost.
+    Result r = RunOnce(QStringLiteral("SELECT set_config('idle_in_transaction_session_timeout', '%1', false), "
+                                      "set_config('tcp_keepalives_idle', '30', false), "
+                                      "set_config('tcp_keepalives_interval', '10', false), "
+                                      "set_config('tcp_keepalives_count', '3', false), "
+                                      "pid, %2 FROM pg_stat_activity WHERE pid = pg_backend_pid()")
+                           .arg(std::max(idleInTransactionMs_, 0))
+                           .arg(QLatin1String(kSessionStart)),
+                       {});
+    session_ = {};
+    if (Pg().PQntuples(r.get()) == 1) {
+      session_.pid = QByteArray(Pg().PQgetvalue(r.get(), 0, 4)).toInt();
+      session_.started = QByteArray(Pg().PQgetvalue(r.get(), 0, 5)).toLongLong();
+    }
   }
 
   [[noreturn]] static void ThrowLost() {
@@ -577,12 +604,15 @@ class PgDriver : public Driver {
   }
 
   // Whether the transaction whose COMMIT lost its connection was committed, decided by its
-  // receipt from a new session once the server takes one. Writing the same token waits while the
-  // old transaction's receipt is still in progress: a conflict then means it committed, a row of
-  // ours that it did not (and the spent token keeps it from ever committing). Throws the unknown
-  // outcome when the server cannot say in time.
+  // receipt from a new session once the server takes one. The old session may live on, its
+  // COMMIT still on the way: it is ended first, and once it is gone what it committed is all it
+  // ever will. Writing the same token waits while the old transaction's receipt is still in
+  // progress (an old session this user may not end): a conflict then means it committed, a row
+  // of ours that it did not (and the spent token keeps it from ever committing). Throws the
+  // unknown outcome when the server cannot say in time.
   bool CommitLanded(const QString& token) const {
-    QDeadlineTimer until(kCommitOutcomeWaitMs);
+    const Session old = session_;
+    QDeadlineTimer until(std::max(commitOutcomeWaitMs_, 1));
     for (;;) {
       try {
         Reconnect();
@@ -594,6 +624,7 @@ class PgDriver : public Driver {
     }
     QByteArray changed;
     try {
+      EndPastSession(old, until);
       const qint64 left = std::max<qint64>(until.remainingTime(), 1);
       RunOnce(QStringLiteral("SET lock_timeout = %1").arg(left), {});
       Result r = RunOnce(QStringLiteral("INSERT INTO %1 (token) VALUES (?) ON CONFLICT DO NOTHING")
@@ -609,6 +640,26 @@ class PgDriver : public Driver {
     if (changed == "0") return true;
     if (changed == "1") return false;
     ThrowOutcomeUnknown();
+  }
+
+  // Ends a past session of this connection and waits until it is gone; a session that is no
+  // longer there (the server restarted, or ended it) is left alone, as is the session of another
+  // connection that took its process id since.
+  void EndPastSession(const Session& old, const QDeadlineTimer& until) const {
+    if (old.pid == 0) return;
+    try {
+      for (;;) {
+        const qint64 wait = std::max<qint64>(until.remainingTime(), 1);
+        Result r = RunOnce(QStringLiteral("SELECT pg_terminate_backend(pid, ?) FROM pg_stat_activity "
+                                          "WHERE pid = ? AND %1 = ?")
+                               .arg(QLatin1String(kSessionStart)),
+                           {wait, old.pid, old.started});
+        if (Pg().PQntuples(r.get()) == 0 || *Pg().PQgetvalue(r.get(), 0, 0) == 't' || until.hasExpired()) return;
+      }
+    } catch (const DbError&) {
+      // Not this user's to end (the receipt then waits for it), or this session lost too.
+      if (Pg().PQstatus(conn_) == CONNECTION_BAD) throw;
+    }
   }
 
   // Whether this session can leave commit receipts: the database keeps them, this user may write
@@ -865,6 +916,9 @@ class PgDriver : public Driver {
   }
 
   PGconn* conn_ = nullptr;
+  int commitOutcomeWaitMs_ = 15000;
+  int idleInTransactionMs_ = 0;
+  mutable Session session_;
   mutable PgNames names_;
   mutable bool namesLoaded_ = false;
   mutable std::map<Oid, TableInfo> tables_;

@@ -1,12 +1,16 @@
 // A top-up whose COMMIT lost its session before the reply: the deposit dialog says saved, not
 // saved or unknown as the server tells it, and a movement that may be saved is never left ready
 // for a second press.
+#include <optional>
+
 #include "circulation/readers/DepositDialog.h"
 #include "platform/db/PgDriver.h"
 #include "ReadersFixture.h"
 #include "support/CrashAtCommit.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
+#include "support/LateCommit.h"
+#include "support/NetworkCut.h"
 
 using namespace platform::ui;
 using namespace circulation::readers;
@@ -109,6 +113,72 @@ TEST_P(LostReplyMoneyTest, ATopUpOfUnknownOutcomeIsNotLeftForASecondPress) {
   EXPECT_EQ(seen.Rows("select [充押金额] from [读者充押金] where [读者编号]='R2' order by [序号]"),
             (QStringList{"50", "100"}));
   EXPECT_EQ(Balance("R2"), "150");
+}
+
+// The network fails under a top-up's COMMIT while the server keeps its session, the COMMIT lost or
+// held back and delivered late. The dialog says not saved, as it is, and keeps the amount; the
+// librarian's check shows nothing, and the second press books it once, whatever the held COMMIT
+// does meanwhile (it goes through as soon as anything waits on it).
+TEST_P(LostReplyMoneyTest, ATopUpCutOffWhileTheServerKeepsItIsSaidNotSavedAndBookedOnce) {
+  auto& server = testing_support::PgServer::Shared();
+  const QString ledger = "select [充押金额] from [读者充押金] where [读者编号]='R2' order by [序号]";
+  boxes.Allow(RequestKind::Message, Answer::Button(idYes));
+  // The desk's connection goes through the network; the test's own looks do not.
+  platform::db::Connection desk;
+  circulation::readers::SetLibrary(&desk);
+  for (const bool late : {false, true}) {
+    SCOPED_TRACE(late ? "the COMMIT delivered late" : "the COMMIT lost");
+    connection.Execute("update [读者资料] set [押金金额]=50 where [读者编号]='R2'");
+    connection.Execute("delete from [读者充押金] where [读者编号]='R2' and [备注]<>'办证押金'");
+    consistency.Planted();
+    test_support::NetworkCut network(server.host(), server.port());
+    ASSERT_NE(network.port(), 0);
+    ASSERT_TRUE(desk.Open(network.Through(settings))) << desk.LastError().toStdString();
+    const qsizetype before = boxes.Requests().size();
+    std::optional<test_support::LateCommit> delivery;
+    // Enters R2's ¥100 and presses; `cut` arms the network first.
+    auto topUp = [&](TfrmReaderCz* cz, bool cut) {
+      test_support::Enter(cz->Edit1, "R2");
+      test_support::Fill(cz->Edit4, "100");
+      if (cut) late ? network.HoldAtNextCommit() : network.CutAtNextCommit();
+      test_support::Click(cz->BitBtn1);
+    };
+    TfrmReaderCz* cz = ReaderCzDialog();
+    bool again = false;
+    boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
+      topUp(cz, true);
+      EXPECT_TRUE(network.Cut());
+      EXPECT_EQ(seen.Rows(ledger), QStringList{"50"});
+      EXPECT_EQ(Balance("R2"), "50");
+      delivery.emplace(network, settings);
+      // Pressed again in the dialog that kept the amount.
+      if (cz->ModalResult() == mrNone && cz->Edit4->Text() == "100") {
+        again = true;
+        test_support::Click(cz->BitBtn1);
+      }
+      return mrCancel;
+    });
+    cz->ShowModal();
+    if (!again) {
+      // Entered again in a new dialog when the first one was done with it.
+      cz = ReaderCzDialog();
+      boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
+        topUp(cz, false);
+        return mrCancel;
+      });
+      cz->ShowModal();
+    }
+    EXPECT_FALSE(delivery->Deliver()) << "the top-up entered again waited on the old session";
+    QStringList said;
+    for (qsizetype i = before; i < boxes.Requests().size(); ++i) {
+      const Request& r = boxes.Requests()[i];
+      if (r.kind == RequestKind::Message && !r.text.startsWith(QStringLiteral("是否确定充押金？"))) said << r.text;
+    }
+    EXPECT_EQ(said, (QStringList{"本次操作没有保存：与数据库服务器的连接已断开。", "操作成功！"}));
+    EXPECT_EQ(seen.Rows(ledger), (QStringList{"50", "100"}));
+    EXPECT_EQ(Balance("R2"), "150");
+  }
+  circulation::readers::SetLibrary(&connection);
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, LostReplyMoneyTest, ::testing::Values(test_support::Engine::Server),

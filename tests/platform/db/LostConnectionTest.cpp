@@ -4,12 +4,15 @@
 // transaction), and a COMMIT whose reply never came is decided by its own receipt.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+
 #include <functional>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Failure.h"
 #include "platform/db/PgDriver.h"
 #include "support/CrashAtCommit.h"
+#include "support/LateCommit.h"
 #include "support/NetworkCut.h"
 #include "support/Peers.h"
 #include "support/PgServer.h"
@@ -127,34 +130,68 @@ TEST_F(LostConnection, ACommitCutOffSaysWhetherItLanded) {
   }
 }
 
-// The network fails under a COMMIT: the server never gets it, and its session goes on holding the
-// transaction and its receipt while the program asks a new session. Nothing can say yet whether
-// it will commit, so the program says it cannot tell, never saved.
-TEST_F(LostConnection, ACommitCutOffWhileItsTransactionLivesOnIsUnknown) {
+// The network fails under a COMMIT while the server keeps the session: the COMMIT is lost, or
+// held back and delivered late. The connection ends its old session from a new one before it
+// decides, and says not saved, as it is; the same write entered again at once is booked once,
+// whatever the held COMMIT does meanwhile. Only a server out of reach leaves it unable to tell,
+// and then the server ends the stranded session by itself, so its locks do not outlive the desk.
+TEST_F(LostConnection, ACommitCutOffWhileItsSessionLivesOnIsDecided) {
   auto& server = testing_support::PgServer::Shared();
-  test_support::NetworkCut network(server.host(), server.port());
-  ASSERT_NE(network.port(), 0);
-  platform::db::ConnectionSettings through = settings;
-  through.host = server.host();
-  through.port = network.port();
-  Connection desk;
-  ASSERT_TRUE(desk.Open(through)) << desk.LastError().toStdString();
-  desk.BeginTrans();
-  desk.Execute("insert into [行] values (1)");
-  network.CutAtNextCommit();
-  EXPECT_EQ(Failure([&] { desk.CommitTrans(); }), kUnknown);
-  ASSERT_TRUE(network.Cut());
-  if (desk.InTransaction()) desk.RollbackTrans();
+  admin.Execute("create table [账] ([额] integer)");
+  admin.Execute("insert into [账] values (0)");
   const QString stillOpen =
       "select count(*) from pg_stat_activity where datname = current_database() and state like 'idle in transaction%'";
-  EXPECT_EQ(test_support::Rows(admin, stillOpen), QStringList{"1"}) << "the old transaction ended before the answer";
+  const struct {
+    const char* road;
+    bool late;
+    bool reachable;
+    QString failure;
+  } cases[] = {
+      {"the COMMIT lost", false, true, kLost},
+      {"the COMMIT delivered late", true, true, kLost},
+      {"the server out of reach", false, false, kUnknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    admin.Execute("update [账] set [额] = 0");
+    test_support::NetworkCut network(server.host(), server.port());
+    ASSERT_NE(network.port(), 0);
+    platform::db::ConnectionSettings through = network.Through(settings);
+    // Out of reach, the stranded session is the server's to end; within reach the desk ends it,
+    // long before the server would.
+    if (!c.reachable) through.idleInTransactionMs = 1000;
+    Connection desk;
+    ASSERT_TRUE(desk.Open(through)) << desk.LastError().toStdString();
+    desk.BeginTrans();
+    desk.Execute("update [账] set [额] = [额] + 1");
+    if (c.late) {
+      network.HoldAtNextCommit();
+    } else {
+      network.CutAtNextCommit();
+    }
+    network.SetReachable(c.reachable);
+    EXPECT_EQ(Failure([&] { desk.CommitTrans(); }), c.failure);
+    ASSERT_TRUE(network.Cut());
+    if (desk.InTransaction()) desk.RollbackTrans();
+    if (c.reachable) {
+      EXPECT_EQ(test_support::Rows(admin, stillOpen), QStringList{"0"}) << "decided while the old session lived";
+    } else {
+      network.SetReachable(true);
+      QDeadlineTimer until(20000);
+      while (test_support::Rows(admin, stillOpen) != QStringList{"0"} && !until.hasExpired())
+        admin.Execute("select pg_sleep(0.05)");
+      EXPECT_EQ(test_support::Rows(admin, stillOpen), QStringList{"0"}) << "the stranded session held on";
+    }
+    EXPECT_EQ(test_support::Rows(admin, "select [额] from [账]"), QStringList{"0"});
 
-  // Once the server finds the connection gone, the transaction is undone; the desk goes on.
-  network.Heal();
-  while (test_support::Rows(admin, stillOpen) != QStringList{"0"}) admin.Execute("select pg_sleep(0.05)");
-  EXPECT_EQ(Numbers(), QStringList());
-  desk.Execute("insert into [行] values (2)");
-  EXPECT_EQ(Numbers(), QStringList{"2"});
+    // The desk enters it again; a held COMMIT goes through as soon as anything waits on it.
+    test_support::LateCommit delivery(network, settings);
+    desk.BeginTrans();
+    desk.Execute("update [账] set [额] = [额] + 1");
+    desk.CommitTrans();
+    EXPECT_FALSE(delivery.Deliver()) << "the entry made again waited on the old session";
+    EXPECT_EQ(test_support::Rows(admin, "select [额] from [账]"), QStringList{"1"});
+  }
 }
 
 // The server crashes between the writes and the COMMIT, and after the restart another session is
