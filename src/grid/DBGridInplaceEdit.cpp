@@ -417,7 +417,10 @@ void TDBGridInplaceEdit::SetEditKind(TEditKindGx kind) {
   if (droppedDown_) CloseDropDown(false);
   editKind_ = kind;
   dropDown_ = DropDownFor(kind);
-  if (dropDown_) dropDown_->CloseUp = [this](bool accept) { CloseDropDown(accept); };
+  if (dropDown_) {
+    dropDown_->CloseUp = [this](bool accept) { CloseDropDown(accept); };
+    dropDown_->Host = this;
+  }
   button_->setVisible(kind != ekPlainGx);
   button_->setArrowType(kind == ekUpDownGx ? Qt::NoArrow : Qt::DownArrow);
   button_->setText(kind == ekEllipsisGx ? QStringLiteral("…") : kind == ekUpDownGx ? QStringLiteral("±") : QString());
