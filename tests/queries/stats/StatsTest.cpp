@@ -9,6 +9,9 @@
 #include "queries/stats/Chart.h"
 #include "platform/clock/Clock.h"
 #include "queries/stats/FineIncome.h"
+#include "queries/stats/AvGrouping.h"
+#include "queries/stats/BookGrouping.h"
+#include "queries/stats/PeriodicalGrouping.h"
 #include "queries/stats/ReaderGrouping.h"
 #include "queries/stats/StatsCommon.h"
 #include "queries/stats/BookRanking.h"
@@ -99,6 +102,33 @@ TEST_F(StatsTest, DepartmentRankingLeavesGroupsWithoutCountersOutOfTheChart) {
   test_support::Click(w->Button1);
   EXPECT_EQ(Labels(w->Series1), (QStringList{"一班=5"}));
   EXPECT_EQ(w->ADOQuery1.RecordCount(), 2);
+}
+
+// In every grouping window, at the size it opens and at a small one, each choice and button of
+// the right-hand column is in sight: no other panel lies over it.
+TEST_F(StatsTest, EveryGroupingWindowShowsItsWholeColumnOfChoicesAndButtons) {
+  const std::vector<TGroupingForm*> windows = {Create<Tfrmbookfenlei>(), Create<TfrmYinXiangFenlei>(),
+                                                Create<TfrmQikanFenLei>(), Create<TfrmReaderFenlei>()};
+  for (TGroupingForm* w : windows) {
+    SCOPED_TRACE(w->Caption().toStdString());
+    w->Show();
+    for (const QSize client : {w->Client()->size(), QSize(640, 420)}) {
+      w->SetWindowState(wsNormal);
+      w->SetClientWidth(client.width());
+      w->SetClientHeight(client.height());
+      QApplication::processEvents();
+      std::vector<QWidget*> controls = {w->Button1, w->Button2, w->BitBtn1};
+      for (TRadioButton* r : w->RadioButtons) controls.push_back(r);
+      for (QWidget* c : controls) {
+        const QPoint centre = c->mapTo(w->Client(), c->rect().center());
+        QWidget* hit = w->Client()->childAt(centre);
+        EXPECT_TRUE(hit && (hit == c || c->isAncestorOf(hit)))
+            << test_support::Describe(c).toStdString() << " under " << test_support::Describe(hit).toStdString()
+            << " at client " << client.width() << "x" << client.height();
+      }
+    }
+    w->Close();
+  }
 }
 
 TEST_F(StatsTest, ReaderGroupingNamesTheEmptyGroupAndRetitlesTheGrid) {
