@@ -30,6 +30,7 @@
 #include "report/Printer.h"
 #include "shell/report/ReportPreview.h"
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace platform::ui;
@@ -333,6 +334,32 @@ TEST_F(StatsTest, EveryBarOfThePrintedRankingShowsOnThePaper) {
   }
   platform::print::SetCatalogue(nullptr);
   report::ResetEnginePrinter();
+}
+
+// A printed ranking of twenty books names every bar with its title, however narrow the bars.
+TEST_F(StatsTest, EveryBarOfThePrintedRankingIsNamed) {
+  QStringList titles;
+  for (int i = 1; i <= 20; ++i) {
+    titles << QStringLiteral("骆驼祥子第%1部").arg(i);
+    connection.Execute("insert into [书籍资料] ([书籍名称],[借出次数]) values (?,?)", {titles.last(), 40 - i});
+  }
+  auto* w = Create<TfrmBookSort>();
+  w->Show();
+  test_support::Fill(w->Edit1, "20");
+  test_support::Click(w->Button1);
+  ASSERT_EQ(w->Series1->Count(), 20);
+  QString picture;
+  boxes.ExpectModal("TfrmYulan", [&](TForm&) {
+    report::TrpPage* page = w->rpReport1.PreparedPages().ObjectsToPage(0);
+    for (int i = 0; i < page->Count(); ++i)
+      if (auto* c = dynamic_cast<report::TrpChartView*>(page->At(i))) picture = c->Picture;
+    return mrCancel;
+  });
+  test_support::Click(w->BitBtn2);  // 打印图形
+  ASSERT_TRUE(picture.contains("<svg"));
+  // The picture's texts in order (a name may be written in runs, one per font it needs).
+  const QString texts = picture.remove(QRegularExpression(QStringLiteral("<[^>]*>|\\s")));
+  for (const QString& title : titles) EXPECT_TRUE(texts.contains(title)) << title.toStdString();
 }
 
 // A bar of its own colour carries its value inside it, written in a colour that reads on that
