@@ -21,6 +21,7 @@ class TGridCalendarDropDownGx : public grid::TInplaceDropDownGx {
   void Open(const QString& text, grid::TColumnGx* column) override {
     const QDateTime start = StartingPoint(text, column);
     timeOfDay_ = start.time();
+    Calendar()->SetIgnoredWidget(Host);
     Calendar()->SetDate(start.date());
   }
   // The picked day at the cell's own time of day: choosing a day moves the date only.

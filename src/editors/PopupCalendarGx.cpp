@@ -1,5 +1,6 @@
 #include "editors/PopupCalendarGx.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
@@ -32,6 +33,9 @@ TPopupMonthCalendarGx::TPopupMonthCalendarGx(QWidget* owner) : QCalendarWidget(n
     if (d.year() == y && d.month() == m) return;
     setSelectedDate(QDate(y, m, std::min(d.day(), QDate(y, m, 1).daysInMonth())));
   });
+  // The day grid's own wheel pages months; here a notch is a day wherever the wheel turns.
+  if (auto* days = findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview")))
+    days->viewport()->installEventFilter(this);
   // A day picked with the mouse (also the grey days of the neighbouring months) is accepted.
   connect(this, &QCalendarWidget::clicked, this, [this](QDate) { CloseUp(true); });
   adjustSize();
@@ -114,6 +118,10 @@ void TPopupMonthCalendarGx::hideEvent(QHideEvent* e) {
 
 // A press anywhere outside the calendar abandons it.
 bool TPopupMonthCalendarGx::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel && watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched))) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
   // A window activated under the calendar (its editor's form) must not cover it.
   if (event->type() == QEvent::WindowActivate && watched != this && isVisible())
     QTimer::singleShot(0, this, [this] {

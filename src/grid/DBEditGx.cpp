@@ -481,7 +481,9 @@ void TCustomDBEditGx::keyReleaseEvent(QKeyEvent* e) {
 int TCustomDBEditGx::DialogCodes() const {
   int codes = platform::ui::dlgWantArrows;
   if (droppedDown_ || MRUOpen()) codes |= platform::ui::dlgWantReturn | platform::ui::dlgWantEscape;
-  if (isModified() || link_.Modified()) codes |= platform::ui::dlgWantEscape;
+  // The first Esc abandons what the user typed; the edit's own flag says so, since a window may
+  // clear it (the find dialog after each search) while the link still holds the typed text.
+  if (isModified()) codes |= platform::ui::dlgWantEscape;
   return codes;
 }
 

@@ -66,7 +66,10 @@ class PickListDropDown : public TInplaceDropDownGx {
     for (const QString& s : items) widest = std::max(widest, list_->fontMetrics().horizontalAdvance(s));
     if (column->ImageList() && !column->ImageList()->empty()) widest += column->ImageList()->front().width() + 5;
     const int bar = count > rows ? list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-    list_->resize(std::max({list_->width(), column->DropDownWidth, widest + 4 + bar + list_->BorderSize()}),
+    // As wide as the cell (the list's own width is whatever it last had, or the toolkit's default
+    // before its first showing), wider for the widest item or a width the user gave it.
+    const int cell = Host ? Host->width() : 0;
+    list_->resize(std::max({cell, column->DropDownWidth, widest + 4 + bar + list_->BorderSize()}),
                   list_->height());
     list_->ShowGrip(column->DropDownSizing());
     list_->GripResized = false;
@@ -417,7 +420,10 @@ void TDBGridInplaceEdit::SetEditKind(TEditKindGx kind) {
   if (droppedDown_) CloseDropDown(false);
   editKind_ = kind;
   dropDown_ = DropDownFor(kind);
-  if (dropDown_) dropDown_->CloseUp = [this](bool accept) { CloseDropDown(accept); };
+  if (dropDown_) {
+    dropDown_->CloseUp = [this](bool accept) { CloseDropDown(accept); };
+    dropDown_->Host = this;
+  }
   button_->setVisible(kind != ekPlainGx);
   button_->setArrowType(kind == ekUpDownGx ? Qt::NoArrow : Qt::DownArrow);
   button_->setText(kind == ekEllipsisGx ? QStringLiteral("…") : kind == ekUpDownGx ? QStringLiteral("±") : QString());

@@ -53,6 +53,9 @@ class TInplaceDropDownGx {
   virtual bool HandleKey(QKeyEvent* event) = 0;
   // Set by the editor: the drop-down asks to close (accepting or not).
   std::function<void(bool accept)> CloseUp;
+  // Set by the editor: itself. A press on it (its text, its drop button) is the editor's to
+  // answer; a drop-down that watches for presses outside itself must leave it alone.
+  QWidget* Host = nullptr;
 };
 using TInplaceDropDownFactoryGx = std::function<std::unique_ptr<TInplaceDropDownGx>()>;
 

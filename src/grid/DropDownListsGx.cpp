@@ -257,8 +257,12 @@ namespace {
 class PopupRowDelegate : public QStyledItemDelegate {
  public:
   explicit PopupRowDelegate(TPopupListboxGx* list) : QStyledItemDelegate(list), list_(list) {}
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), list_->ItemHeight());
+  // As wide as paint draws the row: the text after its margin, or after the image. A wider hint
+  // would scroll a list sized to its widest text sideways.
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    const std::vector<QPixmap>* images = list_->ImageList();
+    const int lead = images && !images->empty() ? images->front().width() + 5 : 2;
+    return QSize(lead + list_->fontMetrics().horizontalAdvance(list_->RowText(index.row())) + 2, list_->ItemHeight());
   }
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const bool selected = option.state & QStyle::State_Selected;

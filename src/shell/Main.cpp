@@ -630,7 +630,8 @@ void Tfrmmain::N92Click() {
       SaveFileDialog(QString(), filter, platform::ProgramPath(QStringLiteral("backup")),
                      platform::clock::Today().toString(QStringLiteral("yyyy-MM-dd")));
   if (chosen.isEmpty()) return;
-  const QString target = chosen + extension;
+  // The save box puts the type's extension on a bare name, and a name may be typed with it.
+  const QString target = chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen : chosen + extension;
   QString error;
   if (BackupLibrary(target, &error))
     MessageDlg(QStringLiteral("备份文件成功！文件路径为：") + target, mtInformation, mbOK);

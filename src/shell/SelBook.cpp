@@ -17,26 +17,28 @@ TfrmSelBook* frmSelBook = nullptr;
 
 namespace {
 
-// Columns in order: field, title ("" = the field name), footer, red bold.
+// Columns in order: field, title ("" = the field name), width, footer, red bold. The widths are
+// set: the text fields are wide enough for 255 characters, which would push the title off screen.
 const struct {
   const char* field;
   const char* title;
+  int width;
   grid::TFooterValueType footer;
   bool marked;
 } kColumns[] = {
-    {"书籍编号", "", grid::fvtCount, false}, {"书籍名称", "", grid::fvtNon, false},
-    {"当前本数", "卷册号", grid::fvtNon, false}, {"标准ISBN", "", grid::fvtNon, false},
-    {"中图分类", "", grid::fvtNon, false},   {"分类名称", "", grid::fvtNon, false},
-    {"种次号", "", grid::fvtNon, false},     {"索书号", "", grid::fvtNon, false},
-    {"书籍价格", "", grid::fvtSum, true},    {"作者信息", "", grid::fvtNon, false},
-    {"密级", "", grid::fvtNon, false},       {"藏书总量", "", grid::fvtSum, true},
-    {"馆内剩余", "", grid::fvtSum, false},   {"出版社名", "", grid::fvtNon, false},
-    {"出版地点", "", grid::fvtNon, false},   {"出版日期", "", grid::fvtNon, false},
-    {"书籍页码", "", grid::fvtNon, false},   {"存放位置", "", grid::fvtNon, false},
-    {"书籍开本", "", grid::fvtNon, false},   {"所属语种", "", grid::fvtNon, false},
-    {"配送物品", "", grid::fvtNon, false},   {"书籍版次", "", grid::fvtNon, false},
-    {"所属丛书", "", grid::fvtNon, false},   {"印刷版面", "", grid::fvtNon, false},
-    {"入库时间", "", grid::fvtNon, false},
+    {"书籍编号", "", 90, grid::fvtCount, false}, {"书籍名称", "", 200, grid::fvtNon, false},
+    {"当前本数", "卷册号", 60, grid::fvtNon, false}, {"标准ISBN", "", 110, grid::fvtNon, false},
+    {"中图分类", "", 70, grid::fvtNon, false},   {"分类名称", "", 100, grid::fvtNon, false},
+    {"种次号", "", 60, grid::fvtNon, false},     {"索书号", "", 90, grid::fvtNon, false},
+    {"书籍价格", "", 70, grid::fvtSum, true},    {"作者信息", "", 100, grid::fvtNon, false},
+    {"密级", "", 50, grid::fvtNon, false},       {"藏书总量", "", 70, grid::fvtSum, true},
+    {"馆内剩余", "", 70, grid::fvtSum, false},   {"出版社名", "", 150, grid::fvtNon, false},
+    {"出版地点", "", 80, grid::fvtNon, false},   {"出版日期", "", 80, grid::fvtNon, false},
+    {"书籍页码", "", 70, grid::fvtNon, false},   {"存放位置", "", 80, grid::fvtNon, false},
+    {"书籍开本", "", 70, grid::fvtNon, false},   {"所属语种", "", 70, grid::fvtNon, false},
+    {"配送物品", "", 80, grid::fvtNon, false},   {"书籍版次", "", 70, grid::fvtNon, false},
+    {"所属丛书", "", 100, grid::fvtNon, false},  {"印刷版面", "", 70, grid::fvtNon, false},
+    {"入库时间", "", 130, grid::fvtNon, false},
 };
 
 }  // namespace
@@ -54,6 +56,7 @@ TfrmSelBook::TfrmSelBook() {
     column->SetFieldName(QString::fromUtf8(c.field));
     // Every column says what it holds, whatever data set the picker is shown over.
     column->Title()->SetCaption(QString::fromUtf8(*c.title ? c.title : c.field));
+    column->SetWidth(c.width);
     if (c.footer != grid::fvtNon) column->Footer()->SetValueType(c.footer);
     if (c.marked) MarkColumn(column);
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QApplication>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -183,6 +184,32 @@ TEST_F(GridDropDownClicks, TheMonthArrowPagesAndAClickOutsideKeepsTheValue) {
   ASSERT_TRUE(test_support::ZeroTimerTurns());
   EXPECT_TRUE(Editor()->text().startsWith("2026-04-05 14:30")) << "the cell shows " << Editor()->text().toStdString();
   EXPECT_EQ(Stored("借书时间").toStdString(), "2026-03-10 14:30");
+}
+
+// The wheel over the calendar's days steps the day, one a notch (down: later), and leaves the
+// month shown unless the day leaves it.
+TEST_F(GridDropDownClicks, TheWheelOverTheCalendarStepsDays) {
+  grid->SetSelectedColumnIndex(1);
+  xinput::Tap("F2");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Editor() && Editor()->EditButton()->isVisible(); }));
+  xinput::Click(Centre(Editor()->EditButton(), Editor()->EditButton()->rect()));
+  QWidget* calendar = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (calendar = Editor()->CalendarControl()) && calendar->isVisible(); }));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+  auto* month = qobject_cast<QCalendarWidget*>(calendar);
+  ASSERT_TRUE(month);
+  ASSERT_EQ(month->selectedDate(), QDate(2026, 3, 10));
+  xinput::Wheel(DayOnScreen(calendar, 18), -3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return month->selectedDate() != QDate(2026, 3, 10); }));
+  ASSERT_TRUE(test_support::ZeroTimerTurns());
+  EXPECT_EQ(month->selectedDate(), QDate(2026, 3, 13));
+  EXPECT_EQ(month->monthShown(), 3);
+  xinput::Wheel(DayOnScreen(calendar, 18), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return month->selectedDate() == QDate(2026, 3, 12); }))
+      << month->selectedDate().toString(Qt::ISODate).toStdString();
+  xinput::Tap("Return");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !calendar->isVisible(); }));
+  EXPECT_TRUE(Editor()->text().startsWith("2026-03-12 14:30")) << Editor()->text().toStdString();
 }
 
 }  // namespace

@@ -662,6 +662,33 @@ TEST(GridEditor, ResizingThePickListWithItsGripIsKeptForTheNextOpening) {
   EXPECT_EQ(list->width(), width);
 }
 
+// The pick list opens as wide as its cell, wider only for an item that needs the room.
+TEST(GridEditor, ThePickListOpensAsWideAsItsCellOrItsWidestItem) {
+  EditGrid g;
+  TColumnGx* author = g.grid->ColumnAt(1);
+  const QString wide = QStringLiteral("中华人民共和国国家图书馆古籍善本特藏部编");
+  for (const QStringList& items : {QStringList{"鲁迅", "老舍"}, QStringList{"鲁迅", wide}}) {
+    SCOPED_TRACE(items.last().toStdString());
+    author->SetPickList(items);
+    g.grid->SetSelectedColumnIndex(1);
+    g.Key(Qt::Key_F2);
+    auto* editor = static_cast<TDBGridInplaceEdit*>(g.Editor());
+    g.Key(Qt::Key_Down, Qt::AltModifier);
+    TPopupListboxGx* list = editor->PickListControl();
+    ASSERT_TRUE(list && list->isVisible());
+    const int needed = list->fontMetrics().horizontalAdvance(items.last());
+    if (needed < editor->width()) {
+      EXPECT_EQ(list->width(), editor->width());
+    } else {
+      EXPECT_GE(list->viewport()->width(), needed);
+      EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+      EXPECT_LE(list->width(), needed + 4 * list->BorderSize() + 8);
+    }
+    g.Key(Qt::Key_Escape);
+    g.Key(Qt::Key_Escape);
+  }
+}
+
 TEST(GridEditor, TheBuiltInButtonHeldIntoThePickListChoosesWhereItIsLetGo) {
   EditGrid g;
   TColumnGx* author = g.grid->ColumnAt(1);

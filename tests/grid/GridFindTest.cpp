@@ -10,6 +10,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/Drive.h"
 #include "support/Pictures.h"
 #include "support/Script.h"
 
@@ -154,6 +155,26 @@ TEST_F(FindFixture, TheCheckBoxesPaintATickWhenChecked) {
     QTest::mouseClick(dialog.cbCharCase, Qt::LeftButton, {}, QPoint(6, dialog.cbCharCase->height() / 2));
     EXPECT_LT(inkOf(box(dialog.cbCharCase)), ticked) << "and none once clicked again";
     test_support::KeepPicture(dialog.grab().toImage(), "find-dialog");
+  });
+  EXPECT_TRUE(script.Done()) << script.Failures().join("\n").toStdString();
+}
+
+// A text typed into Find What and searched with Enter: Esc closes the dialog at once and the
+// box keeps what was searched.
+TEST_F(FindFixture, EscAfterASearchClosesTheDialog) {
+  BookList books(12);
+  auto grid = MakeGrid(&books.source);
+  test_support::Script script;
+  CtrlF(*grid, script, [&](TDBGridGxFindDlg& dialog) {
+    test_support::Activate(&dialog);
+    ASSERT_EQ(test_support::Focused(), dialog.cbText) << test_support::FocusName();
+    test_support::Type("书名11");
+    test_support::Key(Qt::Key_Return);
+    EXPECT_EQ(books.data.RecNo(), 11);
+    ASSERT_EQ(dialog.ModalResult(), mrNone);
+    test_support::Key(Qt::Key_Escape);
+    EXPECT_EQ(dialog.ModalResult(), mrCancel) << "Esc left the dialog open";
+    EXPECT_EQ(dialog.cbText->Text(), "书名11");
   });
   EXPECT_TRUE(script.Done()) << script.Failures().join("\n").toStdString();
 }

@@ -167,6 +167,15 @@ TEST_F(ShellTest, BookPickerLeavesTheChoiceAsTheCallersCurrentRow) {
 
   boxes.ExpectModal("TfrmSelBook", [&](TForm& f) {
     f.show();
+    // The number and the title show at once, each whole, without scrolling.
+    grid::TDBGridGx* grid = picker->DBGridGx1;
+    for (int i : {0, 1}) {
+      const QRect cell = grid->CellRect(grid->IndicatorOffset() + i, grid->TopRow());
+      SCOPED_TRACE(grid->ColumnAt(i)->FieldName().toStdString());
+      EXPECT_FALSE(cell.isEmpty());
+      EXPECT_LE(cell.right(), grid->viewport()->width());
+      EXPECT_GE(cell.width(), grid->fontMetrics().horizontalAdvance(grid->ColumnAt(i)->Title()->Caption()));
+    }
     test_support::DoubleClickRow(picker->DBGridGx1, 1);
     return picker->ModalResult();
   });

@@ -1,13 +1,17 @@
 // The main window: command roads and guards, the background, skins, exit and backup.
 #include <sqlite3.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "ShellFixture.h"
 #include "platform/text/IniFile.h"
@@ -297,6 +301,44 @@ TEST_P(BackupTest, BackupOnExitWritesAConsistentCopyOfTheDay) {
     const QString text = QString::fromUtf8(restore.readAllStandardOutput());
     EXPECT_EQ(restore.exitCode(), 0) << restore.readAllStandardError().toStdString();
     EXPECT_TRUE(text.contains("备份前一刻")) << text.left(2000).toStdString();
+  }
+}
+
+// 备份数据库 through the program's own save box, which puts the type's extension on a bare name:
+// the file takes the extension once, whether the offered day, a bare name or a name with its
+// extension was accepted.
+TEST_P(BackupTest, MenuBackupThroughTheSaveBoxNamesTheFileOnce) {
+  Start();
+  Login("admin", "admin");
+  const QString ext = GetParam() == test_support::Engine::Embedded ? ".db" : ".bak";
+  const struct {
+    QString typed;  // empty: the offered name kept
+    QString file;
+  } cases[] = {{"", "2024-05-20" + ext}, {"mybk", "mybk" + ext}, {"mine" + ext, "mine" + ext}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    bool typed = false;
+    boxes.Expect(RequestKind::SaveFile, [&](const Request& r) {
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = box ? box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name) return box ? box->reject() : void();
+        if (!c.typed.isEmpty()) {
+          name->selectAll();
+          QTest::keyClicks(name, c.typed);
+        }
+        typed = true;
+        QTest::keyClick(name, Qt::Key_Return);
+      });
+      return DefaultResponder().Respond(r);
+    });
+    const QString path = QDir(folder.file("backup")).absoluteFilePath(c.file);
+    boxes.Expect(RequestKind::Message, "备份文件成功！文件路径为：" + path, Answer::Button(idOK));
+    test_support::Choose(frmmain->MenuItem("N92"));
+    ASSERT_TRUE(typed) << "no save box came";
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(path + ext));
+    EXPECT_TRUE(boxes.Done()) << boxes.Failures().join("\n").toStdString();
   }
 }
 

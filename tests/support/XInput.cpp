@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include <cstdlib>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -80,6 +82,20 @@ void Click(QPoint global, Qt::MouseButton button) {
   MoveTo(global);
   Press(button);
   Release(button);
+  Sync();
+}
+
+void Wheel(QPoint global, int notches) {
+  MoveTo(global);
+  Display* d = display();
+  if (!d) return;
+  // The server's buttons 4 and 5 are the wheel's notches up and down.
+  const unsigned int button = notches > 0 ? 4 : 5;
+  for (int i = 0; i < std::abs(notches); ++i) {
+    XTestFakeButtonEvent(d, button, True, CurrentTime);
+    XTestFakeButtonEvent(d, button, False, CurrentTime);
+  }
+  XFlush(d);
   Sync();
 }
 

@@ -18,6 +18,9 @@ void MoveTo(QPoint global);
 void Press(Qt::MouseButton button = Qt::LeftButton);
 void Release(Qt::MouseButton button = Qt::LeftButton);
 void Click(QPoint global, Qt::MouseButton button = Qt::LeftButton);
+// The wheel turned at `global` by `notches` (positive: away from the user, up), one notch at a
+// time as a mouse sends it.
+void Wheel(QPoint global, int notches);
 
 // A key by its X keysym name ("Return", "Escape", "space", "a", "F2"), pressed and released,
 // with Control, Shift or Alt held around it when given.

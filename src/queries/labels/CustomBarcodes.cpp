@@ -123,7 +123,7 @@ void TfrmpSelf::BitBtn1Click() {
   QStringList barcodes;
   for (qint64 i = 0; i < count; ++i)
     barcodes << MakeBarcode(start + i, Edit2->Text(), Edit7->Text(), static_cast<int>(width));
-  if (!EncodableOnLabels(barcodes)) return;
+  if (!EncodableOnLabels(barcodes, start)) return;
   if (!ADOQuery1.Active()) OpenList();
   if (!ADOQuery1.IsEmpty() &&
       MessageDlg(QStringLiteral("数据库中有数据，是否继续产生条形码？"), mtConfirmation, mbYes | mbNo) != mrYes)
@@ -148,34 +148,64 @@ namespace {
 const QString kSelfLabelTemplate = QStringLiteral("report/zdy.rpf");
 const QString kSelfBarcodeColumn = QStringLiteral("条形码");
 
-// The first symbology of the label template that cannot encode `barcode`, with the characters it
-// lacks; -1 when every one can.
-int RefusingType(const QList<int>& types, const QString& barcode, QString* outside) {
+// The first symbology of the label template whose bars cannot carry `barcode` as itself, with
+// why; -1 when every one can.
+int RefusingType(const QList<int>& types, const QString& barcode, report::BarcodeMiss* miss) {
   for (int type : types) {
-    *outside = report::BarcodeCharsOutside(type, barcode);
-    if (!outside->isEmpty()) return type;
+    *miss = report::BarcodeLabelMiss(type, barcode);
+    if (miss->kind != report::BarcodeMiss::None) return type;
   }
   return -1;
 }
 
+// Why a label prints no bars, as the question before printing names it.
+QString MissReason(const report::BarcodeMiss& miss) {
+  switch (miss.kind) {
+    case report::BarcodeMiss::Characters: return QStringLiteral("含有不能表示的字符“%1”").arg(miss.chars);
+    case report::BarcodeMiss::Length: return QStringLiteral("超过%1位数字").arg(miss.held);
+    case report::BarcodeMiss::CheckDigit: return QStringLiteral("末位应为校验位%1").arg(miss.checkDigit);
+    case report::BarcodeMiss::None: break;
+  }
+  return {};
+}
+
 }  // namespace
 
-bool TfrmpSelf::EncodableOnLabels(const QStringList& barcodes) {
+bool TfrmpSelf::EncodableOnLabels(const QStringList& barcodes, qint64 start) {
   const QList<int> types = BarcodeTypesFor(kSelfLabelTemplate, kSelfBarcodeColumn);
-  QString outside;
-  for (const QString& barcode : barcodes) {
-    const int type = RefusingType(types, barcode, &outside);
+  report::BarcodeMiss miss;
+  for (int i = 0; i < barcodes.size(); ++i) {
+    const QString& barcode = barcodes[i];
+    const int type = RefusingType(types, barcode, &miss);
     if (type < 0) continue;
-    // The entry that brought the characters in gets the focus: the digits are always encodable
-    // unless the start is negative.
-    auto holds = [&](const QString& text) {
-      return std::any_of(outside.begin(), outside.end(), [&](QChar c) { return text.contains(c); });
-    };
-    TEdit* at = holds(Edit2->Text()) ? Edit2 : holds(Edit7->Text()) ? Edit7 : Edit1;
-    const QString entry = at == Edit2 ? QStringLiteral("前置字符") : at == Edit7 ? QStringLiteral("后置字符") : QStringLiteral("起始数值");
-    Warn(QStringLiteral("条形码“%1”含有%2条码不能表示的字符“%3”，请修改%4！")
-             .arg(barcode, report::BarcodeTypeName(type), outside, entry),
-         at);
+    const QString typeName = report::BarcodeTypeName(type);
+    if (miss.kind == report::BarcodeMiss::Characters) {
+      // The entry that brought the characters in gets the focus: the digits are always
+      // encodable unless the start is negative.
+      auto holds = [&](const QString& text) {
+        return std::any_of(miss.chars.begin(), miss.chars.end(), [&](QChar c) { return text.contains(c); });
+      };
+      TEdit* at = holds(Edit2->Text()) ? Edit2 : holds(Edit7->Text()) ? Edit7 : Edit1;
+      const QString entry = at == Edit2 ? QStringLiteral("前置字符") : at == Edit7 ? QStringLiteral("后置字符") : QStringLiteral("起始数值");
+      Warn(QStringLiteral("条形码“%1”含有%2条码不能表示的字符“%3”，请修改%4！").arg(barcode, typeName, miss.chars, entry), at);
+      return false;
+    }
+    // Too many digits, or a whole number whose last digit is no check digit: the width is to
+    // blame when the number alone would fit, else the start value.
+    const int fits = miss.kind == report::BarcodeMiss::Length ? miss.held : miss.held - 1;
+    const int own = static_cast<int>(QString::number(start + i).size()) + platform::text::GbkLength(Edit2->Text()) +
+                    platform::text::GbkLength(Edit7->Text());
+    TEdit* at = own > fits ? Edit1 : Edit6;
+    const QString entry = at == Edit1 ? QStringLiteral("起始数值") : QStringLiteral("条码宽度");
+    if (miss.kind == report::BarcodeMiss::Length)
+      Warn(QStringLiteral("条形码“%1”超过%2条码能表示的%3位数字，请修改%4！").arg(barcode, typeName).arg(miss.held).arg(entry), at);
+    else
+      Warn(QStringLiteral("条形码“%1”的末位不是%2条码的校验位（应为%3），请修改%4！号码不超过%5位时，打印时自动加上校验位。")
+               .arg(barcode, typeName)
+               .arg(miss.checkDigit)
+               .arg(entry)
+               .arg(miss.held - 1),
+           at);
     return false;
   }
   return true;
@@ -199,22 +229,23 @@ void TfrmpSelf::Button2Click() {
   // encode: they are named, and print without bars rather than with the bars of another value.
   const QList<int> types = BarcodeTypesFor(kSelfLabelTemplate, kSelfBarcodeColumn);
   QStringList refused;
-  QString typeName, outside;
+  QString typeName;
+  report::BarcodeMiss miss;
   platform::db::Query rows(ADOQuery1.GetConnection());
   rows.SetSQL(QStringLiteral("select 条形码 from [barcode] order by [条形码]"));
   rows.Open();
   for (rows.First(); !rows.Eof(); rows.Next()) {
     const QString barcode = rows.Fields().front()->AsString();
-    const int type = RefusingType(types, barcode, &outside);
+    const int type = RefusingType(types, barcode, &miss);
     if (type < 0) continue;
     if (typeName.isEmpty()) typeName = report::BarcodeTypeName(type);
-    refused << barcode;
+    refused << barcode + QStringLiteral("（") + MissReason(miss) + QStringLiteral("）");
   }
   if (!refused.isEmpty()) {
     constexpr int kNamed = 10;
     QString named = refused.mid(0, kNamed).join(u'\n');
     if (refused.size() > kNamed) named += QStringLiteral("\n……");
-    if (MessageDlg(QStringLiteral("以下%1个条形码含有%2条码不能表示的字符，这些标签将不带条码打印：\n%3\n是否继续打印？")
+    if (MessageDlg(QStringLiteral("以下%1个条形码不能用%2条码表示，这些标签将不带条码打印：\n%3\n是否继续打印？")
                        .arg(refused.size())
                        .arg(typeName, named),
                    mtConfirmation, mbYes | mbNo) != mrYes)

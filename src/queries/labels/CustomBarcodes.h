@@ -45,9 +45,10 @@ class TfrmpSelf : public platform::ui::TForm {
 
  private:
   void OpenList();
-  // Whether the label template's barcodes can encode every one of the values; when not, the first
-  // that cannot is named and the entry that brought the characters in gets the focus.
-  bool EncodableOnLabels(const QStringList& barcodes);
+  // Whether the label template's barcodes can carry every value of the run from `start` as
+  // itself; when not, the first that cannot is named with why, and the entry to change gets the
+  // focus.
+  bool EncodableOnLabels(const QStringList& barcodes, qint64 start);
 };
 
 extern TfrmpSelf* frmpSelf;

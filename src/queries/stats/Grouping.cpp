@@ -47,7 +47,12 @@ TGroupingForm::TGroupingForm(platform::db::Connection* connection, GroupingDefin
   Button2->OnClick = [this](TObject*) { Button2Click(); };
   BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
 
-  Panel2 = new TPanel(this);
+  // The grid and the chart share the room left of the choices, so that the column of choices and
+  // buttons runs the window's whole height and no panel lies over its last buttons.
+  auto* results = new TPanel(this);
+  results->SetAlign(alClient);
+  results->SetBevelOuter(bvNone);
+  Panel2 = new TPanel(results);
   Panel2->SetName(QStringLiteral("Panel2"));
   Panel2->SetAlign(alBottom);
   Panel2->SetHeight(280);
@@ -64,7 +69,7 @@ TGroupingForm::TGroupingForm(platform::db::Connection* connection, GroupingDefin
   MakeLabel(legend, QString::fromUtf8(definition_.redLegend), 10, 4, Qt::red);
   MakeLabel(legend, QString::fromUtf8(definition_.greenLegend), 200, 4, QColor(0, 0x80, 0));
 
-  DBGridGx1 = MakeListGrid(this);
+  DBGridGx1 = MakeListGrid(results);
   DBGridGx1->SetFixedColor(QColor(0xC3, 0xE5, 0xFD));
   DBGridGx1->SetFooterColor(QColor(0xFF, 0xFF, 0x80));
   for (const GroupingColumn& c : definition_.columns)

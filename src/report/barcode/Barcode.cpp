@@ -215,16 +215,14 @@ QString BarcodeLabelDigits(int type, bool check, const QString& value) {
   };
   auto fitted = [&](int length) { return digits.size() <= length ? FitText(digits, length) : QString(); };
   auto even = [](const QString& d) { return d.size() % 2 == 1 ? QStringLiteral("0") + d : d; };
+  const int held = BarcodeDigitsHeld(type);
   switch (type) {
-    case bcCodeEAN13: return withCheck(12, CheckSumModulo10);
-    case bcCodeEAN8: return withCheck(7, CheckSumModulo10);
-    case bcCodeUPC_A: return withCheck(11, CheckSumModulo10);
+    case bcCodeEAN13: case bcCodeEAN8: case bcCodeUPC_A: return withCheck(held - 1, CheckSumModulo10);
     case bcCodeUPC_E0: case bcCodeUPC_E1: {
       const QString system = type == bcCodeUPC_E1 ? QStringLiteral("1") : QStringLiteral("0");
-      return withCheck(6, [&](const QString& body) { return CheckSumModulo10(system + ExpandUpcE(body)); });
+      return withCheck(held - 1, [&](const QString& body) { return CheckSumModulo10(system + ExpandUpcE(body)); });
     }
-    case bcCodeUPC_Supp2: return fitted(2);
-    case bcCodeUPC_Supp5: return fitted(5);
+    case bcCodeUPC_Supp2: case bcCodeUPC_Supp5: return fitted(held);
     case bcCode_2_5_interleaved: return even(check ? digits + QString::number(CheckSumModulo10(digits)) : digits);
     case bcCode_2_5_industrial: case bcCode_2_5_matrix:
       return check ? digits + QString::number(CheckSumModulo10(digits)) : digits;
@@ -238,6 +236,38 @@ QString BarcodeLabelDigits(int type, bool check, const QString& value) {
     }
     default: return digits;  // MSI: its check digit is always in the bars
   }
+}
+
+int BarcodeDigitsHeld(int type) {
+  switch (type) {
+    case bcCodeEAN13: return 13;
+    case bcCodeEAN8: return 8;
+    case bcCodeUPC_A: return 12;
+    case bcCodeUPC_E0: case bcCodeUPC_E1: return 7;
+    case bcCodeUPC_Supp2: return 2;
+    case bcCodeUPC_Supp5: return 5;
+    default: return 0;
+  }
+}
+
+BarcodeMiss BarcodeLabelMiss(int type, const QString& value) {
+  BarcodeMiss miss;
+  const bool digitsOnly = BarcodeDigitsOnly(type);
+  const QString data = digitsOnly ? value.trimmed() : value;
+  miss.chars = BarcodeCharsOutside(type, data);
+  if (!miss.chars.isEmpty()) {
+    miss.kind = BarcodeMiss::Characters;
+    return miss;
+  }
+  if (!digitsOnly || data.isEmpty() || !BarcodeLabelDigits(type, false, data).isEmpty()) return miss;
+  miss.held = BarcodeDigitsHeld(type);
+  if (data.size() > miss.held) {
+    miss.kind = BarcodeMiss::Length;
+  } else {
+    miss.kind = BarcodeMiss::CheckDigit;
+    miss.checkDigit = BarcodeLabelDigits(type, false, data.left(miss.held - 1)).right(1).toInt();
+  }
+  return miss;
 }
 
 int CheckSumModulo10(const QString& digits) {

@@ -44,6 +44,20 @@ QString BarcodeCharsOutside(int type, const QString& text);
 // Given to the generator without its Checksum (except MSI and the 5-digit add-on, whose check
 // lies in the bars only), they encode as they are.
 QString BarcodeLabelDigits(int type, bool check, const QString& value);
+// The most digits a fixed-length symbology's bars carry, its check digit included (EAN-13: 13);
+// 0 when the length is free.
+int BarcodeDigitsHeld(int type);
+
+// Why a label's bars cannot carry its value as itself, and so print none: characters the
+// symbology has no bars for, more digits than it holds, or a last digit that is not the check
+// digit it needs.
+struct BarcodeMiss {
+  enum Kind { None, Characters, Length, CheckDigit } kind = None;
+  QString chars;       // Characters: those outside the symbology
+  int held = 0;        // Length, CheckDigit: BarcodeDigitsHeld
+  int checkDigit = -1; // CheckDigit: the one the first held - 1 digits need
+};
+BarcodeMiss BarcodeLabelMiss(int type, const QString& value);
 
 // Check digits, on decimal digit texts.
 int CheckSumModulo10(const QString& digits);

@@ -2,6 +2,7 @@
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
+#include <QFontMetricsF>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBuffer>
@@ -272,6 +273,21 @@ double DepthReach(const QSizeF& size) { return std::clamp(std::min(size.width(),
 void LayOutChart(QChart& chart, const QSizeF& size, const PendingMarks& marks, double depth = 0) {
   chart.setGeometry(QRectF(QPointF(0, 0), size));
   if (chart.layout()) chart.layout()->activate();
+  // Names too wide to stand side by side under their bars (a ranking of many titles) stand
+  // upright instead: elided to fit, every one would read "…".
+  for (QAbstractAxis* axis : chart.axes(Qt::Horizontal)) {
+    auto* names = qobject_cast<QBarCategoryAxis*>(axis);
+    if (!names || names->count() == 0 || !names->isVisible() || names->labelsAngle() != 0) continue;
+    const QFontMetricsF fm(names->labelsFont());
+    qreal widest = 0;
+    for (const QString& name : names->categories()) widest = std::max(widest, fm.horizontalAdvance(name));
+    if (widest + 4 <= chart.plotArea().width() / names->count()) continue;
+    names->setLabelsAngle(-90);
+    if (chart.layout()) {
+      chart.layout()->invalidate();
+      chart.layout()->activate();
+    }
+  }
   QFont font = chart.font();
   font.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.85));
   for (const PendingMark& m : marks) {

@@ -101,6 +101,25 @@ class LabelsTest : public ::testing::Test {
          {number, title, code, "12", code + "/12"});
   }
 
+  // The self-defined label template's barcode set to another symbology, as 打印设计 would save it.
+  void SetSelfLabelBarcode(int type, bool check) {
+    report::TrpReport rep;
+    const QString file = folder.file(QStringLiteral("report/zdy.rpf"));
+    ASSERT_TRUE(rep.OpenTemplateFile(file));
+    int found = 0;
+    for (int p = 0; p < rep.Pages().Count(); ++p) {
+      report::TrpPage* page = rep.Pages().PageAt(p);
+      for (int i = 0; i < page->Count(); ++i)
+        if (auto* bar = dynamic_cast<report::TrpBarCodeView*>(page->At(i))) {
+          bar->BarType = type;
+          bar->CalcCheckSum = check;
+          ++found;
+        }
+    }
+    ASSERT_GT(found, 0);
+    ASSERT_TRUE(rep.SaveTemplateFile(file));
+  }
+
   testing_support::ProgramFolder folder;
   ScriptedResponder boxes;
 };
@@ -463,7 +482,7 @@ TEST_F(LabelsTest, SelfDefinedLabelsPrintBarsThatReadAsTheirOwnValue) {
 
   const QString pdf = folder.file(QStringLiteral("self.pdf"));
   boxes.Expect(RequestKind::Message,
-               "以下1个条形码含有Code39条码不能表示的字符，这些标签将不带条码打印：\n书12345\n是否继续打印？",
+               "以下1个条形码不能用Code39条码表示，这些标签将不带条码打印：\n书12345（含有不能表示的字符“书”）\n是否继续打印？",
                Answer::Button(idYes));
   testing_support::ExpectPreviewPrintsToPdf(boxes, pdf);
   test_support::Click(form->Button2);  // 打印条码
@@ -486,24 +505,6 @@ TEST_F(LabelsTest, DigitsOnlyLabelsPrintTheirOwnNumberWithItsCheckDigitOrNoBars)
   report::ResetEnginePrinter();
   for (const char* value : {"LS0001", "书12345", "ab007X", "12345", "9787020002207", "9787020002208"})
     Exec("insert into [barcode] ([条形码],[上方标题],[下方描述]) values (?,'标','签')", {QString::fromUtf8(value)});
-  // The template's barcode set to another symbology, as 打印设计 would save it.
-  auto setTemplateBarcode = [&](int type, bool check) {
-    report::TrpReport rep;
-    const QString file = folder.file(QStringLiteral("report/zdy.rpf"));
-    ASSERT_TRUE(rep.OpenTemplateFile(file));
-    int found = 0;
-    for (int p = 0; p < rep.Pages().Count(); ++p) {
-      report::TrpPage* page = rep.Pages().PageAt(p);
-      for (int i = 0; i < page->Count(); ++i)
-        if (auto* bar = dynamic_cast<report::TrpBarCodeView*>(page->At(i))) {
-          bar->BarType = type;
-          bar->CalcCheckSum = check;
-          ++found;
-        }
-    }
-    ASSERT_GT(found, 0);
-    ASSERT_TRUE(rep.SaveTemplateFile(file));
-  };
   auto* form = Application::Instance().CreateForm<TfrmpSelf>(&db());
   form->Show();
   const struct {
@@ -519,7 +520,7 @@ TEST_F(LabelsTest, DigitsOnlyLabelsPrintTheirOwnNumberWithItsCheckDigitOrNoBars)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(report::BarcodeTypeName(c.type).toStdString() + (c.check ? " with check" : ""));
-    setTemplateBarcode(c.type, c.check);
+    SetSelfLabelBarcode(c.type, c.check);
     const QString pdf = folder.file(QStringLiteral("digits.pdf"));
     QFile::remove(pdf);
     boxes.Expect(RequestKind::Message, QStringLiteral("这些标签将不带条码打印"), Answer::Button(idYes));
@@ -528,6 +529,68 @@ TEST_F(LabelsTest, DigitsOnlyLabelsPrintTheirOwnNumberWithItsCheckDigitOrNoBars)
     EXPECT_EQ(testing_support::PdfText(pdf).count(QStringLiteral("标")), 6);  // every label printed
     EXPECT_EQ(testing_support::PdfBarcodes(pdf), c.scanned);
   }
+  platform::print::SetCatalogue(nullptr);
+  report::ResetEnginePrinter();
+}
+
+// Under EAN-13 a run of numbers the bars cannot carry as themselves (too many digits, or a 13th
+// digit that is no check digit) is refused, naming the entry to change; twelve digits are taken,
+// the print adding the check digit. Before printing, every label that will print without bars is
+// named with why, whatever the reason.
+TEST_F(LabelsTest, UnderEan13TheRunAndThePrintNameEveryNumberTheBarsCannotCarry) {
+  platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>());
+  report::ResetEnginePrinter();
+  SetSelfLabelBarcode(report::bcCodeEAN13, false);
+  auto* form = Application::Instance().CreateForm<TfrmpSelf>(&db());
+  form->Show();
+  const struct {
+    const char *width, *start, *prefix;
+    const char* message;
+    const char* focus;
+  } refused[] = {
+      {"13", "2000000000001", "",
+       "条形码“2000000000001”的末位不是EAN13条码的校验位（应为8），请修改起始数值！号码不超过12位时，打印时自动加上校验位。",
+       "Edit1"},
+      {"13", "1", "",
+       "条形码“0000000000001”的末位不是EAN13条码的校验位（应为0），请修改条码宽度！号码不超过12位时，打印时自动加上校验位。",
+       "Edit6"},
+      {"14", "2000000000001", "", "条形码“02000000000001”超过EAN13条码能表示的13位数字，请修改条码宽度！", "Edit6"},
+      {"3", "12345678901234", "", "条形码“12345678901234”超过EAN13条码能表示的13位数字，请修改起始数值！", "Edit1"},
+      {"6", "1", "LS", "条形码“LS0001”含有EAN13条码不能表示的字符“LS”，请修改前置字符！", "Edit2"},
+  };
+  test_support::Fill(form->Edit5, "5");
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.message);
+    test_support::Fill(form->Edit6, c.width);
+    test_support::Fill(form->Edit1, c.start);
+    test_support::Fill(form->Edit2, c.prefix);
+    boxes.Expect(RequestKind::Message, QString::fromUtf8(c.message), Answer::Button(idOK));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(test_support::FocusName(), c.focus);
+    EXPECT_TRUE(Column("select 条形码 from [barcode]").isEmpty());
+  }
+  test_support::Fill(form->Edit6, "12");
+  test_support::Fill(form->Edit1, "200000000000");
+  test_support::Fill(form->Edit2, "");
+  test_support::Fill(form->Edit5, "2");
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Column("select 条形码 from [barcode] order by 条形码"), (QStringList{"200000000000", "200000000001"}));
+  const QString pdf = folder.file(QStringLiteral("ean.pdf"));
+  testing_support::ExpectPreviewPrintsToPdf(boxes, pdf);
+  test_support::Click(form->Button2);  // nothing to name: no question
+  EXPECT_EQ(testing_support::PdfBarcodes(pdf), (QStringList{"2000000000008", "2000000000015"}));
+
+  // Rows stored before the template took EAN-13: each that prints without bars is named.
+  for (const char* value : {"2000000000001", "02000000000001", "LS0001"})
+    Exec("insert into [barcode] ([条形码],[上方标题],[下方描述]) values (?,'标','签')", {QString::fromUtf8(value)});
+  QFile::remove(pdf);
+  boxes.Expect(RequestKind::Message,
+               "以下3个条形码不能用EAN13条码表示，这些标签将不带条码打印：\n02000000000001（超过13位数字）\n"
+               "2000000000001（末位应为校验位8）\nLS0001（含有不能表示的字符“LS”）\n是否继续打印？",
+               Answer::Button(idYes));
+  testing_support::ExpectPreviewPrintsToPdf(boxes, pdf);
+  test_support::Click(form->Button2);
+  EXPECT_EQ(testing_support::PdfBarcodes(pdf), (QStringList{"2000000000008", "2000000000015"}));
   platform::print::SetCatalogue(nullptr);
   report::ResetEnginePrinter();
 }

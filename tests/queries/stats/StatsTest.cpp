@@ -9,6 +9,9 @@
 #include "queries/stats/Chart.h"
 #include "platform/clock/Clock.h"
 #include "queries/stats/FineIncome.h"
+#include "queries/stats/AvGrouping.h"
+#include "queries/stats/BookGrouping.h"
+#include "queries/stats/PeriodicalGrouping.h"
 #include "queries/stats/ReaderGrouping.h"
 #include "queries/stats/StatsCommon.h"
 #include "queries/stats/BookRanking.h"
@@ -27,6 +30,7 @@
 #include "report/Printer.h"
 #include "shell/report/ReportPreview.h"
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace platform::ui;
@@ -99,6 +103,33 @@ TEST_F(StatsTest, DepartmentRankingLeavesGroupsWithoutCountersOutOfTheChart) {
   test_support::Click(w->Button1);
   EXPECT_EQ(Labels(w->Series1), (QStringList{"一班=5"}));
   EXPECT_EQ(w->ADOQuery1.RecordCount(), 2);
+}
+
+// In every grouping window, at the size it opens and at a small one, each choice and button of
+// the right-hand column is in sight: no other panel lies over it.
+TEST_F(StatsTest, EveryGroupingWindowShowsItsWholeColumnOfChoicesAndButtons) {
+  const std::vector<TGroupingForm*> windows = {Create<Tfrmbookfenlei>(), Create<TfrmYinXiangFenlei>(),
+                                                Create<TfrmQikanFenLei>(), Create<TfrmReaderFenlei>()};
+  for (TGroupingForm* w : windows) {
+    SCOPED_TRACE(w->Caption().toStdString());
+    w->Show();
+    for (const QSize client : {w->Client()->size(), QSize(640, 420)}) {
+      w->SetWindowState(wsNormal);
+      w->SetClientWidth(client.width());
+      w->SetClientHeight(client.height());
+      QApplication::processEvents();
+      std::vector<QWidget*> controls = {w->Button1, w->Button2, w->BitBtn1};
+      for (TRadioButton* r : w->RadioButtons) controls.push_back(r);
+      for (QWidget* c : controls) {
+        const QPoint centre = c->mapTo(w->Client(), c->rect().center());
+        QWidget* hit = w->Client()->childAt(centre);
+        EXPECT_TRUE(hit && (hit == c || c->isAncestorOf(hit)))
+            << test_support::Describe(c).toStdString() << " under " << test_support::Describe(hit).toStdString()
+            << " at client " << client.width() << "x" << client.height();
+      }
+    }
+    w->Close();
+  }
 }
 
 TEST_F(StatsTest, ReaderGroupingNamesTheEmptyGroupAndRetitlesTheGrid) {
@@ -303,6 +334,32 @@ TEST_F(StatsTest, EveryBarOfThePrintedRankingShowsOnThePaper) {
   }
   platform::print::SetCatalogue(nullptr);
   report::ResetEnginePrinter();
+}
+
+// A printed ranking of twenty books names every bar with its title, however narrow the bars.
+TEST_F(StatsTest, EveryBarOfThePrintedRankingIsNamed) {
+  QStringList titles;
+  for (int i = 1; i <= 20; ++i) {
+    titles << QStringLiteral("骆驼祥子第%1部").arg(i);
+    connection.Execute("insert into [书籍资料] ([书籍名称],[借出次数]) values (?,?)", {titles.last(), 40 - i});
+  }
+  auto* w = Create<TfrmBookSort>();
+  w->Show();
+  test_support::Fill(w->Edit1, "20");
+  test_support::Click(w->Button1);
+  ASSERT_EQ(w->Series1->Count(), 20);
+  QString picture;
+  boxes.ExpectModal("TfrmYulan", [&](TForm&) {
+    report::TrpPage* page = w->rpReport1.PreparedPages().ObjectsToPage(0);
+    for (int i = 0; i < page->Count(); ++i)
+      if (auto* c = dynamic_cast<report::TrpChartView*>(page->At(i))) picture = c->Picture;
+    return mrCancel;
+  });
+  test_support::Click(w->BitBtn2);  // 打印图形
+  ASSERT_TRUE(picture.contains("<svg"));
+  // The picture's texts in order (a name may be written in runs, one per font it needs).
+  const QString texts = picture.remove(QRegularExpression(QStringLiteral("<[^>]*>|\\s")));
+  for (const QString& title : titles) EXPECT_TRUE(texts.contains(title)) << title.toStdString();
 }
 
 // A bar of its own colour carries its value inside it, written in a colour that reads on that
