@@ -194,6 +194,55 @@ TEST_F(LostConnection, ACommitCutOffWhileItsSessionLivesOnIsDecided) {
   }
 }
 
+// The network fails inside a transaction, or under its COMMIT while the server is out of reach (the
+// COMMIT held back, the desk told it cannot tell), and the server keeps the old session with the
+// rows it wrote. The desk's next session ends it first: the same write entered again neither
+// waits on those rows nor is joined by the held COMMIT landing late.
+TEST_F(LostConnection, TheNextSessionEndsTheOneCutOffBeforeItWrites) {
+  auto& server = testing_support::PgServer::Shared();
+  admin.Execute("create table [账] ([额] integer)");
+  admin.Execute("insert into [账] values (0)");
+  const struct {
+    const char* road;
+    bool atCommit;
+    QString failure;
+  } cases[] = {
+      {"cut inside the transaction", false, kLost},
+      {"the COMMIT held while the server was out of reach", true, kUnknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    admin.Execute("update [账] set [额] = 0");
+    test_support::NetworkCut network(server.host(), server.port());
+    ASSERT_NE(network.port(), 0);
+    Connection desk;
+    ASSERT_TRUE(desk.Open(network.Through(settings))) << desk.LastError().toStdString();
+    desk.BeginTrans();
+    desk.Execute("update [账] set [额] = [额] + 1");
+    if (c.atCommit) {
+      network.HoldAtNextCommit();
+      network.SetReachable(false);
+    } else {
+      network.CutAtNext("cut here");
+    }
+    EXPECT_EQ(Failure([&] {
+                if (!c.atCommit) desk.Execute("select 'cut here'");
+                desk.CommitTrans();
+              }),
+              c.failure);
+    ASSERT_TRUE(network.Cut());
+    if (desk.InTransaction()) desk.RollbackTrans();
+    network.SetReachable(true);
+
+    test_support::LateCommit delivery(network, settings);
+    desk.BeginTrans();
+    desk.Execute("update [账] set [额] = [额] + 1");
+    desk.CommitTrans();
+    EXPECT_FALSE(delivery.Deliver()) << "the entry made again waited on the old session";
+    EXPECT_EQ(test_support::Rows(admin, "select [额] from [账]"), QStringList{"1"});
+  }
+}
+
 // The server crashes between the writes and the COMMIT, and after the restart another session is
 // handed the lost transaction's id and commits: the connection says not saved, never saved. When
 // the crash came after the writes reached the server's log, no id is handed out again and the
