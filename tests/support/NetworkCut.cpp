@@ -107,19 +107,26 @@ void NetworkCut::Relay() {
   }
 }
 
+bool NetworkCut::Marked(std::string_view sent) {
+  std::lock_guard lock(mutex_);
+  return sent.find(marker_) != std::string_view::npos;
+}
+
 bool NetworkCut::Pass(Pair& pair, bool fromProgram) {
   char buffer[65536];
   const int from = fromProgram ? pair.program : pair.server;
   const int to = fromProgram ? pair.server : pair.program;
   const ssize_t got = recv(from, buffer, sizeof buffer, 0);
-  if (got > 0 && fromProgram && armed_ != Armed::No &&
-      std::string_view(buffer, size_t(got)).find("COMMIT") != std::string_view::npos) {
+  if (got > 0 && fromProgram && armed_ != Armed::No && Marked(std::string_view(buffer, size_t(got)))) {
     const Armed armed = armed_.exchange(Armed::No);
-    close(pair.program);
-    std::lock_guard lock(mutex_);
-    stranded_.push_back(pair.server);
-    if (armed == Armed::Hold) held_.emplace_back(pair.server, std::string(buffer, size_t(got)));
+    {
+      std::lock_guard lock(mutex_);
+      stranded_.push_back(pair.server);
+      if (armed == Armed::Hold) held_.emplace_back(pair.server, std::string(buffer, size_t(got)));
+    }
+    // Known as cut before the program can see it, so a test that asks at once is told.
     cut_ = true;
+    close(pair.program);
     return false;
   }
   if (got > 0 && SendAll(to, buffer, got)) return true;

@@ -1,7 +1,7 @@
 #pragma once
 // A stretch of network between the program and a server that can fail: a TCP relay on a free
 // loopback port that passes every connection through, until it is told to cut one at its next
-// COMMIT. The cut closes the program's side only and drops the COMMIT, or holds it back to deliver
+// COMMIT (or at another statement). The cut closes the program's side only and drops the COMMIT, or holds it back to deliver
 // it late: until then the server never hears of it, so its session stays, in its transaction and
 // holding what it wrote, as over a cable pulled out. Heal() closes those server sides too, as the
 // server finds out in the end. The relay can also stop letting new connections through, as when
@@ -10,6 +10,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -35,9 +36,23 @@ class NetworkCut {
     return direct;
   }
   // The next connection that sends a COMMIT loses it and its program side.
-  void CutAtNextCommit() { armed_ = Armed::Drop; }
+  void CutAtNextCommit() { CutAtNext("COMMIT"); }
+  // The next connection that sends a statement holding `marker` loses it and its program side.
+  void CutAtNext(const std::string& marker) {
+    {
+      std::lock_guard lock(mutex_);
+      marker_ = marker;
+    }
+    armed_ = Armed::Drop;
+  }
   // The same, but the COMMIT is kept, for DeliverHeld() to send on to the server.
-  void HoldAtNextCommit() { armed_ = Armed::Hold; }
+  void HoldAtNextCommit() {
+    {
+      std::lock_guard lock(mutex_);
+      marker_ = "COMMIT";
+    }
+    armed_ = Armed::Hold;
+  }
   // Sends the COMMITs held on to the server sessions they were meant for (that are still there).
   void DeliverHeld();
   // Whether new connections get through to the server; refused ones are closed at once.
@@ -54,6 +69,7 @@ class NetworkCut {
   };
   void Relay();
   bool Pass(Pair& pair, bool fromProgram);
+  bool Marked(std::string_view sent);
 
   std::string host_;
   int serverPort_;
@@ -64,6 +80,7 @@ class NetworkCut {
   std::atomic<Armed> armed_{Armed::No};
   std::atomic<bool> cut_{false}, stop_{false}, reachable_{true};
   std::mutex mutex_;
+  std::string marker_ = "COMMIT";
   std::vector<Pair> pairs_;
   std::vector<int> stranded_;  // server sides of the connections cut
   std::vector<std::pair<int, std::string>> held_;  // COMMITs held back, with their server sides

@@ -414,7 +414,7 @@ class PgDriver : public Driver {
     }
     Pg().PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     try {
-      SetUpSession();
+      session_ = SetUpSession();
     } catch (const DbError& e) {
       if (error) *error = e.Message();
       Close();
@@ -552,7 +552,8 @@ class PgDriver : public Driver {
     std::map<int, std::pair<QString, bool>> columns;  // attnum -> (name, identity)
   };
 
-  void SetUpSession() const {
+  // Sets the session up and names it.
+  Session SetUpSession() const {
     RunOnce("SET datestyle = 'ISO, YMD'", {});
     RunOnce("SET standard_conforming_strings = on", {});
     RunOnce("SET intervalstyle = 'iso_8601'", {});
@@ -568,11 +569,12 @@ class PgDriver : public Driver {
                            .arg(std::max(idleInTransactionMs_, 0))
                            .arg(QLatin1String(kSessionStart)),
                        {});
-    session_ = {};
+    Session named;
     if (Pg().PQntuples(r.get()) == 1) {
-      session_.pid = QByteArray(Pg().PQgetvalue(r.get(), 0, 4)).toInt();
-      session_.started = QByteArray(Pg().PQgetvalue(r.get(), 0, 5)).toLongLong();
+      named.pid = QByteArray(Pg().PQgetvalue(r.get(), 0, 4)).toInt();
+      named.started = QByteArray(Pg().PQgetvalue(r.get(), 0, 5)).toLongLong();
     }
+    return named;
   }
 
   [[noreturn]] static void ThrowLost() {
@@ -580,18 +582,25 @@ class PgDriver : public Driver {
   }
 
   // A new session on the same server after the last one was lost; throws when it cannot be had.
-  void Reconnect() const {
+  // The server may keep the lost session, in its transaction and holding the rows it wrote (the
+  // network failed, not the server), its COMMIT perhaps still on the way: the new session ends
+  // it, waiting until `until`, before anything else runs, so nothing entered again waits on it
+  // and nothing it held back lands late. Until then the lost session stays the one to end.
+  void Reconnect(const QDeadlineTimer& until) const {
     Pg().PQreset(conn_);
     if (Pg().PQstatus(conn_) != CONNECTION_OK) ThrowLost();
     statements_.clear();  // the server forgot them with the session
     receipts_ = Known::Unknown;
     try {
-      SetUpSession();
+      const Session now = SetUpSession();
+      EndPastSession(session_, until);
+      session_ = now;
     } catch (const DbError&) {
       ThrowLost();
     }
     lost_ = false;
   }
+  void Reconnect() const { Reconnect(QDeadlineTimer(std::max(commitOutcomeWaitMs_, 1))); }
 
   // The test seam of CutNextCommit: the server ends this session.
   void EndSession() const {
@@ -605,17 +614,16 @@ class PgDriver : public Driver {
 
   // Whether the transaction whose COMMIT lost its connection was committed, decided by its
   // receipt from a new session once the server takes one. The old session may live on, its
-  // COMMIT still on the way: it is ended first, and once it is gone what it committed is all it
-  // ever will. Writing the same token waits while the old transaction's receipt is still in
-  // progress (an old session this user may not end): a conflict then means it committed, a row
-  // of ours that it did not (and the spent token keeps it from ever committing). Throws the
-  // unknown outcome when the server cannot say in time.
+  // COMMIT still on the way: the new session ends it first (Reconnect), and once it is gone what
+  // it committed is all it ever will. Writing the same token waits while the old transaction's
+  // receipt is still in progress (an old session this user may not end): a conflict then means it
+  // committed, a row of ours that it did not (and the spent token keeps it from ever committing).
+  // Throws the unknown outcome when the server cannot say in time.
   bool CommitLanded(const QString& token) const {
-    const Session old = session_;
     QDeadlineTimer until(std::max(commitOutcomeWaitMs_, 1));
     for (;;) {
       try {
-        Reconnect();
+        Reconnect(until);
         break;
       } catch (const DbError&) {
         if (until.hasExpired()) ThrowOutcomeUnknown();
@@ -624,7 +632,6 @@ class PgDriver : public Driver {
     }
     QByteArray changed;
     try {
-      EndPastSession(old, until);
       const qint64 left = std::max<qint64>(until.remainingTime(), 1);
       RunOnce(QStringLiteral("SET lock_timeout = %1").arg(left), {});
       Result r = RunOnce(QStringLiteral("INSERT INTO %1 (token) VALUES (?) ON CONFLICT DO NOTHING")

@@ -118,7 +118,9 @@ TEST_P(LostReplyMoneyTest, ATopUpOfUnknownOutcomeIsNotLeftForASecondPress) {
 // The network fails under a top-up's COMMIT while the server keeps its session, the COMMIT lost or
 // held back and delivered late. The dialog says not saved, as it is, and keeps the amount; the
 // librarian's check shows nothing, and the second press books it once, whatever the held COMMIT
-// does meanwhile (it goes through as soon as anything waits on it).
+// does meanwhile (it goes through as soon as anything waits on it). With the server out of reach
+// while the desk would decide, the dialog says it cannot tell and lets the entry go; entered
+// again once the server is back, the top-up is booked once too.
 TEST_P(LostReplyMoneyTest, ATopUpCutOffWhileTheServerKeepsItIsSaidNotSavedAndBookedOnce) {
   auto& server = testing_support::PgServer::Shared();
   const QString ledger = "select [充押金额] from [读者充押金] where [读者编号]='R2' order by [序号]";
@@ -126,8 +128,19 @@ TEST_P(LostReplyMoneyTest, ATopUpCutOffWhileTheServerKeepsItIsSaidNotSavedAndBoo
   // The desk's connection goes through the network; the test's own looks do not.
   platform::db::Connection desk;
   circulation::readers::SetLibrary(&desk);
-  for (const bool late : {false, true}) {
-    SCOPED_TRACE(late ? "the COMMIT delivered late" : "the COMMIT lost");
+  const struct {
+    const char* road;
+    bool late;
+    bool reachable;
+    QString said;
+  } cases[] = {
+      {"the COMMIT lost", false, true, "本次操作没有保存：与数据库服务器的连接已断开。"},
+      {"the COMMIT delivered late", true, true, "本次操作没有保存：与数据库服务器的连接已断开。"},
+      {"the COMMIT delivered late, the server out of reach meanwhile", true, false,
+       platform::db::OutcomeUnknownText()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
     connection.Execute("update [读者资料] set [押金金额]=50 where [读者编号]='R2'");
     connection.Execute("delete from [读者充押金] where [读者编号]='R2' and [备注]<>'办证押金'");
     consistency.Planted();
@@ -140,8 +153,12 @@ TEST_P(LostReplyMoneyTest, ATopUpCutOffWhileTheServerKeepsItIsSaidNotSavedAndBoo
     auto topUp = [&](TfrmReaderCz* cz, bool cut) {
       test_support::Enter(cz->Edit1, "R2");
       test_support::Fill(cz->Edit4, "100");
-      if (cut) late ? network.HoldAtNextCommit() : network.CutAtNextCommit();
+      if (cut) {
+        c.late ? network.HoldAtNextCommit() : network.CutAtNextCommit();
+        network.SetReachable(c.reachable);
+      }
       test_support::Click(cz->BitBtn1);
+      network.SetReachable(true);
     };
     TfrmReaderCz* cz = ReaderCzDialog();
     bool again = false;
@@ -174,7 +191,7 @@ TEST_P(LostReplyMoneyTest, ATopUpCutOffWhileTheServerKeepsItIsSaidNotSavedAndBoo
       const Request& r = boxes.Requests()[i];
       if (r.kind == RequestKind::Message && !r.text.startsWith(QStringLiteral("是否确定充押金？"))) said << r.text;
     }
-    EXPECT_EQ(said, (QStringList{"本次操作没有保存：与数据库服务器的连接已断开。", "操作成功！"}));
+    EXPECT_EQ(said, (QStringList{c.said, "操作成功！"}));
     EXPECT_EQ(seen.Rows(ledger), (QStringList{"50", "100"}));
     EXPECT_EQ(Balance("R2"), "150");
   }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QThread>
 
 #include <functional>
+#include <thread>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Failure.h"
@@ -191,6 +193,114 @@ TEST_F(LostConnection, ACommitCutOffWhileItsSessionLivesOnIsDecided) {
     desk.CommitTrans();
     EXPECT_FALSE(delivery.Deliver()) << "the entry made again waited on the old session";
     EXPECT_EQ(test_support::Rows(admin, "select [额] from [账]"), QStringList{"1"});
+  }
+}
+
+// The network fails inside a transaction, or under its COMMIT while the server is out of reach (the
+// COMMIT held back, the desk told it cannot tell), and the server keeps the old session with the
+// rows it wrote. The desk's next session ends it first: the same write entered again neither
+// waits on those rows nor is joined by the held COMMIT landing late. The desk signs in as a user
+// of its own, with no more rights than a desk has.
+TEST_F(LostConnection, TheNextSessionEndsTheOneCutOffBeforeItWrites) {
+  auto& server = testing_support::PgServer::Shared();
+  admin.Execute("create table [账] ([额] integer)");
+  admin.Execute("insert into [账] values (0)");
+  platform::db::ConnectionSettings own = settings;
+  own.user = "desk_" + settings.database;
+  admin.Execute("create role " + own.user + " login");
+  admin.Execute("grant select, update on [账] to " + own.user);
+  admin.Execute("grant select, insert on commit_receipt to " + own.user);
+  const struct {
+    const char* road;
+    bool atCommit;
+    QString failure;
+  } cases[] = {
+      {"cut inside the transaction", false, kLost},
+      {"the COMMIT held while the server was out of reach", true, kUnknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    admin.Execute("update [账] set [额] = 0");
+    test_support::NetworkCut network(server.host(), server.port());
+    ASSERT_NE(network.port(), 0);
+    Connection desk;
+    ASSERT_TRUE(desk.Open(network.Through(own))) << desk.LastError().toStdString();
+    desk.BeginTrans();
+    desk.Execute("update [账] set [额] = [额] + 1");
+    if (c.atCommit) {
+      network.HoldAtNextCommit();
+      network.SetReachable(false);
+    } else {
+      network.CutAtNext("cut here");
+    }
+    EXPECT_EQ(Failure([&] {
+                if (!c.atCommit) desk.Execute("select 'cut here'");
+                desk.CommitTrans();
+              }),
+              c.failure);
+    ASSERT_TRUE(network.Cut());
+    if (desk.InTransaction()) desk.RollbackTrans();
+    network.SetReachable(true);
+
+    test_support::LateCommit delivery(network, settings);
+    desk.BeginTrans();
+    desk.Execute("update [账] set [额] = [额] + 1");
+    desk.CommitTrans();
+    EXPECT_FALSE(delivery.Deliver()) << "the entry made again waited on the old session";
+    EXPECT_EQ(test_support::Rows(admin, "select [额] from [账]"), QStringList{"1"});
+  }
+}
+
+// The network fails under a COMMIT and the server crashes while the desk, cut off from it, waits
+// to decide: a COMMIT still held in the network died with the server and is said not saved, one
+// delivered before the crash stood and is said saved.
+TEST_F(LostConnection, ACrashWhileTheDeskDecidesLeavesADefiniteAnswer) {
+  auto& server = testing_support::PgServer::Shared();
+  admin.Execute("create table [账] ([额] integer)");
+  admin.Execute("insert into [账] values (0)");
+  const struct {
+    const char* road;
+    bool delivered;
+    QString failure;
+    QString stored;
+  } cases[] = {
+      {"held through the crash", false, kLost, "0"},
+      {"delivered before the crash", true, "no failure", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    admin.Execute("update [账] set [额] = 0");
+    test_support::NetworkCut network(server.host(), server.port());
+    ASSERT_NE(network.port(), 0);
+    platform::db::ConnectionSettings through = network.Through(settings);
+    through.commitOutcomeWaitMs = 30000;  // the desk waits out the restart
+    Connection desk;
+    ASSERT_TRUE(desk.Open(through)) << desk.LastError().toStdString();
+    desk.BeginTrans();
+    desk.Execute("update [账] set [额] = [额] + 1");
+    network.HoldAtNextCommit();
+    network.SetReachable(false);
+    bool restarted = false;
+    std::thread crash([&] {
+      QDeadlineTimer until(30000);
+      while (!network.Cut() && !until.hasExpired()) QThread::msleep(5);
+      if (c.delivered) {
+        network.DeliverHeld();
+        // Committed once nothing of the held session waits on a lock any more.
+        while (test_support::Rows(admin, "select [额] from [账]") != QStringList{"1"} && !until.hasExpired())
+          QThread::msleep(5);
+      }
+      restarted = server.RestartAfterCrash();
+      network.SetReachable(true);
+    });
+    const QString said = Failure([&] { desk.CommitTrans(); });
+    crash.join();
+    ASSERT_TRUE(restarted) << server.error().toStdString();
+    if (desk.InTransaction()) desk.RollbackTrans();
+    EXPECT_EQ(said, c.failure);
+    admin.Close();
+    ASSERT_TRUE(admin.Open(settings)) << admin.LastError().toStdString();
+    EXPECT_EQ(test_support::Rows(admin, "select [额] from [账]"), QStringList{c.stored});
   }
 }
 
