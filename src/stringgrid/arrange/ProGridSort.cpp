@@ -455,6 +455,7 @@ void TProStringGrid::SplitColumnMerges(int col) {
 }
 
 void TProStringGrid::MergeEqualCells(int col, int first) {
+  EditStoredFirst stored(*this, QRect(QPoint(col, FixedRows()), QPoint(col, DataRowEnd())));
   const int listPos = MergeColumns.IndexOf(col);
   const int prev = listPos > 0 ? MergeColumns.Item(listPos - 1) : -1;
   int start = first - 1;
