@@ -1110,6 +1110,7 @@ class GridWalk {
     b->modified = true;
     current_ = Kept::Free;
     QString call, want = text;  // what the edited cell holds after the call
+    bool unmarkAll = false;
     QApplication::clipboard()->setText("-");
     const int top = g().FixedRows(), bottom = g().DataRowEnd() - 1;
     switch (kind) {
@@ -1119,9 +1120,10 @@ class GridWalk {
         want = marked(text);
         break;
       case 1:
-        if (Chance(50)) g().UnmarkTextInRange("HI", d, col, d, col);
-        else g().UnmarkTextInGrid(false);
-        call = "unmarked";
+        unmarkAll = Chance(50);
+        if (unmarkAll) g().UnmarkTextInGrid(false);
+        else g().UnmarkTextInRange("HI", d, col, d, col);
+        call = unmarkAll ? "UnmarkTextInGrid" : "UnmarkTextInRange";
         break;
       case 2:
         g().MarkTextInRange(mark, "HI", bottom, col, top, col, false);
@@ -1174,8 +1176,8 @@ class GridWalk {
       }
       g().SplitColumnMerges(col);
     }
-    // The marks come off again, those of every note shown.
-    if (kind == 0 || kind == 2) {
+    // The marks come off again, those of every note shown (an undo may have written back a marked one).
+    if (kind == 0 || kind == 2 || unmarkAll) {
       g().UnmarkTextInGrid(false);
       for (int r : ShownBookRows()) {
         QString& note = Find(IdAt(r))->fields[kNote];
