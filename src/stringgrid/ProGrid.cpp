@@ -80,7 +80,7 @@ TProStringGrid::~TProStringGrid() {
   delete std::exchange(editor_, nullptr);
   // So is an open fixed-cell editor, unlinked from its cell so that nothing is stored.
   if (auto* fixedEdit = static_cast<TGridTransEdit*>(std::exchange(fixedEdit_, nullptr))) {
-    fixedEdit->Col = -1;
+    fixedEdit->CellId = 0;
     delete fixedEdit;
   }
   activeControl_ = nullptr;
@@ -552,6 +552,7 @@ void TProStringGrid::CanEdit(int col, int row, bool& canEdit) const {
 
 bool TProStringGrid::ToggleCheckBox(int col, int row, bool fromUser) {
   if (!IsCheckBoxCell(col, row)) return false;
+  EditStoredFirst stored(*this, QRect(col, row, 1, 1));
   if (fromUser && !ControlLook.CheckAlwaysActive) {
     bool can = true;
     CanEdit(col, row, can);
@@ -577,6 +578,7 @@ bool TProStringGrid::ToggleCheckBox(int col, int row, bool fromUser) {
 }
 
 void TProStringGrid::NextRadioItem(int col, int row, bool fromUser) {
+  EditStoredFirst stored(*this, QRect(col, row, 1, 1));
   TCellGraphic* g = GetCellGraphic(col, row);
   if (!g || g->CellType != ctRadio || g->RadioItems.isEmpty()) return;
   if (fromUser && !ControlLook.RadioAlwaysActive) {

@@ -1845,6 +1845,17 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Operations nest: only the outermost one notes and puts back.
   class CurrentCellKeeper;
   friend class CurrentCellKeeper;
+  // Opened first by every member that works out what it writes from what the cells hold (marks
+  // put on or taken off, equal cells merged, the clipboard filled or cut, a fill, the rows
+  // reordered): an edit open over the cells it reads is stored before they are read, so the
+  // member starts from what was typed and never writes a text worked out from the old one over it.
+  class EditStoredFirst {
+   public:
+    explicit EditStoredFirst(TProStringGrid& grid, const QRect& read = QRect(0, 0, kWholeGrid, kWholeGrid)) {
+      grid.CellsWillChange(read);
+    }
+    static constexpr int kWholeGrid = 1 << 28;
+  };
   // A book whose own value in a sub-grouped column is not its sub-header's goes under the
   // sub-header of that value in its group (one made for it when there is none); a sub-header
   // left with no book goes.

@@ -40,7 +40,7 @@ TProStringGrid::RecordPlace TProStringGrid::PlaceOfRow(quint64 id, int hint) con
 
 TProStringGrid::CurrentCellKeeper::CurrentCellKeeper(TProStringGrid& grid, Policy policy) : g_(grid), policy_(policy) {
   // What was typed goes to its own cell before the rows or columns move under the editor.
-  if (g_.keepingCurrentCell_ == 0) g_.StoreOpenEdit();
+  if (g_.keepingCurrentCell_ == 0) EditStoredFirst stored(g_);
   outer_ = g_.keepingCurrentCell_++ == 0;
   if (!outer_ || g_.RowCount() == 0 || g_.ColCount() == 0) return;
   const auto mark = [&](const QPoint& cell) {

@@ -603,6 +603,17 @@ void TProStringGrid::ExchangeRows(int a, int b) {
         SetRowHeights(a, hb);
         SetRowHeights(b, ha);
       }
+      // A book's depth in the tree is its place's: each takes that of the group it comes to, so
+      // that closing the group hides it.
+      if (HasNodes() && IsRealPlainRow(RealRowIndex(a)) && IsRealPlainRow(RealRowIndex(b))) {
+        const TCellProperties* pa = CellPropertiesOrNull(0, a);
+        const TCellProperties* pb = CellPropertiesOrNull(0, b);
+        const int la = pa ? pa->NodeLevel : 0, lb = pb ? pb->NodeLevel : 0;
+        if (la != lb) {
+          GetCellProperties(0, a)->NodeLevel = lb;
+          GetCellProperties(0, b)->NodeLevel = la;
+        }
+      }
     }
     RenumberRow(a);
     RenumberRow(b);

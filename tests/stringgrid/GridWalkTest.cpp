@@ -13,7 +13,10 @@
 // exchanges rows or sorts a range keeps what was typed on its book; a shelf emptied and filled again
 // shows its selection again; the program's hidden rows stay hidden through sub-grouping. A cell being
 // typed in when the program walks the undo log, merges, clears, pastes or reads a block of cells
-// over it has what was typed stored first, as an undo step of its own. After every step the undo
+// over it has what was typed stored first, as an undo step of its own; one that marks or unmarks
+// text, merges equal cells, copies or cuts works from what was typed. A column's heading typed over
+// while the program moves, inserts or removes columns goes to that column's heading, which every
+// column keeps through every step. After every step the undo
 // log holds the model's steps, those undone after the rest, so that the cells and the log agree
 // and every value logged stays reachable. Every step meets every state: grouped, sub-grouped,
 // filtered, closed, hidden, with ExpandOne on or off.
@@ -23,7 +26,10 @@
 // rows' node levels and the numbers shown.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <algorithm>
@@ -78,9 +84,10 @@ class GridWalk {
     g().Navigation.AllowDeleteRow = true;
     g().SortSettings.Show = true;
     g().SetGridOptions(g().GridOptions() | grid::goColMoving | goRowMoving | grid::goRangeSelect);
-    const char* headers[] = {"", "编号", "类别", "价格", "备注"};
-    for (int c = 1; c < 5; ++c) g().WriteCellText(c, 0, headers[c]);
     cols_ = {kBlank, kId, kCategory, kPrice, kNote};
+    headings_ = {{kId, "编号"}, {kCategory, "类别"}, {kPrice, "价格"}, {kNote, "备注"}};
+    for (int c = 1; c < 5; ++c) g().WriteCellText(c, 0, headings_[cols_[static_cast<size_t>(c)]]);
+    g().MouseActions.FixedRowsEdit = fceRightClick;
     ResetFirstOrder();
     for (int r = 1; r < g().RowCount(); ++r) {
       const Book b = NewBook();
@@ -347,7 +354,7 @@ class GridWalk {
     const bool grouped = Grouped();
     const std::vector<int> rows = ShownBookRows();
     const int dataEnd = g().DataRowEnd();  // one past the last data row: the footer stays out
-    switch (Pick(0, 34)) {
+    switch (Pick(0, 36)) {
       case 0: {  // a row inserted by a call with a new book
         int d = Pick(g().FixedRows(), dataEnd);
         if (grouped) {
@@ -421,31 +428,19 @@ class GridWalk {
       case 3: {  // a column moved
         const int a = Pick(1, g().ColCount() - 1), b = Pick(1, g().ColCount() - 1);
         if (a == b) return {};
-        const Field f = cols_[static_cast<size_t>(a)];
         const bool drag = Visible(a, 0) && Visible(b, 0) && Chance(50);
-        cols_.erase(cols_.begin() + a);
-        cols_.insert(cols_.begin() + b, f);
-        const int first = firstOrder_[static_cast<size_t>(a)];
-        firstOrder_.erase(firstOrder_.begin() + a);
-        firstOrder_.insert(firstOrder_.begin() + b, first);
-        // The current column goes with its column.
+        if (!drag) return MoveColumnByCall(a, b);
         const int current = g().Col();
-        const int follows = current == a ? b : a < current && current <= b ? current - 1 : b <= current && current < a ? current + 1 : current;
-        if (drag) {
-          QWidget* vp = g().viewport();
-          const QPoint start = g().UnclippedCellRect(a, 0).center(), end = g().UnclippedCellRect(b, 0).center();
-          QTest::mousePress(vp, Qt::LeftButton, {}, start);
-          QTest::mouseMove(vp, start + QPoint(a < b ? 20 : -20, 0));
-          QTest::mouseMove(vp, end);
-          QTest::mouseRelease(vp, Qt::LeftButton, {}, end);
-          if (g().Col() != follows)
-            stepFault_ = QStringLiteral("the current column %1 went to %2, not %3").arg(current).arg(g().Col()).arg(follows);
-          return QStringLiteral("header of column %1 dragged to %2").arg(a).arg(b);
-        }
-        g().MoveColumn(a, b);
+        const int follows = NoteColumnMoved(a, b);
+        QWidget* vp = g().viewport();
+        const QPoint start = g().UnclippedCellRect(a, 0).center(), end = g().UnclippedCellRect(b, 0).center();
+        QTest::mousePress(vp, Qt::LeftButton, {}, start);
+        QTest::mouseMove(vp, start + QPoint(a < b ? 20 : -20, 0));
+        QTest::mouseMove(vp, end);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, end);
         if (g().Col() != follows)
           stepFault_ = QStringLiteral("the current column %1 went to %2, not %3").arg(current).arg(g().Col()).arg(follows);
-        return QStringLiteral("MoveColumn(%1, %2)").arg(a).arg(b);
+        return QStringLiteral("header of column %1 dragged to %2").arg(a).arg(b);
       }
       case 4: {  // an empty column inserted, or one taken out again
         const int blank = ColOf(kBlank);
@@ -949,6 +944,10 @@ class GridWalk {
       }
       case 34:
         return WriteOverEdit(rows);
+      case 35:
+        return ReadOverEdit(rows);
+      case 36:
+        return HeadingOverCalls();
       default:
         return {};
     }
@@ -1052,6 +1051,184 @@ class GridWalk {
     return QStringLiteral("typing %1 in column %2 row %3 #%4, %5, %6").arg(text).arg(col).arg(d).arg(b->id).arg(call, enter ? "Enter" : "Escape");
   }
 
+  // Column a moves to b in the model; the current column goes with its column: where it goes.
+  int NoteColumnMoved(int a, int b) {
+    const Field f = cols_[static_cast<size_t>(a)];
+    cols_.erase(cols_.begin() + a);
+    cols_.insert(cols_.begin() + b, f);
+    const int first = firstOrder_[static_cast<size_t>(a)];
+    firstOrder_.erase(firstOrder_.begin() + a);
+    firstOrder_.insert(firstOrder_.begin() + b, first);
+    const int current = g().Col();
+    return current == a ? b : a < current && current <= b ? current - 1 : b <= current && current < a ? current + 1 : current;
+  }
+  QString MoveColumnByCall(int a, int b) {
+    const int current = g().Col();
+    const int follows = NoteColumnMoved(a, b);
+    g().MoveColumn(a, b);
+    if (g().Col() != follows)
+      stepFault_ = QStringLiteral("the current column %1 went to %2, not %3").arg(current).arg(g().Col()).arg(follows);
+    return QStringLiteral("MoveColumn(%1, %2)").arg(a).arg(b);
+  }
+
+  // A note being typed when the program calls a member that works out what it writes or copies
+  // from the cells: marks put on or taken off, equal cells merged, the cell copied or cut. The
+  // member reads what was typed (stored first, as a step of its own); Enter or Escape after it
+  // changes nothing.
+  QString ReadOverEdit(const std::vector<int>& rows) {
+    const int col = ColOf(kNote);
+    if (rows.empty() || col < 0) return {};
+    const int d = Any(rows);
+    Book* b = Find(IdAt(d));
+    const QString mark = Chance(50) ? QStringLiteral("注") : QStringLiteral("n");  // no number, category or price holds it
+    const auto marked = [&](QString t) { return t.replace(mark, "<HI>" + mark + "</HI>"); };
+    const int kind = Pick(0, 5);
+    // Taking marks off: the note is marked before it is typed over.
+    if (kind == 1) {
+      if (b->fields[kNote].contains('<')) return {};
+      g().MarkTextInRange(mark, "HI", d, col, d, col, false);
+      b->fields[kNote] = marked(b->fields[kNote]);
+    }
+    // Merging equal cells: the book below (or above) takes the same note by the program first.
+    int other = -1;
+    if (kind == 3) {
+      other = d + 1 < g().DataRowEnd() && IdAt(d + 1) >= 0 ? d + 1 : d - 1 >= g().FixedRows() && IdAt(d - 1) >= 0 ? d - 1 : -1;
+      if (other < 0) return {};
+      g().WriteCellText(col, other, b->fields[kNote]);
+      Find(IdAt(other))->fields[kNote] = b->fields[kNote];
+    }
+    const QString text = QStringLiteral("n%1").arg(Pick(1, 999));
+    if (text == b->fields[kNote]) return {};
+    g().FocusCell(col, d);
+    e_.Type(text);
+    if (!g().EditMode()) {
+      stepFault_ = QStringLiteral("no editor opened on column %1 row %2").arg(col).arg(d);
+      return QStringLiteral("typing %1 in column %2 row %3").arg(text).arg(col).arg(d);
+    }
+    Logged({b->id, kNote, b->fields[kNote], text});
+    b->fields[kNote] = text;
+    b->modified = true;
+    current_ = Kept::Free;
+    QString call, want = text;  // what the edited cell holds after the call
+    bool unmarkAll = false;
+    QApplication::clipboard()->setText("-");
+    const int top = g().FixedRows(), bottom = g().DataRowEnd() - 1;
+    switch (kind) {
+      case 0:
+        g().MarkTextInGrid(false, false, mark);
+        call = QStringLiteral("MarkTextInGrid(%1)").arg(mark);
+        want = marked(text);
+        break;
+      case 1:
+        unmarkAll = Chance(50);
+        if (unmarkAll) g().UnmarkTextInGrid(false);
+        else g().UnmarkTextInRange("HI", d, col, d, col);
+        call = unmarkAll ? "UnmarkTextInGrid" : "UnmarkTextInRange";
+        break;
+      case 2:
+        g().MarkTextInRange(mark, "HI", bottom, col, top, col, false);
+        call = QStringLiteral("MarkTextInRange(%1) of column %2").arg(mark).arg(col);
+        want = marked(text);
+        break;
+      case 3:
+        g().MergeEqualCells(col, std::min(d, other));
+        call = QStringLiteral("MergeEqualCells(%1, %2)").arg(col).arg(std::min(d, other));
+        break;
+      case 4:
+        if (Chance(50)) {
+          g().CopyRectToClipboard(QRect(col, d, 1, 1), false);
+          call = "CopyRectToClipboard";
+        } else {
+          // The cell alone, not the picked rows.
+          g().MouseActions.DisjunctRowSelect = false;
+          g().CopySelectionToClipboard();
+          g().MouseActions.DisjunctRowSelect = true;
+          call = "CopySelectionToClipboard";
+        }
+        break;
+      default:
+        g().MouseActions.DisjunctRowSelect = false;
+        g().CutSelectionToClipboard();
+        g().MouseActions.DisjunctRowSelect = true;
+        call = "CutSelectionToClipboard";
+        Logged({b->id, kNote, text, QString()});
+        b->fields[kNote].clear();
+        want.clear();
+        break;
+    }
+    const bool enter = Chance(50);
+    if (g().EditMode()) e_.Key(enter ? Qt::Key_Return : Qt::Key_Escape);
+    const QString done = QStringLiteral("typing %1 in column %2 row %3 #%4, %5, %6").arg(text).arg(col).arg(d).arg(b->id).arg(call, enter ? "Enter" : "Escape");
+    if (g().EditMode()) e_.Key(Qt::Key_Escape);
+    const int at = RowOfBook(b->id);
+    if (g().ReadCellText(col, at) != want)
+      stepFault_ = QStringLiteral("the note reads \"%1\" after the call, not \"%2\"").arg(g().ReadCellText(col, at), want);
+    if ((kind == 4 || kind == 5) && QApplication::clipboard()->text() != text)
+      stepFault_ = QStringLiteral("the clipboard holds \"%1\", not \"%2\"").arg(QApplication::clipboard()->text(), text);
+    if (kind == 3) {
+      // Merged, the cells of an area hold one text.
+      for (int r = top; r <= bottom && stepFault_.isEmpty(); ++r) {
+        const int span = g().CellSpan(col, r).y();
+        if (!g().IsBaseCell(col, r) || span <= 0) continue;
+        for (int k = 1; k <= span; ++k)
+          if (g().ReadRawCellText(col, r + k) != g().ReadRawCellText(col, r))
+            stepFault_ = QStringLiteral("rows %1 and %2 merged with \"%3\" and \"%4\"").arg(r).arg(r + k).arg(g().ReadRawCellText(col, r), g().ReadRawCellText(col, r + k));
+      }
+      g().SplitColumnMerges(col);
+    }
+    // The marks come off again, those of every note shown (an undo may have written back a marked one).
+    if (kind == 0 || kind == 2 || unmarkAll) {
+      g().UnmarkTextInGrid(false);
+      for (int r : ShownBookRows()) {
+        QString& note = Find(IdAt(r))->fields[kNote];
+        note.remove("<HI>").remove("</HI>");
+      }
+    }
+    return done;
+  }
+
+  // A column's heading typed over (a right click on it opens its editor) while the program moves,
+  // inserts or removes columns: Enter gives the text to that heading wherever its column went.
+  QString HeadingOverCalls() {
+    const int c = Pick(1, g().ColCount() - 1);
+    const Field f = cols_[static_cast<size_t>(c)];
+    if (f == kBlank || !Visible(c, 0)) return {};
+    QTest::mouseClick(g().viewport(), Qt::RightButton, {}, g().UnclippedCellRect(c, 0).center());
+    QLineEdit* edit = g().FixedCellEditor();
+    const QString typed = QStringLiteral("题%1").arg(Pick(1, 999));
+    QString done = QStringLiteral("heading of column %1 typed %2").arg(c).arg(typed);
+    if (!edit || !edit->isVisible() || QApplication::focusWidget() != edit) {
+      stepFault_ = "no heading editor opened";
+      return done;
+    }
+    e_.Key(Qt::Key_A, Qt::ControlModifier);
+    e_.Type(typed);
+    const int way = Pick(0, 2), blank = ColOf(kBlank);
+    if (way == 0) {
+      const int a = Pick(1, g().ColCount() - 1), b = Pick(1, g().ColCount() - 1);
+      if (a != b) done += ", " + MoveColumnByCall(a, b);
+    } else if (way == 1 || blank < 0) {
+      const int at = Pick(1, g().ColCount());
+      cols_.insert(cols_.begin() + at, kBlank);
+      g().InsertCols(at, 1);
+      ResetFirstOrder();
+      done += QStringLiteral(", InsertCols(%1)").arg(at);
+    } else {
+      cols_.erase(cols_.begin() + blank);
+      g().RemoveCols(blank, 1);
+      ResetFirstOrder();
+      done += QStringLiteral(", RemoveCols(%1)").arg(blank);
+    }
+    if (QApplication::focusWidget() != edit) {
+      stepFault_ = "the heading editor lost the keys";
+      return done;
+    }
+    const bool enter = Chance(50);
+    e_.Key(enter ? Qt::Key_Return : Qt::Key_Escape);
+    if (enter) headings_[f] = typed;
+    return done + (enter ? ", Enter" : ", Escape");
+  }
+
   // The log's steps, those undone after the rest, are the model's.
   bool CheckLog(const QString& after) {
     QStringList done, undone;
@@ -1133,6 +1310,9 @@ class GridWalk {
       return Fail(after, QStringLiteral("%1 columns, the model has %2").arg(g().ColCount()).arg(cols_.size()));
     if (g().ColumnOrder() != firstOrder_) return Fail(after, "the column order is not the columns' first order");
     for (size_t c = 1; c < cols_.size(); ++c) {
+      const QString heading = cols_[c] == kBlank ? QString() : headings_[cols_[c]];
+      if (g().ReadCellText(static_cast<int>(c), 0) != heading)
+        return Fail(after, QStringLiteral("column %1's heading reads \"%2\", not \"%3\"").arg(c).arg(g().ReadCellText(static_cast<int>(c), 0), heading));
       const bool want = cols_[c] != kBlank && pickedCols_.count(cols_[c]) > 0;
       if (g().ColDisjunctSelected(static_cast<int>(c)) != want)
         return Fail(after, QStringLiteral("column %1 picked %2").arg(c).arg(!want));
@@ -1331,6 +1511,7 @@ class GridWalk {
   EditingGrid e_;
   TProGridUndoRedo log_;
   std::vector<Field> cols_;  // what each column holds
+  std::map<Field, QString> headings_;  // each field's column heading
   std::set<Field> pickedCols_;  // the columns picked by a call (each a field, never a blank one)
   std::vector<int> firstOrder_;  // the index each column had before it was moved
   std::vector<Book> books_;

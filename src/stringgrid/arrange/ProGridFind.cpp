@@ -271,6 +271,7 @@ void TProStringGrid::MarkTextInGrid(bool allCells, bool caseSensitive, const QSt
   const int c0 = allCells ? 0 : FixedCols(), r0 = allCells ? 0 : FixedRows();
   const int c1 = allCells ? ColCount() - 1 : ColCount() - fixedRightCols_ - 1;
   const int r1 = allCells ? RowCount() - 1 : DataRowEnd() - 1;
+  EditStoredFirst stored(*this, QRect(QPoint(c0, r0), QPoint(c1, r1)));
   for (int r = r0; r <= r1; ++r) {
     for (int c = c0; c <= c1; ++c) {
       if (!IsBaseCell(c, r)) continue;
@@ -286,6 +287,7 @@ void TProStringGrid::UnmarkTextInGrid(bool allCells) {
   const int c0 = allCells ? 0 : FixedCols(), r0 = allCells ? 0 : FixedRows();
   const int c1 = allCells ? ColCount() - 1 : ColCount() - fixedRightCols_ - 1;
   const int r1 = allCells ? RowCount() - 1 : DataRowEnd() - 1;
+  EditStoredFirst stored(*this, QRect(QPoint(c0, r0), QPoint(c1, r1)));
   for (int r = r0; r <= r1; ++r) {
     for (int c = c0; c <= c1; ++c) {
       const QString t = ReadRawCellText(c, r);

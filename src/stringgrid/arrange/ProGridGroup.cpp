@@ -686,6 +686,7 @@ void TCellNode::Assign(const TCellNode& o) {
 void TProStringGrid::GroupCustomCalc(int col) {
   const TGroupCalcEvent& calc = OnGroupCalc;
   if (!calc || col < 0 || col >= ColCount()) return;
+  EditStoredFirst stored(*this);  // the program's calculation may read any cell
   for (int b = FixedRows(); b < RowCount(); ++b) {
     const int span = NodeSpan(b), summary = b + span;
     // A contracted group hides its rows, so its summary does not follow at b + span.

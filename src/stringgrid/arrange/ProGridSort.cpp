@@ -136,7 +136,6 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
   for (int i = 0; i < n; ++i) moved = moved || order[static_cast<size_t>(i)] != first + i;
   if (!moved) return;
   std::vector<RowCells>& rows = Rows();
-  std::vector<int> heights = AllRowHeights();
   if (!unsortedKnown_) ResetRowOrder();
   std::vector<RowCells> taken(static_cast<size_t>(n));
   std::vector<int> takenHeights(static_cast<size_t>(n)), takenOrder(static_cast<size_t>(n));
@@ -145,7 +144,7 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
   for (int i = 0; i < n; ++i) placePicks[static_cast<size_t>(i)] = rows[static_cast<size_t>(first + i)].picked;
   for (int i = 0; i < n; ++i) {
     const size_t from = static_cast<size_t>(order[static_cast<size_t>(i)]);
-    takenHeights[static_cast<size_t>(i)] = heights[from];
+    takenHeights[static_cast<size_t>(i)] = RowHeights(static_cast<int>(from));
     takenOrder[static_cast<size_t>(i)] = rows[from].unsortedPlace;
     if (SortSettings.SingleColumn) {
       taken[static_cast<size_t>(i)].resize(1);
@@ -165,7 +164,6 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
         rows[to][static_cast<size_t>(sortCol)] = std::move(taken[static_cast<size_t>(i)][0]);
     } else {
       rows[to] = std::move(taken[static_cast<size_t>(i)]);
-      heights[to] = takenHeights[static_cast<size_t>(i)];
     }
   }
   // The marks go with their rows' records; the picks keep their places unless the rows move for
@@ -173,11 +171,19 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
   if (!SortSettings.SingleColumn && !(MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort)) {
     for (int i = 0; i < n; ++i) rows[static_cast<size_t>(first + i)].picked = placePicks[static_cast<size_t>(i)];
   }
-  if (!SortSettings.SingleColumn) SetRowsAndHeights(std::move(rows), heights);
-  else {
-    for (int i = 0; i < n; ++i) RenumberRow(first + i);
-    viewport()->update();
+  // Only the rows of the range changed places: the others are neither renumbered nor measured, so a
+  // few rows sorted cost as much in a large grid as in a small one.
+  if (!SortSettings.SingleColumn) {
+    bool heightsMove = false;
+    for (int i = 0; i < n && !heightsMove; ++i) heightsMove = RowHeights(first + i) != takenHeights[static_cast<size_t>(i)];
+    if (heightsMove) {
+      std::vector<int> heights = AllRowHeights();
+      std::copy(takenHeights.begin(), takenHeights.end(), heights.begin() + first);
+      SetRowHeightList(heights);
+    }
   }
+  for (int i = 0; i < n; ++i) RenumberRow(first + i);
+  viewport()->update();
 }
 
 void TProStringGrid::ResetRowOrder() {
@@ -455,6 +461,7 @@ void TProStringGrid::SplitColumnMerges(int col) {
 }
 
 void TProStringGrid::MergeEqualCells(int col, int first) {
+  EditStoredFirst stored(*this, QRect(QPoint(col, FixedRows()), QPoint(col, DataRowEnd())));
   const int listPos = MergeColumns.IndexOf(col);
   const int prev = listPos > 0 ? MergeColumns.Item(listPos - 1) : -1;
   int start = first - 1;

@@ -357,10 +357,15 @@ TGridTransEdit::TGridTransEdit(TProStringGrid* grid) : QLineEdit(grid->viewport(
 
 bool TGridTransEdit::CommitValue() {
   if (!isVisible() || committing_) return true;
-  if (Col < 0 || Row < 0 || !grid_->InGrid(Col, Row)) {
+  int col = Col, row = Row;
+  if (CellId == 0 || !grid_->FindCellIdentity(CellId, col, row)) {
+    // Its row hidden since: the text goes where the grid keeps the row.
+    if (CellId != 0) grid_->WriteKeptCell(CellId, text(), col, row);
     hide();
     return true;
   }
+  Col = col;
+  Row = row;
   committing_ = true;
   QString value = text();
   bool valid = true;

@@ -182,6 +182,9 @@ class TGridTransEdit : public QLineEdit {
  public:
   explicit TGridTransEdit(TProStringGrid* grid);
   int Col = -1, Row = -1;
+  // The cell's lasting name: columns and rows moved, inserted or removed while it is open, the
+  // text goes to the heading it was typed into, wherever that stands (nowhere when it went).
+  quint64 CellId = 0;
   // OnCellValidate decides: accepted, OnEditingDone fires and the cell takes the text; refused,
   // the editor stays with the focus. True when stored (or hidden already).
   bool CommitValue();

@@ -26,6 +26,7 @@ void TProStringGrid::EditFixedCell(int col, int row) {
   }
   edit->Col = col;
   edit->Row = row;
+  edit->CellId = CellIdentity(col, row);
   edit->setGeometry(MergedCellRect(col, row).adjusted(1, 1, -1, -1));
   edit->setText(ReadCellText(col, row));
   edit->show();

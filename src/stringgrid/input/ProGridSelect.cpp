@@ -280,6 +280,7 @@ void TProStringGrid::ApplyRowHeaders() {
 
 void TProStringGrid::MarkTextInRange(const QString& text, const QString& tag, int toRow, int toCol, int fromRow,
                                      int fromCol, bool caseSensitive) {
+  EditStoredFirst stored(*this, QRect(QPoint(fromCol, fromRow), QPoint(toCol, toRow)));
   for (int r = std::max(fromRow, 0); r <= std::min(toRow, RowCount() - 1); ++r) {
     for (int c = std::max(fromCol, 0); c <= std::min(toCol, ColCount() - 1); ++c) {
       const QString old = ReadRawCellText(c, r);
@@ -291,6 +292,7 @@ void TProStringGrid::MarkTextInRange(const QString& text, const QString& tag, in
 }
 
 void TProStringGrid::UnmarkTextInRange(const QString& tag, int toRow, int toCol, int fromRow, int fromCol) {
+  EditStoredFirst stored(*this, QRect(QPoint(fromCol, fromRow), QPoint(toCol, toRow)));
   for (int r = std::max(fromRow, 0); r <= std::min(toRow, RowCount() - 1); ++r) {
     for (int c = std::max(fromCol, 0); c <= std::min(toCol, ColCount() - 1); ++c) {
       const QString old = ReadRawCellText(c, r);

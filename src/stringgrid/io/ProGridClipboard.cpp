@@ -100,6 +100,7 @@ QString TProStringGrid::CopyCellText(int col, int row) const {
 
 void TProStringGrid::CopyRectToClipboard(const QRect& cells, bool disjunct) {
   const QRect r = cells.normalized();
+  EditStoredFirst stored(*this, r);
   CopyOrigin = r.topLeft();
   SaveProgressHook(0, -1);
   const bool byRow = disjunct && MouseActions.DisjunctRowSelect && !MouseActions.DisjunctColSelect;
@@ -124,6 +125,7 @@ void TProStringGrid::CopyRectToClipboard(const QRect& cells, bool disjunct) {
 }
 
 void TProStringGrid::PutCellRtfOnClipboard(int col, int row) {
+  EditStoredFirst stored(*this, QRect(col, row, 1, 1));
   const QString t = ReadCellText(col, row);
   if (!IsRichText(t)) return;
   QMimeData* mime = CopyOfClipboard();
@@ -132,6 +134,7 @@ void TProStringGrid::PutCellRtfOnClipboard(int col, int row) {
 }
 
 void TProStringGrid::PutCellFormatOnClipboard(const QRect& cells) {
+  EditStoredFirst stored(*this, cells.normalized());
   QMimeData* mime = CopyOfClipboard();
   mime->setData(CellsClipboardFormat(), WriteCellStream(cells));
   QApplication::clipboard()->setMimeData(mime);
@@ -139,6 +142,7 @@ void TProStringGrid::PutCellFormatOnClipboard(const QRect& cells) {
 
 void TProStringGrid::CopySelectionToClipboard() {
   ExpandSelectionToMergedCells();
+  EditStoredFirst stored(*this, SelectedCells());
   if (!(MouseActions.DisjunctRowSelect || MouseActions.DisjunctColSelect) || Navigation.AllowFmtClipboard) {
     CopyRectToClipboard(SelectedCells(), false);
   } else {
@@ -149,6 +153,9 @@ void TProStringGrid::CopySelectionToClipboard() {
 }
 
 void TProStringGrid::CutSelectionToClipboard() {
+  // Stored before the copy is taken: the clipboard and the cleared cell's undo step both hold
+  // what was typed.
+  EditStoredFirst stored(*this);
   CopySelectionToClipboard();
   if (MouseActions.DisjunctRowSelect || MouseActions.DisjunctColSelect) {
     // The marked rows (columns) are emptied as ClearSelection empties them: they stay in the
@@ -409,6 +416,7 @@ int TProStringGrid::PasteText(const QString& text) {
   LoadProgressHook(0, -1);
   ExpandSelectionToMergedCells();
   const QRect sel = SelectedCells();
+  EditStoredFirst stored(*this, sel);  // the fill reads the cells of the selection
   const int col = (GridOptions() & grid::goRowSelect) ? FixedCols() : sel.left();
   const int count = PasteTextAt(col, sel.top(), text);
   SmartFill(count);
@@ -419,6 +427,7 @@ void TProStringGrid::PasteSelectionFromClipboard() {
   LoadProgressHook(0, -1);
   ExpandSelectionToMergedCells();
   const QRect sel = SelectedCells();
+  EditStoredFirst stored(*this, sel);  // the fill reads the cells of the selection
   const int col = (GridOptions() & grid::goRowSelect) ? FixedCols() : sel.left();
   try {
     SmartFill(PasteFromClipboardAt(col, sel.top()));

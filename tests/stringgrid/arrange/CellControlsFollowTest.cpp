@@ -162,3 +162,25 @@ TEST(CellControlsFollow, ACountCutTakesTheControlsOfItsRowsAndColumns) {
     }
   }
 }
+
+// A button placed in a cell and the count cut at once, before the grid ever placed it: counted back,
+// the row or column is a new one and holds no button.
+TEST(CellControlsFollow, ACountCutAtOnceTakesAControlNotYetPlaced) {
+  for (const bool rows : {true, false}) {
+    SCOPED_TRACE(rows ? "RowCount" : "ColCount");
+    EditingGrid e(5, 8);
+    TProStringGrid& g = e.grid;
+    auto* button = new QPushButton(QStringLiteral("续借"), g.viewport());
+    g.CellControls.push_back({rows ? 2 : 4, rows ? 6 : 2, button});
+    if (rows) {
+      g.SetRowCount(4);
+      g.SetRowCount(8);
+    } else {
+      g.SetColCount(3);
+      g.SetColCount(5);
+    }
+    g.UpdateCellControls();
+    EXPECT_EQ(g.CellControl(rows ? 2 : 4, rows ? 6 : 2), nullptr);
+    EXPECT_FALSE(button->isVisible());
+  }
+}

@@ -194,3 +194,59 @@ TEST(GroupedHeaderSort, BooksStraightUnderAHeaderSortBesideSubGroups) {
     EXPECT_EQ(shown(), "[甲] [40] [20] [30] #2 #1 [乙] #5 #4 #3");
   }
 }
+
+// The same layout: #1 in 甲's sub-group 30, #5 straight under 乙. The program exchanges the two: each
+// takes the depth of the place it comes to, so that closing the sub-group or the group it stands in
+// hides it, and the books sort with their new neighbours.
+TEST(GroupedHeaderSort, ExchangedBooksTakeTheDepthOfTheirPlaces) {
+  EditingGrid e(5, 6);
+  TProStringGrid& g = e.grid;
+  const QStringList books[] = {{"#1", "甲", "30"}, {"#2", "甲", "30"}, {"#4", "乙", "20"}, {"#5", "乙", "20"}, {"#3", "乙", "40"}};
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 3; ++c) g.WriteCellText(c + 1, r + 1, books[r][c]);
+  g.Group(2);
+  for (int from : {5, 6, 7}) g.MoveRow(from, 2);
+  g.SubGroup(kPriceCol);
+  g.MoveRow(3, g.RowCount() - 1);
+  g.MoveRow(4, g.RowCount() - 2);
+  g.MoveRow(4, g.RowCount() - 2);
+  const auto rowOf = [&](const char* number) {
+    for (int d = g.FixedRows(); d < g.RowCount(); ++d)
+      if (!g.IsNodeRow(d) && g.ReadCellText(kNumberCol, d) == number) return d;
+    return -1;
+  };
+  const auto depth = [&](const char* number) {
+    const TCellProperties* p = g.RealRowCellObject(0, g.RealRowIndex(rowOf(number)));
+    return p ? p->NodeLevel : 0;
+  };
+  ASSERT_EQ(depth("#1"), 2);
+  ASSERT_EQ(depth("#5"), 1);
+  g.ExchangeRows(rowOf("#1"), rowOf("#5"));  // [甲] [40] [20] [30] #5 #2 [乙] #1 #4 #3
+  EXPECT_EQ(depth("#5"), 2);
+  EXPECT_EQ(depth("#1"), 1);
+  const auto shownBooks = [&] {
+    QStringList out;
+    for (int d = g.FixedRows(); d < g.RowCount(); ++d)
+      if (!g.IsNodeRow(d)) out << g.ReadCellText(kNumberCol, d);
+    return out.join(' ').toStdString();
+  };
+  g.ContractNode(rowOf("#5") - 1);  // the sub-group 30
+  EXPECT_EQ(shownBooks(), "#1 #4 #3");
+  g.ExpandAll();
+  const int yi = rowOf("#1") - 1;
+  ASSERT_TRUE(g.IsNodeRow(yi));
+  g.ContractNode(yi);
+  EXPECT_EQ(shownBooks(), "#5 #2");
+  // The sub-groups taken off, each group closes over its own books.
+  g.ExpandAll();
+  g.RemoveSubGroup(kPriceCol);
+  for (const char* group : {"甲", "乙"}) {
+    SCOPED_TRACE(group);
+    int header = g.FixedRows();
+    while (header < g.RowCount() && !(g.IsNodeRow(header) && g.ReadCellText(kNumberCol, header) == group)) ++header;
+    ASSERT_LT(header, g.RowCount());
+    g.ContractNode(header);
+    EXPECT_EQ(shownBooks(), group == std::string("甲") ? "#1 #4 #3" : "#5 #2");
+    g.ExpandAll();
+  }
+}

@@ -173,6 +173,41 @@ TEST(BooksKeptByCalls, ASortCollapsesTheRangeOntoTheCurrentBook) {
   }
 }
 
+// 西游记's 价格 clicked and Shift+Down twice (西游记 to 三国志 selected, 三国志 current); the program
+// reorders the rows by a direct call: the selection is the current book's price alone, wherever the
+// call took it, and Ctrl+X cuts that price only.
+TEST(BooksKeptByCalls, AProgramsReorderCollapsesTheRangeOntoTheCurrentBook) {
+  const std::pair<const char*, std::function<void(TProStringGrid&)>> calls[] = {
+      {"ExchangeRows(2, 7)", [](TProStringGrid& g) { g.ExchangeRows(2, 7); }},
+      {"ExchangeRows(4, 7)", [](TProStringGrid& g) { g.ExchangeRows(4, 7); }},
+      {"QuickSortRows on 价格", [](TProStringGrid& g) { g.QuickSortRows(ColOf(g, "价格"), 1, 8); }},
+      {"SortRangeIndexed on 价格", [](TProStringGrid& g) {
+         g.SortIndexes.SetValues({ColOf(g, "价格")});
+         g.SortRangeIndexed(1, 8);
+       }},
+  };
+  for (const auto& [name, call] : calls) {
+    SCOPED_TRACE(name);
+    ShelfGrid s(true);
+    TProStringGrid& g = s.g;
+    g.SetGridOptions(g.GridOptions() | grid::goRangeSelect);
+    const int price = ColOf(g, "价格");
+    Click(g, price, RowOf(g, "西游记"));
+    s.e.Key(Qt::Key_Down, Qt::ShiftModifier);
+    s.e.Key(Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(g.Selection(), QRect(price, 2, 1, 3));
+    ASSERT_EQ(S(TitleAt(g, g.Row())), "三国志");
+    call(g);
+    EXPECT_EQ(S(TitleAt(g, g.Row())), "三国志");
+    EXPECT_EQ(g.Selection(), QRect(price, g.Row(), 1, 1));
+    s.e.Key(Qt::Key_X, Qt::ControlModifier);
+    for (const auto& book : kShelf) {
+      SCOPED_TRACE(book[0]);
+      EXPECT_EQ(S(g.ReadCellText(price, RowOf(g, book[0]))), std::string(book[0]) == "三国志" ? "" : book[1]);
+    }
+  }
+}
+
 // Grouped on 类别, the program hides 史记 while 史书 is open or closed; then 史书 is opened by its
 // glyph (closed by it first), or every group opens (ExpandAll, or ContractAll and ExpandAll), or the shelf is
 // sub-grouped on 出版社 and the sub-groups taken off again: 史记 stays hidden all the while, and shown

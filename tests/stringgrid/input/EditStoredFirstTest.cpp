@@ -1,9 +1,12 @@
 // A cell being typed in while the program writes over it (a block of another grid's cells, a merge,
 // a clear, a paste) or walks the undo log: what was typed is stored in its own cell first, as its
 // own undo step, and the program's write then acts on cells that hold it; Enter or Escape after
-// the call puts nothing anywhere.
+// the call puts nothing anywhere. A member that works out what it writes or copies from the cells
+// (marks, equal cells merged, the clipboard) reads what was typed.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <functional>
 #include <string>
@@ -146,4 +149,85 @@ TEST(EditStoredFirst, UndoAndRedoWithAnEditorOpenKeepTheLogAndTheCellsAlike) {
   EXPECT_EQ(Steps(log), "26>77");
   log.Undo();
   EXPECT_EQ(price(), "26");
+}
+
+namespace {
+
+// Every cell's raw text, with the span of a merged cell, row by row.
+std::string Cells(TProStringGrid& g) {
+  QStringList out;
+  for (int r = 0; r < g.RowCount(); ++r) {
+    QStringList row;
+    for (int c = 0; c < g.ColCount(); ++c) {
+      const QPoint span = g.CellSpan(c, r);
+      row << g.ReadRawCellText(c, r) + (span != QPoint(0, 0) ? QString("[%1x%2]").arg(span.x()).arg(span.y()) : QString());
+    }
+    out << row.join('|');
+  }
+  return out.join('\n').toStdString();
+}
+
+std::string ClipboardText() { return QApplication::clipboard()->text().toStdString(); }
+
+}  // namespace
+
+// 聊斋's 备注 holds a marked Q1, as does 史记's right above it; QXY is typed over it with one of the
+// editors, and the program calls a member that works out what it writes (or copies) from the cells'
+// texts. The grid ends as a grid where QXY was committed before the call: the same cells, merges,
+// clipboard and undo steps, whatever key follows.
+TEST(EditStoredFirst, AMemberThatReadsCellsToWriteThemReadsWhatWasTyped) {
+  const struct Call {
+    const char* name;
+    std::function<void(TProStringGrid&)> op;
+  } calls[] = {
+      {"MarkTextInGrid", [](TProStringGrid& g) { g.MarkTextInGrid(true, false, "Q"); }},
+      {"MarkTextInRange", [](TProStringGrid& g) { g.MarkTextInRange("Q", "HI", 8, 5, 1, 1, false); }},
+      {"UnmarkTextInGrid", [](TProStringGrid& g) { g.UnmarkTextInGrid(true); }},
+      {"UnmarkTextInRange", [](TProStringGrid& g) { g.UnmarkTextInRange("HI", 8, 5, 1, 1); }},
+      {"MergeEqualCells", [](TProStringGrid& g) { g.MergeEqualCells(5, 1); }},
+      {"CopySelectionToClipboard", [](TProStringGrid& g) { g.CopySelectionToClipboard(); }},
+      {"CutSelectionToClipboard", [](TProStringGrid& g) { g.CutSelectionToClipboard(); }},
+  };
+  const struct Kind {
+    const char* name;
+    TEditorType kind;
+  } kinds[] = {{"default editor", edNormal},
+               {"combo", edComboEdit},
+               {"edit with a button", edEditBtn},
+               {"wide edit", edUniEdit},
+               {"wide memo", edUniMemo}};
+  for (const Call& call : calls) {
+    for (const Kind& kind : kinds) {
+      for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(std::string(call.name) + ", " + kind.name + (key == Qt::Key_Return ? ", Enter" : ", Escape"));
+        std::string cells[2], steps[2], clipboard[2];
+        for (const bool committedFirst : {true, false}) {
+          ShelfGrid s(true);
+          auto& [e, g, log] = s;
+          const int col = ColOf(g, "备注");
+          g.WriteCellText(col, RowOf(g, "史记"), "<HI>Q</HI>1");
+          g.WriteCellText(col, RowOf(g, "聊斋"), "<HI>Q</HI>1");
+          QApplication::clipboard()->setText("before");
+          e.Open(col, RowOf(g, "聊斋"), kind.kind);
+          ASSERT_TRUE(g.EditMode());
+          e.Key(Qt::Key_A, Qt::ControlModifier);
+          e.Type("QXY");
+          if (committedFirst) ASSERT_TRUE(g.HideEditorAndCommit());
+          call.op(g);
+          EXPECT_FALSE(g.EditMode());
+          e.Key(key);
+          if (g.EditMode()) e.Key(Qt::Key_Escape);  // an editor Enter opened on the grid takes nothing
+          const int i = committedFirst ? 0 : 1;
+          cells[i] = Cells(g);
+          steps[i] = Steps(log);
+          clipboard[i] = ClipboardText();
+        }
+        // What was typed is in the grid or, cut, on the clipboard.
+        EXPECT_TRUE(cells[0].find("XY") != std::string::npos || clipboard[0] == "QXY") << cells[0];
+        EXPECT_EQ(cells[1], cells[0]) << "the grid:\n" << cells[1] << "\nthe grid committed first:\n" << cells[0];
+        EXPECT_EQ(steps[1], steps[0]) << steps[1] << " / " << steps[0];
+        EXPECT_EQ(clipboard[1], clipboard[0]) << clipboard[1] << " / " << clipboard[0];
+      }
+    }
+  }
 }
