@@ -288,12 +288,10 @@ void Tfrmbook::SpeedButton16Click() {
   }
   const qint64 id = ADOQuery1.FieldByName("ID")->AsLargeInt();
   const shell::LoansSeen seen = shell::LoansOfItem(Db(), shell::ItemKind::Book, id);
-  if (CurrentLent(QStringLiteral("藏书总量")) && MessageBox(QStringLiteral("此书已经被借出！是否继续删除？"), QStringLiteral("提示"),
-                         MB_YESNO | MB_ICONEXCLAMATION) != idYes)
+  if (CurrentLent(QStringLiteral("藏书总量")) && !AskMoneyYesNo(QStringLiteral("此书已经被借出！是否继续删除？")))
     return;
-  if (MessageBox("是否确定继续删除图书：《" + ADOQuery1.FieldByName("书籍名称")->AsString() + "》？" +
-                     shell::OwingNotes(Db(), shell::ItemKind::Book, seen),
-                 QStringLiteral("提示"), MB_YESNO | MB_ICONEXCLAMATION) != idYes)
+  if (!AskMoneyYesNo("是否确定继续删除图书：《" + ADOQuery1.FieldByName("书籍名称")->AsString() + "》？" +
+                     shell::OwingNotes(Db(), shell::ItemKind::Book, seen)))
     return;
   // The withdrawal copy and the deletion belong together.
   std::vector<shell::ClosedLoan> closed;
@@ -318,10 +316,11 @@ void Tfrmbook::SpeedButton17Click() {
   }
   const shell::LoansSeen seen = shell::LoansOfMarkedItems(Db(), shell::ItemKind::Book);
   const QString count = QString::number(n);
-  if (MessageBox("您已经选中【" + count + "】记录！是否确定批量删除所选中的记录？", QStringLiteral("提示"),
-                 MB_YESNO | MB_ICONEXCLAMATION) != idYes ||
-      MessageBox("您已经选中【" + count + "】记录！请再次确认是否批量删除所选中的记录？", QStringLiteral("提示"),
-                 MB_YESNO | MB_ICONSTOP) != idYes)
+  // The loans it ends and what they leave owed are named before anything is booked, as the
+  // withdrawal asks; a loan made after this read refuses the delete where it writes.
+  if (!AskMoneyYesNo("您已经选中【" + count + "】记录！是否确定批量删除所选中的记录？" +
+                     shell::OwingNotes(Db(), shell::ItemKind::Book, seen)) ||
+      !AskMoneyYesNo("您已经选中【" + count + "】记录！请再次确认是否批量删除所选中的记录？", MB_ICONSTOP))
     return;
   OpenList("select " + ListColumns + " from [书籍资料] where [选中]=" + Mark(true) + " order by [书籍编号]");
   shell::ProgressRun progress(ADOQuery1.RecordCount());

@@ -24,6 +24,9 @@ using shell::SetLibrary;
 using shell::TodayText;
 using shell::ToolRow;
 
+using platform::ui::AskMoney;
+using platform::ui::AskMoneyDlg;
+using platform::ui::AskMoneyYesNo;
 using platform::ui::AskYesNo;
 using platform::ui::Inform;
 using platform::ui::Kept;

@@ -100,9 +100,9 @@ void TfrmClear::BitBtn1Click() {
   auto clean = [&](bool checked, const QString& question, ItemKind kind) {
     if (!checked || failed) return;
     // Which rows stay is said before they go; what the others took stays in 资金汇总.
-    if (MessageDlg(question + QStringLiteral("\n尚未收取的欠款和从押金中缴纳的欠款，其记录将保留；"
+    if (AskMoneyDlg(question + QStringLiteral("\n尚未收取的欠款和从押金中缴纳的欠款，其记录将保留；"
                                              "其余记录删除，已收的租金和罚款仍按原日期计入资金汇总。"),
-                   mtConfirmation, mbYes | mbNo) != mrYes)
+                   mtConfirmation, mbYes | mbNo, mrNo) != mrYes)
       return;
     // The reader number is bound: whatever is typed names one reader, never a condition.
     try {

@@ -250,6 +250,63 @@ TEST_P(WithdrawalRoadsTest, ALoanMadeWhileTheBookPickerIsOpenIsAskedAboutAtConfi
   EXPECT_EQ(seen.Rows("select count(*) from [书籍注销]"), QStringList{"0"});
 }
 
+// 删除选中 of books and of periodicals names the loans it ends and what they leave owed in its
+// first question, before anything is booked, as F10 does. Its default answer (a stray Enter)
+// books nothing; 是 to both questions books what the first one named.
+TEST_P(WithdrawalRoadsTest, DeleteMarkedNamesWhatItsLoansLeaveOwedBeforeBooking) {
+  Exec("update [读者类型] set [书籍每日租金]=0.3,[期刊每日租金]=0.3 where [类型名称]='普通读者'");
+  const struct Road {
+    const char* name;
+    ItemKind kind;
+    std::function<void()> go;
+  } roads[] = {
+      {"books", ItemKind::Book,
+       [] {
+         frmbook->Show();
+         test_support::Click(frmbook->SpeedButton20);
+         test_support::Click(frmbook->SpeedButton17);
+       }},
+      {"periodicals", ItemKind::Periodical,
+       [] {
+         frmqiKan->Show();
+         test_support::Click(frmqiKan->SpeedButton20);
+         test_support::Click(frmqiKan->SpeedButton17);
+       }},
+  };
+  const QString owing = QStringLiteral("\n读者【R1】应交￥0.30，将记为读者欠款。");
+  for (const Road& road : roads) {
+    for (const bool agree : {false, true}) {
+      SCOPED_TRACE(testing::Message() << road.name << (agree ? ", 是" : ", Enter"));
+      const shell::ItemTables& t = shell::TablesOf(road.kind);
+      ShelveA1(road.kind);
+      Exec(QStringLiteral("insert into [%1] ([读者索引],[%2],[借阅日期],[应还日期]) "
+                          "select 'R1',[ID],'2024-05-20','2024-06-19' from [%3]")
+               .arg(t.loans, t.index, t.items));
+      Exec(QStringLiteral("update [%1] set [在馆状态]='借出',[馆内剩余]=0").arg(t.items));
+      boxes.Expect(RequestKind::Message, [&](const Request& r) {
+        EXPECT_TRUE(r.text.endsWith("是否确定批量删除所选中的记录？" + owing)) << r.text.toStdString();
+        return Answer::Button(agree ? idYes : DefaultResult(r));
+      });
+      if (agree) {
+        boxes.Expect(RequestKind::Message, [](const Request& r) {
+          EXPECT_TRUE(r.text.contains("请再次确认是否批量删除所选中的记录？")) << r.text.toStdString();
+          EXPECT_EQ(DefaultResult(r), idNo);
+          return Answer::Button(idYes);
+        });
+        boxes.Expect(RequestKind::Message, "读者【R1】应交￥0.30，已记为读者欠款", Answer::Button(idOK));
+      }
+      road.go();
+      EXPECT_TRUE(boxes.Done());
+      EXPECT_EQ(seen.Rows(QStringLiteral("select [读者索引] from [%1]").arg(t.loans)),
+                agree ? QStringList() : QStringList{"R1"});
+      EXPECT_EQ(seen.Rows(QStringLiteral("select [读者索引],[租金金额] from [%1]").arg(t.returns)),
+                agree ? QStringList{"R1|0.3"} : QStringList());
+      EXPECT_EQ(seen.Rows(QStringLiteral("select count(*) from [%1]").arg(t.items)), QStringList{agree ? "0" : "1"});
+      Exec(QStringLiteral("delete from [%1]").arg(t.returns));
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, WithdrawalRoadsTest,
                          ::testing::Values(test_support::Engine::Embedded, test_support::Engine::Server),
                          test_support::EngineName);

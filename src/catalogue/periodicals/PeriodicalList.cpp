@@ -180,15 +180,13 @@ void TfrmqiKan::SpeedButton16Click() {
   }
   const qint64 id = ADOQuery1.FieldByName("ID")->AsLargeInt();
   const shell::LoansSeen seen = shell::LoansOfItem(Db(), shell::ItemKind::Periodical, id);
-  if (CurrentLent(QStringLiteral("馆藏总量")) && MessageBox(QStringLiteral("此期刊已经被借出！是否继续删除？"), QStringLiteral("提示"),
-                         MB_YESNO | MB_ICONEXCLAMATION) != idYes)
+  if (CurrentLent(QStringLiteral("馆藏总量")) && !AskMoneyYesNo(QStringLiteral("此期刊已经被借出！是否继续删除？")))
     return;
   std::vector<shell::ClosedLoan> closed;
   // Archived as the books list does, so 期刊归还查询 still finds its history.
-  if (MessageDlg("是否确定删除期刊：《" + ADOQuery1.FieldByName("期刊名称")->AsString() + "》？" +
-                     shell::OwingNotes(Db(), shell::ItemKind::Periodical, seen),
-                 mtConfirmation,
-                 mbYes | mbNo) == mrYes) {
+  if (AskMoneyDlg("是否确定删除期刊：《" + ADOQuery1.FieldByName("期刊名称")->AsString() + "》？" +
+                      shell::OwingNotes(Db(), shell::ItemKind::Periodical, seen),
+                  mtConfirmation, mbYes | mbNo, mrNo) == mrYes) {
     if (!SavedInTransaction(Db(), [&] {
           closed = shell::WithdrawItem(Db(), shell::ItemKind::Periodical, id, {kDeletedReason}, seen);
         }))
@@ -206,10 +204,10 @@ void TfrmqiKan::SpeedButton17Click() {
     return;
   }
   const shell::LoansSeen seen = shell::LoansOfMarkedItems(Db(), shell::ItemKind::Periodical);
-  if (MessageBox(QStringLiteral("是否确定批量删除所选中的记录？"), QStringLiteral("提示"),
-                 MB_YESNO | MB_ICONEXCLAMATION) != idYes ||
-      MessageBox(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), QStringLiteral("提示"),
-                 MB_YESNO | MB_ICONINFORMATION) != idYes)
+  // The loans it ends and what they leave owed are named before anything is booked.
+  if (!AskMoneyYesNo(QStringLiteral("是否确定批量删除所选中的记录？") +
+                     shell::OwingNotes(Db(), shell::ItemKind::Periodical, seen)) ||
+      !AskMoneyYesNo(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), MB_ICONINFORMATION))
     return;
   std::vector<shell::ClosedLoan> closed;
   marks_.Delete(Db(), QStringLiteral("期刊资料"), ADOQuery1, seen, &closed);

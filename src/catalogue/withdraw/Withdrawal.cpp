@@ -199,7 +199,7 @@ void TWithdrawDialog::SpeedButton2Click() {
   // A refusal comes before the question it would make pointless.
   const QString refusal = shell::WithdrawalRefusal(db, ItemKindOf(kind_), itemId);
   if (!refusal.isEmpty()) Warn(refusal);
-  if (!refusal.isEmpty() || !AskYesNo(LentQuestion(), MB_ICONEXCLAMATION)) {
+  if (!refusal.isEmpty() || !AskMoneyYesNo(LentQuestion(), MB_ICONEXCLAMATION)) {
     notFound();
     return;
   }
@@ -232,11 +232,11 @@ void TWithdrawDialog::BitBtn1Click() {
   // those it agreed to end are asked about again, as they are stored now. One made at another
   // desk while the questions below are open refuses the withdrawal where it writes.
   if (const shell::LoansSeen now = shell::LoansOfItem(db, ItemKindOf(kind_), itemId); now != agreed_) {
-    if (!now.empty() && !AskYesNo(LentQuestion(), MB_ICONEXCLAMATION)) return;
+    if (!now.empty() && !AskMoneyYesNo(LentQuestion(), MB_ICONEXCLAMATION)) return;
     agreed_ = now;
   }
   // The question names what the loans it ends will leave owed.
-  if (!AskYesNo("是否确定注销当前" + kind_.noun + "？" + shell::OwingNotes(db, ItemKindOf(kind_), agreed_),
+  if (!AskMoneyYesNo("是否确定注销当前" + kind_.noun + "？" + shell::OwingNotes(db, ItemKindOf(kind_), agreed_),
                 MB_ICONEXCLAMATION))
     return;
   const shell::WithdrawalNote note{Edit11->Text(), DateTimePicker1->Date(), Memo1->Text()};

@@ -261,11 +261,12 @@ void TDeskForm::OfferOwedCharges(const ReaderInfo& reader) {
     lines += QStringLiteral("\n《%1》%2：%3").arg(c.title, c.end, platform::text::MoneyText(c.amount.ToDouble()));
   // The deposit is offered only to an operator who may move it: no choice that is refused after.
   const bool mayDeduct = shell::OperatorMayMoveDeposits(db);
-  const int answer = MessageBox(
+  // A scanner's Enter, the book scanned next, takes nothing: the default is 以后再收.
+  const int answer = platform::ui::AskMoney(
       QStringLiteral("读者【%1】尚有欠款%2未交：").arg(reader.name, platform::text::MoneyText(total)) + lines +
           (mayDeduct ? QStringLiteral("\n\n是否现在收取？\n是：收取现金　否：从押金里扣　取消：以后再收")
                      : QStringLiteral("\n\n是否现在收取现金？\n是：收取现金　否：以后再收")),
-      QStringLiteral("提示"), (mayDeduct ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONEXCLAMATION);
+      QStringLiteral("提示"), (mayDeduct ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONEXCLAMATION, mayDeduct ? idCancel : idNo);
   if (answer != idYes && !(mayDeduct && answer == idNo)) return;
   readers::DepositMovement who;
   who.readerNumber = reader.number;

@@ -333,7 +333,7 @@ void TReturnDesk::ReturnTicked(bool fromDeposit) {
       Warn(refusal);
       return;
     }
-    if (!AskYesNo(QStringLiteral("是否确定从读者押金中扣除租金罚款%1，并归还选中的%2？")
+    if (!AskMoneyYesNo(QStringLiteral("是否确定从读者押金中扣除租金罚款%1，并归还选中的%2？")
                       .arg(platform::text::MoneyText(owed.ToDouble()), kind.word),
                   MB_ICONEXCLAMATION))
       return;

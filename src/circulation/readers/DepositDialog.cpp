@@ -158,7 +158,7 @@ void TfrmReaderCz::BitBtn1Click() {
     return;
   }
   // The question names the amount it agrees to.
-  if (!AskYesNo((deduct ? QStringLiteral("是否确定扣押金？\n充扣金额：%1") : QStringLiteral("是否确定充押金？\n充扣金额：%1"))
+  if (!AskMoneyYesNo((deduct ? QStringLiteral("是否确定扣押金？\n充扣金额：%1") : QStringLiteral("是否确定充押金？\n充扣金额：%1"))
                     .arg(platform::text::MoneyText(amount.ToDouble())),
                 MB_ICONEXCLAMATION))
     return;

@@ -124,7 +124,7 @@ void TfrmReaderCzMan::ToolButton3Click() {
                             : QStringLiteral("%2退回读者【%1】的押金。").arg(text("读者姓名"), money);
   QString effect = moved;
   if (owedAgain) effect += QStringLiteral("\n所缴的欠款重新成为欠款，借还台查到此读者时将再次收取。");
-  if (!AskYesNo(QStringLiteral("此记录不会被删除，而是以今天的日期记入一笔冲销记录：\n%1\n是否确定冲销第%2号记录？")
+  if (!AskMoneyYesNo(QStringLiteral("此记录不会被删除，而是以今天的日期记入一笔冲销记录：\n%1\n是否确定冲销第%2号记录？")
                     .arg(effect)
                     .arg(serial),
                 MB_ICONEXCLAMATION))

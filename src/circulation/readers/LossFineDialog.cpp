@@ -213,14 +213,14 @@ void TfrmAddFk::Save(bool fromDeposit) {
   }
   // A reader who has books out is fined for one of them unless the librarian says otherwise.
   if (!lost && !loans_.empty() &&
-      !AskYesNo(QStringLiteral("该读者还有%1本书籍未还，本次罚款%2不对应其中任何一本，是否继续？")
+      !AskMoneyYesNo(QStringLiteral("该读者还有%1本书籍未还，本次罚款%2不对应其中任何一本，是否继续？")
                     .arg(loans_.size())
                     .arg(platform::text::MoneyText(fine.ToDouble())),
                 MB_ICONEXCLAMATION)) {
     ComboBox1->SetFocus();
     return;
   }
-  if (fromDeposit && !AskYesNo(QStringLiteral("是否确定从读者押金中扣除罚款%1？")
+  if (fromDeposit && !AskMoneyYesNo(QStringLiteral("是否确定从读者押金中扣除罚款%1？")
                                    .arg(platform::text::MoneyText(fine.ToDouble())),
                                MB_ICONEXCLAMATION))
     return;

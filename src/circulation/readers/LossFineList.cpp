@@ -209,7 +209,7 @@ void Tfrmfk::AmountChanging() {
     return;
   }
   const QString name = ADOQuery1.FieldByName(QStringLiteral("读者姓名"))->AsString();
-  if (!AskYesNo(QStringLiteral("是否确定将读者【%1】的罚款金额由%2改为%3？")
+  if (!AskMoneyYesNo(QStringLiteral("是否确定将读者【%1】的罚款金额由%2改为%3？")
                     .arg(name, platform::text::MoneyText(oldAmount), platform::text::MoneyText(newAmount)),
                 MB_ICONEXCLAMATION)) {
     amount->SetValue(before);
@@ -293,7 +293,7 @@ void Tfrmfk::ToolButton2Click() {
       deduction ? QStringLiteral("此罚款是从读者押金中扣除的，删除后扣款%1将退回押金。\n是否确定删除？").arg(money)
                 : QStringLiteral("是否确定删除读者【%1】的罚款%2？\n删除将记入罚款修改记录，这笔收入在今天的资金汇总中退回。")
                       .arg(name, money);
-  if (MessageDlg(question, mtConfirmation, mbYes | mbNo) != mrYes) return;
+  if (AskMoneyDlg(question, mtConfirmation, mbYes | mbNo, mrNo) != mrYes) return;
   QString refusal;
   bool changed = false;
   db.BeginTrans();

@@ -82,7 +82,8 @@ void TReaderStatusForm::BitBtn1Click() {
     Warn(refusal);
     return;
   }
-  if (MessageBox(Question(number, Edit2->Text()), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != idYes)
+  // 退卡 refunds the deposit; every change of status is asked as money is: 否 by default.
+  if (AskMoney(Question(number, Edit2->Text()), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION, idNo) != idYes)
     return;
   // A number changed after the look-up that no reader has changes nothing: say so.
   int64_t changed = -1;

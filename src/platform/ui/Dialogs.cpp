@@ -24,6 +24,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/ScanHold.h"
 
 namespace platform::ui {
 namespace {
@@ -99,16 +100,21 @@ Answer ShowMessageBox(const Request& r) {
   QList<QPair<QAbstractButton*, int>> buttons;
   for (const ButtonSpec& def : kButtons) {
     if (!(r.buttons & def.button)) continue;
-    QPushButton* b = box.addButton(QString::fromUtf8(def.text), def.role);
+    // A money question takes no letter as an answer: a scanned number holding a Y or N would
+    // otherwise press 是 or 否.
+    QString text = QString::fromUtf8(def.text);
+    if (r.noMove) text.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+    QPushButton* b = box.addButton(text, def.role);
     buttons.append({b, def.result});
   }
   if (buttons.isEmpty()) buttons.append({box.addButton(QStringLiteral("确定"),
                                                         QMessageBox::AcceptRole), idOK});
-  box.setDefaultButton(static_cast<QPushButton*>(
-      buttons.value(r.defaultButton, buttons.first()).first));
+  QAbstractButton* defaultButton = buttons.value(r.defaultButton, buttons.first()).first;
+  box.setDefaultButton(static_cast<QPushButton*>(defaultButton));
   for (const auto& b : buttons)
-    if (b.second == idCancel || b.second == idNo) box.setEscapeButton(b.first);
-  box.exec();
+    if (r.noMove ? b.second == r.noMove : b.second == idCancel || b.second == idNo) box.setEscapeButton(b.first);
+  if (r.noMove) TScanHold::Run(box, defaultButton);
+  else box.exec();
   Answer a;
   a.result = idCancel;
   for (const auto& b : buttons)
@@ -306,7 +312,22 @@ Answer Respond(const Request& request) {
   }
 }
 
-int MessageBox(const QString& text, const QString& caption, unsigned flags) {
+QList<int> ButtonResults(TMsgDlgButtons buttons) {
+  QList<int> results;
+  for (const ButtonSpec& def : kButtons)
+    if (buttons & def.button) results << def.result;
+  if (results.isEmpty()) results << idOK;
+  return results;
+}
+
+int DefaultResult(const Request& request) {
+  const QList<int> results = ButtonResults(request.buttons);
+  return results.value(request.defaultButton, results.first());
+}
+
+namespace {
+
+Request BoxRequest(const QString& text, const QString& caption, unsigned flags) {
   Request r;
   r.caption = caption;
   r.text = text;
@@ -326,10 +347,10 @@ int MessageBox(const QString& text, const QString& caption, unsigned flags) {
     default: r.icon = mtCustom; break;
   }
   r.defaultButton = static_cast<int>((flags >> 8) & 0xF);
-  return Respond(r).result;
+  return r;
 }
 
-int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int) {
+Request DlgRequest(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
   // The interface is Chinese throughout, the standard dialog captions too.
   static const char16_t* const kCaptions[] = {u"警告", u"错误", u"信息", u"确认", u""};
   Request r;
@@ -338,7 +359,38 @@ int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, in
   r.text = text;
   r.icon = type;
   r.buttons = buttons;
+  return r;
+}
+
+// The one road of every money question: its default is the answer that moves nothing.
+int AskMoneyRequest(Request r, int noMove) {
+  const QList<int> results = ButtonResults(r.buttons);
+  Q_ASSERT(results.contains(noMove));
+  r.noMove = noMove;
+  r.defaultButton = int(std::max<qsizetype>(0, results.indexOf(noMove)));
   return Respond(r).result;
+}
+
+}  // namespace
+
+int MessageBox(const QString& text, const QString& caption, unsigned flags) {
+  return Respond(BoxRequest(text, caption, flags)).result;
+}
+
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int) {
+  return Respond(DlgRequest(text, type, buttons)).result;
+}
+
+int AskMoney(const QString& text, const QString& caption, unsigned flags, int noMove) {
+  return AskMoneyRequest(BoxRequest(text, caption, flags), noMove);
+}
+
+int AskMoneyDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int noMove) {
+  return AskMoneyRequest(DlgRequest(text, type, buttons), noMove);
+}
+
+bool AskMoneyYesNo(const QString& text, unsigned icon) {
+  return AskMoney(text, QStringLiteral("提示"), MB_YESNO | icon, idNo) == idYes;
 }
 
 void ShowMessage(const QString& text) {

@@ -69,6 +69,7 @@ struct Request {
   TMsgDlgType icon = mtCustom;
   TMsgDlgButtons buttons = mbOK;
   int defaultButton = 0;  // index among the buttons shown (0 = the first)
+  int noMove = 0;         // a question that moves money: the result that moves nothing (else 0)
   QString value;          // input box preset
   QString filter;         // "Text files (*.txt)|*.txt|All (*.*)|*.*" as the windows write it
   QString initialDir;
@@ -125,6 +126,11 @@ Responder* SetResponder(Responder* responder);
 // Hands a request to the current responder. Never lets an exception out.
 Answer Respond(const Request& request);
 
+// The results of a box's buttons in the order they are shown, and the one its default button
+// gives: what Enter answers.
+QList<int> ButtonResults(TMsgDlgButtons buttons);
+int DefaultResult(const Request& request);
+
 // ---- The calls the windows make ----
 
 // Windows-style box: MB_* button and icon flags; returns id*.
@@ -172,6 +178,18 @@ void Beep(int frequency = 0, int duration = 0);
 void Warn(const QString& text, QWidget* focus = nullptr);
 void Inform(const QString& text);
 bool AskYesNo(const QString& text, unsigned icon = MB_ICONEXCLAMATION);
+
+// A question whose answer moves money (takes, deducts, refunds, books, forgives or deletes a
+// charge or a deposit): every such question goes through here. `noMove` (idNo, idCancel) is the
+// answer that moves nothing; it is the default button, so a stray Enter (a scanner ends each
+// scan with one) never books a yuan, and Esc gives it too. On screen no letter answers the box,
+// and what is typed at it with the Enter that ends it is a scan meant for the window behind:
+// the box answers `noMove` and the scan reaches that window once the box is gone.
+int AskMoney(const QString& text, const QString& caption, unsigned flags, int noMove);
+// The same in MessageDlg's shape (caption by the type); returns mr*.
+int AskMoneyDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int noMove);
+// A "提示" Yes/No money question: true on Yes; No is the default.
+bool AskMoneyYesNo(const QString& text, unsigned icon = MB_ICONEXCLAMATION);
 // Names the rows (1-based, ascending, the first twenty) of an Excel file just written whose
 // characters its code page could not hold and were written as "?", so the librarian can correct
 // them there; said before the export's success. Nothing for no rows.

@@ -116,8 +116,8 @@ bool ProcessLoss(platform::db::DataSet& row, platform::db::Connection& db) {
     Warn(refusal);
     return false;
   }
-  if (MessageBox("是否确定处理当前图书【" + title + "】进行丢失罚款？", QStringLiteral("提示"),
-                 MB_YESNO | MB_ICONEXCLAMATION) != idYes)
+  if (AskMoney("是否确定处理当前图书【" + title + "】进行丢失罚款？", QStringLiteral("提示"),
+               MB_YESNO | MB_ICONEXCLAMATION, idNo) != idYes)
     return false;
   auto* dialog = circulation::readers::AddFkDialog();
   shell::SkinForm(dialog);

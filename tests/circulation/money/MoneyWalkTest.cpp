@@ -14,7 +14,8 @@
 // is owed or taken as the model says, by the deduction that paid it, and no charge is taken
 // twice; no balance is negative; a reader who left owes nothing; every day's 资金汇总, read on its
 // own, holds item by item what the model took that day and, once the day is over, what it read
-// when it ended; the library's consistency check finds nothing.
+// when it ended; the library's consistency check finds nothing; every question after whose
+// answer money was written is a money question whose default (a stray Enter) moves nothing.
 //
 // LIBRARY_MONEY_WALK_SEEDS (default 2), LIBRARY_MONEY_WALK_STEPS (default 40) and
 // LIBRARY_MONEY_WALK_SEED (the first seed, default 1) make it longer or replay the seed a
@@ -110,6 +111,7 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
         "[期刊每日租金],[期刊超期罚款],[无限制]) values ('学生',3,5,1,7,0.5,1,3,4,1,5,0.15,0.35,'否')");
     ASSERT_TRUE(test_support::OpenSecond(look, Db())) << look.LastError().toStdString();
     ASSERT_TRUE(test_support::OpenSecond(desk2, Db())) << desk2.LastError().toStdString();
+    boxes.WatchMoney([this] { return MoneyState(); });
     // Made first: the program's own windows are the ones its menus reach.
     fineList2 = app.CreateForm<circulation::readers::Tfrmfk>(&desk2);
     ledger2 = app.CreateForm<circulation::readers::TfrmReaderCzMan>(&desk2);
@@ -141,6 +143,17 @@ class MoneyWalkTest : public ::testing::TestWithParam<test_support::Engine> {
     QApplication::processEvents();
   }
   static platform::db::Connection& Db() { return shell::dm->ADOConnection1; }
+  // Every row that holds money, as another desk reads it: what a question's answer may change.
+  QString MoneyState() {
+    QStringList state;
+    for (const char* sql : {"select [序号],[读者编号],[充押金额] from [读者充押金]", "select [读者编号],[押金金额] from [读者资料]",
+                            "select * from [丢失罚款]", "select * from [书籍归还清单]", "select * from [期刊归还清单]"}) {
+      QStringList rows = test_support::Rows(look, QString::fromUtf8(sql));
+      rows.sort();  // tables without a key come back in any order
+      state << rows.join(u'\n');
+    }
+    return state.join(QStringLiteral("\n--\n"));
+  }
   bool OnServer() const { return GetParam() == test_support::Engine::Server; }
 
   // One seed's walk on a library laid out afresh; false when it failed (reported).
@@ -1631,6 +1644,7 @@ QStringList MoneyWalkTest::IncomeProblems() {
 void MoneyWalkTest::FreezeToday() { frozen[Today()] = FiguresOf(Today(), Today()); }
 
 QStringList MoneyWalkTest::Problems() {
+  boxes.Settle();
   QStringList problems = boxes.Problems() + stepProblems;
   stepProblems.clear();
   problems << LedgerProblems() << ReturnRowProblems() << FineProblems();
@@ -1695,6 +1709,8 @@ TEST_P(MoneyWalkTest, EveryPastDayAndEveryBalanceHold) {
   const int first = EnvNumber("LIBRARY_MONEY_WALK_SEED", 1);
   for (int seed = first; seed < first + seeds; ++seed)
     if (!Walk(unsigned(seed), count)) break;
+  if (qEnvironmentVariableIsSet("LIBRARY_MONEY_WALK_PRINT"))
+    for (const QString& question : boxes.Covered()) std::cout << "money question: " << question.toStdString() << "\n";
 }
 
 // What a reader owes is taken in full, whatever the amounts: a charge of whole yuan owed first

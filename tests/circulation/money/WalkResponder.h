@@ -5,7 +5,10 @@
 // be optional (a refusal that may or may not come) and matches wherever it stands in the step.
 #include <QString>
 #include <QStringList>
+#include <QRegularExpression>
 #include <functional>
+#include <optional>
+#include <set>
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -39,8 +42,47 @@ class WalkResponder : public platform::ui::Responder {
                       true, 0});
   }
 
+  // The library's money as another desk reads it. Watched, every question (a box of more than
+  // one button) is judged by what its answer did: one after whose answer money was written must
+  // have been asked as a money question whose default, the answer a stray Enter gives, is the one
+  // that moves nothing; an answer that moves nothing must have written nothing.
+  void WatchMoney(std::function<QString()> money) { money_ = std::move(money); }
+  // Judges the last question by what was written since its answer (at the next box, and at the
+  // end of each step).
+  void Settle() {
+    if (!open_ || !money_) return;
+    const Asked asked = *open_;
+    open_.reset();
+    const bool moved = money_() != asked.money;
+    const platform::ui::Request& r = asked.request;
+    const QString said = r.text.section(u'\n', 0, 0);
+    const int enter = platform::ui::DefaultResult(r);
+    if (moved && (!r.noMove || enter != r.noMove))
+      judged_ << QStringLiteral("money written after a question whose Enter (%1) is not its no-move answer: %2")
+                     .arg(enter)
+                     .arg(said);
+    if (moved && asked.answer == enter)
+      judged_ << QStringLiteral("money written after the default answer (%1) of: %2").arg(enter).arg(said);
+    if (moved || r.noMove) {
+      // What the closing note lists: the question without its names and amounts.
+      static const QRegularExpression names(QStringLiteral("【[^】]*】|《[^》]*》|￥[0-9,.]+|[0-9]+"));
+      QString kind = said;
+      kind.replace(names, QStringLiteral("…"));
+      covered_.insert(QStringLiteral("%1 [Enter: %2]").arg(kind).arg(enter));
+    }
+  }
+  const std::set<QString>& Covered() const { return covered_; }
+
   platform::ui::Answer Respond(const platform::ui::Request& r) override {
     if (r.kind == platform::ui::RequestKind::Beep) return {};
+    Settle();
+    const platform::ui::Answer a = Reply(r);
+    if (money_ && r.kind == platform::ui::RequestKind::Message && platform::ui::ButtonResults(r.buttons).size() > 1)
+      open_ = Asked{r, a.result, money_()};
+    return a;
+  }
+
+  platform::ui::Answer Reply(const platform::ui::Request& r) {
     seen_ << platform::ui::Describe(r);
     for (Rule& rule : rules_) {
       if (rule.hits > 0 || rule.kind != r.kind) continue;
@@ -63,7 +105,7 @@ class WalkResponder : public platform::ui::Responder {
 
   // What went wrong in the step: boxes nobody expected, expected boxes that never came.
   QStringList Problems() const {
-    QStringList out;
+    QStringList out = judged_;
     for (const QString& u : unexpected_) out << QStringLiteral("unexpected box: ") + u;
     for (const Rule& rule : rules_)
       if (rule.needed && rule.hits == 0) out << QStringLiteral("no box containing: ") + rule.part;
@@ -79,6 +121,8 @@ class WalkResponder : public platform::ui::Responder {
     rules_.clear();
     seen_.clear();
     unexpected_.clear();
+    judged_.clear();
+    open_.reset();
   }
 
  private:
@@ -89,9 +133,17 @@ class WalkResponder : public platform::ui::Responder {
     bool needed;
     int hits;
   };
+  struct Asked {
+    platform::ui::Request request;
+    int answer;
+    QString money;  // as it stood once the question was answered
+  };
   platform::ui::Responder* previous_ = nullptr;
   QList<Rule> rules_;
-  QStringList seen_, unexpected_;
+  QStringList seen_, unexpected_, judged_;
+  std::function<QString()> money_;
+  std::optional<Asked> open_;
+  std::set<QString> covered_;
 };
 
 }  // namespace money_walk

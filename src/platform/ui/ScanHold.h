@@ -1,0 +1,47 @@
+#pragma once
+// A question that moves money, on screen. A scanner ends each scan with Enter and sends the next
+// one at once, whatever window has opened meanwhile: its keys reach the window it typed at until
+// the question takes the focus. The question blocks the windows behind itself, not through the
+// toolkit's modality (which drops their keys unseen), so every key typed while it is open is seen:
+// characters are held, never an answer, and the Enter that ends them closes the question with its
+// default answer, the one that moves nothing. Once the question is gone the scan goes, as typed,
+// to the control that then has the focus, so the book scanned after the reader is not lost.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QAbstractButton;
+class QDialog;
+class QWidget;
+
+namespace platform::ui {
+
+class TScanHold : public QObject {
+ public:
+  // Shows `box` and waits until it is answered; Enter after held characters clicks `noMove`.
+  // Until then the windows shown before it take no input.
+  static void Run(QDialog& box, QAbstractButton* noMove);
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  TScanHold(QDialog& box, QAbstractButton* noMove);
+  ~TScanHold() override;
+  // Hands the held scan to the focused control once the running handler is done (the window
+  // behind moves its focus first).
+  void HandBack();
+
+  struct HeldKey {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+  };
+  QPointer<QDialog> box_;
+  QPointer<QAbstractButton> noMove_;
+  QList<QPointer<QWidget>> behind_;  // the windows the question blocks
+  QList<HeldKey> held_;
+  bool ended_ = false;
+};
+
+}  // namespace platform::ui
