@@ -1,6 +1,7 @@
 #include "queries/labels/CustomBarcodes.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/text/Gbk.h"
 #include "platform/db/Connection.h"
@@ -120,6 +121,12 @@ void TfrmpSelf::BitBtn1Click() {
   if (!number(Edit6, "请输入条码宽度！", "条码宽度输入错误！", &width)) return;
   if (!number(Edit1, "请输入条码起始数值！", "起始数值输入错误！", &start)) return;
   if (!number(Edit5, "请输入条码产生数量！", "条码产生数量输入错误！", &count)) return;
+  // The run's last number must be one the start's type holds: past it the numbers would wrap
+  // round to negative ones.
+  if (count > 0 && start > std::numeric_limits<qint64>::max() - (count - 1)) {
+    Warn(QStringLiteral("起始数值加产生数量超出了最大号码%1，请修改起始数值！").arg(std::numeric_limits<qint64>::max()), Edit1);
+    return;
+  }
   QStringList barcodes;
   for (qint64 i = 0; i < count; ++i)
     barcodes << MakeBarcode(start + i, Edit2->Text(), Edit7->Text(), static_cast<int>(width));

@@ -460,6 +460,25 @@ TEST_F(LabelsTest, ARunTheLabelsCannotEncodeIsRefusedNamingTheEntry) {
   }
 }
 
+// A run running past the largest number is refused whole, never stored wrapped round to negative
+// numbers; the run that ends on it is stored.
+TEST_F(LabelsTest, ARunPastTheLargestNumberIsRefused) {
+  auto* form = Application::Instance().CreateForm<TfrmpSelf>(&db());
+  form->Show();
+  test_support::Fill(form->Edit6, "1");
+  test_support::Fill(form->Edit1, "9223372036854775806");
+  test_support::Fill(form->Edit5, "3");
+  boxes.Expect(RequestKind::Message, "起始数值加产生数量超出了最大号码9223372036854775807，请修改起始数值！",
+               Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(test_support::FocusName(), "Edit1");
+  EXPECT_TRUE(Column("select 条形码 from [barcode]").isEmpty());
+  test_support::Fill(form->Edit5, "2");
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Column("select 条形码 from [barcode] order by 条形码"),
+            (QStringList{"9223372036854775806", "9223372036854775807"}));
+}
+
 // Printed, each label's bars read as the value printed under them. A value stored before that the
 // symbology cannot encode is named first and prints no bars, never the bars of another number
 // (书12345 read as 12345).
