@@ -69,8 +69,13 @@ class PickListDropDown : public TInplaceDropDownGx {
     // As wide as the cell (the list's own width is whatever it last had, or the toolkit's default
     // before its first showing), wider for the widest item or a width the user gave it.
     const int cell = Host ? Host->width() : 0;
-    list_->resize(std::max({cell, column->DropDownWidth, widest + 4 + bar + list_->BorderSize()}),
-                  list_->height());
+    const int width = std::max({cell, column->DropDownWidth, widest + 4 + bar + list_->BorderSize()});
+    // Wider than the screen, the list is cut to it where it is placed, and the sideways bar that
+    // then shows would cover the last row: it gets the bar's height on top.
+    int height = list_->height();
+    if (QScreen* screen = Host ? Host->screen() : nullptr; screen && width > screen->availableGeometry().width())
+      height += list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    list_->resize(width, height);
     list_->ShowGrip(column->DropDownSizing());
     list_->GripResized = false;
   }

@@ -116,5 +116,87 @@ TEST_F(GridDropButton, EachClickOnTheButtonOpensOrClosesTheDropDown) {
   }
 }
 
+// Opened from the keyboard, each drop-down is closed by the button, and stays closed.
+TEST_F(GridDropButton, TheButtonClosesWhatTheKeyboardDropped) {
+  const struct {
+    const char* what;
+    int column;
+    std::function<QWidget*(grid::TDBGridInplaceEdit*)> dropDown;
+  } cases[] = {
+      {"calendar", 0, [](grid::TDBGridInplaceEdit* e) { return e->CalendarControl(); }},
+      {"pick list", 1, [](grid::TDBGridInplaceEdit* e) -> QWidget* { return e->PickListControl(); }},
+      {"calculator", 2, [](grid::TDBGridInplaceEdit* e) -> QWidget* { return e->CalculatorControl(); }},
+      {"lookup list", 4, [](grid::TDBGridInplaceEdit* e) -> QWidget* { return e->LookupGrid(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid->SetSelectedColumnIndex(c.column);
+    xinput::Tap("F2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Editor() && Editor()->EditButton()->isVisible(); }));
+    QToolButton* button = Editor()->EditButton();
+    const QPoint at = button->mapToGlobal(button->rect().center());
+    for (int round = 0; round < 2; ++round) {
+      xinput::Tap("Down", Qt::AltModifier);
+      QWidget* dropDown = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return (dropDown = c.dropDown(Editor())) && dropDown->isVisible(); }));
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(dropDown));
+      xinput::Click(at);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !dropDown->isVisible(); })) << "the drop button leaves it open";
+      ASSERT_TRUE(test_support::ZeroTimerTurns());
+      ASSERT_FALSE(dropDown->isVisible()) << "the press that closed it opened it again";
+      ASSERT_FALSE(Editor()->IsDroppedDown());
+      ASSERT_TRUE(Editor()->hasFocus());
+    }
+    xinput::Tap("Escape");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Editor() || !Editor()->isVisible(); }));
+  }
+}
+
+// A drop-down open in one grid, the drop button of another grid's editor: the first closes, the
+// second grid's opens, and a click on that button again closes it.
+TEST_F(GridDropButton, AnotherEditorsButtonClosesTheOpenDropDownAndOpensItsOwn) {
+  platform::db::DataSource other{&books};
+  grid::TDBGridGx second;
+  second.resize(640, 200);
+  second.move(40, 300);
+  second.SetDataSource(&other);
+  second.SetOptions(second.Options() | grid::dgEditing | grid::dgAlwaysShowEditor);
+  second.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+  second.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&second));
+  second.setFocus();
+  second.SetSelectedColumnIndex(0);
+  xinput::Tap("F2");
+  auto secondEditor = [&] { return qobject_cast<grid::TDBGridInplaceEdit*>(second.InplaceEditor()); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return secondEditor() && secondEditor()->EditButton()->isVisible(); }));
+  QToolButton* secondButton = secondEditor()->EditButton();
+  const QPoint secondAt = secondButton->mapToGlobal(secondButton->rect().center());
+
+  grid->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+  grid->setFocus();
+  grid->SetSelectedColumnIndex(0);
+  xinput::Tap("F2");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Editor() && Editor()->isVisible(); }));
+  xinput::Tap("Down", Qt::AltModifier);
+  QWidget* first = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (first = Editor()->CalendarControl()) && first->isVisible(); }));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
+  ASSERT_TRUE(secondEditor() && secondEditor()->EditButton()->isVisible()) << "the second grid's editor went away";
+
+  xinput::Click(secondAt);
+  QWidget* dropped = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (dropped = secondEditor()->CalendarControl()) && dropped->isVisible(); }))
+      << "the second button dropped nothing";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !first->isVisible(); })) << "the first calendar stays open";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dropped));
+  xinput::Click(secondAt);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dropped->isVisible(); })) << "the second button leaves its calendar open";
+  ASSERT_TRUE(test_support::ZeroTimerTurns());
+  ASSERT_FALSE(dropped->isVisible());
+  ASSERT_FALSE(first->isVisible());
+}
+
 }  // namespace
 }  // namespace editors

@@ -883,3 +883,20 @@ TEST(GridEditor, TheColumnsImageStandsLeftOfTheTextAndFollowsThePickList) {
 
 }  // namespace
 }  // namespace grid_test
+
+// An item wider than the screen: the list stays on the screen, and the sideways bar it then
+// needs leaves every row in sight.
+TEST(GridEditor, APickItemWiderThanTheScreenLeavesEveryRowInSight) {
+  EditGrid g;
+  TColumnGx* author = g.grid->ColumnAt(1);
+  author->SetPickList({QStringLiteral("鲁迅"), QString(400, QChar(0x4E2D))});
+  g.grid->SetSelectedColumnIndex(1);
+  g.Key(Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(g.Editor());
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  TPopupListboxGx* list = editor->PickListControl();
+  ASSERT_TRUE(list && list->isVisible());
+  EXPECT_TRUE(list->screen()->availableGeometry().contains(list->frameGeometry()));
+  EXPECT_GE(list->viewport()->height(), 2 * list->ItemHeight()) << "a row lies under the sideways bar";
+  EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+}

@@ -1,6 +1,7 @@
 #include "queries/labels/CustomBarcodes.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/text/Gbk.h"
 #include "platform/db/Connection.h"
@@ -120,6 +121,12 @@ void TfrmpSelf::BitBtn1Click() {
   if (!number(Edit6, "请输入条码宽度！", "条码宽度输入错误！", &width)) return;
   if (!number(Edit1, "请输入条码起始数值！", "起始数值输入错误！", &start)) return;
   if (!number(Edit5, "请输入条码产生数量！", "条码产生数量输入错误！", &count)) return;
+  // The run's last number must be one the start's type holds: past it the numbers would wrap
+  // round to negative ones.
+  if (count > 0 && start > std::numeric_limits<qint64>::max() - (count - 1)) {
+    Warn(QStringLiteral("起始数值加产生数量超出了最大号码%1，请修改起始数值！").arg(std::numeric_limits<qint64>::max()), Edit1);
+    return;
+  }
   QStringList barcodes;
   for (qint64 i = 0; i < count; ++i)
     barcodes << MakeBarcode(start + i, Edit2->Text(), Edit7->Text(), static_cast<int>(width));
@@ -192,11 +199,15 @@ bool TfrmpSelf::EncodableOnLabels(const QStringList& barcodes, qint64 start) {
     }
     // Too many digits, or a whole number whose last digit is no check digit: the width is to
     // blame when the number alone would fit, else the start value.
+    // Prefix and suffix leaving no room for a single digit are to blame themselves.
     const int fits = miss.kind == report::BarcodeMiss::Length ? miss.held : miss.held - 1;
-    const int own = static_cast<int>(QString::number(start + i).size()) + platform::text::GbkLength(Edit2->Text()) +
-                    platform::text::GbkLength(Edit7->Text());
-    TEdit* at = own > fits ? Edit1 : Edit6;
-    const QString entry = at == Edit1 ? QStringLiteral("起始数值") : QStringLiteral("条码宽度");
+    const int fixed = platform::text::GbkLength(Edit2->Text()) + platform::text::GbkLength(Edit7->Text());
+    const int own = static_cast<int>(QString::number(start + i).size()) + fixed;
+    TEdit* at = fixed + 1 > fits ? (Edit2->Text().isEmpty() ? Edit7 : Edit2) : own > fits ? Edit1 : Edit6;
+    const QString entry = at == Edit2   ? QStringLiteral("前置字符")
+                          : at == Edit7 ? QStringLiteral("后置字符")
+                          : at == Edit1 ? QStringLiteral("起始数值")
+                                        : QStringLiteral("条码宽度");
     if (miss.kind == report::BarcodeMiss::Length)
       Warn(QStringLiteral("条形码“%1”超过%2条码能表示的%3位数字，请修改%4！").arg(barcode, typeName).arg(miss.held).arg(entry), at);
     else

@@ -460,6 +460,25 @@ TEST_F(LabelsTest, ARunTheLabelsCannotEncodeIsRefusedNamingTheEntry) {
   }
 }
 
+// A run running past the largest number is refused whole, never stored wrapped round to negative
+// numbers; the run that ends on it is stored.
+TEST_F(LabelsTest, ARunPastTheLargestNumberIsRefused) {
+  auto* form = Application::Instance().CreateForm<TfrmpSelf>(&db());
+  form->Show();
+  test_support::Fill(form->Edit6, "1");
+  test_support::Fill(form->Edit1, "9223372036854775806");
+  test_support::Fill(form->Edit5, "3");
+  boxes.Expect(RequestKind::Message, "起始数值加产生数量超出了最大号码9223372036854775807，请修改起始数值！",
+               Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(test_support::FocusName(), "Edit1");
+  EXPECT_TRUE(Column("select 条形码 from [barcode]").isEmpty());
+  test_support::Fill(form->Edit5, "2");
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Column("select 条形码 from [barcode] order by 条形码"),
+            (QStringList{"9223372036854775806", "9223372036854775807"}));
+}
+
 // Printed, each label's bars read as the value printed under them. A value stored before that the
 // symbology cannot encode is named first and prints no bars, never the bars of another number
 // (书12345 read as 12345).
@@ -557,6 +576,11 @@ TEST_F(LabelsTest, UnderEan13TheRunAndThePrintNameEveryNumberTheBarsCannotCarry)
       {"14", "2000000000001", "", "条形码“02000000000001”超过EAN13条码能表示的13位数字，请修改条码宽度！", "Edit6"},
       {"3", "12345678901234", "", "条形码“12345678901234”超过EAN13条码能表示的13位数字，请修改起始数值！", "Edit1"},
       {"6", "1", "LS", "条形码“LS0001”含有EAN13条码不能表示的字符“LS”，请修改前置字符！", "Edit2"},
+      // A prefix leaving no room for a digit: the start cannot mend it.
+      {"1", "1", "6901234567890", "条形码“69012345678901”超过EAN13条码能表示的13位数字，请修改前置字符！", "Edit2"},
+      {"1", "1", "690123456789",
+       "条形码“6901234567891”的末位不是EAN13条码的校验位（应为2），请修改前置字符！号码不超过12位时，打印时自动加上校验位。",
+       "Edit2"},
   };
   test_support::Fill(form->Edit5, "5");
   for (const auto& c : refused) {
