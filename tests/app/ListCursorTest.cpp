@@ -222,12 +222,13 @@ class ListCursorTest : public ::testing::TestWithParam<test_support::Engine> {
     return faults.isEmpty() ? QString() : where + ": " + faults.join("; ");
   }
 
-  // Every sortable title, both ways, from the first and from the last record.
-  void WalkTitles(grid::TCustomDBGridGx* g, const QString& where, QStringList& faults) {
+  // The first `titles` sortable titles, both ways, from the first and from the last record.
+  void WalkTitles(grid::TCustomDBGridGx* g, const QString& where, QStringList& faults, int titles = 1000) {
     DataSet* ds = g->GetDataSource()->GetDataSet();
     const auto columns = g->VisibleColumns();
-    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(columns.size()) && titles > 0; ++i) {
       if (!Sortable(columns[i])) continue;
+      --titles;
       for (const bool fromLast : {false, true}) {
         test_support::GridKey(g, fromLast ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
         Settle();
@@ -313,20 +314,57 @@ class ListCursorTest : public ::testing::TestWithParam<test_support::Engine> {
     }
   }
 
-  // Walks the data grids of a window not met before.
+  // The grids a walk can use: shown, sortable by title, with three records or more.
+  static QList<grid::TCustomDBGridGx*> Lists(TForm* form) {
+    QList<grid::TCustomDBGridGx*> out;
+    for (auto* g : form->findChildren<grid::TCustomDBGridGx*>()) {
+      DataSet* ds = g->GetDataSource() ? g->GetDataSource()->GetDataSet() : nullptr;
+      if (g->isVisible() && ds && ds->Active() && ds->RecordCount() >= 3 && g->OnTitleClick) out << g;
+    }
+    return out;
+  }
+
+  // The window's quick search, by each of its choices, for a text the seeded numbers of one
+  // kind hold, until it finds three rows: what it found ("" when it found none).
+  static QString Search(TForm* form) {
+    auto* bar = form->findChild<TPanel*>(QStringLiteral("Panel2"));
+    TEdit* edit = bar ? bar->findChild<TEdit*>(QStringLiteral("Edit1")) : nullptr;
+    if (!edit || !edit->isVisible()) return {};
+    QList<TRadioButton*> choices = bar->findChildren<TRadioButton*>();
+    if (choices.isEmpty()) choices << nullptr;
+    for (TRadioButton* choice : choices) {
+      if (choice) test_support::Click(choice);
+      for (const char* text : {"B", "R", "Q", "V"}) {
+        test_support::Enter(edit, QString::fromLatin1(text));
+        Settle();
+        if (!Lists(form).isEmpty()) return QStringLiteral("found by %1 %2").arg(choice ? choice->Caption() : "", text);
+      }
+    }
+    return {};
+  }
+
+  // Walks the data grids of a window not met before, and the rows its search finds.
   void WalkWindow(TForm* form) {
     const QString name = ClassName(form) + " 「" + form->Caption() + "」";
     if (seen.contains(name)) return;
     seen << name;
     test_support::Activate(form);
     bool walked = false;
-    for (auto* g : form->findChildren<grid::TCustomDBGridGx*>()) {
-      DataSet* ds = g->GetDataSource() ? g->GetDataSource()->GetDataSet() : nullptr;
-      if (!g->isVisible() || !ds || !ds->Active() || ds->RecordCount() < 3 || !g->OnTitleClick) continue;
+    for (auto* g : Lists(form)) {
       const QString where = name + " " + g->objectName();
       g->setFocus();
       WalkTitles(g, where, faults);
       RowAction(g, where, faults);
+      walked = true;
+    }
+    // Where the window searches, the rows found (a reopened list) are walked too: all titles in
+    // a find window, whose list starts empty, and the first title in a list walked above.
+    if (const QString found = Search(form); !found.isEmpty()) {
+      searched << name + " " + found;
+      for (auto* g : Lists(form)) {
+        g->setFocus();
+        WalkTitles(g, name + " " + g->objectName() + " " + found, faults, walked ? 1 : 1000);
+      }
       walked = true;
     }
     if (walked) windows << name;
@@ -335,7 +373,7 @@ class ListCursorTest : public ::testing::TestWithParam<test_support::Engine> {
   testing_support::ProgramFolder folder;
   Backing responder;
   QSet<QString> seen;
-  QStringList faults, windows;
+  QStringList faults, windows, searched;
   platform::db::Connection other;
   QStringList covered;
 };
@@ -368,8 +406,8 @@ TEST_P(ListCursorTest, TheRecordClickedIsTheRecordChanged) {
     }
     Settle();
   }
-  std::fprintf(stderr, "windows walked: %s\nrow actions: %s\n", qPrintable(windows.join(", ")),
-               qPrintable(covered.join(", ")));
+  std::fprintf(stderr, "windows walked: %s\nrow actions: %s\nsearches: %s\n", qPrintable(windows.join(", ")),
+               qPrintable(covered.join(", ")), qPrintable(searched.join(", ")));
   EXPECT_FALSE(windows.isEmpty());
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
