@@ -241,6 +241,80 @@ class ListCursorTest : public ::testing::TestWithParam<test_support::Engine> {
     }
   }
 
+  // From the first record, a title click that moves it, then a click on the row above it (below
+  // when it is shown first): false when the click did not make that row's record current.
+  static bool ClickAwayAfterSort(grid::TCustomDBGridGx* g, int64_t& was, QStringList& wasTexts, Bookmark& wanted) {
+    DataSet* ds = g->GetDataSource()->GetDataSet();
+    test_support::GridKey(g, Qt::Key_Home, Qt::ControlModifier);
+    Settle();
+    const auto columns = g->VisibleColumns();
+    for (int i = 0; i < static_cast<int>(columns.size()) && ds->RecNo() == 1; ++i) {
+      if (!Sortable(columns[i])) continue;
+      ClickTitle(g, i);
+      if (ds->RecNo() == 1) ClickTitle(g, i);
+    }
+    was = ds->CurrentRowId();
+    wasTexts = Texts(ds);
+    auto* link = g->DataLink();
+    const int row = link->ActiveRecord() > 0 ? link->ActiveRecord() - 1 : link->ActiveRecord() + 1;
+    if (row >= link->RecordCount()) return false;
+    wanted = RecordAt(g, row);
+    ClickRow(g, row);
+    return ds->GetBookmark() == wanted && (was == 0 || ds->CurrentRowId() != was);
+  }
+
+  // A text typed into a cell of the clicked row is stored in the clicked record, read through
+  // the second connection. Grids that take no typing are left alone.
+  void TypedCell(grid::TCustomDBGridGx* g, const QString& where, QStringList& faults) {
+    DataSet* ds = g->GetDataSource()->GetDataSet();
+    auto* query = dynamic_cast<platform::db::Query*>(ds);
+    if (!query || g->ReadOnly() || !(g->Options() & grid::dgEditing) || !ds->CanModify()) return;
+    const auto columns = g->VisibleColumns();
+    int column = -1;
+    for (int i = 0; i < static_cast<int>(columns.size()) && column < 0; ++i) {
+      platform::db::Field* f = columns[i]->BoundField();
+      if (f && !columns[i]->ReadOnly() && f->CanModify() && platform::db::IsStringType(f->DataType())) column = i;
+    }
+    if (column < 0) return;
+    const QString field = columns[column]->FieldName();
+    const QString label = where + " typed " + field;
+    int64_t was = 0;
+    QStringList wasTexts;
+    Bookmark wanted;
+    if (!ClickAwayAfterSort(g, was, wasTexts, wanted)) {
+      faults << label + ": the click did not reach the row";
+      return;
+    }
+    const int64_t clicked = ds->CurrentRowId();
+    if (clicked == 0 || was == 0) return;  // no row identity to read it by
+    test_support::GridClick(g, column + g->IndicatorOffset(), g->TopDataOffset() + g->DataLink()->ActiveRecord());
+    Settle();
+    test_support::GridType(g, QStringLiteral("点过"));
+    Settle();
+    if (ds->State() == platform::db::DataSetState::Browse) return;  // the window takes no typing there
+    test_support::GridKey(g, Qt::Key_Return);
+    Settle();
+    // A grid whose Enter only leaves the cell stores the row when another row is chosen.
+    if (ds->State() != platform::db::DataSetState::Browse) {
+      test_support::GridKey(g, ds->RecNo() > 1 ? Qt::Key_Up : Qt::Key_Down);
+      Settle();
+    }
+    covered << label;
+    platform::db::Query check(&other);
+    auto stored = [&](int64_t rowId) {
+      check.Close();
+      check.SetSQL("select [" + field + "] from [" + query->UpdateTable() + "] where " + other.GetDriver().RowIdColumn() +
+                   "=" + QString::number(rowId));
+      check.Open();
+      return check.IsEmpty() ? QString() : check.Fields()[0]->AsString();
+    };
+    if (stored(clicked) != QStringLiteral("点过"))
+      faults << label + ": the clicked record holds " + stored(clicked) + QStringLiteral(" (state %1, list shows %2)")
+                                                                  .arg(int(ds->State()))
+                                                                  .arg(ds->FieldByName(field)->AsString());
+    if (stored(was) == QStringLiteral("点过")) faults << label + ": stored in the record highlighted before the click";
+  }
+
   // The record clicked after a sort moved the current one is the one the row action changes.
   void RowAction(grid::TCustomDBGridGx* g, const QString& where, QStringList& faults) {
     DataSet* ds = g->GetDataSource()->GetDataSet();
@@ -255,33 +329,21 @@ class ListCursorTest : public ::testing::TestWithParam<test_support::Engine> {
       }
     }
     if (!action || !query) return;
-    // Down from the first record, then a sort that moves it, then a click on another row.
-    test_support::GridKey(g, Qt::Key_Home, Qt::ControlModifier);
-    Settle();
-    const auto columns = g->VisibleColumns();
-    for (int i = 0; i < static_cast<int>(columns.size()) && ds->RecNo() == 1; ++i) {
-      if (!Sortable(columns[i])) continue;
-      ClickTitle(g, i);
-      if (ds->RecNo() == 1) ClickTitle(g, i);
-    }
-    const int64_t was = ds->CurrentRowId();
-    const QStringList wasTexts = Texts(ds);
-    const int row = g->DataLink()->ActiveRecord() > 0 ? g->DataLink()->ActiveRecord() - 1 : g->DataLink()->ActiveRecord() + 1;
-    if (row >= g->DataLink()->RecordCount()) return;
-    const Bookmark wanted = RecordAt(g, row);
-    ClickRow(g, row);
-    const int64_t clicked = ds->CurrentRowId();
-    const QStringList clickedTexts = Texts(ds);
     const QString label = where + " " + action->text().remove('&');
-    if (ds->GetBookmark() != wanted || clicked == was) {
+    int64_t was = 0;
+    QStringList wasTexts;
+    Bookmark wanted;
+    if (!ClickAwayAfterSort(g, was, wasTexts, wanted)) {
       faults << label + ": the click did not reach the row";
       return;
     }
+    const int64_t clicked = ds->CurrentRowId();
+    const QStringList clickedTexts = Texts(ds);
     responder.acting = true;
     responder.rows = ds;
     responder.dialogRecords.clear();
     responder.questions.clear();
-    action->click();
+    test_support::Click(action);
     Settle();
     responder.acting = false;
     covered << label;
@@ -309,6 +371,7 @@ class ListCursorTest : public ::testing::TestWithParam<test_support::Engine> {
       if (present(clicked) && !namesClicked) faults << label + ": the clicked record is still there (" + asked + ")";
       if (!present(was)) faults << label + ": deleted the record highlighted before the click";
     } else {
+      if (responder.dialogRecords.isEmpty()) faults << label + ": opened no dialog";
       for (const Bookmark& b : responder.dialogRecords)
         if (b != wanted) faults << label + ": its dialog opened on another record";
     }
@@ -354,6 +417,7 @@ class ListCursorTest : public ::testing::TestWithParam<test_support::Engine> {
       const QString where = name + " " + g->objectName();
       g->setFocus();
       WalkTitles(g, where, faults);
+      TypedCell(g, where, faults);
       RowAction(g, where, faults);
       walked = true;
     }
