@@ -1,8 +1,9 @@
 // Every list window the main menu opens, on both engines: each sortable title of each of its data
 // grids clicked in both directions, then Up, Down and a click on a row above and below the
-// highlighted one must reach the record shown there; the window's row action (删除…, 修改…) then
-// acts on the record clicked, as a second connection reads it. The windows are found by walking
-// the main menu, their grids by looking inside them.
+// highlighted one must reach the record shown there; the window's row action (删除…, 修改…) and
+// a text typed into a cell then act on the record clicked, as a second connection reads it. A
+// window that searches is walked on the rows found too. The windows are found by walking the main
+// menu, their grids by looking inside them; the modal ones are walked while they are shown.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
