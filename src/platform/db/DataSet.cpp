@@ -88,9 +88,6 @@ void DataSet::Open() {
   opening_ = false;
   owner_ = TransactionOwner();
   if (owner_) owner_->AttachDataSet(this);
-  current_ = active_ = rows_.empty() ? -1 : 0;
-  bof_ = true;
-  eof_ = rows_.empty();
   SetState(DataSetState::Browse);
   if (AfterOpen) AfterOpen(*this);
   if (AfterScroll) AfterScroll(*this);
@@ -106,8 +103,7 @@ void DataSet::Close() {
   owner_ = nullptr;
   SetState(DataSetState::Inactive);
   ClearRows();
-  current_ = active_ = -1;
-  bof_ = eof_ = true;
+  Place(-1);
   if (defaultFields_) {
     DestroyDefaultFields();
     DataEvent(DataEventKind::FieldListChange);
@@ -210,11 +206,9 @@ void DataSet::AddFetchedRow(int64_t rowId, RowData data) {
   if (!filtered_ || PassesFilter(index)) {
     rows_.push_back(index);
     NoteLastRow();
-    if (current_ < 0) {
-      current_ = active_ = 0;
-      bof_ = true;
-      eof_ = false;
-    }
+    // The first row is reached as an open reaches it; a row added after the last one ends Eof.
+    if (current_ < 0) Place(0, Edge::Bof);
+    else Place(current_, edge_);
     DataEvent(DataEventKind::DataSetChange);
   }
 }
@@ -272,13 +266,10 @@ void DataSet::ApplyView(bool keepCurrent) {
     rows_.assign(std::move(view));
   }
   positionsDirty_ = true;
-  if (currentRow >= 0) {
-    const int at = VisibleIndexOf(currentRow);
-    current_ = at >= 0 ? at : (rows_.empty() ? -1 : 0);
-  } else {
-    current_ = rows_.empty() ? -1 : 0;
-  }
-  active_ = current_;
+  // The record kept is reached as a jump to it would; without it the view starts at its first.
+  const int at = currentRow >= 0 ? VisibleIndexOf(currentRow) : -1;
+  if (at >= 0) Place(at);
+  else Place(0, Edge::Bof);
 }
 
 bool DataSet::PassesFilter(int storeRow, const FilterExpr* expr) const {
@@ -385,9 +376,7 @@ void DataSet::First() {
   CheckActive();
   CheckBrowseMode();
   if (BeforeScroll) BeforeScroll(*this);
-  current_ = active_ = rows_.empty() ? -1 : 0;
-  bof_ = true;
-  eof_ = rows_.empty();
+  Place(0, Edge::Bof);
   DataEvent(DataEventKind::DataSetChange);
   if (AfterScroll) AfterScroll(*this);
 }
@@ -396,9 +385,7 @@ void DataSet::Last() {
   CheckActive();
   CheckBrowseMode();
   if (BeforeScroll) BeforeScroll(*this);
-  current_ = active_ = RecordCount() - 1;
-  eof_ = true;
-  bof_ = rows_.empty();
+  Place(RecordCount() - 1, Edge::Eof);
   DataEvent(DataEventKind::DataSetChange);
   if (AfterScroll) AfterScroll(*this);
 }
@@ -407,25 +394,13 @@ int DataSet::MoveBy(int distance) {
   CheckActive();
   CheckBrowseMode();
   if (distance == 0) return 0;
-  if ((distance > 0 && eof_) || (distance < 0 && bof_)) return 0;
+  if ((distance > 0 && Eof()) || (distance < 0 && Bof())) return 0;  // also when empty
   if (BeforeScroll) BeforeScroll(*this);
-  const int count = RecordCount();
-  int target = current_ + distance;
-  if (distance > 0) {
-    eof_ = target > count - 1;
-    bof_ = false;
-    target = std::min(target, count - 1);
-  } else {
-    bof_ = target < 0;
-    eof_ = false;
-    target = std::max(target, 0);
-  }
-  if (count == 0) {
-    bof_ = eof_ = true;
-    target = -1;
-  }
+  const int last = RecordCount() - 1;
+  const int wanted = current_ + distance;
+  const int target = std::clamp(wanted, 0, last);
   const int moved = target - current_;
-  current_ = active_ = target;
+  Place(target, wanted > last ? Edge::Eof : wanted < 0 ? Edge::Bof : Edge::None);
   DataEvent(DataEventKind::DataSetScroll, moved);
   if (AfterScroll) AfterScroll(*this);
   return moved;
@@ -443,10 +418,16 @@ void DataSet::SetRecNo(int recNo) {
   GoTo(std::clamp(recNo, 1, RecordCount()) - 1);
 }
 
+void DataSet::Place(int index, Edge edge) {
+  const int count = RecordCount();
+  current_ = active_ = count == 0 ? -1 : std::clamp(index, 0, count - 1);
+  // An end holds only where the move ran into it.
+  edge_ = (edge == Edge::Bof && current_ == 0) || (edge == Edge::Eof && current_ == count - 1) ? edge : Edge::None;
+}
+
 void DataSet::GoTo(int index) {
   if (BeforeScroll) BeforeScroll(*this);
-  current_ = active_ = index;
-  bof_ = eof_ = false;
+  Place(index);
   centreNext_ = true;
   DataEvent(DataEventKind::DataSetChange);
   centreNext_ = false;
@@ -531,7 +512,8 @@ bool DataSet::EditingActive() const {
 }
 
 QVariant DataSet::ReadCell(const Field& field) const {
-  if (!Active()) throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+  // An open of a filtered data set reads the rows it tests before it is active.
+  if (!Active() && filterRow_ < 0) throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"));
   if (field.column_ < 0) return QVariant();
   if (EditingActive()) return editValues_[field.column_];
   const char* row = ActiveRowData();
@@ -617,11 +599,10 @@ void DataSet::BeginNewRecord(bool append) {
   rows_.insert(at, storeIndex);
   if (at + 1 == RecordCount()) NoteLastRow();
   else positionsDirty_ = true;
-  current_ = active_ = at;
+  Place(at);
   insertedAt_ = storeIndex;
   editValues_.assign(static_cast<size_t>(store_.ColumnCount()), QVariant());
   assigned_.assign(editValues_.size(), false);
-  bof_ = eof_ = false;
   SetState(DataSetState::Insert);
   if (OnNewRecord) {
     try {
@@ -649,9 +630,7 @@ void DataSet::RemovePlaceholder() {
     pages_.PopBack();
   }
   insertedAt_ = -1;
-  if (current_ >= RecordCount()) current_ = RecordCount() - 1;
-  active_ = current_;
-  if (rows_.empty()) bof_ = eof_ = true;
+  Place(current_);
 }
 
 void DataSet::DiscardEdit() {
@@ -780,9 +759,7 @@ void DataSet::Delete() {
   positionsDirty_ = true;
   undo->data = pages_.Take(storeIndex);
   if (owner_ && owner_->InTransaction()) owner_->RecordUndo(this, undo);
-  if (current_ >= RecordCount()) current_ = RecordCount() - 1;
-  active_ = current_;
-  bof_ = eof_ = rows_.empty();
+  Place(current_);
   SetState(DataSetState::Browse);
   DataEvent(DataEventKind::DataSetChange);
   if (AfterDelete) AfterDelete(*this);
@@ -817,9 +794,7 @@ void DataSet::RollBackCache(const Undo& undo) {
   }
   positionsDirty_ = true;
   const int at = currentRow >= 0 ? VisibleIndexOf(currentRow) : -1;
-  current_ = at >= 0 ? at : std::min(std::max(current_, 0), RecordCount() - 1);
-  active_ = current_;
-  bof_ = eof_ = rows_.empty();
+  Place(at >= 0 ? at : current_);
 }
 
 // ---------------------------------------------------------------- controls and events

@@ -44,8 +44,8 @@ class DataSet {
   void Next() { MoveBy(1); }
   void Prior() { MoveBy(-1); }
   int MoveBy(int distance);  // returns the distance actually moved
-  bool Bof() const { return bof_; }
-  bool Eof() const { return eof_; }
+  bool Bof() const { return rows_.empty() || edge_ == Edge::Bof; }
+  bool Eof() const { return rows_.empty() || edge_ == Edge::Eof; }
   bool IsEmpty() const { return rows_.empty(); }
   // 1-based number of the active record (0 when empty); writing moves the cursor.
   int RecNo() const;
@@ -214,6 +214,11 @@ class DataSet {
   void RemoveSource(DataSource* source);
 
   // Cursor internals
+  // The end the last move ran into; any other move and every change of view clears it.
+  enum class Edge { None, Bof, Eof };
+  // Every move and every change of view ends here: the cursor and the record fields read on
+  // `index` (kept inside the rows; none when there are none), and the end a move to it ran into.
+  void Place(int index, Edge edge = Edge::None);
   void GoTo(int index);  // a jump: link windows centre the record
   int VisibleIndexOf(int storeRow) const;
   int BookmarkIndex(const Bookmark& bookmark) const;
@@ -258,8 +263,7 @@ class DataSet {
 
   int current_ = -1;       // cursor: index in rows_
   int active_ = -1;        // record read by fields (a link may point it elsewhere)
-  bool bof_ = true;
-  bool eof_ = true;
+  Edge edge_ = Edge::None;
   DataSetState state_ = DataSetState::Inactive;
 
   // Record being edited or inserted
