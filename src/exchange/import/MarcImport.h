@@ -95,10 +95,10 @@ class TMarcImportForm : public platform::ui::TForm {
   QString ImportColumns(const platform::db::Query& target, bool catalogueRows, bool species) const;
   // The preview's cell of a record; null for a column out of its range.
   QString Cell(qsizetype record, int column) const;
-  // Fills one appended row from the preview's record, whose class code is given; throws on an
-  // error of the data.
   // The last preview row's record named for the closing message: its place in the file and title.
   QString RecordName(int place) const;
+  // Fills one appended row from the preview's record, whose class code is given; throws on an
+  // error of the data.
   void FillRow(platform::db::BulkRow& row, const MappedFields& fields, qsizetype record, const QString& classCode);
   // True when the import names each row's class: the mapping fills the class code, not its name.
   bool ClassNameFilled(const platform::db::Query& target) const;

@@ -194,7 +194,7 @@ QList<QByteArray> CutAtTerminators(const QByteArray& line, const std::function<v
   };
   qsizetype from = 0;
   while (from < size) {
-    qsizetype end = line.indexOf(kRecordEnd, from);
+    const qsizetype end = line.indexOf(kRecordEnd, from);
     // A record that lost its terminator runs into the next one: its leader's length says where
     // it ends, and the next record is read from its own leader.
     if (const qsizetype next = NextLeaderInside(line, from, end < 0 ? size : end); next > 0) {

@@ -90,6 +90,12 @@ QString Money::ToString() const {
   return units_ < 0 ? '-' + s : s;
 }
 
+Money Money::operator*(int64_t n) const {
+  int64_t units = 0;
+  if (__builtin_mul_overflow(units_, n, &units)) throw InvalidValue(ToString() + QStringLiteral("×%1").arg(n), "currency value");
+  return FromUnits(units);
+}
+
 Money Money::operator*(double factor) const {
   int64_t units = 0;
   if (!WholeUnits(static_cast<double>(units_) * factor, Decimals::Round, &units))

@@ -35,8 +35,9 @@ class Money {
   constexpr Money operator+(Money o) const { return FromUnits(units_ + o.units_); }
   constexpr Money operator-(Money o) const { return FromUnits(units_ - o.units_); }
   constexpr Money operator-() const { return FromUnits(-units_); }
-  constexpr Money operator*(int64_t n) const { return FromUnits(units_ * n); }
-  constexpr Money operator*(int n) const { return FromUnits(units_ * n); }
+  // A price times copies: throws as FromDouble does when the product is past the fixed point.
+  Money operator*(int64_t n) const;
+  Money operator*(int n) const { return *this * static_cast<int64_t>(n); }
   // Rate times quantity, rounded to 4 decimals; throws as FromDouble does when it does not fit.
   Money operator*(double factor) const;
   Money& operator+=(Money o) { units_ += o.units_; return *this; }

@@ -68,6 +68,8 @@ TEST(Money, ANumberIsTakenOnlyWhenItFits) {
   EXPECT_THROW(Money::FromDouble(1e20), platform::db::DbError);
   EXPECT_THROW(Money::FromDouble(nan), platform::db::DbError);
   EXPECT_THROW(Money::FromInteger(900000000000000) * 100.0, platform::db::DbError);
+  EXPECT_THROW(Money::FromInteger(900000000000000) * 2, platform::db::DbError);
+  EXPECT_EQ(Money::FromInteger(-3) * int64_t(4), Money::FromInteger(-12));
   // A text past the fixed point by its last digit is no money either.
   Money m;
   EXPECT_FALSE(Money::Parse("922337203685477.5808", &m));
