@@ -3,6 +3,7 @@
 #include "catalogue/Publishers.h"
 #include "catalogue/ClassTree.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/MoneyAmount.h"
 #include "shell/helpers/Pinyin.h"
 
 namespace catalogue {
@@ -138,6 +139,17 @@ bool TAddForm::NumberFree(shell::ItemKind kind, const QString& noun, QWidget* fo
   const QString number = FieldText(shell::TablesOf(kind).number);
   if (number.isEmpty() || !shell::AccessionNumberTaken(*record->GetConnection(), kind, number, self)) return true;
   Warn(noun + QStringLiteral("编号已经存在！请重新输入！"), focus);
+  return false;
+}
+
+bool TAddForm::PriceAccepted(shell::ItemKind kind, QWidget* focus) {
+  const platform::db::Query* record = Record();
+  const platform::db::Field* price = record ? record->FindField(shell::TablesOf(kind).price) : nullptr;
+  if (!price || price->IsNull()) return true;
+  if (record->State() != platform::db::DataSetState::Insert && price->Value() == price->OldValue()) return true;
+  const QString refusal = shell::MoneyAmountRefusal(price->AsMoney(), price->FieldName());
+  if (refusal.isEmpty()) return true;
+  Warn(refusal, focus);
   return false;
 }
 

@@ -112,6 +112,11 @@ class TAddForm : public platform::ui::TForm {
   // False, with "<noun>编号已经存在！请重新输入！" and the focus on `focus`, when another item of
   // this kind already carries the record's number in `column`.
   bool NumberFree(shell::ItemKind kind, const QString& noun, QWidget* focus);
+  // False, with the reason and the focus on `focus`, when the price typed for the item is one no
+  // amount a librarian types may be (shell/MoneyAmount.h): below zero, below the fen or above
+  // the ceiling every charge keeps, since a loss fine is filled from it. A stored price left
+  // as it was is not judged again.
+  bool PriceAccepted(shell::ItemKind kind, QWidget* focus);
   // "保存成功！" and the form closes.
   void SavedAndClose();
   // "保存成功！是否继续添加？": true for another record, otherwise the form closes.

@@ -20,13 +20,14 @@ using platform::db::Query;
 const ItemTables& TablesOf(ItemKind kind) {
   static const ItemTables book{QStringLiteral("书籍资料"), QStringLiteral("书籍编号"), QStringLiteral("书籍名称"),
                                QStringLiteral("书籍借阅清单"),
-                               QStringLiteral("书籍归还清单"), QStringLiteral("书籍索引"), true};
+                               QStringLiteral("书籍归还清单"), QStringLiteral("书籍索引"), true,
+                               QStringLiteral("书籍价格")};
   static const ItemTables periodical{QStringLiteral("期刊资料"), QStringLiteral("期刊编号"),
                                      QStringLiteral("期刊名称"), QStringLiteral("期刊借阅清单"), QStringLiteral("期刊归还清单"),
-                                     QStringLiteral("期刊索引"), true};
+                                     QStringLiteral("期刊索引"), true, QStringLiteral("期刊价格")};
   static const ItemTables av{QStringLiteral("音像制品"), QStringLiteral("编号"), QStringLiteral("名称"),
                              QStringLiteral("音像借阅清单"),
-                             QStringLiteral("音像归还清单"), QStringLiteral("音像索引"), false};
+                             QStringLiteral("音像归还清单"), QStringLiteral("音像索引"), false, QStringLiteral("价格")};
   switch (kind) {
     case ItemKind::Periodical: return periodical;
     case ItemKind::AudioVisual: return av;

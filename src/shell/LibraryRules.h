@@ -22,6 +22,7 @@ enum class ItemKind { Book, Periodical, AudioVisual };
 struct ItemTables {
   QString items, number, title, loans, returns, index;
   bool charges;  // the return history has rent and fine columns
+  QString price;
 };
 const ItemTables& TablesOf(ItemKind kind);
 

@@ -356,17 +356,41 @@ TEST_P(AddBookFormTest, ATypedNumberIsStoredWithoutItsBlanks) {
   EXPECT_EQ(Value("select count(*) from [书籍资料]"), "2");
 }
 
-// A price of fifteen significant digits typed in the form reaches the database whole.
-TEST_P(AddBookFormTest, APriceKeepsEveryDigit) {
+// A price typed in the form is held to what every typed amount keeps (a loss fine is filled from
+// it): below zero, below the fen, above the ceiling and what no money column holds are refused
+// with the focus on the price, nothing stored; the ceiling itself reaches the database whole.
+TEST_P(AddBookFormTest, ATypedPriceIsHeldToTheCeilingOfTypedAmounts) {
   TfrmAddBook* form = OpenNew();
   test_support::Fill(form->DBEdit1, "P1");
   form->DBEdit2->SetFocus();
   test_support::SendChars(form->DBEdit2, "价书");
-  test_support::Fill(form->DBEdit5, "12345678901.2345");
+  const struct {
+    const char* typed;
+    RequestKind kind;
+    const char* refusal;
+  } refused[] = {
+      {"100000", RequestKind::Message, "书籍价格不能超过￥99,999.99！"},
+      {"12345678901.23", RequestKind::Message, "书籍价格不能超过￥99,999.99！"},
+      {"-1", RequestKind::Message, "书籍价格不能小于0！"},
+      {"25.123", RequestKind::Message, "书籍价格只能精确到分（最多两位小数），请重新输入！"},
+      {"99999999999999999999", RequestKind::ErrorBox, "“99999999999999999999”不是有效的金额！"},
+      {"-99999999999999999999", RequestKind::ErrorBox, "“-99999999999999999999”不是有效的金额！"},
+      {"NaN", RequestKind::ErrorBox, "“NaN”不是有效的金额！"},
+      {"25.12345", RequestKind::ErrorBox, "“25.12345”不是有效的金额！"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.typed);
+    test_support::Fill(form->DBEdit5, c.typed);
+    boxes.Expect(c.kind, c.refusal, Answer::Button(idOK));
+    // What no money column holds is refused as the price is left; an amount past the rule at the save.
+    test_support::Click(c.kind == RequestKind::Message ? static_cast<QWidget*>(form->BitBtn1) : form->DBEdit11);
+    EXPECT_EQ(Focused(), form->DBEdit5);
+    EXPECT_EQ(Value("select count(*) from [书籍资料]"), "0");
+  }
+  test_support::Fill(form->DBEdit5, "99999.99");
   boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
   test_support::Click(form->BitBtn1);
-  EXPECT_EQ(Values("select [书籍价格] from [书籍资料] where [书籍编号]='P1'"), QStringList{"12345678901.2345"});
-  EXPECT_EQ(Value("select count(*) from [书籍资料] where [书籍价格]=12345678901.2345"), "1");
+  EXPECT_EQ(Values("select [书籍价格] from [书籍资料] where [书籍编号]='P1'"), QStringList{"99999.99"});
 }
 
 // A paste at 种次号's limit (50) keeps a character beyond the basic plane whole, by every road a

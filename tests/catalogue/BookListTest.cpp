@@ -174,6 +174,19 @@ TEST_P(BookListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
   EXPECT_TRUE(Numbers().isEmpty());
 }
 
+// A fuzzy search as long as a pasted book: the embedded engine takes no pattern that long and the
+// list says so in the system's words, keeping its rows; the server searches it and finds nothing.
+TEST_P(BookListTest, AVeryLongFuzzySearchIsAnsweredInTheSystemsWords) {
+  AddBook("A1", "围城");
+  frmbook->Show();
+  test_support::Click(frmbook->RadioButton3);
+  frmbook->Edit1->SetText(QString(100000, u'长'));
+  if (db().IsAccess())
+    boxes.Expect(RequestKind::ErrorBox, "查询内容太长，数据库无法按它查找，请缩短查询内容后再试！", Answer::Button(idOK));
+  test_support::Click(frmbook->SpeedButton1);
+  EXPECT_EQ(Numbers(), db().IsAccess() ? QStringList{"A1"} : QStringList{});
+}
+
 TEST_P(BookListTest, DeletingABookLeavesOneWithdrawalRowInTheSameStep) {
   AddBook("A1", "甲", "", "", "借出");
   Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期]) select 'R1',[ID],'2024-05-01' from [书籍资料]");

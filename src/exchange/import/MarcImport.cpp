@@ -12,6 +12,7 @@
 #include "catalogue/Transaction.h"
 #include "platform/db/BulkRow.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Money.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -41,22 +42,31 @@ void Tell(const QString& text, unsigned icon = MB_ICONEXCLAMATION) {
 
 // The progress window of one step, freed however the step ends.
 
-// The price of a catalogued price text; false when it has none. Plain decimals ("38.00", as
-// nearly every record has) are read without the general number parser.
-bool PriceOf(const QString& text, double* price) {
+// The price of a catalogued price text, through the one checked conversion into money; false
+// when it has none or the money column cannot hold it (past its range or its four places).
+// Plain decimals ("38.00", as nearly every record has) are read without the general number parser.
+bool PriceOf(const QString& text, platform::db::Money* price) {
   const QString digits = catalogue::getJG(text);
   const qsizetype point = digits.indexOf(u'.');
   const bool plain = digits.size() > 0 && digits.size() < 32 && point != 0 && point != digits.size() - 1 &&
                      (point < 0 || digits.indexOf(u'.', point + 1) < 0);
+  double value = 0;
+  bool ok = false;
   if (plain) {
     char ascii[32];
     for (qsizetype i = 0; i < digits.size(); ++i) ascii[i] = char(digits[i].unicode());
-    return std::from_chars(ascii, ascii + digits.size(), *price).ec == std::errc();
+    ok = std::from_chars(ascii, ascii + digits.size(), value).ec == std::errc();
+  } else {
+    value = digits.toDouble(&ok);
   }
-  bool ok = false;
-  const double value = digits.toDouble(&ok);
-  if (ok) *price = value;
-  return ok;
+  return ok && platform::db::Money::FromDouble(value, price);
+}
+
+// A price text that holds a number the money column cannot take: a failed conversion the
+// librarian is told of, not an empty price.
+bool PriceUnfit(const QString& text) {
+  platform::db::Money price;
+  return !catalogue::getJG(text).isEmpty() && !PriceOf(text, &price);
 }
 
 QString ErrorText(const std::exception& e) {
@@ -247,6 +257,7 @@ void TMarcImportForm::Button4Click() {
   preview_.Clear(int(mapping_.size()));
   skipped_.clear();
   damaged_.clear();
+  unpriced_.clear();
   {
     ProgressWindow progress(QStringLiteral("系统正在进行数据分析预览......"), int(records_.size()));
     RecordReader reader;
@@ -261,15 +272,13 @@ void TMarcImportForm::Button4Click() {
         continue;
       }
       rows.Append(pieces, preview_);
+      if (const int price = TargetColumn(kind_.priceTarget); price >= 0 && PriceUnfit(preview_.Cell(preview_.size() - 1, price)))
+        unpriced_ << RecordName(i + 1) + QStringLiteral("：") + preview_.Cell(preview_.size() - 1, price);
       QStringList hurt;  // damaged fields the import takes
       for (const QString& tag : reader.DamagedTags())
         if (tags_.contains(tag) && !hurt.contains(tag)) hurt << tag;
       if (!hurt.isEmpty()) {
-        const int title = TargetColumn(TitleTarget());
-        damaged_ << QStringLiteral("第%1条《%2》：%3字段")
-                        .arg(i + 1)
-                        .arg(title < 0 ? QString() : preview_.Cell(preview_.size() - 1, title),
-                             hurt.join(QStringLiteral("、")));
+        damaged_ << RecordName(i + 1) + QStringLiteral("：%1字段").arg(hurt.join(QStringLiteral("、")));
       }
     }
   }
@@ -317,6 +326,11 @@ TMarcImportForm::MappedFields TMarcImportForm::ResolveFields(const Query& target
 }
 
 QString TMarcImportForm::TitleTarget() const { return kind_.targetTable.left(2) + QStringLiteral("名称"); }
+
+QString TMarcImportForm::RecordName(int place) const {
+  const int title = TargetColumn(TitleTarget());
+  return QStringLiteral("第%1条《%2》").arg(place).arg(title < 0 ? QString() : preview_.Cell(preview_.size() - 1, title));
+}
 
 QString TMarcImportForm::CodeTarget() const {
   return kind_.callNumbers ? QStringLiteral("标准ISBN") : QStringLiteral("标准ISSN");
@@ -388,12 +402,12 @@ void TMarcImportForm::FillRow(BulkRow& row, const MappedFields& fields, qsizetyp
     if (const QByteArrayView bytes = preview_.Bytes(record, i); !bytes.isNull()) row.SetUtf8(fields.cells[i], bytes);
     else row.SetText(fields.cells[i], QString());
   }
-  double price = 0;
+  platform::db::Money price;  // a failed conversion gives 0
   const int priceColumn = TargetColumn(kind_.priceTarget);
   if (CheckBox1->Checked() && priceColumn >= 0) {
-    if (double value = 0; PriceOf(cell(priceColumn), &value)) price = value;
+    if (platform::db::Money value; PriceOf(cell(priceColumn), &value)) price = value;
   }
-  row.SetValue(fields.price, price);
+  row.SetValue(fields.price, QVariant::fromValue(price));
   if (fields.pinyin >= 0 && fields.titleCell >= 0)
     row.SetText(fields.pinyin, shell::helpers::PinyinInitials(cell(fields.titleCell)));
   if (fields.className >= 0)
@@ -593,15 +607,22 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
   };
   // Records kept with a damaged field are named where the librarian finds them: by their place
   // in the file and their title, the damaged values showing � in the catalogue.
-  const QString marked =
+  QString marked =
       damaged_.isEmpty()
           ? QString()
           : QStringLiteral("\n其中%1条记录的字段中有无法识别的字节，已导入，无法识别处用�标出，请在书目中修改：\n")
                     .arg(damaged_.size()) +
                 named(damaged_);
+  const QString unpriced =
+      unpriced_.isEmpty() || !CheckBox1->Checked()
+          ? QString()
+          : QStringLiteral("\n其中%1条记录的价格超出范围或小数位数过多，无法转换，价格按0导入，请在书目中修改：\n")
+                    .arg(unpriced_.size()) +
+                named(unpriced_);
+  marked += unpriced;
   if (skipped_.isEmpty()) {
     MessageBox(QStringLiteral("导入数据成功！\n") + counts + QStringLiteral("。") + marked, kMarcCaption,
-               damaged_.isEmpty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
+               marked.isEmpty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
     return;
   }
   Tell(QStringLiteral("导入完成，但有%1条记录无法识别，没有导入！\n").arg(skipped_.size()) + counts +

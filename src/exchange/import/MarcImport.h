@@ -95,6 +95,8 @@ class TMarcImportForm : public platform::ui::TForm {
   QString ImportColumns(const platform::db::Query& target, bool catalogueRows, bool species) const;
   // The preview's cell of a record; null for a column out of its range.
   QString Cell(qsizetype record, int column) const;
+  // The last preview row's record named for the closing message: its place in the file and title.
+  QString RecordName(int place) const;
   // Fills one appended row from the preview's record, whose class code is given; throws on an
   // error of the data.
   void FillRow(platform::db::BulkRow& row, const MappedFields& fields, qsizetype record, const QString& classCode);
@@ -113,6 +115,7 @@ class TMarcImportForm : public platform::ui::TForm {
   PreviewTable preview_;
   QStringList skipped_;  // "第n条：why" for each record the preview left out
   QStringList damaged_;  // "第n条《title》：tags" for each record kept with undecodable bytes
+  QStringList unpriced_;  // "第n条《title》：price" for each record whose price no money column holds
   QHash<QString, std::optional<QString>> classNames_;  // of the import running
   QHash<QString, std::optional<QString>>::iterator lastClass_ = classNames_.end();
 };

@@ -154,6 +154,38 @@ QString MarcMapping::Key() const {
   return tag + code;
 }
 
+namespace {
+
+// The number of `width` ASCII digits at `at`, or -1.
+int DigitsAt(const QByteArray& bytes, qsizetype at, int width) {
+  if (at < 0 || at + width > bytes.size()) return -1;
+  int v = 0;
+  for (int i = 0; i < width; ++i) {
+    const char c = bytes[at + i];
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// Where a record starting at `from` ends by its leader's length, when that is before `end` (the
+// next terminator or the end) and a record's leader stands there: the record's last field ends
+// just before, and the leader's length and data address are numbers. 0 otherwise.
+qsizetype NextLeaderInside(const QByteArray& line, qsizetype from, qsizetype end) {
+  constexpr int kLeader = 24;
+  const int length = DigitsAt(line, from, 5);
+  if (length <= kLeader) return 0;
+  // The terminator gone (the next leader right after the last field) or another byte in its place.
+  for (const qsizetype at : {from + length - 1, from + qsizetype(length)}) {
+    if (at + kLeader > end || line[from + length - 2] != kFieldEnd) continue;
+    const int next = DigitsAt(line, at, 5), base = DigitsAt(line, at + 12, 5);
+    if (next > kLeader && base > kLeader && base < next) return at;
+  }
+  return 0;
+}
+
+}  // namespace
+
 QList<QByteArray> CutAtTerminators(const QByteArray& line, const std::function<void(int)>& progress, bool views) {
   QList<QByteArray> records;
   const qsizetype size = line.size();
@@ -163,6 +195,14 @@ QList<QByteArray> CutAtTerminators(const QByteArray& line, const std::function<v
   qsizetype from = 0;
   while (from < size) {
     const qsizetype end = line.indexOf(kRecordEnd, from);
+    // A record that lost its terminator runs into the next one: its leader's length says where
+    // it ends, and the next record is read from its own leader.
+    if (const qsizetype next = NextLeaderInside(line, from, end < 0 ? size : end); next > 0) {
+      records << piece(from, next - from);
+      if (progress) progress(int(records.size()));
+      from = next;
+      continue;
+    }
     if (end < 0) {
       records << piece(from, size - from);
       break;
@@ -315,6 +355,8 @@ bool RecordReader::CutPlain(const QByteArray& record, Pieces& into) {
     if (std::memcpy(&eight, p + i, 8), eight & 0x8080808080808080ull) return false;
   for (; i < base; ++i)
     if (uchar(p[i]) >= 0x80) return false;
+  // A NUL byte is unreadable: marked and named by the record class.
+  if (std::memchr(p + base, 0, size_t(size - base))) return false;
   if (!platform::text::GbkPairStarts(p + base, size - base, starts_)) return false;
   const char* data = p + base;
   const qsizetype dataSize = size - base;

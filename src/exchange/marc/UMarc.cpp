@@ -228,12 +228,21 @@ namespace {
 // The bytes as text in the character set; *ok false when some do not decode (each bad sequence
 // becomes U+FFFD).
 QString DecodeBytes(const QByteArray& bytes, TMarcCode code, bool* ok) {
+  QString text;
   if (code == TMarcCode::TcUtf8) {
     bool wide = false;
     *ok = IsUtf8(bytes, &wide);
-    return QString::fromUtf8(bytes);
+    text = QString::fromUtf8(bytes);
+  } else {
+    text = platform::text::FromGbk(bytes, ok);
   }
-  return platform::text::FromGbk(bytes, ok);
+  // A NUL is no character of a catalogue: one engine would end the text there and the other keep
+  // it. It is marked as any other unreadable byte.
+  if (text.contains(QChar(0))) {
+    text.replace(QChar(0), QChar(0xFFFD));
+    *ok = false;
+  }
+  return text;
 }
 
 // A record whose leader and directory read cleanly, rebuilt with every field decoded on its own
@@ -351,7 +360,8 @@ void TMarc::TextOfBytes(const QByteArray& record, QString& text) {
   }
   codeGiven_ = true;
   pendingDamaged_.clear();
-  if (sound) return;
+  // A NUL byte decodes in either set, but is read as unreadable (DecodeBytes).
+  if (sound && !record.contains('\0')) return;
   QStringList damaged;
   QString rebuilt = RebuildByFields(record, marcCode_, &damaged);
   if (rebuilt.isEmpty()) return;

@@ -211,9 +211,14 @@ QVariant Field::TextValue(const QString& v) const {
   if (IsBlobType(type_)) return v.toUtf8();
   if (v.trimmed().isEmpty()) return QVariant();
   if (IsIntegerType(type_)) {
-    // A non-integer gives 0, as the windows expect of a typed entry box.
+    // A non-integer gives 0, as the windows expect of a typed entry box; a whole number too long
+    // for any integer goes on to be refused, never stored as 0.
     qint64 n;
-    return convert::ParseInteger(v, &n) ? n : 0LL;
+    if (convert::ParseInteger(v, &n)) return n;
+    const QString t = v.trimmed();
+    const bool digits = !t.isEmpty() && std::all_of(t.begin() + (t[0] == u'-' || t[0] == u'+'), t.end(),
+                                                     [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return digits && t.size() > 1 ? QVariant(v) : QVariant(0LL);
   }
   return v;  // the data set converts numbers, money, dates and Booleans (or throws)
 }

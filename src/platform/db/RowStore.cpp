@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "platform/db/Convert.h"
 #include "platform/db/Money.h"
@@ -104,6 +106,27 @@ QVariant Whole(FieldType t, int64_t v) {
   return static_cast<qlonglong>(v);
 }
 
+// Whether a whole number fits a column of the type, as both engines declare it.
+bool FitsWhole(FieldType t, int64_t v) {
+  switch (t) {
+    case FieldType::Smallint: return v >= INT16_MIN && v <= INT16_MAX;
+    case FieldType::Word: return v >= 0 && v <= UINT16_MAX;
+    case FieldType::Largeint: return true;
+    default: return v >= INT32_MIN && v <= INT32_MAX;
+  }
+}
+
+// A number as a whole one: false for NaN, an infinity, one past int64 or one with a fraction
+// (beyond a double's own error).
+bool WholeOfDouble(double d, qint64* out) {
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63, exact
+  if (!std::isfinite(d) || d >= kLimit || d < -kLimit) return false;
+  const double whole = std::round(d);
+  if (std::fabs(d - whole) > 16 * std::numeric_limits<double>::epsilon() * std::max(1.0, std::fabs(d))) return false;
+  *out = static_cast<qint64>(whole);
+  return true;
+}
+
 QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
@@ -202,7 +225,12 @@ void RowStore::AddCell(int column, CellClass cls, int64_t i, double r, std::stri
   switch (t) {
     case FieldType::Currency:
       if (cls == CellClass::Integer) return AddInteger(i * Money::kScale);
-      if (cls == CellClass::Real) return AddInteger(Money::FromDouble(r).Units());
+      if (cls == CellClass::Real) {
+        // Read back, so rounded; an amount no money holds (stored wrapped long ago) reads as none.
+        Money m;
+        if (Money::FromDouble(r, &m, Money::Decimals::Round)) return AddInteger(m.Units());
+        return AddNull();
+      }
       {
         Money m;
         if (Money::Parse(Utf8(bytes), &m)) return AddInteger(m.Units());
@@ -485,18 +513,22 @@ QVariant RowStore::Coerce(int column, const QVariant& value) const {
       if (id == qMetaTypeId<Money>()) return value.value<Money>().ToDouble();
       bool ok = false;
       const double d = value.toDouble(&ok);
-      if (!ok) return fail("floating point value");
+      if (!ok || !std::isfinite(d)) return fail("floating point value");
       return d;
     }
     case FieldType::Currency: {
       if (id == qMetaTypeId<Money>()) return value;
+      // Every number stored as money passes the one checked conversion: what the column cannot
+      // hold (past its range or its four places) is refused, never wrapped or rounded away.
+      Money m;
       if (isText) {
-        Money m;
-        if (!Money::Parse(QString(text).remove(','), &m)) return fail("currency value");
+        if (!Money::Parse(QString(text).remove(','), &m, Money::Decimals::Refuse)) return fail("currency value");
         return QVariant::fromValue(m);
       }
-      if (id == QMetaType::Double || id == QMetaType::Float)
-        return QVariant::fromValue(Money::FromDouble(value.toDouble()));
+      if (id == QMetaType::Double || id == QMetaType::Float) {
+        if (!Money::FromDouble(value.toDouble(), &m)) return fail("currency value");
+        return QVariant::fromValue(m);
+      }
       bool ok = false;
       const qint64 n = value.toLongLong(&ok);
       if (!ok) return fail("currency value");
@@ -532,21 +564,22 @@ QVariant RowStore::Coerce(int column, const QVariant& value) const {
       if (isText && convert::ParseTime(text, &tm)) return tm;
       return fail("time");
     }
-    default: {  // whole numbers
-      if (isText) {
-        qint64 n;
-        if (convert::ParseInteger(text, &n)) return Whole(t, n);
-        double d;
-        if (convert::ParseFloat(text, &d)) return Whole(t, std::llround(d));
-        return fail("integer value");
-      }
-      if (id == QMetaType::Double || id == QMetaType::Float)
-        return Whole(t, std::llround(value.toDouble()));
-      if (id == qMetaTypeId<Money>())
-        return Whole(t, std::llround(value.value<Money>().ToDouble()));
+    default: {  // whole numbers, held to what the column's type holds
+      qint64 n = 0;
       bool ok = false;
-      const qint64 n = value.toLongLong(&ok);
-      if (!ok) return fail("integer value");
+      if (isText) {
+        double d;
+        ok = convert::ParseInteger(text, &n) || (convert::ParseFloat(text, &d) && WholeOfDouble(d, &n));
+      } else if (id == QMetaType::Double || id == QMetaType::Float) {
+        ok = WholeOfDouble(value.toDouble(), &n);
+      } else if (id == qMetaTypeId<Money>()) {
+        const Money m = value.value<Money>();
+        ok = m.Units() % Money::kScale == 0;
+        n = m.Units() / Money::kScale;
+      } else {
+        n = value.toLongLong(&ok);
+      }
+      if (!ok || !FitsWhole(t, n)) return fail("integer value");
       return Whole(t, n);
     }
   }

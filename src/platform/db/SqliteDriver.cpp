@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDebug>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -80,7 +81,16 @@ FieldType DeclaredType(const char* declared, int* size, bool* fromValue) {
   return it->type;
 }
 
-QString ErrorText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+QString ErrorText(sqlite3* db) {
+  const QString said = QString::fromUtf8(sqlite3_errmsg(db));
+  // The embedded engine takes a pattern of at most 50,000 bytes (the server has no such bound);
+  // a longer one is told in the system's words, as the reason a search was not made.
+  if (said.contains(QLatin1String("pattern too complex"))) {
+    qWarning().noquote() << said;
+    return QStringLiteral("查询内容太长，数据库无法按它查找，请缩短查询内容后再试！");
+  }
+  return said;
+}
 
 // Where bound texts are kept until the statement is reset and its bindings cleared: strings
 // are encoded one after another into `buffer`, sized beforehand so that nothing moves; other

@@ -189,6 +189,35 @@ TEST_P(ExcelImportOnEngines, ANegativeDepositIsRefusedByItsRow) {
   EXPECT_EQ(Rows("select count(*) from [读者充押金]"), QStringList{"0"});
 }
 
+// A number the column cannot hold (past its range either way, not a number, more decimals than
+// its places) refuses the import by its cell, on both engines: nothing is stored wrapped, cut
+// or as 0.
+TEST_P(ExcelImportOnEngines, ANumberTheColumnCannotHoldIsRefusedByItsCell) {
+  const struct {
+    const char* column;
+    const char* value;
+    const char* why;
+  } cases[] = {
+      {"书籍价格", "99999999999999999999", "不是有效的金额"}, {"书籍价格", "-99999999999999999999", "不是有效的金额"},
+      {"书籍价格", "NaN", "不是有效的金额"},                  {"书籍价格", "25.12345", "不是有效的金额"},
+      {"藏书总量", "99999999999", "不是有效的整数"},          {"藏书总量", "-99999999999", "不是有效的整数"},
+      {"藏书总量", "99999999999999999999", "不是有效的整数"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.value);
+    auto* form = Open({{"书籍编号", "书籍名称", c.column}, {"B001", "红楼梦", "25"}, {"B002", "水浒传", c.value}},
+                      QStringLiteral("书籍资料"));
+    boxes.Expect(RequestKind::Message, [&](const platform::ui::Request& r) {
+      EXPECT_TRUE(r.text.contains(QStringLiteral("出错位置：Excel表第3行第C列（%1）").arg(c.column))) << r.text.toStdString();
+      EXPECT_TRUE(r.text.contains(c.why)) << r.text.toStdString();
+      return Answer::Button(idOK);
+    });
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+    form->Close();
+  }
+}
+
 BOTH_ENGINES(ExcelImportOnEngines);
 
 // Readers come in as the reader form adds them, in force unless the sheet says otherwise; a

@@ -500,3 +500,83 @@ TEST_P(MarcImportCopiesTest, CopiesOnTheShelfFollowTheCopiesTheMappingSets) {
 }
 
 BOTH_ENGINES(MarcImportCopiesTest);
+
+namespace {
+class MarcImportOnEngines : public test_support::OnEngines<MarcImportTest> {};
+}  // namespace
+
+// A price no money column holds (past its range, or more decimals than its four places) is a
+// failed conversion: the record goes in priced 0 and is named in the closing message, on every
+// road of the import (the catalogue, the pre-cataloguing list, periodicals) and on both engines.
+// A price of fifteen digits that fits goes in whole.
+TEST_P(MarcImportOnEngines, APriceTheColumnCannotHoldGoesInAsZeroAndIsNamed) {
+  const QByteArray books = Book("红楼梦", "CNY25.50", "I242.4") +
+                           Book("太贵", "CNY99999999999999999999.00", "I242.4") +
+                           Book("太细", "CNY25.12345", "I242.4") + Book("水浒传", "38.00元,2册", "I242.4") +
+                           Book("全集", "CNY12345678901.2345", "I242.4");
+  const QString named = "导入数据成功！\n读取记录5条，导入5条。\n其中2条记录的价格超出范围或小数位数过多，无法转换，"
+                        "价格按0导入，请在书目中修改：\n第2条《太贵》：CNY99999999999999999999.00\n第3条《太细》：CNY25.12345";
+  const QStringList prices{"红楼梦|25.5", "太贵|0", "太细|0", "水浒传|38", "全集|12345678901.2345"};
+  auto* form = Open<TfrmDrMarc>(books);
+  ExpectImport("是否确定导入Marc数据到数据库？", named);
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select [书籍名称],[书籍价格] from [书籍资料] order by [ID]"), prices);
+  ExpectImport("是否确定导入Marc数据到预编库？", named);
+  test_support::Click(form->Button3);
+  EXPECT_EQ(Rows("select [书籍名称],[书籍价格] from [书籍预编] order by [ID]"), prices);
+
+  auto periodical = [](const QString& title, const QString& price) {
+    return BuildRecord({{"011", "  ", {{'a', "1000-0000"}, {'d', price}}}, {"200", "1 ", {{'a', title}}}});
+  };
+  auto* periodicals = Open<TfrmDrMarcQk>(periodical("读者", "CNY12.50") +
+                                         periodical("太贵", "CNY1" + QString(19, u'0')));
+  ExpectImport("是否确定导入Marc数据到数据库？",
+               "导入数据成功！\n读取记录2条，导入2条。\n其中1条记录的价格超出范围或小数位数过多，无法转换，"
+               "价格按0导入，请在书目中修改：\n第2条《太贵》：CNY1" + QString(19, u'0'));
+  test_support::Click(periodicals->Button5);
+  EXPECT_EQ(Rows("select [期刊名称],[期刊价格] from [期刊资料] order by [ID]"), (QStringList{"读者|12.5", "太贵|0"}));
+}
+
+// A NUL byte in a field is unreadable as any other bad byte: marked, named, and stored the same
+// on both engines.
+TEST_P(MarcImportOnEngines, ANulByteInAFieldIsMarkedAndNamed) {
+  QByteArray damaged = Book("红楼梦", "CNY25.00", "I242.4");
+  const qsizetype isbn = damaged.indexOf("978-7-02");
+  ASSERT_GE(isbn, 0);
+  damaged[isbn + 3] = '\0';
+  auto* form = Open<TfrmDrMarc>(Book("水浒传", "", "I242.4") + damaged);
+  ExpectImport("是否确定导入Marc数据到数据库？",
+               "导入数据成功！\n读取记录2条，导入2条。\n其中1条记录的字段中有无法识别的字节，已导入，"
+               "无法识别处用�标出，请在书目中修改：\n第2条《红楼梦》：010字段");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select [书籍名称],[标准ISBN] from [书籍资料] order by [ID]"),
+            (QStringList{"水浒传|978-7-02-000220-7", "红楼梦|978�7-02-000220-7"}));
+}
+
+// A record that lost its terminator does not take the next record with it: the next one is read
+// from its own leader, whether the terminator is gone or another byte stands in its place.
+TEST_P(MarcImportOnEngines, ARecordWithoutItsTerminatorLosesNoRecordAfterIt) {
+  for (const char replacement : {'\0', 'x'}) {
+    SCOPED_TRACE(replacement ? "replaced" : "removed");
+    Exec("delete from [书籍资料]");
+    QByteArray file;
+    for (int i = 1; i <= 5; ++i) {
+      QByteArray record = Book(QStringLiteral("书%1").arg(i), "25", "I242.4");
+      if (i == 3) {
+        ASSERT_TRUE(record.endsWith('\x1d'));
+        if (replacement) record.back() = replacement;
+        else record.chop(1);
+      }
+      file += record;
+    }
+    auto* form = Open<TfrmDrMarc>(file);
+    EXPECT_EQ(form->Label6->Caption(), "5");
+    ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！\n读取记录5条，导入5条。");
+    test_support::Click(form->Button5);
+    EXPECT_EQ(Rows("select [书籍名称] from [书籍资料] order by [ID]"),
+              (QStringList{"书1", "书2", "书3", "书4", "书5"}));
+    form->Close();
+  }
+}
+
+BOTH_ENGINES(MarcImportOnEngines);

@@ -14,6 +14,7 @@
 #include "support/ServerDatabase.h"
 
 #include <QTemporaryDir>
+#include <limits>
 
 using platform::db::Connection;
 using platform::db::ConnectionSettings;
@@ -130,6 +131,68 @@ TEST_P(RoundTrip, PostedFieldsArriveWhole) {
     q.Post();
   }
   CheckFromAnotherConnection(101);
+}
+
+// A number a column cannot hold, set on a field as a grid, a form or a script sets it (a number
+// or a text), is refused with the system's words on both engines: past the range either way, not
+// a number, more decimals than the column keeps. The field keeps what it held, and what is
+// posted afterwards is stored as given, never wrapped.
+TEST_P(RoundTrip, NumbersTheColumnCannotHoldAreRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* column;
+    QVariant value;
+    const char* kind;
+  } refused[] = {
+      {"金额", 1e20, "金额"},
+      {"金额", -1e20, "金额"},
+      {"金额", nan, "金额"},
+      {"金额", inf, "金额"},
+      {"金额", 25.12345, "金额"},
+      {"金额", QStringLiteral("99999999999999999999"), "金额"},
+      {"金额", QStringLiteral("-922337203685477.5809"), "金额"},
+      {"金额", QStringLiteral("25.12345"), "金额"},
+      {"序号", 3e9, "整数"},
+      {"序号", -3e9, "整数"},
+      {"序号", 2.5, "整数"},
+      {"序号", nan, "整数"},
+      {"序号", QStringLiteral("3000000000"), "整数"},
+      {"序号", QStringLiteral("99999999999999999999"), "整数"},
+      {"序号", QVariant::fromValue(M("1.5")), "整数"},
+      {"实数", nan, "数值"},
+      {"实数", -inf, "数值"},
+  };
+  Query q(&writer);
+  q.SetSQL("select * from [值]");
+  q.Open();
+  q.Append();
+  q.FieldByName("序号")->SetValue(7);
+  q.FieldByName("金额")->SetValue(QStringLiteral("12.5"));
+  q.FieldByName("实数")->SetValue(0.5);
+  for (const auto& c : refused) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.value.toString().toStdString());
+    auto* field = q.FieldByName(QString::fromUtf8(c.column));
+    const QString before = field->AsString();
+    try {
+      if (c.value.typeId() == QMetaType::QString) field->SetAsString(c.value.toString());
+      else field->SetValue(c.value);
+      ADD_FAILURE() << "taken as " << field->AsString().toStdString();
+    } catch (const platform::db::DbError& e) {
+      EXPECT_TRUE(e.Message().endsWith(QStringLiteral("”不是有效的%1！").arg(QString::fromUtf8(c.kind))))
+          << e.Message().toStdString();
+    }
+    EXPECT_EQ(field->AsString(), before);
+  }
+  q.Post();
+  Connection reader;
+  ASSERT_TRUE(reader.Open(settings)) << reader.LastError().toStdString();
+  Query back(&reader);
+  back.SetSQL("select 序号, 金额, 实数 from [值]");
+  back.Open();
+  ASSERT_EQ(back.RecordCount(), 1);
+  EXPECT_EQ(back.Fields()[0]->AsInteger(), 7);
+  EXPECT_EQ(back.Fields()[1]->AsMoney(), M("12.5"));
+  EXPECT_EQ(back.Fields()[2]->AsFloat(), 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RoundTrip, ::testing::Values(false, true),
