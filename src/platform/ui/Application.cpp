@@ -329,6 +329,9 @@ TButtonControl* FindButton(TForm* form, bool cancel) {
   return nullptr;
 }
 
+// A composition was withdrawn and the input method has not dropped it yet (one screen).
+bool withdrawnPending = false;
+
 }  // namespace
 
 bool Screen::eventFilter(QObject* watched, QEvent* event) {
@@ -365,8 +368,19 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     // A withdrawn composition (an event with neither composition nor commit) is dropped by the
     // platform's input method too: it would otherwise keep it and commit it at the next focus
     // change, into whatever box has the focus then. Queued: the input method is still sending.
-    if (WithdrawnComposition(im) && composing_)
-      QMetaObject::invokeMethod(this, [] { QGuiApplication::inputMethod()->reset(); }, Qt::QueuedConnection);
+    if (WithdrawnComposition(im) && composing_) {
+      withdrawnPending = true;
+      QMetaObject::invokeMethod(this, [] {
+        withdrawnPending = false;
+        QGuiApplication::inputMethod()->reset();
+      }, Qt::QueuedConnection);
+    } else if (withdrawnPending && !im->commitString().isEmpty() && im->preeditString().isEmpty()) {
+      // The focus moved before the drop came: what the input method commits now is the
+      // withdrawn composition.
+      event->accept();
+      return true;
+    }
+    if (!im->preeditString().isEmpty()) withdrawnPending = false;
     composing_ = !im->preeditString().isEmpty();
     QWidget* box = TextBoxOf(widget);
     // A read-only box takes no composition: what it shows stays what it holds.
