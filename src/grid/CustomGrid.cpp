@@ -2,6 +2,8 @@
 #include "grid/InplaceEdit.h"
 #include "grid/ScrollBarGx.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -167,6 +169,9 @@ void TCustomGrid::SetCol(int col) {
   InvalidateCell(col_, row_);
   UpdateEditor();
   CurrentColEntered();
+  // Whether a composition can open the cell's editor may differ from column to column: the input
+  // method asks again, or a first letter typed on an editable column would go past it as a key.
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
 void TCustomGrid::SetRow(int row) {

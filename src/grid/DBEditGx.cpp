@@ -520,22 +520,19 @@ void TCustomDBEditGx::inputMethodEvent(QInputMethodEvent* e) {
     e->accept();
     return;
   }
-  // The composition's first step already replaces the selected text: the edit starts there,
-  // before starting it reads the record again.
-  if (!e->commitString().isEmpty() || !e->preeditString().isEmpty()) {
-    if (readOnly_ || !link_.StartEdit()) {
+  if (readOnly_ && (!e->commitString().isEmpty() || !e->preeditString().isEmpty())) {
+    e->ignore();
+    return;
+  }
+  // The commit starts the edit, never a composition's step (the text stays as it is until the
+  // commit); before starting it reads the record again. What the edit refuses as a key the screen
+  // has refused in the commit already.
+  if (!e->commitString().isEmpty()) {
+    if (!link_.StartEdit()) {
       e->ignore();
       return;
     }
     UpdateWindowReadOnly();
-  }
-  if (!e->commitString().isEmpty()) {
-    for (QChar ch : e->commitString())
-      if (!AcceptsChar(ch)) {
-        GxBeep();
-        e->ignore();
-        return;
-      }
     selfChange_ = true;
   }
   QLineEdit::inputMethodEvent(e);

@@ -17,6 +17,7 @@
 #include "grid/EditButtonsGx.h"
 #include "grid/FieldDataLinkGx.h"
 #include "grid/MaskEngine.h"
+#include "platform/ui/Keys.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Controls.h"
@@ -38,9 +39,14 @@ class IInplaceEditHolderGx {
 
 using TUpdateDataEventGx = std::function<void(TObject* Sender, bool& Handled)>;
 
-class TCustomDBEditGx : public QLineEdit, public platform::ui::TControl, public IDropDownHostGx {
+class TCustomDBEditGx : public QLineEdit,
+                        public platform::ui::TControl,
+                        public platform::ui::TRefusesCharacters,
+                        public IDropDownHostGx {
   Q_OBJECT
  public:
+  // A commit holding a character the edit refuses as a key is refused whole.
+  bool AcceptsCharacter(QChar c) const override { return AcceptsChar(c); }
   explicit TCustomDBEditGx(QWidget* parent);
   ~TCustomDBEditGx() override;
 

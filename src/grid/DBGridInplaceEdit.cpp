@@ -1112,7 +1112,6 @@ void TDBGridInplaceEdit::keyReleaseEvent(QKeyEvent* event) {
 void TDBGridInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
   // A name composed with an input method is completed like typed letters.
   if (ListBound() && !event->commitString().isEmpty() && event->preeditString().isEmpty()) {
-    composition_.Before(this, event, [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); });
     typedChars_ = event->commitString();
     if (CompleteTypedKey(TypedChars())) {
       event->accept();

@@ -7,6 +7,7 @@
 
 #include "grid/CustomGrid.h"
 #include "grid/GridTypesGx.h"
+#include "platform/ui/Composition.h"
 #include "platform/ui/Keys.h"
 
 namespace grid {
@@ -31,24 +32,11 @@ void TInplaceEdit::TextEdited(const QString& text) {
   grid_->SetEditText(grid_->Col(), grid_->Row(), text);
 }
 
-void TInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
-  // A commit holding a character the cell refuses as a key is refused whole, as a withdrawn
-  // composition: a number cell never shows 二十 to refuse it again when the row is left.
-  const QString commit = event->commitString();
-  const bool refused = std::any_of(commit.begin(), commit.end(),
-                                   [this](QChar c) { return !c.isSurrogate() && !grid_->CanEditAcceptKey(c); });
-  if (refused) {
-    QApplication::beep();
-    QInputMethodEvent withdrawn(event->preeditString(), event->attributes());
-    TInplaceEdit::inputMethodEvent(&withdrawn);
-    event->accept();
-    return;
-  }
-  composition_.Deliver(this, event, [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); });
-}
+bool TInplaceEdit::AcceptsCharacter(QChar c) const { return grid_->CanEditAcceptKey(c); }
+
+void TInplaceEdit::ComposeOver() { platform::ui::ComposeOver(this); }
 
 void TInplaceEdit::UpdateContents() {
-  composition_.Reset();
   const int limit = grid_->GetEditLimit();
   SetEditMask(grid_->GetEditMask(grid_->Col(), grid_->Row()));
   setMaxLength(limit > 0 ? limit : 32767);
@@ -82,8 +70,10 @@ bool TInplaceEdit::ForGrid(const QKeyEvent* event) const {
     case Qt::Key_Enter:
     case Qt::Key_Escape:
     case Qt::Key_F2:
-    case Qt::Key_Insert:
       return true;
+    case Qt::Key_Insert:
+      // Shift+Insert pastes and Ctrl+Insert copies in the editor, as Ctrl+V and Ctrl+C do.
+      return !event->matches(QKeySequence::Paste) && !event->matches(QKeySequence::Copy);
     case Qt::Key_Home:
     case Qt::Key_End:
     case Qt::Key_Delete:

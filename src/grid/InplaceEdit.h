@@ -9,10 +9,12 @@ namespace grid {
 
 class TCustomGrid;
 
-class TInplaceEdit : public QLineEdit {
+class TInplaceEdit : public QLineEdit, public platform::ui::TRefusesCharacters {
   Q_OBJECT
  public:
   explicit TInplaceEdit(TCustomGrid* grid);
+  // What the grid takes as a typed key.
+  bool AcceptsCharacter(QChar c) const override;
 
   TCustomGrid* Grid() const { return grid_; }
   // Re-reads text, mask and limit of the grid's current cell.
@@ -28,7 +30,7 @@ class TInplaceEdit : public QLineEdit {
   int MaxLength() const;
   // Opened by a composition on a closed cell: the composed text, once committed, replaces the
   // cell's text; a cancelled composition leaves it.
-  void ComposeOver() { composition_.Over(); }
+  void ComposeOver();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -42,9 +44,6 @@ class TInplaceEdit : public QLineEdit {
   // the cell's edit, so the text is written when the row is left; a refused edit puts the cell's
   // text back.
   void TextEdited(const QString& text);
-  void inputMethodEvent(QInputMethodEvent* event) override;
-  // Selected text is replaced by a composition's commit, never by its first step.
-  platform::ui::TComposition composition_;
 
  private:
   TCustomGrid* grid_;

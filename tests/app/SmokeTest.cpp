@@ -21,6 +21,7 @@
 #include "shell/ExitDialog.h"
 #include "shell/Login.h"
 #include "shell/Main.h"
+#include "MainMenu.h"
 #include "support/Drive.h"
 #include "support/ProgramFolder.h"
 
@@ -95,28 +96,14 @@ class SmokeTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  // What the program block does, up to the login.
-  void StartProgram() {
-    app::StartApplication();
-    auto* module = Application::Instance().CreateDataModule<shell::Tdm>();
-    ASSERT_TRUE(module->DatabaseOpen());
-    app::RegisterCommands(&module->ADOConnection1);
-    app::CreateLongLivedForms(&module->ADOConnection1);
-    shell::frmlogin->Show();
-  }
+  void StartProgram() { main_menu::StartProgram(); }
   void Login() {
     responder.step = "login";
-    shell::frmlogin->ComboBox1->SetText("admin");
-    shell::frmlogin->Edit1->SetText("admin");
-    shell::frmlogin->BitBtn1->Click();
-    Settle();
-    ASSERT_TRUE(shell::frmmain && shell::frmmain->isVisible()) << "no main window after login";
+    main_menu::Login();
   }
   int64_t Exec(const QString& sql) { return shell::dm->ADOConnection1.Execute(sql); }
 
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-  }
+  static void Settle() { main_menu::Settle(); }
 
   // Runs one thing the operator can do, then paints and closes what it left open.
   void Run(const QString& what, const std::function<void()>& action) {
@@ -151,23 +138,9 @@ class SmokeTest : public ::testing::Test {
     Settle();
   }
 
-  // Every enabled leaf of the main menu, in menu order.
-  static void Leaves(TMenuItem* item, QStringList& out) {
-    for (int i = 0; i < item->Count(); ++i) {
-      TMenuItem* child = item->Items(i);
-      if (child->IsLine()) continue;
-      if (child->Count() > 0)
-        Leaves(child, out);
-      else
-        out << child->Name();
-    }
-  }
-
   void RunEverything() {
-    QStringList items;
-    Leaves(shell::frmmain->MainMenu1->Items(), items);
     QStringList disabled;
-    for (const QString& name : items) {
+    for (const QString& name : main_menu::Leaves()) {
       TMenuItem* item = shell::frmmain->MenuItem(name);
       if (!item->Enabled()) {
         disabled << name + " " + item->Caption();

@@ -44,7 +44,9 @@ TEST_P(AddBookImeTest, ABoxTypedOverKeepsItsTextWhenTheCompositionIsWithdrawn) {
       frmbook->ADOQuery1.FieldByName(box.field)->SetAsString("红楼梦");
       ASSERT_TRUE(QTest::qWaitFor([&] { return box.text() == "红楼梦"; }));
       xinput::Click(box.widget->mapToGlobal(box.widget->rect().center()));
-      ASSERT_TRUE(QTest::qWaitFor([&] { return box.widget->hasFocus(); }));
+      // The whole click first: a memo moves its caret at the release of a press inside its
+      // selection, which would take a selection made before it away.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return box.widget->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton; }));
       box.selectAll();
       ime::Watch watch;
       ASSERT_TRUE(ime::Compose(watch, "yue")) << "the input method showed no composition";
@@ -58,7 +60,8 @@ TEST_P(AddBookImeTest, ABoxTypedOverKeepsItsTextWhenTheCompositionIsWithdrawn) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return box.text() == expected; })) << box.text().toStdString();
       // Leaving the box commits nothing more.
       xinput::Click(frmAddBook->DBEdit3->mapToGlobal(frmAddBook->DBEdit3->rect().center()));
-      EXPECT_TRUE(QTest::qWaitFor([&] { return frmAddBook->DBEdit3->hasFocus(); }));
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] { return frmAddBook->DBEdit3->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton; }));
       QCoreApplication::processEvents();
       EXPECT_EQ(watch.Commits().join(QString()), committed);
       EXPECT_EQ(box.text(), expected);

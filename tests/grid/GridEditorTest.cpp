@@ -630,6 +630,25 @@ TEST(GridEditor, AKeyListCellTakesOnlyItsEntriesByTypingAndPasting) {
   EXPECT_EQ(TDBGridInplaceEdit::FindInStrings({"Apple", "apricot"}, "APR", false), -1);
 }
 
+// In the open editor Shift+Insert pastes and Ctrl+Insert copies, as Ctrl+V and Ctrl+C do.
+TEST(GridEditor, ShiftInsertPastesAndCtrlInsertCopiesInTheOpenEditor) {
+  EditGrid g;
+  g.grid->SetSelectedColumnIndex(0);  // 书名
+  g.Key(Qt::Key_F2);
+  ASSERT_TRUE(g.EditorShown());
+  g.Editor()->selectAll();
+  QApplication::clipboard()->clear();
+  g.Key(Qt::Key_Insert, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "书名1");
+  QApplication::clipboard()->setText("红楼梦");
+  g.Editor()->selectAll();
+  g.Key(Qt::Key_Insert, Qt::ShiftModifier);
+  ASSERT_TRUE(g.EditorShown());
+  EXPECT_EQ(g.Editor()->text(), "红楼梦");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.Title(1), "红楼梦");
+}
+
 TEST(GridEditor, ResizingThePickListWithItsGripIsKeptForTheNextOpening) {
   EditGrid g;
   TColumnGx* author = g.grid->ColumnAt(1);

@@ -2,12 +2,10 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTest>
-#include <QTextEdit>
 #include <QWidget>
 
+#include "platform/ui/Keys.h"
 #include "support/XInput.h"
 
 namespace testing_support::ime {
@@ -31,10 +29,10 @@ Watch::Watch() { qApp->installEventFilter(this); }
 Watch::~Watch() { qApp->removeEventFilter(this); }
 
 bool Watch::eventFilter(QObject* watched, QEvent* event) {
-  // The event a grid hands on to its editor is the same event: counted at the text box only.
-  if (event->type() == QEvent::InputMethod &&
-      (qobject_cast<QLineEdit*>(watched) || qobject_cast<QTextEdit*>(watched) ||
-       qobject_cast<QPlainTextEdit*>(watched))) {
+  // The event a grid hands on to its editor is the same event: counted at the text box only (or
+  // the combo or spin box whose edit it is).
+  if (event->type() == QEvent::InputMethod && watched->isWidgetType() &&
+      platform::ui::TextBoxOf(static_cast<QWidget*>(watched))) {
     auto* im = static_cast<QInputMethodEvent*>(event);
     preedit_ = im->preeditString();
     if (!im->commitString().isEmpty()) commits_ << im->commitString();

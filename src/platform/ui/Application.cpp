@@ -11,9 +11,11 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
+#include <algorithm>
 #include <vector>
 
 #include "platform/base/Threads.h"
+#include "platform/ui/Composition.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
@@ -327,6 +329,9 @@ TButtonControl* FindButton(TForm* form, bool cancel) {
   return nullptr;
 }
 
+// A composition was withdrawn and the input method has not dropped it yet (one screen).
+bool withdrawnPending = false;
+
 }  // namespace
 
 bool Screen::eventFilter(QObject* watched, QEvent* event) {
@@ -350,6 +355,7 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
 
   if (type == QEvent::Polish) {
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) KeepCharactersWhole(edit);
+    if (TextBoxOf(widget) == widget) KeepSelectionWhileComposing(widget);
     return false;
   }
 
@@ -362,8 +368,19 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     // A withdrawn composition (an event with neither composition nor commit) is dropped by the
     // platform's input method too: it would otherwise keep it and commit it at the next focus
     // change, into whatever box has the focus then. Queued: the input method is still sending.
-    if (WithdrawnComposition(im) && composing_)
-      QMetaObject::invokeMethod(this, [] { QGuiApplication::inputMethod()->reset(); }, Qt::QueuedConnection);
+    if (WithdrawnComposition(im) && composing_) {
+      withdrawnPending = true;
+      QMetaObject::invokeMethod(this, [] {
+        withdrawnPending = false;
+        QGuiApplication::inputMethod()->reset();
+      }, Qt::QueuedConnection);
+    } else if (withdrawnPending && !im->commitString().isEmpty() && im->preeditString().isEmpty()) {
+      // The focus moved before the drop came: what the input method commits now is the
+      // withdrawn composition.
+      event->accept();
+      return true;
+    }
+    if (!im->preeditString().isEmpty()) withdrawnPending = false;
     composing_ = !im->preeditString().isEmpty();
     QWidget* box = TextBoxOf(widget);
     // A read-only box takes no composition: what it shows stays what it holds.
@@ -377,8 +394,24 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     }
     QString commit = FilterCommit(widget, im->commitString());
     commit = WholeCharactersThatFit(box, commit);
+    // A character the box refuses as a key refuses the commit whole, as a withdrawn composition:
+    // a number box never shows 二十 to refuse it again when it is left.
+    if (const auto* refusing = dynamic_cast<const TRefusesCharacters*>(box)) {
+      if (std::any_of(commit.begin(), commit.end(), [refusing](QChar c) { return !c.isSurrogate() && !refusing->AcceptsCharacter(c); })) {
+        Beep();
+        commit.clear();
+      }
+    }
     if (commit != im->commitString()) im->setCommitString(commit, im->replacementStart(), im->replacementLength());
-    return false;
+    if (!box) return false;
+    // Delivered through the composition rule of the box, which is the receiver's own or the edit
+    // of the combo or spin box that received it: straight to the receiver, as the filters have
+    // seen it already.
+    QPointer<QWidget> receiver(widget);
+    DeliverComposition(box, im, [receiver](QInputMethodEvent* e) {
+      if (receiver) static_cast<QObject*>(receiver)->event(e);
+    });
+    return true;
   }
 
   if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {

@@ -124,16 +124,6 @@ void TEdit::SetMaxLength(int length) {
   setMaxLength(length > 0 ? length : 32767);
 }
 
-void TEdit::inputMethodEvent(QInputMethodEvent* event) {
-  composition_.Deliver(this, event, [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); });
-}
-
-// The edit itself deletes the selection at the composition's first step; here the selection
-// stays until the commit takes its place, as in a one-line box.
-void TMemo::inputMethodEvent(QInputMethodEvent* event) {
-  composition_.Deliver(this, event, [this](QInputMethodEvent* e) { QPlainTextEdit::inputMethodEvent(e); });
-}
-
 void TEdit::SetPasswordChar(char16_t ch) { setEchoMode(ch ? Password : Normal); }
 
 int TEdit::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }

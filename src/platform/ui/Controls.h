@@ -79,14 +79,8 @@ class TEdit : public QLineEdit, public TControl {
   // Text changed, by the user or by code.
   TNotifyEvent OnChange;
 
- protected:
-  // A composition over selected text keeps that text until its commit, so a withdrawn one
-  // leaves the box as it was.
-  void inputMethodEvent(QInputMethodEvent* event) override;
-
  private:
   int maxLength_ = 0;
-  TComposition composition_;
 };
 
 class TMemo : public QPlainTextEdit, public TControl {
@@ -116,14 +110,11 @@ class TMemo : public QPlainTextEdit, public TControl {
  protected:
   // A paste with nothing on the clipboard (a button's, a menu's) does nothing.
   void insertFromMimeData(const QMimeData* source) override;
-  // As a text box: a composition over selected text keeps it until the commit takes its place.
-  void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
   bool wantReturns_ = true;
   bool wantTabs_ = false;
   int maxLength_ = 0;
-  TComposition composition_;
 };
 
 // ---- Buttons ----

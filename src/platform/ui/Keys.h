@@ -4,14 +4,11 @@
 #include <QClipboard>
 #include <QKeyCombination>
 #include <QKeySequence>
-#include <functional>
 
 #include "platform/ui/Control.h"
 
 class QInputMethodEvent;
 class QKeyEvent;
-class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 
 namespace platform::ui {
@@ -65,42 +62,14 @@ bool WithdrawnComposition(const QInputMethodEvent* event);
 // so far would be lost.
 inline constexpr Qt::FocusReason kComposingFocus = Qt::PopupFocusReason;
 
-// An editor's selected text while an input method composes over it. The line edit itself deletes
-// the selection at the composition's first step, before anything is committed, so that a
-// withdrawn composition would leave the value emptied: here the selection is kept until the
-// commit takes its place, and a withdrawn composition puts it back as it was. An editor that a
-// composition opened on a closed cell keeps its whole text so (Over).
-// The selection is never changed while the edit shows a composition: the edit would first ask the
-// input method to commit it, and the input method sends that commit as a new event.
-class TComposition {
+// A text box that refuses some characters typed as keys (a number cell refuses letters) says
+// which, and the screen refuses a commit holding one as the box refuses the key.
+class TRefusesCharacters {
  public:
-  // The edit's own handling of an event (its base class's inputMethodEvent).
-  using Handler = std::function<void(QInputMethodEvent*)>;
-  void Over() { over_ = true; }
-  void Reset() { *this = TComposition(); }
-  // The edit handles `event` between the two calls; `handle` is its own handling, through which
-  // a shown composition is taken off the edit before its commit replaces the kept selection.
-  void Before(QLineEdit* edit, const QInputMethodEvent* event, const Handler& handle);
-  void After(QLineEdit* edit, const QInputMethodEvent* event);
-  // All three: the edit's own handling between.
-  void Deliver(QLineEdit* edit, QInputMethodEvent* event, const Handler& handle) {
-    Before(edit, event, handle);
-    handle(event);
-    After(edit, event);
-  }
-  // The same for a multi-line box.
-  void Deliver(QPlainTextEdit* edit, QInputMethodEvent* event, const Handler& handle);
+  virtual bool AcceptsCharacter(QChar c) const = 0;
 
- private:
-  template <class Box>
-  void BeforeIn(const Box& box, const QInputMethodEvent* event, const Handler& handle);
-  template <class Box>
-  void AfterIn(const Box& box, const QInputMethodEvent* event);
-
-  bool over_ = false;
-  bool composing_ = false;  // the edit shows a composition
-  int start_ = -1;          // the kept selection, -1 for none
-  int length_ = 0;
+ protected:
+  ~TRefusesCharacters() = default;
 };
 
 }  // namespace platform::ui

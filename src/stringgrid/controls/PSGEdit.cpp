@@ -238,7 +238,7 @@ void TPsgEditBtn::inputMethodEvent(QInputMethodEvent* e) {
     QLineEdit::inputMethodEvent(&rest);
     return;
   }
-  Composition.Deliver(this, e, [this](QInputMethodEvent* event) { QLineEdit::inputMethodEvent(event); });
+  QLineEdit::inputMethodEvent(e);
 }
 
 TPsgUnitEditBtn::TPsgUnitEditBtn(QWidget* parent) : TPsgEditBtn(parent) {

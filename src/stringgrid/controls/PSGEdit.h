@@ -95,9 +95,6 @@ class TPsgEditBtn : public QLineEdit, public TPublishedControl {
   // its font needs.
   void FitEditRect();
   int MinEditHeight() const;
-  // Selected text is replaced by a composition's commit, never by its first step; opened by a
-  // composition on a closed cell (Over), the commit replaces the cell's text.
-  platform::ui::TComposition Composition;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

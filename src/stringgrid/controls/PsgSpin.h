@@ -12,6 +12,7 @@
 #include <QTime>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/Keys.h"
 #include "stringgrid/controls/PublishedControl.h"
 
 namespace stringgrid {
@@ -106,10 +107,12 @@ class TPsgSpinButton : public QWidget, public TPublishedControl {
   TProTimerSpeedButton* focused_;
 };
 
-class TPsgSpinEdit : public QLineEdit, public TPublishedControl {
+class TPsgSpinEdit : public QLineEdit, public TPublishedControl, public platform::ui::TRefusesCharacters {
   Q_OBJECT
  public:
   explicit TPsgSpinEdit(QWidget* parent = nullptr);
+  // A commit holding a character the edit refuses as a key is refused whole.
+  bool AcceptsCharacter(QChar c) const override { return AcceptsChar(c); }
 
   TPsgSpinType SpinType() const { return type_; }
   void SetSpinType(TPsgSpinType type);

@@ -179,17 +179,13 @@ void TCustomUNIEdit::focusInEvent(QFocusEvent* e) {
 }
 
 void TCustomUNIEdit::inputMethodEvent(QInputMethodEvent* e) {
-  const auto handle = [this](QInputMethodEvent* event) { QLineEdit::inputMethodEvent(event); };
-  Composition.Before(this, e, handle);
   if (!HandleImeResult(this, e)) {
-    handle(e);
-    Composition.After(this, e);
+    QLineEdit::inputMethodEvent(e);
     return;
   }
   // What is still being composed stays with the edit.
   QInputMethodEvent rest(e->preeditString(), e->attributes());
-  handle(&rest);
-  Composition.After(this, &rest);
+  QLineEdit::inputMethodEvent(&rest);
 }
 
 void TCustomUNIEdit::paintEvent(QPaintEvent* e) {

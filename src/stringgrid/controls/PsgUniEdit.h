@@ -86,9 +86,6 @@ class TCustomUNIEdit : public QLineEdit, public TPublishedControl {
   // Each typed character; setting it to a null character drops it.
   std::function<void(QWidget* sender, QChar& key)> OnKeyPress;
   std::function<void(QWidget* sender)> OnChange;
-  // Selected text is replaced by a composition's commit, never by its first step; opened by a
-  // composition on a closed cell (Over), the commit replaces the cell's text.
-  platform::ui::TComposition Composition;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

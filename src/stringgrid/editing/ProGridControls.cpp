@@ -180,7 +180,6 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       e->setFont(font());
       e->setMaxLength(MaxEditLength > 0 ? MaxEditLength : 32767);
       e->setText(shown);
-      e->Composition.Reset();
       controlOpenText_ = e->text();
       control = e;
       break;
@@ -209,7 +208,6 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       TPsgEditBtn* e = EditBtnEditor();
       e->setText(text);
       e->setMaxLength(MaxEditLength > 0 ? MaxEditLength : 32767);
-      e->Composition.Reset();
       controlOpenText_ = e->text();
       control = e;
       break;
@@ -220,7 +218,6 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       e->setFont(font());
       e->setText(shown);
       e->setMaxLength(MaxEditLength > 0 ? MaxEditLength : 32767);
-      e->Composition.Reset();
       controlOpenText_ = e->text();
       control = e;
       break;

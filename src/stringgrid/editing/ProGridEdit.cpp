@@ -6,7 +6,9 @@
 #include <QMetaObject>
 #include <QScopedValueRollback>
 
+#include "platform/ui/Composition.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Keys.h"
 #include "stringgrid/GridUnit.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/editing/ProInplaceEdit.h"
@@ -129,7 +131,6 @@ bool TProStringGrid::ShowEditor() {
   editor_->ColE = b.x();
   editor_->RowE = b.y();
   editor_->Loading = true;
-  editor_->Composition.Reset();
   const QString mask = GetEditMask(b.x(), b.y());
   editor_->setInputMask(mask);
   editor_->setText(text);
@@ -156,11 +157,9 @@ void TProStringGrid::inputMethodEvent(QInputMethodEvent* event) {
     // The editor takes the focus without the input method starting over.
     const QScopedValueRollback keep(editorFocusReason_, platform::ui::kComposingFocus);
     ShowEditor();
-    platform::ui::TComposition* opened = nullptr;
-    if (auto* edit = qobject_cast<TPsgEditBtn*>(activeControl_)) opened = &edit->Composition;
-    else if (auto* wide = qobject_cast<TCustomUNIEdit*>(activeControl_)) opened = &wide->Composition;
-    else if (!activeControl_ && editingActive_ && editor_ && editor_->isVisible()) opened = &editor_->Composition;
-    if (opened) opened->Over();
+    // Whatever kind of editor it is, the commit replaces the cell's text.
+    if (QWidget* focus = QApplication::focusWidget(); editingActive_ && focus && focus != this && isAncestorOf(focus))
+      platform::ui::ComposeOver(platform::ui::TextBoxOf(focus));
   }
   QWidget* target = QApplication::focusWidget();
   if (editingActive_ && target && target != this && isAncestorOf(target)) {

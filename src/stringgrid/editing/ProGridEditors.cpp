@@ -270,24 +270,30 @@ void TGridEditBtn::TypeKey(QKeyEvent* e) {
       !(e->modifiers() & Qt::ControlModifier)) {
     const QChar c = typed[0];
     const TextLocale loc = TextLocale::Current();
-    const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
-    bool ok = c.isDigit();
-    if (c == '-') ok = caret == 0 && (!text().contains('-') || (kind == edFloatEditBtn && selectedText().contains('-')));
     if (kind == edFloatEditBtn && (c == loc.decimal || c == loc.thousand)) {
       // A second separator and the thousands one are dropped without a sound.
       if (c == loc.thousand || (text().contains(c) && !selectedText().contains(c))) {
         e->accept();
         return;
       }
-      ok = true;
     }
-    if (!ok) {
+    if (!AcceptsCharacter(c)) {
       platform::ui::Beep();
       e->accept();
       return;
     }
   }
   TPsgEditBtn::keyPressEvent(e);
+}
+
+bool TGridEditBtn::AcceptsCharacter(QChar c) const {
+  const TEditorType kind = grid_->CurrentEditorType();
+  if (kind != edNumericEditBtn && kind != edFloatEditBtn) return true;
+  const TextLocale loc = TextLocale::Current();
+  const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
+  if (c == '-') return caret == 0 && (!text().contains('-') || (kind == edFloatEditBtn && selectedText().contains('-')));
+  if (kind == edFloatEditBtn && c == loc.decimal) return !text().contains(c) || selectedText().contains(c);
+  return c.isDigit();
 }
 
 void TGridEditBtn::keyReleaseEvent(QKeyEvent* e) {

@@ -7,6 +7,7 @@
 #include <QTextEdit>
 #include <functional>
 
+#include "platform/ui/Keys.h"
 #include "stringgrid/controls/PSGEdit.h"
 #include "stringgrid/controls/ProDateTimePicker.h"
 #include "stringgrid/editing/ProInplaceEdit.h"
@@ -104,11 +105,13 @@ class TGridUniEdit : public TPsgUniEdit {
 };
 
 // The edit with a button of edEditBtn and the number kinds: the button asks OnEllipsClick.
-class TGridEditBtn : public TPsgEditBtn {
+class TGridEditBtn : public TPsgEditBtn, public platform::ui::TRefusesCharacters {
   Q_OBJECT
  public:
   explicit TGridEditBtn(TProStringGrid* grid);
   void ButtonClicked();
+  // A number kind refuses what a number cannot hold, typed or committed.
+  bool AcceptsCharacter(QChar c) const override;
 
  protected:
   // The number kinds take only what a number may hold.

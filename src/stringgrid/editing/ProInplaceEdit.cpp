@@ -160,10 +160,6 @@ void TProInplaceEdit::SetKind(TEditorType kind, int maxLength) {
   setMaxLength(maxLength > 0 ? maxLength : 32767);
 }
 
-void TProInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
-  Composition.Deliver(this, event, [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); });
-}
-
 void TProInplaceEdit::keyPressEvent(QKeyEvent* e) {
   autoComplete_ = e->key() != Qt::Key_Backspace && e->key() != Qt::Key_Delete;
   if (ClipboardKey(e)) {

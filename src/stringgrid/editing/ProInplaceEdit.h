@@ -51,9 +51,6 @@ class TProInplaceEdit : public QLineEdit {
   // The cell the editor was last filled for.
   int ColE = -1, RowE = -1;
   bool Loading = false;  // the grid is filling the editor: no change events
-  // Selected text is replaced by a composition's commit, never by its first step; opened by a
-  // composition on a closed cell (Over), the commit replaces the cell's text.
-  platform::ui::TComposition Composition;
   // The longest text the editor takes; 0 or less: no limit.
   int LengthLimit() const;
   // The text kinds that take a line break from Enter.
@@ -67,7 +64,6 @@ class TProInplaceEdit : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
-  void inputMethodEvent(QInputMethodEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

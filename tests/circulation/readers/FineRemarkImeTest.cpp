@@ -65,8 +65,11 @@ TEST_P(FineRemarkImeTest, TheRemarkTakesWhatTheInputMethodCommitsAndNothingWithd
     ASSERT_TRUE(QTest::qWaitFor([&] { return reader() == "R2"; }));
     // Another column each time: two quick clicks at one place would make a double click.
     clickRow(0, away++);
+    // The whole click, its release too: a release handled after the next case began would act
+    // on the cell that case makes current.
     ASSERT_TRUE(QTest::qWaitFor([&] {
-      return reader() == "R1" && fines->ADOQuery1.State() == platform::db::DataSetState::Browse;
+      return reader() == "R1" && fines->ADOQuery1.State() == platform::db::DataSetState::Browse &&
+             QGuiApplication::mouseButtons() == Qt::NoButton;
     }));
     QCoreApplication::processEvents();
     EXPECT_EQ(watch.Commits().join(QString()), committed);

@@ -390,3 +390,27 @@ TEST(UniEdit, APasteAtTheLimitStopsBeforeACharacterItWouldCut) {
     EXPECT_EQ(edit->text(), QString::fromUtf8("三三三") + ji);
   }
 }
+
+// The wide memo at its limit: a paste of one character beyond the basic plane where only one
+// UTF-16 unit is left takes nothing, never the first half of the pair, by the keys and the menu.
+TEST(UniMemo, APasteAtTheLimitTakesNoHalfOfACharacter) {
+  platform::ui::Screen::Instance();
+  const QString ji = QString::fromUtf8("\xF0\xA0\xAE\xB7");
+  QWidget window;
+  window.resize(300, 120);
+  auto* memo = new TPsgUniMemo(&window);
+  memo->setGeometry(10, 10, 200, 80);
+  memo->SetMaxLength(4);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (const auto road : {test_support::PasteRoad::Keys, test_support::PasteRoad::Menu}) {
+    if (!test_support::RoadAvailable(road)) continue;
+    SCOPED_TRACE(test_support::RoadName(road));
+    memo->setPlainText("abc");
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    ASSERT_TRUE(test_support::PasteBy(road, memo, ji));
+    EXPECT_EQ(memo->Text(), "abc");
+  }
+}

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/editing/ProInplaceEdit.h"
@@ -450,6 +451,7 @@ TEST(Editing, ReadOnlyAndFixedCellsRefuseTheEditor) {
 // was, whether the cell is left by Enter or by a click on another row; committed, the commit takes
 // the selection's place.
 TEST(Editing, AWithdrawnCompositionLeavesTheSelectedTextAndACommitReplacesIt) {
+  platform::ui::Screen::Instance();  // the program's screen keeps the selection, as every window of it has
   struct Case {
     const char* how;
     QString commit;
