@@ -86,6 +86,9 @@ TEST(ProgramEnd, ProcessEndsCleanlyAfterBackupExit) {
   // Without the allocator's per-thread cache every small block freed twice in a row is caught
   // at once, as on a long day, whose end finds that cache full.
   env.insert(QStringLiteral("GLIBC_TUNABLES"), QStringLiteral("glibc.malloc.tcache_count=0"));
+  // The child runs its one test whichever shard of the suite started it.
+  env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+  env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(),
