@@ -360,8 +360,11 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
   }
 
   if (!blocked_.isEmpty() && event->spontaneous() && IsUserInput(type) &&
-      Blocked(widget->window()))
+      Blocked(widget->window())) {
+    // A close comes accepted: unless refused, the window goes even though the event was kept.
+    if (type == QEvent::Close) event->ignore();
     return true;
+  }
 
   if (type == QEvent::InputMethod) {
     auto* im = static_cast<QInputMethodEvent*>(event);

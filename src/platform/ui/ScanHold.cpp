@@ -60,6 +60,12 @@ bool TScanHold::eventFilter(QObject* watched, QEvent* event) {
   if (!atBox && !behind_.contains(widget->window())) return false;  // a window opened meanwhile
   // The windows behind take no input while the question is open.
   if (PointerInput(event->type())) return !atBox && event->spontaneous();
+  // The frame's close of a window behind would take the question with it and leave its wait
+  // running: refused, as a close comes accepted.
+  if (event->type() == QEvent::Close && !atBox && event->spontaneous()) {
+    event->ignore();
+    return true;
+  }
   if (event->type() == QEvent::ShortcutOverride) return !atBox;
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
   auto* key = static_cast<QKeyEvent*>(event);
