@@ -83,6 +83,7 @@ TEST_P(FineListTest, AnInputMethodPutsNoWordsIntoTheAmountAndEmptiesNoRemark) {
     int column;
     const char* commit;
   } cases[] = {{4, "二十"}, {7, ""}};  // 罚款金额, 备注
+  boxes.Allow(RequestKind::Beep);  // the refused commit beeps, as a refused key does
   for (const Case& c : cases) {
     SCOPED_TRACE(c.column);
     fines->ADOQuery1.First();
