@@ -139,6 +139,9 @@ TEST_F(LostConnection, ACommitCutOffSaysWhetherItLanded) {
 // and then the server ends the stranded session by itself, so its locks do not outlive the desk.
 TEST_F(LostConnection, ACommitCutOffWhileItsSessionLivesOnIsDecided) {
   auto& server = testing_support::PgServer::Shared();
+  // The shared server acknowledges commits before their log is written; what this session sets up
+  // must outlive the crash.
+  admin.Execute("set synchronous_commit to on");
   admin.Execute("create table [账] ([额] integer)");
   admin.Execute("insert into [账] values (0)");
   const QString stillOpen =
@@ -155,6 +158,7 @@ TEST_F(LostConnection, ACommitCutOffWhileItsSessionLivesOnIsDecided) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.road);
+    admin.Execute("set synchronous_commit to on");
     admin.Execute("update [账] set [额] = 0");
     test_support::NetworkCut network(server.host(), server.port());
     ASSERT_NE(network.port(), 0);
@@ -203,6 +207,9 @@ TEST_F(LostConnection, ACommitCutOffWhileItsSessionLivesOnIsDecided) {
 // of its own, with no more rights than a desk has.
 TEST_F(LostConnection, TheNextSessionEndsTheOneCutOffBeforeItWrites) {
   auto& server = testing_support::PgServer::Shared();
+  // The shared server acknowledges commits before their log is written; what this session sets up
+  // must outlive the crash.
+  admin.Execute("set synchronous_commit to on");
   admin.Execute("create table [账] ([额] integer)");
   admin.Execute("insert into [账] values (0)");
   platform::db::ConnectionSettings own = settings;
@@ -220,6 +227,7 @@ TEST_F(LostConnection, TheNextSessionEndsTheOneCutOffBeforeItWrites) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.road);
+    admin.Execute("set synchronous_commit to on");
     admin.Execute("update [账] set [额] = 0");
     test_support::NetworkCut network(server.host(), server.port());
     ASSERT_NE(network.port(), 0);
@@ -256,6 +264,9 @@ TEST_F(LostConnection, TheNextSessionEndsTheOneCutOffBeforeItWrites) {
 // delivered before the crash stood and is said saved.
 TEST_F(LostConnection, ACrashWhileTheDeskDecidesLeavesADefiniteAnswer) {
   auto& server = testing_support::PgServer::Shared();
+  // The shared server acknowledges commits before their log is written; what this session sets up
+  // must outlive the crash.
+  admin.Execute("set synchronous_commit to on");
   admin.Execute("create table [账] ([额] integer)");
   admin.Execute("insert into [账] values (0)");
   const struct {
@@ -269,6 +280,7 @@ TEST_F(LostConnection, ACrashWhileTheDeskDecidesLeavesADefiniteAnswer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.road);
+    admin.Execute("set synchronous_commit to on");
     admin.Execute("update [账] set [额] = 0");
     test_support::NetworkCut network(server.host(), server.port());
     ASSERT_NE(network.port(), 0);
@@ -276,6 +288,7 @@ TEST_F(LostConnection, ACrashWhileTheDeskDecidesLeavesADefiniteAnswer) {
     through.commitOutcomeWaitMs = 30000;  // the desk waits out the restart
     Connection desk;
     ASSERT_TRUE(desk.Open(through)) << desk.LastError().toStdString();
+    desk.Execute("set synchronous_commit to on");  // a commit delivered before the crash outlives it
     desk.BeginTrans();
     desk.Execute("update [账] set [额] = [额] + 1");
     network.HoldAtNextCommit();
