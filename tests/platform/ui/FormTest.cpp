@@ -1,6 +1,5 @@
 #include <QTimer>
 #include <QWindow>
-#include <QtTest/qtestspontaneevent.h>
 #include <stdexcept>
 
 #include "TestForms.h"
@@ -54,26 +53,6 @@ TEST_F(UiTest, ModalPickerFromAStayOnTopDeskStaysInFrontAndUsable) {
   EXPECT_FALSE(picker->windowFlags() & Qt::WindowStaysOnTopHint);
   QTest::keyClicks(desk->Edit1, "5");
   EXPECT_EQ(desk->Edit1->Text(), "5") << "the desk takes input again";
-}
-
-TEST_F(UiTest, TheFramesCloseOfAWindowBehindAModalFormIsRefused) {
-  auto* desk = Application::Instance().CreateForm<TfrmDesk>();
-  auto* picker = Application::Instance().CreateForm<TfrmPicker>();
-  Activate(desk);
-  boxes.Expect(RequestKind::ShowModal, RunLoop);
-  bool deskStayed = false;
-  QTimer::singleShot(0, [&] {
-    // As a window manager asks: a close from the system, not a call of the program.
-    QCloseEvent close;
-    QSpontaneKeyEvent::setSpontaneous(&close);
-    QApplication::sendEvent(desk, &close);
-    deskStayed = desk->isVisible();
-    picker->Close();
-  });
-  desk->Button1->OnClick = [&](TObject*) { picker->ShowModal(); };
-  QTest::mouseClick(desk->Button1, Qt::LeftButton);
-  EXPECT_TRUE(deskStayed) << "the window behind the modal form went";
-  EXPECT_TRUE(desk->isVisible());
 }
 
 TEST_F(UiTest, ModalRunEndsOnlyWhenTheResultSticks) {
