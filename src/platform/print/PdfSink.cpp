@@ -27,7 +27,7 @@ bool PdfSink::BeginJob(const PrintJob& job) {
   recording_ = mode_ == Recorded || job.copies > 1;
   if (recording_) return recorder_.BeginJob(job);
   if (writer_) return false;
-  writer_ = std::make_unique<QPdfWriter>(fileName_);
+  writer_ = std::make_unique<PdfTextWriter>(fileName_);
   writer_->setResolution(dpi_);
   writer_->setTitle(job.title);
   writer_->setPageLayout(LayoutOf(job.paper));
@@ -60,8 +60,10 @@ bool PdfSink::EndJob() {
     return WriteRecorded();
   }
   if (!writer_) return false;
-  bool ok = painter_->end();
+  const bool ok = painter_->end();
   painter_.reset();
+  // A text layer left as the toolkit wrote it still prints: the job stands either way.
+  if (ok) writer_->CompleteTextLayer();
   writer_.reset();
   return ok;
 }
@@ -86,7 +88,7 @@ bool PdfSink::WriteRecorded() {
   QList<QPair<int, int>> sheets = recorder_.Sheets();
   if (sheets.isEmpty()) return true;
   const auto& jobs = recorder_.Jobs();
-  QPdfWriter writer(fileName_);
+  PdfTextWriter writer(fileName_);
   writer.setResolution(dpi_);
   writer.setTitle(jobs.front().job.title);
   writer.setPageLayout(LayoutOf(jobs[sheets.front().first].job.paper));
@@ -101,7 +103,9 @@ bool PdfSink::WriteRecorded() {
     first = false;
     ReplayPage(painter, *jobs[job].pages[page]);
   }
-  return painter.end();
+  if (!painter.end()) return false;
+  writer.CompleteTextLayer();
+  return true;
 }
 
 }  // namespace platform::print

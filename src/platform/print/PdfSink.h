@@ -4,10 +4,10 @@
 // everything printed so far. Streamed: pages are painted straight into the file, which is
 // complete at the end of the job (a further job starts the file again); the paper may change
 // from page to page, and a job of several copies is recorded and repeated. An aborted job
-// removes the file.
-#include <QPdfWriter>
+// removes the file. Either way the file's text layer holds every character the pages show.
 #include <memory>
 
+#include "platform/print/PdfTextWriter.h"
 #include "platform/print/RecordingSink.h"
 
 namespace platform::print {
@@ -36,7 +36,7 @@ class PdfSink : public PrintSink {
   int dpi_;
   Mode mode_;
   RecordingSink recorder_;
-  std::unique_ptr<QPdfWriter> writer_;
+  std::unique_ptr<PdfTextWriter> writer_;
   std::unique_ptr<QPainter> painter_;
   PaperSetup paper_;
   bool recording_ = true;

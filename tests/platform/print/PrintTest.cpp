@@ -5,9 +5,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/print/ChineseFont.h"
 #include "platform/print/FixedCatalogue.h"
 #include "platform/print/PdfSink.h"
+#include "platform/print/PdfTextLayer.h"
 #include "platform/print/RecordingSink.h"
+#include "support/PdfText.h"
 
 using namespace platform::print;
 
@@ -148,4 +151,110 @@ TEST(PdfSink, WritesEverySheetInDeviceOrder) {
       QString::fromUtf8(boxes.readAllStandardOutput()));
   ASSERT_TRUE(m.hasMatch());
   EXPECT_NEAR(m.captured(1).toDouble(), 72, 3);
+}
+
+namespace {
+
+// Lines as a library prints them: reader numbers and dates in a Chinese font (whose digits shaping
+// replaces), a character beyond the basic plane, Latin, a bold title.
+const QStringList kShownLines = {QStringLiteral("读者编号 R011 DZ0017 借书证"),
+                                 QStringLiteral("张三 𠮷祥 Abc 2024-05-20 ￥13.00")};
+
+void DrawShownLines(QPainter& p, int page) {
+  QFont title(ChineseFamily());
+  title.setPixelSize(60);
+  title.setBold(true);
+  p.setFont(title);
+  p.drawText(300, 300, QStringLiteral("读者列表 第%1页").arg(page));
+  QFont body(ChineseFamily());
+  body.setPixelSize(50);
+  p.setFont(body);
+  for (int i = 0; i < kShownLines.size(); ++i) p.drawText(300, 500 + 100 * i, kShownLines[i]);
+  p.drawLine(300, 800, 2000, 800);
+}
+
+QString ShownText(int page) {
+  return testing_support::FoldedPdfText(QStringLiteral("读者列表 第%1页").arg(page) + kShownLines.join(QString()));
+}
+
+// The first page drawn at 150 dpi.
+QImage Paper(const QString& file) {
+  QProcess draw;
+  draw.start("pdftoppm", {"-r", "150", "-gray", "-f", "1", "-l", "1", "-singlefile", "-png", file, file});
+  if (!draw.waitForFinished(60000)) return {};
+  return QImage(file + ".png");
+}
+
+}  // namespace
+
+// What a page shows, the PDF's text layer says too, in the file streamed and in the one written
+// at the end of the job, on every page; the paper is what the toolkit's writer alone prints.
+TEST(PdfSink, TheTextLayerHoldsEveryCharacterThePageShows) {
+  for (PdfSink::Mode mode : {PdfSink::Streamed, PdfSink::Recorded}) {
+    SCOPED_TRACE(mode == PdfSink::Streamed ? "streamed" : "recorded");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("list.pdf");
+    PdfSink sink(file, 300, mode);
+    ASSERT_TRUE(sink.BeginJob(PrintJob{"读者列表", PaperSetup{}, 1, false}));
+    DrawShownLines(*sink.Painter(), 1);
+    ASSERT_TRUE(sink.NewPage());
+    DrawShownLines(*sink.Painter(), 2);
+    ASSERT_TRUE(sink.EndJob());
+    const QStringList pages = testing_support::PdfPages(file);
+    ASSERT_EQ(pages.size(), 2);
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(testing_support::FoldedPdfText(pages[i]).toStdString(), ShownText(i + 1).toStdString());
+  }
+
+  QTemporaryDir dir;
+  const QString plain = dir.filePath("plain.pdf"), completed = dir.filePath("completed.pdf");
+  {
+    QPdfWriter writer(plain);
+    writer.setResolution(300);
+    const PaperSetup paper;
+    writer.setPageLayout(QPageLayout(PageSizeOf(paper.paperCode, paper.width, paper.height), QPageLayout::Portrait,
+                                     QMarginsF()));
+    QPainter p(&writer);
+    DrawShownLines(p, 1);
+  }
+  {
+    PdfSink sink(completed, 300, PdfSink::Streamed);
+    ASSERT_TRUE(sink.BeginJob(PrintJob{"读者列表", PaperSetup{}, 1, false}));
+    DrawShownLines(*sink.Painter(), 1);
+    ASSERT_TRUE(sink.EndJob());
+  }
+  const QImage before = Paper(plain), after = Paper(completed);
+  ASSERT_FALSE(before.isNull());
+  EXPECT_TRUE(before == after) << "the paper changed";
+}
+
+// Runs that do not pair up with the page's text objects, or that contradict what the font's own
+// map says, add nothing: the file stays as the toolkit wrote it.
+TEST(PdfTextLayer, RunsThatDoNotPairUpWithThePageAddNothing) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("plain.pdf");
+  {
+    QPdfWriter writer(file);
+    QPainter p(&writer);
+    p.setFont(QFont(ChineseFamily(), 12));
+    p.drawText(100, 100, QStringLiteral("R011"));
+  }
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray written = f.readAll();
+  f.close();
+  const QList<QStringList> cases[] = {
+      {{QStringLiteral("R011"), QStringLiteral("R012")}},  // two runs, one text object
+      {{QStringLiteral("X011")}},                          // R is mapped, and not to X
+      {{QStringLiteral("R01")}},                           // three characters, four glyphs
+  };
+  for (const auto& runs : cases) {
+    SCOPED_TRACE(runs.front().join('|').toStdString());
+    ASSERT_TRUE(CompletePdfTextLayer(file, runs));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), written);
+    f.close();
+  }
+  ASSERT_TRUE(CompletePdfTextLayer(file, {{QStringLiteral("R011")}}));
+  EXPECT_EQ(testing_support::PdfText(file), QStringLiteral("R011"));
 }

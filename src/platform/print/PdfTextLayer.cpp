@@ -1,0 +1,420 @@
+#include "platform/print/PdfTextLayer.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QtEndian>
+#include <cctype>
+#include <optional>
+
+namespace platform::print {
+namespace {
+
+// The tokens of a content stream or a character map, as far as text needs them.
+struct Token {
+  enum Kind { Hex, Name, Other, End } kind = End;
+  QByteArray text;
+};
+
+class Tokens {
+ public:
+  explicit Tokens(const QByteArray& data) : data_(data) {}
+
+  Token Next() {
+    SkipSpace();
+    if (at_ >= data_.size()) return {};
+    const char c = data_[at_];
+    if (c == '<' && Peek(1) != '<') {
+      const qsizetype end = data_.indexOf('>', at_);
+      if (end < 0) return Finish();
+      Token t{Token::Hex, data_.mid(at_ + 1, end - at_ - 1)};
+      t.text.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\r', QByteArray());
+      at_ = end + 1;
+      return t;
+    }
+    if (c == '(') return SkipString();
+    if (c == '<' || c == '>') {
+      const int size = Peek(1) == c ? 2 : 1;
+      at_ += size;
+      return {Token::Other, QByteArray(size, c)};
+    }
+    if (c == '[' || c == ']' || c == '{' || c == '}') {
+      ++at_;
+      return {Token::Other, QByteArray(1, c)};
+    }
+    const qsizetype start = at_;
+    ++at_;
+    while (at_ < data_.size() && !IsSpace(data_[at_]) && !IsDelimiter(data_[at_])) ++at_;
+    const QByteArray word = data_.mid(start, at_ - start);
+    return {c == '/' ? Token::Name : Token::Other, c == '/' ? word.mid(1) : word};
+  }
+
+ private:
+  static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
+  static bool IsDelimiter(char c) { return QByteArrayView("()<>[]{}/%").contains(c); }
+  char Peek(int ahead) const { return at_ + ahead < data_.size() ? data_[at_ + ahead] : '\0'; }
+  void SkipSpace() {
+    while (at_ < data_.size()) {
+      if (IsSpace(data_[at_])) {
+        ++at_;
+      } else if (data_[at_] == '%') {
+        while (at_ < data_.size() && data_[at_] != '\n' && data_[at_] != '\r') ++at_;
+      } else {
+        break;
+      }
+    }
+  }
+  Token SkipString() {
+    int depth = 0;
+    for (; at_ < data_.size(); ++at_) {
+      const char c = data_[at_];
+      if (c == '\\') ++at_;
+      else if (c == '(') ++depth;
+      else if (c == ')' && --depth == 0) break;
+    }
+    ++at_;
+    return {Token::Other, QByteArrayLiteral("()")};
+  }
+  Token Finish() {
+    at_ = data_.size();
+    return {};
+  }
+
+  const QByteArray& data_;
+  qsizetype at_ = 0;
+};
+
+// UTF-16BE hex as text.
+QString HexText(const QByteArray& hex) {
+  const QByteArray bytes = QByteArray::fromHex(hex);
+  QString text;
+  for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+    text += QChar(static_cast<char16_t>((uchar(bytes[i]) << 8) | uchar(bytes[i + 1])));
+  return text;
+}
+
+QByteArray TextHex(const QString& text) {
+  QByteArray hex;
+  for (QChar c : text) hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+  return hex;
+}
+
+// The glyphs of one text object in the order they are shown. Glyphs inside marked content are
+// left out: the writer marks its second pass of a synthesized bold so that it adds no text.
+struct TextObject {
+  QByteArray font;
+  QList<int> glyphs;
+};
+
+QList<TextObject> TextObjects(const QByteArray& content) {
+  QList<TextObject> objects;
+  Tokens tokens(content);
+  QList<Token> operands;
+  std::optional<TextObject> open;
+  int marked = 0;
+  for (Token t = tokens.Next(); t.kind != Token::End; t = tokens.Next()) {
+    if (t.kind != Token::Other || t.text.isEmpty() || !std::isalpha(uchar(t.text[0]))) {
+      operands << t;
+      continue;
+    }
+    const QByteArray& op = t.text;
+    if (op == "BT") {
+      open = TextObject{};
+    } else if (op == "ET" && open) {
+      objects << *open;
+      open.reset();
+    } else if (op == "Tf" && open && operands.size() >= 2 && operands[operands.size() - 2].kind == Token::Name) {
+      open->font = operands[operands.size() - 2].text;
+    } else if (op == "Tj" && open && marked == 0 && !operands.isEmpty() && operands.last().kind == Token::Hex) {
+      const QByteArray& hex = operands.last().text;
+      for (qsizetype i = 0; i + 4 <= hex.size(); i += 4) open->glyphs << hex.mid(i, 4).toInt(nullptr, 16);
+    } else if (op == "BDC" || op == "BMC") {
+      ++marked;
+    } else if (op == "EMC" && marked > 0) {
+      --marked;
+    }
+    operands.clear();
+  }
+  return objects;
+}
+
+// A glyph's text by the character map of a font.
+QHash<int, QString> CharacterMap(const QByteArray& cmap) {
+  QHash<int, QString> map;
+  Tokens tokens(cmap);
+  QList<Token> hexes;
+  enum { None, Chars, Ranges } section = None;
+  bool inArray = false;
+  QList<QString> array;
+  for (Token t = tokens.Next(); t.kind != Token::End; t = tokens.Next()) {
+    if (t.text == "beginbfchar" || t.text == "beginbfrange") {
+      section = t.text == "beginbfchar" ? Chars : Ranges;
+      hexes.clear();
+    } else if (t.text == "endbfchar" || t.text == "endbfrange") {
+      section = None;
+    } else if (section == None) {
+      continue;
+    } else if (t.text == "[") {
+      inArray = true;
+      array.clear();
+    } else if (t.text == "]" && inArray && hexes.size() == 2) {
+      inArray = false;
+      const int lo = hexes[0].text.toInt(nullptr, 16), hi = hexes[1].text.toInt(nullptr, 16);
+      for (int g = lo; g <= hi && g - lo < array.size(); ++g) map.insert(g, array[g - lo]);
+      hexes.clear();
+    } else if (t.kind == Token::Hex && inArray) {
+      array << HexText(t.text);
+    } else if (t.kind == Token::Hex) {
+      hexes << t;
+      if (section == Chars && hexes.size() == 2) {
+        map.insert(hexes[0].text.toInt(nullptr, 16), HexText(hexes[1].text));
+        hexes.clear();
+      } else if (section == Ranges && hexes.size() == 3) {
+        const int lo = hexes[0].text.toInt(nullptr, 16), hi = hexes[1].text.toInt(nullptr, 16);
+        QString text = HexText(hexes[2].text);
+        for (int g = lo; g <= hi && !text.isEmpty(); ++g) {
+          map.insert(g, text);
+          text.back() = QChar(static_cast<char16_t>(text.back().unicode() + 1));
+        }
+        hexes.clear();
+      }
+    }
+  }
+  return map;
+}
+
+// A file as the writer lays it out: numbered objects at the offsets its one cross-reference
+// section gives, then the trailer.
+class PdfObjects {
+ public:
+  bool Read(QByteArray bytes) {
+    bytes_ = std::move(bytes);
+    static const QRegularExpression start(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+    const auto m = start.match(QString::fromLatin1(bytes_.right(64)));
+    if (!m.hasMatch()) return false;
+    xref_ = m.captured(1).toLongLong();
+    if (xref_ <= 0 || xref_ >= bytes_.size() || !bytes_.mid(xref_).startsWith("xref")) return false;
+    const qsizetype trailer = bytes_.indexOf("trailer", xref_);
+    if (trailer < 0) return false;
+    const QList<QByteArray> lines = bytes_.mid(xref_, trailer - xref_).split('\n');
+    const QList<QByteArray> head = lines.value(1).simplified().split(' ');
+    if (head.size() != 2 || head[0] != "0") return false;
+    const int count = head[1].toInt();
+    if (lines.size() < count + 2) return false;
+    for (int i = 0; i < count; ++i) {
+      const QByteArray line = lines[i + 2];
+      entries_ << line + '\n';
+      const QList<QByteArray> f = line.simplified().split(' ');
+      if (f.size() == 3 && f[2] == "n") offsets_.insert(i, f[0].toLongLong());
+    }
+    for (auto it = offsets_.cbegin(); it != offsets_.cend(); ++it) {
+      if (it.value() <= 0 || it.value() >= xref_) return false;
+      byOffset_.insert(it.value(), it.key());
+    }
+    trailer_ = bytes_.mid(trailer, bytes_.lastIndexOf("startxref") - trailer);
+    return !byOffset_.isEmpty();
+  }
+
+  QByteArray Text(int n) const {
+    if (!offsets_.contains(n)) return {};
+    const qint64 at = offsets_[n];
+    const auto next = byOffset_.upperBound(at);
+    return bytes_.mid(at, (next == byOffset_.cend() ? xref_ : next.key()) - at);
+  }
+  // The dictionary part of an object: everything before its stream.
+  QByteArray Head(int n) const {
+    const QByteArray text = Text(n);
+    const qsizetype s = text.indexOf("stream");
+    return s < 0 ? text : text.left(s);
+  }
+  int Ref(int n, const char* key) const { return RefIn(Head(n), key); }
+  static int RefIn(const QByteArray& text, const char* key) {
+    const QRegularExpression re(QStringLiteral("/%1\\s+(\\d+)\\s+0\\s+R").arg(QLatin1String(key)));
+    const auto m = re.match(QString::fromLatin1(text));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+  }
+  std::optional<QByteArray> Stream(int n) const {
+    const QByteArray text = Text(n);
+    qsizetype s = text.indexOf("stream");
+    if (s < 0) return std::nullopt;
+    const QByteArray head = text.left(s);
+    s += 6;
+    if (text.mid(s, 2) == "\r\n") s += 2;
+    else if (text.mid(s, 1) == "\n") s += 1;
+    static const QRegularExpression length(QStringLiteral("/Length\\s+(\\d+)(\\s+0\\s+R)?"));
+    const auto m = length.match(QString::fromLatin1(head));
+    if (!m.hasMatch()) return std::nullopt;
+    qint64 size = m.captured(1).toLongLong();
+    if (!m.captured(2).isEmpty()) {
+      const QByteArray value = Text(static_cast<int>(size));
+      const QList<QByteArray> words = value.simplified().split(' ');
+      if (words.size() < 4) return std::nullopt;
+      size = words[3].toLongLong();
+    }
+    if (size < 0 || s + size > text.size()) return std::nullopt;
+    QByteArray data = text.mid(s, size);
+    if (!head.contains("/FlateDecode")) return data;
+    // The writer compresses with zlib's own framing, which the toolkit inflates behind a size hint.
+    QByteArray framed(4, '\0');
+    qToBigEndian(static_cast<quint32>(qMin<qint64>(size * 8 + 64, 64 << 20)), framed.data());
+    framed += data;
+    data = qUncompress(framed);
+    if (data.isEmpty()) return std::nullopt;
+    return data;
+  }
+  int Root() const { return RefIn(trailer_, "Root"); }
+
+  // The file with the given objects replaced, the cross-references laid anew.
+  QByteArray With(const QHash<int, QByteArray>& replaced) const {
+    QByteArray out = bytes_.left(byOffset_.firstKey());
+    QHash<int, qint64> at;
+    for (auto it = byOffset_.cbegin(); it != byOffset_.cend(); ++it) {
+      at.insert(it.value(), out.size());
+      out += replaced.contains(it.value()) ? replaced[it.value()] : Text(it.value());
+    }
+    const qint64 xref = out.size();
+    out += "xref\n0 " + QByteArray::number(entries_.size()) + '\n';
+    for (int i = 0; i < entries_.size(); ++i)
+      out += at.contains(i) ? QByteArray::number(at[i]).rightJustified(10, '0') + " 00000 n \n" : entries_[i];
+    out += trailer_ + "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+  }
+
+ private:
+  QByteArray bytes_;
+  qint64 xref_ = 0;
+  QList<QByteArray> entries_;
+  QMap<int, qint64> offsets_;
+  QMap<qint64, int> byOffset_;
+  QByteArray trailer_;
+};
+
+QList<int> Kids(const PdfObjects& pdf) {
+  const int pages = pdf.Ref(pdf.Root(), "Pages");
+  const QByteArray head = pdf.Head(pages);
+  const qsizetype open = head.indexOf('[', head.indexOf("/Kids"));
+  const qsizetype close = head.indexOf(']', open);
+  QList<int> kids;
+  if (open < 0 || close < 0) return kids;
+  static const QRegularExpression ref(QStringLiteral("(\\d+)\\s+0\\s+R"));
+  for (const auto& m : ref.globalMatch(QString::fromLatin1(head.mid(open, close - open)))) kids << m.captured(1).toInt();
+  return kids;
+}
+
+// The page's font names and the character maps of their fonts.
+QHash<QByteArray, int> FontMaps(const PdfObjects& pdf, int page) {
+  QHash<QByteArray, int> maps;
+  const int resources = pdf.Ref(page, "Resources");
+  const QByteArray head = resources > 0 ? pdf.Head(resources) : pdf.Head(page);
+  const qsizetype fonts = head.indexOf("/Font");
+  if (fonts < 0) return maps;
+  const qsizetype open = head.indexOf("<<", fonts), close = head.indexOf(">>", open);
+  if (open < 0 || close < 0) return maps;
+  static const QRegularExpression entry(QStringLiteral("/([^\\s/<>\\[\\]()]+)\\s+(\\d+)\\s+0\\s+R"));
+  for (const auto& m : entry.globalMatch(QString::fromLatin1(head.mid(open, close - open)))) {
+    const int map = pdf.Ref(m.captured(2).toInt(), "ToUnicode");
+    if (map > 0) maps.insert(m.captured(1).toLatin1(), map);
+  }
+  return maps;
+}
+
+bool SameText(const QString& mapped, const QString& drawn) {
+  if (mapped == drawn) return true;
+  // The writer maps the space glyph to the first character its font draws with it (a tab).
+  return mapped.size() == 1 && drawn.size() == 1 && mapped[0].isSpace() && drawn[0].isSpace();
+}
+
+QByteArray WithEntries(const QByteArray& object, const QMap<int, QString>& added) {
+  const qsizetype s = object.indexOf("stream");
+  const qsizetype e = object.lastIndexOf("endstream");
+  if (s < 0 || e < s) return {};
+  qsizetype data = s + 6 + (object.mid(s + 6, 2) == "\r\n" ? 2 : 1);
+  QByteArray cmap = object.mid(data, e - data);
+  while (cmap.endsWith('\n') || cmap.endsWith('\r')) cmap.chop(1);
+  const qsizetype end = cmap.lastIndexOf("endcmap");
+  if (end < 0) return {};
+  QByteArray entries;
+  int inBlock = 0;
+  QByteArray block;
+  auto flush = [&] {
+    if (inBlock) entries += QByteArray::number(inBlock) + " beginbfchar\n" + block + "endbfchar\n";
+    inBlock = 0;
+    block.clear();
+  };
+  for (auto it = added.cbegin(); it != added.cend(); ++it) {
+    block += '<' + QByteArray::number(it.key(), 16).rightJustified(4, '0').toUpper() + "> <" + TextHex(it.value()) + ">\n";
+    if (++inBlock == 100) flush();
+  }
+  flush();
+  cmap.insert(end, entries);
+  const qsizetype headEnd = object.indexOf("<<");
+  return object.left(headEnd) + "<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap +
+         "\nendstream\nendobj\n";
+}
+
+}  // namespace
+
+bool CompletePdfTextLayer(const QString& fileName, const QList<QStringList>& pageRuns) {
+  QFile in(fileName);
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  PdfObjects pdf;
+  if (!pdf.Read(in.readAll())) return false;
+  in.close();
+
+  QHash<int, QHash<int, QString>> known;  // character map object -> glyph -> text
+  QHash<int, QMap<int, QString>> added;
+  QHash<int, QSet<int>> doubtful;  // glyphs two runs gave different texts
+  const QList<int> pages = Kids(pdf);
+  for (int p = 0; p < pages.size() && p < pageRuns.size(); ++p) {
+    const int content = pdf.Ref(pages[p], "Contents");
+    const auto stream = content > 0 ? pdf.Stream(content) : std::nullopt;
+    if (!stream) continue;
+    const QList<TextObject> objects = TextObjects(*stream);
+    const QStringList& runs = pageRuns[p];
+    if (objects.size() != runs.size()) continue;
+    const QHash<QByteArray, int> maps = FontMaps(pdf, pages[p]);
+    for (int i = 0; i < objects.size(); ++i) {
+      const int map = maps.value(objects[i].font, -1);
+      const QList<uint> chars = runs[i].toUcs4();
+      if (map < 0 || chars.size() != objects[i].glyphs.size()) continue;
+      if (!known.contains(map)) {
+        const auto cmap = pdf.Stream(map);
+        known.insert(map, cmap ? CharacterMap(*cmap) : QHash<int, QString>());
+      }
+      const QHash<int, QString>& mapped = known[map];
+      bool agrees = true;
+      for (int j = 0; j < chars.size() && agrees; ++j) {
+        const int g = objects[i].glyphs[j];
+        agrees = !mapped.contains(g) || SameText(mapped[g], QString::fromUcs4(reinterpret_cast<const char32_t*>(&chars[j]), 1));
+      }
+      if (!agrees) continue;
+      for (int j = 0; j < chars.size(); ++j) {
+        const int g = objects[i].glyphs[j];
+        const QString text = QString::fromUcs4(reinterpret_cast<const char32_t*>(&chars[j]), 1);
+        if (mapped.contains(g) || g == 0) continue;
+        auto& mine = added[map];
+        if (mine.contains(g) && mine[g] != text) doubtful[map].insert(g);
+        mine.insert(g, text);
+      }
+    }
+  }
+
+  QHash<int, QByteArray> replaced;
+  for (auto it = added.begin(); it != added.end(); ++it) {
+    for (int g : doubtful.value(it.key())) it->remove(g);
+    if (it->isEmpty()) continue;
+    const QByteArray object = WithEntries(pdf.Text(it.key()), *it);
+    if (object.isEmpty()) return false;
+    replaced.insert(it.key(), object);
+  }
+  if (replaced.isEmpty()) return true;
+  QSaveFile out(fileName);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  out.write(pdf.With(replaced));
+  return out.commit();
+}
+
+}  // namespace platform::print
