@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QMenu>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -18,6 +19,7 @@
 
 #include "app/Program.h"
 #include "catalogue/Book.h"
+#include "circulation/readers/Reader.h"
 #include "platform/clock/Clock.h"
 #include "platform/print/FixedCatalogue.h"
 #include "platform/print/PrinterCatalogue.h"
@@ -200,6 +202,46 @@ TEST_F(PrintToPdfTest, TheLabelWindowsStartPrintingToPdf) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << " in " << text.toStdString();
 }
 
+
+// A search or a copy in a printed PDF finds what its paper shows: the reader numbers (digits a
+// Chinese font's shaping replaces) and a name beyond the basic plane, in the printed reader list
+// and on the readers' barcode labels.
+TEST_F(PrintToPdfTest, APrintedListAndItsLabelsCarryEveryCharacterAsText) {
+  shell::dm->ADOConnection1.Execute(
+      "insert into [读者资料] ([读者编号],[读者姓名],[单位部门]) values "
+      "('R011','𠮷祥','三年级2班'),('DZ0017','张三','Class 9')");
+  const QString list = folder.file("readers.pdf"), labels = folder.file("reader-labels.pdf");
+  boxes.ExpectModal("Tfrmreader", [&](TForm& window) {
+    auto& readers = static_cast<circulation::readers::Tfrmreader&>(window);
+    boxes.ExpectModal("TfrmYulan2", [&](TForm& f) {
+      ExpectPdfFile(list);
+      Click(static_cast<shell::TfrmYulan2&>(f).SpeedButton7);  // 打印
+      return int(mrCancel);
+    });
+    Click(readers.SpeedButton23);  // 报表打印
+    boxes.ExpectModal("TfrmYulan", [&](TForm& f) {
+      ExpectPdfFile(labels);
+      Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);  // 打印
+      return int(mrCancel);
+    });
+    test_support::Choose(readers.PopupMenu2->Items()->Items(0));  // 打印读者条形码
+    return int(mrCancel);
+  });
+  test_support::Choose(shell::frmmain->MenuItem("N15"));  // 读者资料管理
+  struct Case {
+    QString file;
+    QStringList shows;
+  } cases[] = {
+      {list, {"读者资料报表", "R011", "𠮷祥", "三年级2班", "DZ0017", "张三", "Class9"}},
+      {labels, {"R011", "𠮷祥", "DZ0017", "张三"}},
+  };
+  for (const Case& c : cases) {
+    const QString text = testing_support::PdfText(c.file);
+    for (const QString& s : c.shows)
+      EXPECT_TRUE(text.contains(s)) << s.toStdString() << " in " << QFileInfo(c.file).fileName().toStdString() << ": "
+                                    << text.toStdString();
+  }
+}
 
 // The same desk with the print service's queue "desk" as the system's default printer.
 class PreviewPrintTest : public PrintToPdfTest {
