@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -136,5 +137,55 @@ TEST(FileDialogTest, EachTypeNamesItsPatternsOnce) {
   EXPECT_TRUE(types.first().endsWith(QStringLiteral("文件 (*.rpp)"))) << types.first().toStdString();
   EXPECT_EQ(types.size(), int(report::ExportFilters().size()) + 1);
   for (const QString& type : types) EXPECT_EQ(type.count(u'('), 1) << type.toStdString();
+  Application::Reset();
+}
+
+// 导入Excel数据's open box over workbooks with long Chinese names: the size, type and date columns
+// show their texts whole when the folder is read and again after the other type is chosen, whose
+// rows say more.
+TEST(FileDialogTest, TheSizeTypeAndDateStayWholeForEitherWorkbookType) {
+  Application::Reset();
+  app::StartApplication();
+  QTemporaryDir folder;
+  const struct {
+    const char* name;
+    int size;
+  } files[] = {{"二〇二四年度城南图书馆新购图书清单第一批次.xls", 2600},
+               {"2.xls", 100},
+               {"二〇二四年度城南图书馆新购图书清单第二批次补充目录.xlsx", 1250000},
+               {"城南图书馆读者名单.XLSX", 12000}};
+  for (const auto& f : files) {
+    QFile file(folder.filePath(QString::fromUtf8(f.name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(f.size, 'x'));
+  }
+  QStringList wholeAt;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* view = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+    auto* types = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")) : nullptr;
+    if (view && types) {
+      // Rows listed with their types, then the type a user picks with the keys.
+      auto shown = [&](const char* name) {
+        return QTest::qWaitFor([&] {
+          return RowTexts(*view, QString::fromUtf8(name)).section(u'|', 2, 2).size() > 0 && ColumnsShowTheirTextsWhole(*view);
+        });
+      };
+      if (shown(files[0].name)) wholeAt << types->currentText();
+      test_support::KeepPicture(dialog->grab().toImage(), QStringLiteral("excel-open-xls"));
+      types->setFocus();
+      QTest::keyClick(types, Qt::Key_Down);
+      if (shown(files[2].name)) wholeAt << types->currentText();
+      test_support::KeepPicture(dialog->grab().toImage(), QStringLiteral("excel-open-xlsx"));
+    }
+    if (dialog) dialog->reject();
+  });
+  Request open;
+  open.kind = RequestKind::OpenFile;
+  open.caption = QStringLiteral("打开");
+  open.initialDir = folder.path();
+  open.filter = QStringLiteral("Excel|*.XLS|Excel|*.XLSX");  // as 导入Excel数据 asks
+  EXPECT_FALSE(DefaultResponder().Respond(open).accepted);
+  EXPECT_EQ(wholeAt, (QStringList{QStringLiteral("Excel (*.XLS)"), QStringLiteral("Excel (*.XLSX)")}));
   Application::Reset();
 }

@@ -4,7 +4,9 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -50,16 +52,30 @@ QStringList RunFileDialog(QWidget* parent, const FileDialogOptions& options, QSt
   if (options.mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
   auto* dates = new DatesAsTheProgramWrites(&dialog);
   dialog.setProxyModel(dates);
-  // Each folder read widens the size, type and date columns to what they show, and the dialog
-  // so that the list shows every column.
-  if (auto* files = qobject_cast<QFileSystemModel*>(dates->sourceModel())) {
-    QObject::connect(files, &QFileSystemModel::directoryLoaded, &dialog, [&dialog] {
-      auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-      if (!details) return;
-      for (int column = kSizeColumn; column <= kDateColumn; ++column) details->resizeColumnToContents(column);
-      const int missing = details->header()->length() - details->viewport()->width();
+  // Whenever the rows change (a folder read, the types of its files found, another type chosen)
+  // the size, type and date columns widen to what they show, and the dialog so that the list
+  // shows every column. Changes come in bursts: one fit follows each burst.
+  if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    auto* fit = new QTimer(&dialog);
+    fit->setSingleShot(true);
+    QObject::connect(fit, &QTimer::timeout, &dialog, [&dialog, details] {
+      QHeaderView* header = details->header();
+      for (int column = kSizeColumn; column <= kDateColumn; ++column) {
+        const int wanted = std::max(static_cast<QAbstractItemView*>(details)->sizeHintForColumn(column),
+                                    header->sectionSizeHint(column));
+        if (header->sectionSize(column) < wanted) header->resizeSection(column, wanted);
+      }
+      const int missing = header->length() - details->viewport()->width();
       if (missing > 0) dialog.resize(dialog.width() + missing, dialog.height());
     });
+    const auto later = [fit] { fit->start(0); };
+    QAbstractItemModel* rows = details->model();
+    QObject::connect(rows, &QAbstractItemModel::rowsInserted, fit, later);
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, fit, later);
+    QObject::connect(rows, &QAbstractItemModel::layoutChanged, fit, later);
+    QObject::connect(rows, &QAbstractItemModel::modelReset, fit, later);
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, fit, later);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, fit, later);
   }
   if (!options.selectedFilter.isEmpty()) dialog.selectNameFilter(options.selectedFilter);
   const bool accepted = dialog.exec() == QDialog::Accepted;
