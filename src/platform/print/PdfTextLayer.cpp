@@ -14,14 +14,15 @@ namespace platform::print {
 namespace {
 
 // The tokens of a content stream or a character map, as far as text needs them.
+// A token's text is a view into the data being read.
 struct Token {
   enum Kind { Hex, Name, Other, End } kind = End;
-  QByteArray text;
+  QByteArrayView text;
 };
 
 class Tokens {
  public:
-  explicit Tokens(const QByteArray& data) : data_(data) {}
+  explicit Tokens(QByteArrayView data) : data_(data) {}
 
   Token Next() {
     SkipSpace();
@@ -30,8 +31,7 @@ class Tokens {
     if (c == '<' && Peek(1) != '<') {
       const qsizetype end = data_.indexOf('>', at_);
       if (end < 0) return Finish();
-      Token t{Token::Hex, data_.mid(at_ + 1, end - at_ - 1)};
-      t.text.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\r', QByteArray());
+      const Token t{Token::Hex, data_.sliced(at_ + 1, end - at_ - 1)};
       at_ = end + 1;
       return t;
     }
@@ -39,17 +39,17 @@ class Tokens {
     if (c == '<' || c == '>') {
       const int size = Peek(1) == c ? 2 : 1;
       at_ += size;
-      return {Token::Other, QByteArray(size, c)};
+      return {Token::Other, data_.sliced(at_ - size, size)};
     }
     if (c == '[' || c == ']' || c == '{' || c == '}') {
       ++at_;
-      return {Token::Other, QByteArray(1, c)};
+      return {Token::Other, data_.sliced(at_ - 1, 1)};
     }
     const qsizetype start = at_;
     ++at_;
     while (at_ < data_.size() && !IsSpace(data_[at_]) && !IsDelimiter(data_[at_])) ++at_;
-    const QByteArray word = data_.mid(start, at_ - start);
-    return {c == '/' ? Token::Name : Token::Other, c == '/' ? word.mid(1) : word};
+    const QByteArrayView word = data_.sliced(start, at_ - start);
+    return {c == '/' ? Token::Name : Token::Other, c == '/' ? word.sliced(1) : word};
   }
 
  private:
@@ -76,23 +76,43 @@ class Tokens {
       else if (c == ')' && --depth == 0) break;
     }
     ++at_;
-    return {Token::Other, QByteArrayLiteral("()")};
+    return {Token::Other, QByteArrayView("()")};
   }
   Token Finish() {
     at_ = data_.size();
     return {};
   }
 
-  const QByteArray& data_;
+  QByteArrayView data_;
   qsizetype at_ = 0;
 };
 
+// Adds the numbers of four hex digits each that a hex string holds (glyphs, character codes).
+void AddCodes(QByteArrayView hex, QList<int>& codes) {
+  int code = 0, digits = 0;
+  for (char c : hex) {
+    const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (v < 0) continue;
+    code = code * 16 + v;
+    if (++digits == 4) {
+      codes << code;
+      code = digits = 0;
+    }
+  }
+}
+
+QList<int> Codes(QByteArrayView hex) {
+  QList<int> codes;
+  AddCodes(hex, codes);
+  return codes;
+}
+
+int Code(QByteArrayView hex) { return Codes(hex).value(0, -1); }
+
 // UTF-16BE hex as text.
-QString HexText(const QByteArray& hex) {
-  const QByteArray bytes = QByteArray::fromHex(hex);
+QString HexText(QByteArrayView hex) {
   QString text;
-  for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-    text += QChar(static_cast<char16_t>((uchar(bytes[i]) << 8) | uchar(bytes[i + 1])));
+  for (int unit : Codes(hex)) text += QChar(static_cast<char16_t>(unit));
   return text;
 }
 
@@ -112,31 +132,31 @@ struct TextObject {
 QList<TextObject> TextObjects(const QByteArray& content) {
   QList<TextObject> objects;
   Tokens tokens(content);
-  QList<Token> operands;
+  Token last, beforeLast;  // the operator's last two operands
   std::optional<TextObject> open;
   int marked = 0;
   for (Token t = tokens.Next(); t.kind != Token::End; t = tokens.Next()) {
     if (t.kind != Token::Other || t.text.isEmpty() || !std::isalpha(uchar(t.text[0]))) {
-      operands << t;
+      beforeLast = last;
+      last = t;
       continue;
     }
-    const QByteArray& op = t.text;
+    const QByteArrayView op = t.text;
     if (op == "BT") {
       open = TextObject{};
     } else if (op == "ET" && open) {
-      objects << *open;
+      objects << std::move(*open);
       open.reset();
-    } else if (op == "Tf" && open && operands.size() >= 2 && operands[operands.size() - 2].kind == Token::Name) {
-      open->font = operands[operands.size() - 2].text;
-    } else if (op == "Tj" && open && marked == 0 && !operands.isEmpty() && operands.last().kind == Token::Hex) {
-      const QByteArray& hex = operands.last().text;
-      for (qsizetype i = 0; i + 4 <= hex.size(); i += 4) open->glyphs << hex.mid(i, 4).toInt(nullptr, 16);
+    } else if (op == "Tf" && open && beforeLast.kind == Token::Name) {
+      open->font = beforeLast.text.toByteArray();
+    } else if (op == "Tj" && open && marked == 0 && last.kind == Token::Hex) {
+      AddCodes(last.text, open->glyphs);
     } else if (op == "BDC" || op == "BMC") {
       ++marked;
     } else if (op == "EMC" && marked > 0) {
       --marked;
     }
-    operands.clear();
+    last = beforeLast = Token{};
   }
   return objects;
 }
@@ -162,7 +182,7 @@ QHash<int, QString> CharacterMap(const QByteArray& cmap) {
       array.clear();
     } else if (t.text == "]" && inArray && hexes.size() == 2) {
       inArray = false;
-      const int lo = hexes[0].text.toInt(nullptr, 16), hi = hexes[1].text.toInt(nullptr, 16);
+      const int lo = Code(hexes[0].text), hi = Code(hexes[1].text);
       for (int g = lo; g <= hi && g - lo < array.size(); ++g) map.insert(g, array[g - lo]);
       hexes.clear();
     } else if (t.kind == Token::Hex && inArray) {
@@ -170,10 +190,10 @@ QHash<int, QString> CharacterMap(const QByteArray& cmap) {
     } else if (t.kind == Token::Hex) {
       hexes << t;
       if (section == Chars && hexes.size() == 2) {
-        map.insert(hexes[0].text.toInt(nullptr, 16), HexText(hexes[1].text));
+        map.insert(Code(hexes[0].text), HexText(hexes[1].text));
         hexes.clear();
       } else if (section == Ranges && hexes.size() == 3) {
-        const int lo = hexes[0].text.toInt(nullptr, 16), hi = hexes[1].text.toInt(nullptr, 16);
+        const int lo = Code(hexes[0].text), hi = Code(hexes[1].text);
         QString text = HexText(hexes[2].text);
         for (int g = lo; g <= hi && !text.isEmpty(); ++g) {
           map.insert(g, text);
@@ -231,10 +251,19 @@ class PdfObjects {
     return s < 0 ? text : text.left(s);
   }
   int Ref(int n, const char* key) const { return RefIn(Head(n), key); }
+  // The object `/key n 0 R` refers to, -1 without one.
   static int RefIn(const QByteArray& text, const char* key) {
-    const QRegularExpression re(QStringLiteral("/%1\\s+(\\d+)\\s+0\\s+R").arg(QLatin1String(key)));
-    const auto m = re.match(QString::fromLatin1(text));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    const QByteArray name = '/' + QByteArray(key);
+    for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
+      const QList<QByteArray> words = text.mid(at + name.size(), 32).simplified().split(' ');
+      if (text.mid(at + name.size(), 1).trimmed().isEmpty() && words.size() >= 3 && words[1] == "0" &&
+          words[2].startsWith('R')) {
+        bool number = false;
+        const int n = words[0].toInt(&number);
+        if (number) return n;
+      }
+    }
+    return -1;
   }
   std::optional<QByteArray> Stream(int n) const {
     const QByteArray text = Text(n);
