@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -41,14 +40,14 @@ class ScanAtQuestionTest : public DeskTest {
            Rows("select [押金金额] from [读者资料] where [读者编号]='R1'");
   }
 
-  // The desk on screen and the boxes too (no scripted answers), for keys and clicks through the
-  // X server.
+  // The desk on screen with the focus in its reader box, and the boxes too (no scripted answers).
   TfrmbookLend* DeskOnScreen() {
     auto* desk = Application::Instance().CreateForm<TfrmbookLend>();
     test_support::Activate(desk);
     desk->Edit1->SetFocus();
     scripted_ = SetResponder(nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == desk->windowHandle(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == desk->Edit1; }, 5000))
+        << test_support::FocusName();
     return desk;
   }
 
@@ -105,14 +104,11 @@ class ScanAtQuestionTest : public DeskTest {
 TEST_P(ScanAtQuestionTest, ABookScannedIntoTheOwedQuestionTakesNothingAndIsListed) {
   OwingReader();
   const QStringList moneyBefore = Money();
-  auto* desk = Application::Instance().CreateForm<TfrmbookLend>();
-  test_support::Activate(desk);
-  desk->Edit1->SetFocus();
+  // The scan starts once the desk has the focus: under X the window is activated a while after it
+  // shows, and a key sent before finds no window (a scanner's first characters would be lost).
+  TfrmbookLend* desk = DeskOnScreen();
 
-  // The boxes on screen, as a librarian sees them; one left open is closed after a while so a
-  // fault fails the test instead of hanging it.
-  Responder* scripted = SetResponder(nullptr);
-  const auto restore = qScopeGuard([scripted] { SetResponder(scripted); });
+  // One box left open is closed after a while so a fault fails the test instead of hanging it.
   QStringList asked;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -124,7 +120,7 @@ TEST_P(ScanAtQuestionTest, ABookScannedIntoTheOwedQuestionTakesNothingAndIsListe
   watch.start(10000);
   test_support::Scanner scanner(QStringLiteral("R1\rNY7\r"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return scanner.Done() && desk->ListView1->Count() > 0; }, 20000))
-      << "listed: " << desk->ListView1->Count() << ", reader box: " << desk->Edit1->Text().toStdString()
+      << "lost: " << scanner.Lost() << ", listed: " << desk->ListView1->Count() << ", reader box: " << desk->Edit1->Text().toStdString()
       << ", book box: " << desk->Edit7->Text().toStdString() << " " << asked.join(", ").toStdString();
   watch.stop();
   EXPECT_EQ(asked, QStringList());
