@@ -15,6 +15,7 @@
 #include <set>
 
 #include "MainMenu.h"
+#include "catalogue/withdraw/Withdrawal.h"
 #include "circulation/desks/DeskForm.h"
 #include "circulation/readers/DepositDialog.h"
 #include "circulation/readers/DepositMovements.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/Commands.h"
 #include "shell/ExitDialog.h"
+#include "shell/ReturnHistoryCleanup.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
 #include "support/ProgramFolder.h"
@@ -61,7 +63,28 @@ const char* kSeed[] = {
 // as the menu opened it, has no road to it (the ledger opened to be read only).
 using Drive = std::function<bool(TForm&)>;
 const std::map<QString, Drive>& Drivers() {
+  const auto withdraw = [](const char* number) {
+    return [number](TForm& f) {
+      auto& dialog = static_cast<catalogue::withdraw::TWithdrawDialog&>(f);
+      test_support::Enter(dialog.Edit1, QString::fromLatin1(number));
+      test_support::Click(dialog.BitBtn1);
+      return true;
+    };
+  };
   static const std::map<QString, Drive> drivers = {
+      // A withdrawal: the book and the periodical on the shelf.
+      {"TfrmbookZx", withdraw("B1")},
+      {"TfrmQikanZx", withdraw("Q1")},
+      // The return history cleaned up (the books').
+      {"TfrmClear",
+       [](TForm& f) {
+         auto& cleanup = static_cast<shell::TfrmClear&>(f);
+         cleanup.DateTimePicker1->SetDate(QDate(2024, 1, 1));
+         cleanup.DateTimePicker2->SetDate(QDate(2024, 5, 20));
+         test_support::Click(cleanup.CheckBox1);
+         test_support::Click(cleanup.BitBtn1);
+         return true;
+       }},
       // The lend desks: a reader who owes.
       {"TfrmbookLend", [](TForm& f) {
          test_support::Enter(static_cast<circulation::desks::TDeskForm&>(f).Edit1, "R1");
