@@ -19,6 +19,7 @@
 #include "circulation/desks/DeskForm.h"
 #include "circulation/readers/DepositDialog.h"
 #include "circulation/readers/DepositMovements.h"
+#include "circulation/readers/LossFineDialog.h"
 #include "circulation/readers/LossFineList.h"
 #include "circulation/readers/ReaderStatus.h"
 #include "platform/clock/Clock.h"
@@ -45,8 +46,11 @@ const char* kSeed[] = {
     "('R2','李四','女','学生','正常','否','2026-12-31',0,10)",
     "insert into [读者充押金] ([读者编号],[读者姓名],[读者类型],[充押金额],[备注]) values "
     "('R1','张三','学生',20,'押金'),('R2','李四','学生',10,'押金')",
-    "insert into [书籍资料] ([书籍编号],[书籍名称],[藏书总量],[馆内剩余],[在馆状态],[借出次数]) values "
-    "('B1','红楼梦',1,1,'在馆',0)",
+    "insert into [书籍资料] ([书籍编号],[书籍名称],[书籍价格],[藏书总量],[馆内剩余],[在馆状态],[借出次数]) values "
+    "('B1','红楼梦',20,1,1,'在馆',0),('B2','边城',12,1,0,'借出',1)",
+    // R1 has B2 out.
+    "insert into [书籍借阅清单] ([书籍索引],[读者索引],[借阅日期],[应还日期],[操作员]) "
+    "select [ID],'R1','2024-04-01','2024-05-01','admin' from [书籍资料] where [书籍编号]='B2'",
     "insert into [期刊资料] ([期刊编号],[期刊名称],[馆藏总量],[馆内剩余],[在馆状态],[借出次数]) values "
     "('Q1','读者',1,1,'在馆',0)",
     "insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[借出天数],[租金金额],[超期天数],"
@@ -113,6 +117,16 @@ const std::map<QString, Drive>& Drivers() {
          if (!ledger.ToolButton3->Visible()) return false;
          test_support::Click(ledger.ToolButton1);
          test_support::Click(ledger.ToolButton3);
+         return true;
+       }},
+      // A lost book fined from the deposit.
+      {"TfrmAddFk",
+       [](TForm& f) {
+         auto& fk = static_cast<circulation::readers::TfrmAddFk&>(f);
+         test_support::Enter(fk.Edit1, "R1");
+         if (fk.ComboBox1->count() < 2) return false;
+         test_support::Pick(fk.ComboBox1, fk.ComboBox1->itemText(1));
+         test_support::Click(fk.Button1);
          return true;
        }},
       // The fines: one deleted.
