@@ -16,6 +16,7 @@
 
 #include "MainMenu.h"
 #include "catalogue/withdraw/Withdrawal.h"
+#include "circulation/desks/BookReturnDesk.h"
 #include "circulation/desks/DeskForm.h"
 #include "circulation/readers/DepositDialog.h"
 #include "circulation/readers/DepositMovements.h"
@@ -42,10 +43,10 @@ const char* kSeed[] = {
     "[杂志借出天数],[期刊每日租金],[期刊超期罚款],[无限制]) values ('学生',3,30,0.5,1,3,30,0.2,0.5,'否')",
     // R1 owes for a book and a periodical and has a deposit; R2 has a deposit and nothing else.
     "insert into [读者资料] ([读者编号],[读者姓名],[读者性别],[读者类型],[读者状态],[无限制],[截止日期],[借阅次数],"
-    "[押金金额]) values ('R1','张三','男','学生','正常','否','2026-12-31',0,20),"
+    "[押金金额]) values ('R1','张三','男','学生','正常','否','2026-12-31',0,100),"
     "('R2','李四','女','学生','正常','否','2026-12-31',0,10)",
     "insert into [读者充押金] ([读者编号],[读者姓名],[读者类型],[充押金额],[备注]) values "
-    "('R1','张三','学生',20,'押金'),('R2','李四','学生',10,'押金')",
+    "('R1','张三','学生',100,'押金'),('R2','李四','学生',10,'押金')",
     "insert into [书籍资料] ([书籍编号],[书籍名称],[书籍价格],[藏书总量],[馆内剩余],[在馆状态],[借出次数]) values "
     "('B1','红楼梦',20,1,1,'在馆',0),('B2','边城',12,1,0,'借出',1)",
     // R1 has B2 out.
@@ -96,6 +97,16 @@ const std::map<QString, Drive>& Drivers() {
        }},
       {"Tfrmqikanlend", [](TForm& f) {
          test_support::Enter(static_cast<circulation::desks::TDeskForm&>(f).Edit1, "R1");
+         return true;
+       }},
+      // The book return desk: the reader's loans returned, paid from his deposit.
+      {"Tfrmbookreturn",
+       [](TForm& f) {
+         auto& desk = static_cast<circulation::desks::Tfrmbookreturn&>(f);
+         test_support::Enter(desk.Edit1, "R1");
+         if (desk.ListView1->Count() == 0) return false;
+         for (int i = 0; i < desk.ListView1->Count(); ++i) desk.ListView1->Items(i)->SetChecked(true);
+         test_support::Click(desk.SpeedButton2);
          return true;
        }},
       // The deposit: a top-up, then a deduction.
