@@ -142,6 +142,15 @@ void Type(const QString& ascii) {
   }
 }
 
+unsigned long FocusedWindow() {
+  Display* d = display();
+  if (!d) return 0;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  return focus;
+}
+
 void Sync() {
   if (Display* d = display()) XSync(d, False);
 }

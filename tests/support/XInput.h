@@ -36,6 +36,9 @@ void AskToClose(unsigned long id);
 // area; no manager frames it here); an empty rectangle while it is not mapped or off xcb.
 QRect ServerGeometry(unsigned long id);
 
+// The window the X server sends the keys to (0 off xcb).
+unsigned long FocusedWindow();
+
 // Waits until the X server has handled every request sent so far (not until the program has
 // read the events: wait for what they do, ASSERT_TRUE(QTest::qWaitFor(...)); a QTRY_* macro
 // that gives up inside a gtest test returns without failing it).

@@ -46,8 +46,16 @@ class ScanAtQuestionTest : public DeskTest {
     test_support::Activate(desk);
     desk->Edit1->SetFocus();
     scripted_ = SetResponder(nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == desk->Edit1; }, 5000))
-        << test_support::FocusName();
+    // Under X the desk has the keys once the server has given it the focus and the program has
+    // heard so: the toolkit calls it active at once, a request made before the server maps it is
+    // dropped, and a key sent before the program hears of the focus finds no window.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      if (xinput::Available() && xinput::FocusedWindow() != desk->winId()) {
+        desk->activateWindow();
+        return false;
+      }
+      return QGuiApplication::focusWindow() == desk->windowHandle() && QApplication::focusWidget() == desk->Edit1;
+    }, 5000)) << test_support::FocusName();
     return desk;
   }
 
@@ -104,8 +112,6 @@ class ScanAtQuestionTest : public DeskTest {
 TEST_P(ScanAtQuestionTest, ABookScannedIntoTheOwedQuestionTakesNothingAndIsListed) {
   OwingReader();
   const QStringList moneyBefore = Money();
-  // The scan starts once the desk has the focus: under X the window is activated a while after it
-  // shows, and a key sent before finds no window (a scanner's first characters would be lost).
   TfrmbookLend* desk = DeskOnScreen();
 
   // One box left open is closed after a while so a fault fails the test instead of hanging it.
