@@ -57,6 +57,20 @@ QRect ServerGeometry(unsigned long id) {
   return QRect(x, y, attributes.width, attributes.height);
 }
 
+void AskToClose(unsigned long id) {
+  Display* d = display();
+  if (!d || !id) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = Window(id);
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, Window(id), False, NoEventMask, &e);
+  Sync();
+}
+
 void MoveTo(QPoint global) {
   if (Display* d = display()) {
     XTestFakeMotionEvent(d, -1, global.x(), global.y(), CurrentTime);
@@ -126,6 +140,15 @@ void Type(const QString& ascii) {
       Tap(name.constData());
     }
   }
+}
+
+unsigned long FocusedWindow() {
+  Display* d = display();
+  if (!d) return 0;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  return focus;
 }
 
 void Sync() {

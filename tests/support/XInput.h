@@ -28,9 +28,16 @@ void Tap(const char* keysymName, Qt::KeyboardModifiers modifiers = Qt::NoModifie
 // Each character of a plain ASCII text as its key (letters, digits, space).
 void Type(const QString& ascii);
 
+// What a window manager sends when the close button on a window's frame is clicked (no
+// manager runs here to draw one): the window is asked to close, through the server.
+void AskToClose(unsigned long id);
+
 // Where the X server shows the top-level window `id` on the screen (root coordinates, its own
 // area; no manager frames it here); an empty rectangle while it is not mapped or off xcb.
 QRect ServerGeometry(unsigned long id);
+
+// The window the X server sends the keys to (0 off xcb).
+unsigned long FocusedWindow();
 
 // Waits until the X server has handled every request sent so far (not until the program has
 // read the events: wait for what they do, ASSERT_TRUE(QTest::qWaitFor(...)); a QTRY_* macro

@@ -5,8 +5,10 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 namespace platform::ui {
 
@@ -87,24 +89,50 @@ bool TScanHold::eventFilter(QObject* watched, QEvent* event) {
   return !atBox;
 }
 
+namespace {
+
+struct HeldScan {
+  QList<TScanHold::HeldKey> keys;
+  QPointer<QWidget> from;
+  int level;  // the event loop the question was asked from
+};
+
+// The held keys go to the window that asked, once its handler is done: a box the answer opens
+// ("已收取") runs a loop of its own, and the keys, sent while it is open, would land in it and
+// be lost or answer it.
+void Deliver(const std::shared_ptr<HeldScan>& scan) {
+  if (QThread::currentThread()->loopLevel() > scan->level) {
+    QTimer::singleShot(50, qApp, [scan] { Deliver(scan); });
+    return;
+  }
+  const auto target = [&scan]() -> QWidget* {
+    // The window it came from, until the window system gives the focus back to it.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (!scan->from || focus->window() == scan->from)) return focus;
+    return scan->from ? scan->from->focusWidget() : focus;
+  };
+  for (const TScanHold::HeldKey& k : scan->keys) {
+    QWidget* to = target();
+    if (!to) return;
+    QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
+    QCoreApplication::sendEvent(to, &press);
+    if (QWidget* now = target()) {
+      QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text);
+      QCoreApplication::sendEvent(now, &release);
+    }
+  }
+}
+
+}  // namespace
+
 void TScanHold::HandBack() {
   qApp->removeEventFilter(this);
   if (held_.isEmpty()) return;
-  // The window it came from, until the window system gives the focus back to it.
-  QPointer<QWidget> from = box_ && box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
-  QTimer::singleShot(0, qApp, [keys = held_, from] {
-    for (const HeldKey& k : keys) {
-      QWidget* target = QApplication::focusWidget();
-      if (!target && from) target = from->focusWidget();
-      if (!target) return;
-      QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
-      QCoreApplication::sendEvent(target, &press);
-      if (QWidget* now = QApplication::focusWidget() ? QApplication::focusWidget() : from ? from->focusWidget() : nullptr) {
-        QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text);
-        QCoreApplication::sendEvent(now, &release);
-      }
-    }
-  });
+  auto scan = std::make_shared<HeldScan>();
+  scan->keys = held_;
+  scan->from = box_ && box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
+  scan->level = QThread::currentThread()->loopLevel();
+  QTimer::singleShot(0, qApp, [scan] { Deliver(scan); });
   held_.clear();
 }
 

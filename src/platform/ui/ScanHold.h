@@ -4,8 +4,9 @@
 // the question takes the focus. The question blocks the windows behind itself, not through the
 // toolkit's modality (which drops their keys unseen), so every key typed while it is open is seen:
 // characters are held, never an answer, and the Enter that ends them closes the question with its
-// default answer, the one that moves nothing. Once the question is gone the scan goes, as typed,
-// to the control that then has the focus, so the book scanned after the reader is not lost.
+// default answer, the one that moves nothing. Once the question is gone and the handler that asked
+// it is done, the scan goes, as typed, to the control of that window that then has the focus, so
+// the book scanned after the reader is not lost, nor taken by a box that follows the answer.
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -23,20 +24,21 @@ class TScanHold : public QObject {
   // Until then the windows shown before it take no input.
   static void Run(QDialog& box, QAbstractButton* noMove);
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  TScanHold(QDialog& box, QAbstractButton* noMove);
-  ~TScanHold() override;
-  // Hands the held scan to the focused control once the running handler is done (the window
-  // behind moves its focus first).
-  void HandBack();
-
   struct HeldKey {
     int key;
     Qt::KeyboardModifiers modifiers;
     QString text;
   };
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  TScanHold(QDialog& box, QAbstractButton* noMove);
+  ~TScanHold() override;
+  // Hands the held scan to the focused control of the window that asked once the running handler
+  // is done (it moves the focus first, and a box it opens after the answer is closed by then).
+  void HandBack();
+
   QPointer<QDialog> box_;
   QPointer<QAbstractButton> noMove_;
   QList<QPointer<QWidget>> behind_;  // the windows the question blocks

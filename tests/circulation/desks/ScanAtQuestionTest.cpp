@@ -4,38 +4,117 @@
 // the owed-charges question is open: its Enter takes the question's default, 以后再收, so no
 // yuan is taken, and the book scan reaches the book's box once the question is gone. The book
 // number holds the letters of 是 and 否 (Y, N): a letter answers nothing.
-#include <QScopeGuard>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "DeskFixture.h"
 #include "circulation/desks/BookLendDesk.h"
+#include "shell/lists/NumberPicker.h"
 #include "support/Scanner.h"
+#include "support/XInput.h"
 
 using namespace platform::ui;
 using circulation::desks::TfrmbookLend;
+namespace xinput = testing_support::xinput;
 
-class ScanAtQuestionTest : public DeskTest {};
+class ScanAtQuestionTest : public DeskTest {
+ protected:
+  // R1 owes ￥3.00 and has a deposit of ￥10; the book NY7 is on the shelf.
+  void OwingReader() {
+    Exec("insert into [书籍资料] ([书籍编号],[书籍名称],[藏书总量],[馆内剩余],[在馆状态],[借出次数]) "
+         "values ('NY7','骆驼祥子',1,1,'在馆',0)");
+    Exec("update [读者资料] set [押金金额]=10 where [读者编号]='R1'");
+    Exec("insert into [读者充押金] ([读者编号],[读者姓名],[充押金额],[备注]) values ('R1','张三',10,'押金')");
+    Exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[借出天数],[租金金额],[超期天数],"
+         "[罚款金额],[操作员],[归还方式]) values ('R1',?,'2024-03-01','2024-05-10','30',0,'3',3,'李','注销')",
+         {BookId("B3")});
+  }
+  // Every row a money answer writes or changes.
+  QStringList Money() {
+    return Rows("select [序号],[充押金额] from [读者充押金] order by [序号]") +
+           Rows("select [收款方式],[收款日期],[押金序号] from [书籍归还清单]") +
+           Rows("select [押金金额] from [读者资料] where [读者编号]='R1'");
+  }
+
+  // The desk on screen with the focus in its reader box, and the boxes too (no scripted answers).
+  TfrmbookLend* DeskOnScreen() {
+    auto* desk = Application::Instance().CreateForm<TfrmbookLend>();
+    test_support::Activate(desk);
+    desk->Edit1->SetFocus();
+    scripted_ = SetResponder(nullptr);
+    // Under X the desk has the keys once the server has given it the focus and the program has
+    // heard so: the toolkit calls it active at once, a request made before the server maps it is
+    // dropped, and a key sent before the program hears of the focus finds no window.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      if (xinput::Available() && xinput::FocusedWindow() != desk->winId()) {
+        desk->activateWindow();
+        return false;
+      }
+      return QGuiApplication::focusWindow() == desk->windowHandle() && QApplication::focusWidget() == desk->Edit1;
+    }, 5000)) << test_support::FocusName();
+    return desk;
+  }
+
+  // A box or a modal form waits in a loop of its own, inside the handler that opened it: `act`
+  // runs on each one that comes to the front, from inside that loop. One still waiting 8 s after
+  // it came (on screen or not) is ended with a failure, so a fault fails the test, never hangs it.
+  void OnEachWindow(std::function<void(QWidget*)> act) {
+    QObject::connect(&poll_, &QTimer::timeout, [this, act] {
+      QWidget* w = QApplication::activeWindow();
+      const auto* form = dynamic_cast<TForm*>(w);
+      if (!w || w == seen_ || !(qobject_cast<QMessageBox*>(w) || (form && form->Modal()))) return;
+      seen_ = w;
+      QTimer::singleShot(8000, w, [w] {
+        if (auto* f = dynamic_cast<TForm*>(w)) {
+          if (!f->Modal()) return;
+          ADD_FAILURE() << "still waiting: " << f->Caption().toStdString();
+          f->SetModalResult(mrCancel);
+        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+          ADD_FAILURE() << "still waiting: " << box->text().toStdString();
+          box->reject();
+        }
+      });
+      act(w);
+    });
+    poll_.start(20);
+  }
+
+  // Waits until the program has handled what the server sent it so far: a Tab sent after it
+  // moves the focus in `window`.
+  static bool HandledUpTo(QWidget* window) {
+    QWidget* was = window->focusWidget();
+    xinput::Tap("Tab");
+    return QTest::qWaitFor([&] { return window->focusWidget() != was; }, 5000);
+  }
+
+  static QAbstractButton* Button(QMessageBox* box, const QString& text) {
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == text) return b;
+    return nullptr;
+  }
+
+  void TearDown() override {
+    poll_.stop();
+    if (scripted_) SetResponder(scripted_);
+    DeskTest::TearDown();
+  }
+
+ private:
+  QTimer poll_;
+  QPointer<QWidget> seen_;
+  Responder* scripted_ = nullptr;
+};
 
 TEST_P(ScanAtQuestionTest, ABookScannedIntoTheOwedQuestionTakesNothingAndIsListed) {
-  Exec("insert into [书籍资料] ([书籍编号],[书籍名称],[藏书总量],[馆内剩余],[在馆状态],[借出次数]) "
-       "values ('NY7','骆驼祥子',1,1,'在馆',0)");
-  Exec("update [读者资料] set [押金金额]=10 where [读者编号]='R1'");
-  Exec("insert into [读者充押金] ([读者编号],[读者姓名],[充押金额],[备注]) values ('R1','张三',10,'押金')");
-  Exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[借出天数],[租金金额],[超期天数],"
-       "[罚款金额],[操作员],[归还方式]) values ('R1',?,'2024-03-01','2024-05-10','30',0,'3',3,'李','注销')",
-       {BookId("B3")});
-  const QStringList moneyBefore = Rows("select [序号],[充押金额] from [读者充押金] order by [序号]") +
-                                  Rows("select [收款方式],[收款日期],[押金序号] from [书籍归还清单]") +
-                                  Rows("select [押金金额] from [读者资料] where [读者编号]='R1'");
-  auto* desk = Application::Instance().CreateForm<TfrmbookLend>();
-  test_support::Activate(desk);
-  desk->Edit1->SetFocus();
+  OwingReader();
+  const QStringList moneyBefore = Money();
+  TfrmbookLend* desk = DeskOnScreen();
 
-  // The boxes on screen, as a librarian sees them; one left open is closed after a while so a
-  // fault fails the test instead of hanging it.
-  Responder* scripted = SetResponder(nullptr);
-  const auto restore = qScopeGuard([scripted] { SetResponder(scripted); });
+  // One box left open is closed after a while so a fault fails the test instead of hanging it.
   QStringList asked;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -47,7 +126,7 @@ TEST_P(ScanAtQuestionTest, ABookScannedIntoTheOwedQuestionTakesNothingAndIsListe
   watch.start(10000);
   test_support::Scanner scanner(QStringLiteral("R1\rNY7\r"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return scanner.Done() && desk->ListView1->Count() > 0; }, 20000))
-      << "listed: " << desk->ListView1->Count() << ", reader box: " << desk->Edit1->Text().toStdString()
+      << "lost: " << scanner.Lost() << ", listed: " << desk->ListView1->Count() << ", reader box: " << desk->Edit1->Text().toStdString()
       << ", book box: " << desk->Edit7->Text().toStdString() << " " << asked.join(", ").toStdString();
   watch.stop();
   EXPECT_EQ(asked, QStringList());
@@ -58,10 +137,108 @@ TEST_P(ScanAtQuestionTest, ABookScannedIntoTheOwedQuestionTakesNothingAndIsListe
   EXPECT_EQ(desk->Edit7->Text(), "");
   EXPECT_EQ(QApplication::focusWidget(), desk->Edit7) << test_support::FocusName();
   // Nothing taken: no deduction, the charge still owed, the balance as it was.
-  EXPECT_EQ(Rows("select [序号],[充押金额] from [读者充押金] order by [序号]") +
-                Rows("select [收款方式],[收款日期],[押金序号] from [书籍归还清单]") +
-                Rows("select [押金金额] from [读者资料] where [读者编号]='R1'"),
-            moneyBefore);
+  EXPECT_EQ(Money(), moneyBefore);
+  desk->Close();
+}
+
+// The close a window manager sends when the frame's button of the desk is clicked while the
+// owed question is open: the desk stays, the question stays and is answered (以后再收), and the
+// desk then lends.
+TEST_P(ScanAtQuestionTest, TheDeskBehindTheQuestionRefusesTheCloseOfItsFrame) {
+  if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
+  OwingReader();
+  const QStringList moneyBefore = Money();
+  TfrmbookLend* desk = DeskOnScreen();
+  bool asked = false;
+  OnEachWindow([&](QWidget* box) {
+    asked = true;
+    xinput::AskToClose(desk->winId());
+    ASSERT_TRUE(HandledUpTo(box));
+    EXPECT_TRUE(desk->isVisible());
+    EXPECT_TRUE(box->isVisible());
+    xinput::Tap("Escape");  // 以后再收 (the Tab has left the default button)
+  });
+  xinput::Type(QStringLiteral("R1"));
+  xinput::Tap("Return");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return asked && QApplication::focusWidget() == desk->Edit7; }, 10000))
+      << test_support::FocusName();
+  EXPECT_EQ(Money(), moneyBefore);
+  ASSERT_TRUE(desk->isVisible());
+  xinput::Type(QStringLiteral("NY7"));
+  xinput::Tap("Return");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 1; }, 5000));
+  EXPECT_EQ(desk->ListView1->Items(0)->Caption(), "NY7");
+  desk->Close();
+}
+
+// The same close behind a modal form (the desk's book picker): the desk stays, the picker
+// answers its 取消, and the desk then lends.
+TEST_P(ScanAtQuestionTest, TheDeskBehindAModalFormRefusesTheCloseOfItsFrame) {
+  if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
+  TfrmbookLend* desk = DeskOnScreen();
+  QPointer<QWidget> picker;
+  OnEachWindow([&](QWidget* w) {
+    picker = w;
+    xinput::AskToClose(desk->winId());
+    ASSERT_TRUE(HandledUpTo(w));
+    EXPECT_TRUE(desk->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    QWidget* cancel = static_cast<shell::lists::TNumberPicker*>(w)->SpeedButton2->Widget();  // 取消
+    xinput::Click(cancel->mapToGlobal(cancel->rect().center()));
+  });
+  QWidget* button = desk->SpeedButton9->Widget();
+  xinput::Click(button->mapToGlobal(button->rect().center()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return picker && !picker->isVisible(); }, 10000));
+  ASSERT_TRUE(desk->isVisible());
+  test_support::Activate(desk);
+  desk->Edit1->SetFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == desk->Edit1; }, 5000))
+      << test_support::FocusName();
+  xinput::Type(QStringLiteral("R1"));
+  xinput::Tap("Return");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == desk->Edit7; }, 5000))
+      << test_support::FocusName();
+  xinput::Type(QStringLiteral("B1"));
+  xinput::Tap("Return");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 1; }, 5000));
+  EXPECT_EQ(desk->ListView1->Items(0)->Caption(), "B1");
+  desk->Close();
+}
+
+// A scan half typed when the librarian clicks 是: the characters the question held belong to the
+// desk's book box. The "已收取" box that follows neither takes them nor is answered by them.
+TEST_P(ScanAtQuestionTest, AScanHalfTypedWhenYesIsClickedReachesTheBookBox) {
+  if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
+  OwingReader();
+  TfrmbookLend* desk = DeskOnScreen();
+  QStringList told;
+  OnEachWindow([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_TRUE(box);
+    if (QAbstractButton* yes = Button(box, QStringLiteral("是"))) {
+      xinput::Type(QStringLiteral("NY"));
+      xinput::Click(yes->mapToGlobal(yes->rect().center()));
+      return;
+    }
+    told << box->text();
+    QAbstractButton* ok = box->buttons().value(0);
+    ASSERT_TRUE(ok);
+    xinput::Click(ok->mapToGlobal(ok->rect().center()));
+  });
+  xinput::Type(QStringLiteral("R1"));
+  xinput::Tap("Return");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desk->Edit7->Text() == "NY"; }, 10000))
+      << "book box: " << desk->Edit7->Text().toStdString() << ", " << test_support::FocusName();
+  EXPECT_EQ(told, QStringList{QStringLiteral("欠款￥3.00已收取！")});
+  EXPECT_EQ(Rows("select [收款方式] from [书籍归还清单]"), QStringList{QStringLiteral("现金")});
+  // No window manager runs here to give the desk its focus back once the box is gone.
+  if (!QApplication::activeWindow()) test_support::Activate(desk);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == desk->Edit7; }, 5000))
+      << test_support::FocusName();
+  xinput::Type(QStringLiteral("7"));
+  xinput::Tap("Return");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 1; }, 5000));
+  EXPECT_EQ(desk->ListView1->Items(0)->Caption(), "NY7");
   desk->Close();
 }
 
