@@ -45,8 +45,11 @@ TEST_P(FineRemarkImeTest, TheRemarkTakesWhatTheInputMethodCommitsAndNothingWithd
     g->SetSelectedColumnIndex(kRemark);
     g->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return g->hasFocus() && reader() == "R1"; }));
-    // F2 puts the caret after the remark; Shift+Home selects it.
+    // F2 puts the caret after the remark; Shift+Home selects it. The toolkit's input method
+    // plugin can hand a later key on before an earlier one whose answer is still on its way (a
+    // busy machine), so the selection waits for the editor F2 opened.
     xinput::Tap("F2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g->InplaceEditor() && g->InplaceEditor()->hasFocus(); }));
     xinput::Tap("Home", Qt::ShiftModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] {
       return g->InplaceEditor() && g->InplaceEditor()->hasFocus() &&
