@@ -79,4 +79,36 @@ TEST_P(FineRemarkImeTest, TheRemarkTakesWhatTheInputMethodCommitsAndNothingWithd
   fines->Close();
 }
 
+// The window just opened, its grid on a column it does not edit: a click on a closed 备注 cell and
+// a word typed there compose every letter in the cell's editor, none typed past the composition.
+TEST_P(FineRemarkImeTest, TheFirstCompositionOnAClickedClosedRemarkKeepsEveryLetter) {
+  if (!ime::Running()) GTEST_SKIP() << "no input method (run as the _ime test)";
+  constexpr int kRemark = 7;  // the 备注 column
+  connection.Execute(
+      "insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[备注]) values "
+      "('R1','张三',20,'红楼梦','2024-12-14','书已赔'),('R2','李四',5,'西游记','2024-12-01','')");
+  auto* fines = platform::ui::Application::Instance().CreateForm<Tfrmfk>(&connection);
+  fines->Show();
+  grid::TDBGridGx* g = fines->DBGridGx1;
+  ASSERT_TRUE(ime::Activate(fines));
+  g->SetSelectedColumnIndex(0);
+  g->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g->hasFocus() && !g->CanEditShow(); }));
+  const QRect cell = g->CellRect(kRemark + g->IndicatorOffset(), g->TopDataOffset());
+  xinput::Click(g->viewport()->mapToGlobal(cell.center()));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return g->SelectedColumnIndex() == kRemark && QGuiApplication::mouseButtons() == Qt::NoButton;
+  }));
+  ime::Watch watch;
+  ASSERT_TRUE(ime::Compose(watch, "zhong")) << "the input method showed no composition";
+  ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->isVisible()) << "no editor opened";
+  EXPECT_EQ(g->InplaceEditor()->text(), QString::fromUtf8("书已赔")) << "a letter went past the composition";
+  const QString committed = ime::CommitFirst(watch);
+  ASSERT_FALSE(committed.isEmpty());
+  xinput::Tap("Down");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fines->ADOQuery1.State() == platform::db::DataSetState::Browse; }));
+  EXPECT_EQ(seen.Rows("select [备注] from [丢失罚款] order by [读者编号]"), (QStringList{committed, ""}));
+  fines->Close();
+}
+
 BOTH_ENGINES(FineRemarkImeTest);
