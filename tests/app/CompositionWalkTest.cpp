@@ -333,7 +333,7 @@ class CompositionWalkTest : public ::testing::Test {
 
 // The main menu's entries are walked in slices, each a test of its own, so that the slices run
 // side by side (the walk takes minutes in one piece).
-constexpr int kWalkSlices = 9;
+constexpr int kWalkSlices = 16;
 
 class CompositionMenuWalkTest : public CompositionWalkTest, public ::testing::WithParamInterface<int> {};
 

@@ -15,7 +15,18 @@ using circulation::readers::Tfrmfk;
 namespace ime = testing_support::ime;
 namespace xinput = testing_support::xinput;
 
-class FineRemarkImeTest : public test_support::OnEngines<ReadersTest> {};
+class FineRemarkImeTest : public test_support::OnEngines<ReadersTest> {
+ protected:
+  // The list over two fines, R1's remark "书已赔" and R2's empty.
+  Tfrmfk* OpenFines() {
+    connection.Execute(
+        "insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[备注]) values "
+        "('R1','张三',20,'红楼梦','2024-12-14','书已赔'),('R2','李四',5,'西游记','2024-12-01','')");
+    auto* fines = platform::ui::Application::Instance().CreateForm<Tfrmfk>(&connection);
+    fines->Show();
+    return fines;
+  }
+};
 
 TEST_P(FineRemarkImeTest, TheRemarkTakesWhatTheInputMethodCommitsAndNothingWithdrawn) {
   if (!ime::Running()) GTEST_SKIP() << "no input method (run as the _ime test)";
@@ -26,11 +37,7 @@ TEST_P(FineRemarkImeTest, TheRemarkTakesWhatTheInputMethodCommitsAndNothingWithd
   } cases[] = {{"withdrawn by Escape", Case::Escape},
                {"erased letter by letter", Case::Backspaces},
                {"committed over the selection", Case::Commit}};  // last: it changes the remark
-  connection.Execute(
-      "insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[备注]) values "
-      "('R1','张三',20,'红楼梦','2024-12-14','书已赔'),('R2','李四',5,'西游记','2024-12-01','')");
-  auto* fines = platform::ui::Application::Instance().CreateForm<Tfrmfk>(&connection);
-  fines->Show();
+  Tfrmfk* fines = OpenFines();
   grid::TDBGridGx* g = fines->DBGridGx1;
   ASSERT_TRUE(ime::Activate(fines));
   const auto clickRow = [&](int row, int column) {
@@ -84,11 +91,7 @@ TEST_P(FineRemarkImeTest, TheRemarkTakesWhatTheInputMethodCommitsAndNothingWithd
 TEST_P(FineRemarkImeTest, TheFirstCompositionOnAClickedClosedRemarkKeepsEveryLetter) {
   if (!ime::Running()) GTEST_SKIP() << "no input method (run as the _ime test)";
   constexpr int kRemark = 7;  // the 备注 column
-  connection.Execute(
-      "insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[备注]) values "
-      "('R1','张三',20,'红楼梦','2024-12-14','书已赔'),('R2','李四',5,'西游记','2024-12-01','')");
-  auto* fines = platform::ui::Application::Instance().CreateForm<Tfrmfk>(&connection);
-  fines->Show();
+  Tfrmfk* fines = OpenFines();
   grid::TDBGridGx* g = fines->DBGridGx1;
   ASSERT_TRUE(ime::Activate(fines));
   g->SetSelectedColumnIndex(0);
