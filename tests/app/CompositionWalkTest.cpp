@@ -282,9 +282,13 @@ class CompositionWalkTest : public ::testing::Test {
       if (!button->isVisible() || !button->isEnabled() || button->window() != window ||
           !button->text().remove(u'&').startsWith(QString::fromUtf8("高级查询")))
         continue;
+      // Only a button inside the window is there to click (a maximised window stays small on a
+      // display without a window manager).
+      const QPoint centre = button->mapTo(window, button->rect().center());
+      if (!window->rect().contains(centre)) continue;
       if (!window->isActiveWindow() && !ime::Activate(window)) return;
       const QScopedValueRollback road(responder_->road, true);
-      xinput::Click(button->mapToGlobal(button->rect().center()));
+      xinput::Click(window->mapToGlobal(centre));
       EXPECT_TRUE(QTest::qWaitFor([&] { return !responder_->road; }, 5000)) << "高级查询 opened no window";
       return;
     }
