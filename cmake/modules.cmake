@@ -94,9 +94,10 @@ endif()
 # on an X display of their own (scripts/under-x), as <name>_x11 with the label x11: the key scheme
 # there is the one users meet, not the offscreen platform's.
 # UNDER_IME runs the tests the filter picks (those that type Chinese) on X with a real input method
-# of their own (scripts/under-ibus), as <name>_ime with the labels x11 and ime.
+# of their own (scripts/under-ibus), as <name>_ime with the labels x11 and ime; IME_SHARDS splits
+# them as SHARDS does, into <name>_ime_<i>of<n>, each on a display and input method of its own.
 function(library_tests name)
-  cmake_parse_arguments(M "NO_UNITY" "SHARDS;UNDER_X;UNDER_IME" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "NO_UNITY" "SHARDS;UNDER_X;UNDER_IME;IME_SHARDS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
@@ -112,12 +113,26 @@ function(library_tests name)
       LABELS x11 SKIP_RETURN_CODE 77 TIMEOUT ${LIBRARY_TEST_TIMEOUT})
   endif()
   if(M_UNDER_IME)
-    add_test(NAME ${name}_ime
-             COMMAND ${CMAKE_SOURCE_DIR}/scripts/under-x ${CMAKE_SOURCE_DIR}/scripts/under-ibus
-                     $<TARGET_FILE:${name}> --gtest_filter=${M_UNDER_IME})
-    set_tests_properties(${name}_ime PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=xcb;LIBRARY_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBRARY_QT_XCB=${LIBRARY_QT_XCB}"
-      LABELS "x11;ime" SKIP_RETURN_CODE 77 TIMEOUT ${LIBRARY_TEST_TIMEOUT})
+    set(ime_environment "QT_QPA_PLATFORM=xcb;LIBRARY_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBRARY_QT_XCB=${LIBRARY_QT_XCB}")
+    set(ime_shards 1)
+    if(M_IME_SHARDS)
+      set(ime_shards ${M_IME_SHARDS})
+    endif()
+    math(EXPR last "${ime_shards} - 1")
+    foreach(index RANGE ${last})
+      set(test ${name}_ime)
+      set(shard_environment "")
+      if(ime_shards GREATER 1)
+        math(EXPR shown "${index} + 1")
+        set(test ${name}_ime_${shown}of${ime_shards})
+        set(shard_environment ";GTEST_TOTAL_SHARDS=${ime_shards};GTEST_SHARD_INDEX=${index}")
+      endif()
+      add_test(NAME ${test}
+               COMMAND ${CMAKE_SOURCE_DIR}/scripts/under-x ${CMAKE_SOURCE_DIR}/scripts/under-ibus
+                       $<TARGET_FILE:${name}> --gtest_filter=${M_UNDER_IME})
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT "${ime_environment}${shard_environment}"
+        LABELS "x11;ime" SKIP_RETURN_CODE 77 TIMEOUT ${LIBRARY_TEST_TIMEOUT})
+    endforeach()
   endif()
   if(NOT M_SHARDS OR M_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name})

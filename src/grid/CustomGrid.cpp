@@ -181,6 +181,8 @@ void TCustomGrid::SetRow(int row) {
   row_ = row;
   InvalidateRow(row_);
   UpdateEditorPosition();
+  // So may a cell of another row (a password cell takes no composition).
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
 void TCustomGrid::SetGridOptions(TGridOptions options) {

@@ -60,6 +60,8 @@ class TCustomDBComboBoxGx : public TCustomDBEditGx {
   void DropButtonDown(bool topButton, bool& autoRepeat) override;
   bool EditKeyDown(int qtKey, Qt::KeyboardModifiers mods) override;
   bool EditKeyPress(QChar ch) override;
+  // Only an item's text stands in a key-based box: a commit searches the items as typed keys do.
+  bool TypesCommits() const override { return keyBased_ || TCustomDBEditGx::TypesCommits(); }
   void keyPressEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;

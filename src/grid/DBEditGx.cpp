@@ -512,7 +512,7 @@ void TCustomDBEditGx::focusInEvent(QFocusEvent* e) {
 void TCustomDBEditGx::inputMethodEvent(QInputMethodEvent* e) {
   // A masked edit shows no composition, which would push its sections aside: what is committed
   // is typed as keys, and what the mask refuses at a key it refuses here.
-  if (IsMasked()) {
+  if (TypesCommits()) {
     for (QChar ch : e->commitString()) {
       QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
       keyPressEvent(&typed);

@@ -127,6 +127,9 @@ class TCustomDBEditGx : public QLineEdit,
   // A key the descendant handles before the edit (Up/Down steps); true when consumed.
   virtual bool EditKeyDown(int qtKey, Qt::KeyboardModifiers mods) { return false; }
   virtual bool EditKeyPress(QChar ch) { return false; }
+  // A box whose keys do more than insert (a mask's sections, a search among fixed items) takes a
+  // commit as those keys and shows no composition.
+  virtual bool TypesCommits() const { return IsMasked(); }
   // The text changed (by the user or by code other than loading).
   virtual void Change();
   virtual void EnterEdit() {}

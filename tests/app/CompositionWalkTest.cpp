@@ -4,17 +4,20 @@
 // were, also once the focus moves on, and a commit takes the selection's place.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTest>
 #include <QTextEdit>
 #include <cstdio>
 
 #include "MainMenu.h"
 #include "grid/DBGridGx.h"
+#include "grid/DBGridGxFindDlgs.h"
 #include "grid/InplaceEdit.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/DataSet.h"
@@ -22,6 +25,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/db/DBControls.h"
+#include "queries/QueryBuilder.h"
 #include "shell/Commands.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/controls/PSGEdit.h"
@@ -61,8 +65,11 @@ QWidget* Holder(QWidget* box) {
 
 QString Describe(QWidget* box) {
   QWidget* holder = Holder(box);
-  QString name = holder->objectName();
-  if (name.isEmpty()) name = holder->metaObject()->className();
+  if (!holder->objectName().isEmpty()) return holder->objectName();
+  // An unnamed box goes by its kind and the named control holding it (the calculator edit's text).
+  QString name = holder->metaObject()->className();
+  for (QWidget* w = holder->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+    if (!w->objectName().isEmpty()) return name + " in " + w->objectName();
   return name;
 }
 
@@ -75,19 +82,24 @@ QString RecordOf(QWidget* box) {
   return QStringLiteral("%1 %2").arg(int(data->State())).arg(field ? field->AsString() : QString());
 }
 
-// Every visible, enabled text box of the window that takes typing.
+// Every visible, enabled text box of the window that can take the focus. Whether it takes typing
+// is asked once it has the focus: a data-aware box opens for writing only then.
 QList<QWidget*> TextBoxes(QWidget* window) {
   QList<QWidget*> out;
   for (QWidget* w : window->findChildren<QWidget*>()) {
-    if (TextBoxOf(w) != w || !w->isVisible() || !w->isEnabled() || TextBoxReadOnly(w)) continue;
+    if (TextBoxOf(w) != w || !w->isVisible() || !w->isEnabled()) continue;
     if (w->window() != window || Holder(w)->focusPolicy() == Qt::NoFocus) continue;
-    // A password box takes no composition: the letters are its keys.
-    if (!Holder(w)->testAttribute(Qt::WA_InputMethodEnabled) || !w->inputMethodQuery(Qt::ImEnabled).toBool() ||
-        (w->inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhHiddenText))
-      continue;
     out << w;
   }
   return out;
+}
+
+// The focused box takes typing and composes. A password box takes no composition: the letters
+// are its keys.
+bool Composes(QWidget* box) {
+  return !TextBoxReadOnly(box) && Holder(box)->testAttribute(Qt::WA_InputMethodEnabled) &&
+         box->inputMethodQuery(Qt::ImEnabled).toBool() &&
+         !(box->inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhHiddenText);
 }
 
 class WalkResponder : public Responder {
@@ -96,6 +108,8 @@ class WalkResponder : public Responder {
   ~WalkResponder() override { SetResponder(previous_); }
 
   std::function<void(TForm*)> walk;
+  // The next window opened is walked though another is being walked: the walk took a road to it.
+  bool road = false;
 
   Answer Respond(const Request& r) override {
     switch (r.kind) {
@@ -111,10 +125,10 @@ class WalkResponder : public Responder {
           return Answer::Button(exit->ModalResult());
         }
         // A window a box opens while it is walked is left alone.
-        if (walk && !walking_) {
-          walking_ = true;
+        if (walk && (!walking_ || road)) {
+          road = false;
+          const QScopedValueRollback nested(walking_, true);
           walk(r.form);
-          walking_ = false;
         }
         Answer a = Answer::Cancel();
         a.result = mrCancel;
@@ -156,15 +170,27 @@ class CompositionWalkTest : public ::testing::Test {
       ADD_FAILURE() << title.toStdString() << ": the window did not come to the front";
       return;
     }
+    WalkBoxes(window, title);
+    if (HasFatalFailure()) return;
+    WalkGrids(window, title);
+    if (auto* finder = qobject_cast<queries::TfrmFindTy*>(window)) {
+      conditionWalked_ = true;
+      WalkValueKinds(finder, title);
+    }
+    if (qobject_cast<grid::TDBGridGxFindDlg*>(window)) findWalked_ = true;
+    if (!HasFatalFailure()) OpenConditionWindow(window);
+    if (!HasFatalFailure()) OpenGridFind(window);
+  }
+
+  void WalkBoxes(QWidget* window, const QString& title) {
     const QList<QWidget*> boxes = TextBoxes(window);
     QStringList names;
-    for (QWidget* box : boxes) names << Describe(box);
-    found_ << title + ": " + (names.isEmpty() ? QStringLiteral("-") : names.join(", "));
     for (qsizetype i = 0; i < boxes.size(); ++i) {
       QWidget* box = boxes[i];
       if (!box->isVisible()) continue;
       SCOPED_TRACE((title + " / " + Describe(box)).toStdString());
-      if (!Focus(box)) continue;
+      if (!Focus(box) || !Composes(box)) continue;
+      names << Describe(box);
       const QString before = TextOf(box), record = RecordOf(box);
       ime::Watch watch;
       ASSERT_TRUE(ime::Compose(watch, "yue")) << "the input method showed no composition";
@@ -181,11 +207,11 @@ class CompositionWalkTest : public ::testing::Test {
       if (record.isEmpty()) EXPECT_EQ(TextOf(box), before);
       EXPECT_EQ(RecordOf(box), record);
     }
-    WalkGrids(window, title);
+    found_ << title + ": " + (names.isEmpty() ? QStringLiteral("-") : names.join(", "));
     for (QWidget* box : TextBoxes(window)) {
       if (!box->isVisible() || (!window->isActiveWindow() && !ime::Activate(window))) continue;
       SCOPED_TRACE((title + " / " + Describe(box)).toStdString());
-      if (!Focus(box)) continue;
+      if (!Focus(box) || !Composes(box)) continue;
       const QString before = TextOf(box);
       ime::Watch watch;
       ASSERT_TRUE(ime::Compose(watch, "yue")) << "the input method showed no composition";
@@ -229,6 +255,63 @@ class CompositionWalkTest : public ::testing::Test {
     }
   }
 
+  // The condition window shows the value box of the chosen column's kind (值 for text, the
+  // calculator edit for numbers): each is walked, its column chosen in 查询字段 by keys.
+  void WalkValueKinds(queries::TfrmFindTy* finder, const QString& title) {
+    for (QWidget* value : {static_cast<QWidget*>(finder->xeEdit1), static_cast<QWidget*>(finder->xeCalcEdit1)}) {
+      if (!ime::Activate(finder)) return;
+      finder->ComboBox1->setFocus(Qt::TabFocusReason);
+      if (!QTest::qWaitFor([&] { return finder->ComboBox1->hasFocus(); }, 2000)) continue;
+      finder->ComboBox1->setCurrentIndex(-1);
+      for (int i = 0; i < finder->ComboBox1->count() && (i == 0 || !value->isVisible()); ++i)
+        QTest::keyClick(finder->ComboBox1, Qt::Key_Down);
+      if (!value->isVisible()) {
+        ADD_FAILURE() << "no column of the condition window shows " << value->objectName().toStdString();
+        continue;
+      }
+      WalkBoxes(finder, title + " / " + finder->ComboBox1->currentText());
+      if (HasFatalFailure()) return;
+    }
+  }
+
+  // The condition window opens from a list's 高级查询 button, clicked as a user clicks it (some
+  // windows open a query window of their own there, walked as well), until it has been walked.
+  void OpenConditionWindow(QWidget* window) {
+    if (conditionWalked_) return;
+    for (auto* button : window->findChildren<QAbstractButton*>()) {
+      if (!button->isVisible() || !button->isEnabled() || button->window() != window ||
+          !button->text().remove(u'&').startsWith(QString::fromUtf8("高级查询")))
+        continue;
+      // Only a button inside the window is there to click (a maximised window stays small on a
+      // display without a window manager).
+      const QPoint centre = button->mapTo(window, button->rect().center());
+      if (!window->rect().contains(centre)) continue;
+      if (!window->isActiveWindow() && !ime::Activate(window)) return;
+      const QScopedValueRollback road(responder_->road, true);
+      xinput::Click(window->mapToGlobal(centre));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !responder_->road; }, 5000)) << "高级查询 opened no window";
+      return;
+    }
+  }
+
+  // The grid's find dialog opens with Ctrl+F in a list grid holding records.
+  void OpenGridFind(QWidget* window) {
+    if (findWalked_) return;
+    for (auto* g : window->findChildren<grid::TCustomDBGridGx*>()) {
+      if (!g->isVisible() || !g->isEnabled() || g->window() != window || !(g->OptionsGx() & grid::dghDialogFind))
+        continue;
+      platform::db::DataSet* data = g->GetDataSource() ? g->GetDataSource()->GetDataSet() : nullptr;
+      if (!data || !data->Active() || data->RecordCount() == 0) continue;
+      if (!window->isActiveWindow() && !ime::Activate(window)) return;
+      g->setFocus(Qt::TabFocusReason);
+      if (!QTest::qWaitFor([&] { return g->hasFocus(); }, 2000)) continue;
+      const QScopedValueRollback road(responder_->road, true);
+      xinput::Tap("f", Qt::ControlModifier);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return findWalked_; }, 5000)) << "Ctrl+F opened no find dialog";
+      return;
+    }
+  }
+
   static bool Focus(QWidget* box) {
     Holder(box)->setFocus(Qt::TabFocusReason);
     if (!QTest::qWaitFor([&] { return TextBoxOf(QApplication::focusWidget()) == box; }, 2000)) return false;
@@ -248,11 +331,20 @@ class CompositionWalkTest : public ::testing::Test {
 
   testing_support::ProgramFolder folder;
   QStringList walked_, found_;
+  WalkResponder* responder_ = nullptr;
+  bool conditionWalked_ = false, findWalked_ = false;
 };
 
-TEST_F(CompositionWalkTest, EveryTextBoxOfEveryWindowKeepsItsTextUntilACommit) {
+// The main menu's entries are walked in slices, each a test of its own, so that the slices run
+// side by side (the walk takes minutes in one piece).
+constexpr int kWalkSlices = 16;
+
+class CompositionMenuWalkTest : public CompositionWalkTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CompositionMenuWalkTest, EveryTextBoxOfEveryWindowKeepsItsTextUntilACommit) {
   if (!ime::Running()) GTEST_SKIP() << "no input method (run as the _ime test)";
   WalkResponder responder;
+  responder_ = &responder;
   main_menu::StartProgram();
   main_menu::Login();
   auto exec = [](const char* sql) { shell::dm->ADOConnection1.Execute(QString::fromUtf8(sql)); };
@@ -267,7 +359,9 @@ TEST_F(CompositionWalkTest, EveryTextBoxOfEveryWindowKeepsItsTextUntilACommit) {
   exec("insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[备注]) values "
        "('R1','张三',20,'红楼梦','2024-12-14','书已赔')");
   responder.walk = [this](TForm* form) { Walk(form, form->Caption()); };
-  for (const QString& name : main_menu::Leaves()) {
+  const QStringList leaves = main_menu::Leaves();
+  for (qsizetype i = GetParam(); i < leaves.size(); i += kWalkSlices) {
+    const QString& name = leaves[i];
     TMenuItem* item = shell::frmmain->MenuItem(name);
     if (!item->Enabled()) continue;
     std::fprintf(stderr, "walk: %s %s\n", qPrintable(name), qPrintable(item->Caption()));
@@ -280,10 +374,13 @@ TEST_F(CompositionWalkTest, EveryTextBoxOfEveryWindowKeepsItsTextUntilACommit) {
   EXPECT_FALSE(found_.isEmpty());
 }
 
+INSTANTIATE_TEST_SUITE_P(Slices, CompositionMenuWalkTest, ::testing::Range(0, kWalkSlices));
+
 // A form of our own with every wide control and a string grid taking every editor kind in turn.
 TEST_F(CompositionWalkTest, EveryStringGridEditorAndWideControlOfAProbeForm) {
   if (!ime::Running()) GTEST_SKIP() << "no input method (run as the _ime test)";
   WalkResponder responder;
+  responder_ = &responder;
   auto* form = Application::Instance().CreateForm<TForm>();
   form->SetCaption(QStringLiteral("probe"));
   form->SetClientWidth(640);
@@ -374,6 +471,34 @@ TEST_F(CompositionWalkTest, EveryStringGridEditorAndWideControlOfAProbeForm) {
     QApplication::processEvents();
     EXPECT_EQ(watch.Commits().join(QString()), committed);
     EXPECT_EQ(g->ReadCellText(1, 1), expected);
+  }
+
+  // A password cell is typed key by key, closed or open, as a password box is: no composition
+  // shows its letters, and the letters are what the cell takes.
+  {
+    SCOPED_TRACE("edPassword");
+    g->DefaultEditor = edPassword;
+    g->WriteCellText(1, 1, QStringLiteral("abc"));
+    ASSERT_TRUE(ime::Activate(form));
+    g->setFocus(Qt::TabFocusReason);
+    g->FocusCell(1, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g->hasFocus() && !g->EditMode(); }, 2000));
+    ime::Watch watch;
+    xinput::Type(QStringLiteral("yue"));
+    xinput::Sync();
+    QWidget* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      box = TextBoxOf(QApplication::focusWidget());
+      return g->EditMode() && box && TextOf(box) == QLatin1String("yue");
+    }, 5000)) << (box ? TextOf(box).toStdString() : std::string("no editor"));
+    xinput::Type(QStringLiteral("yue"));
+    xinput::Sync();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TextOf(box) == QLatin1String("yueyue"); }, 5000))
+        << TextOf(box).toStdString();
+    xinput::Click(g->viewport()->mapToGlobal(g->CellRect(1 + int(++clicks % 2), 3).center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !g->EditMode() && g->Row() == 3; }));
+    EXPECT_TRUE(watch.Commits().isEmpty()) << watch.Commits().join(QString()).toStdString();
+    EXPECT_EQ(g->ReadCellText(1, 1), QStringLiteral("yueyue"));
   }
   form->Close();
 }

@@ -144,8 +144,14 @@ bool TProStringGrid::ShowEditor() {
   return true;
 }
 
+// A password cell is typed key by key, as a password box is: no composition shows its letters.
 QVariant TProStringGrid::inputMethodQuery(Qt::InputMethodQuery query) const {
-  if (query == Qt::ImEnabled) return isEnabled() && (GridOptions() & grid::goEditing);
+  if (query == Qt::ImEnabled) {
+    auto* self = const_cast<TProStringGrid*>(this);
+    const QPoint b = BaseCell(Col(), Row());
+    return isEnabled() && (GridOptions() & grid::goEditing) && self->GetEditorType(b.x(), b.y()) != edPassword &&
+           !IsPasswordCellQuery(b.x(), b.y());
+  }
   return TBaseGrid::inputMethodQuery(query);
 }
 

@@ -15,7 +15,18 @@ using circulation::readers::Tfrmfk;
 namespace ime = testing_support::ime;
 namespace xinput = testing_support::xinput;
 
-class FineRemarkImeTest : public test_support::OnEngines<ReadersTest> {};
+class FineRemarkImeTest : public test_support::OnEngines<ReadersTest> {
+ protected:
+  // The list over two fines, R1's remark "书已赔" and R2's empty.
+  Tfrmfk* OpenFines() {
+    connection.Execute(
+        "insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[备注]) values "
+        "('R1','张三',20,'红楼梦','2024-12-14','书已赔'),('R2','李四',5,'西游记','2024-12-01','')");
+    auto* fines = platform::ui::Application::Instance().CreateForm<Tfrmfk>(&connection);
+    fines->Show();
+    return fines;
+  }
+};
 
 TEST_P(FineRemarkImeTest, TheRemarkTakesWhatTheInputMethodCommitsAndNothingWithdrawn) {
   if (!ime::Running()) GTEST_SKIP() << "no input method (run as the _ime test)";
@@ -26,11 +37,7 @@ TEST_P(FineRemarkImeTest, TheRemarkTakesWhatTheInputMethodCommitsAndNothingWithd
   } cases[] = {{"withdrawn by Escape", Case::Escape},
                {"erased letter by letter", Case::Backspaces},
                {"committed over the selection", Case::Commit}};  // last: it changes the remark
-  connection.Execute(
-      "insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[备注]) values "
-      "('R1','张三',20,'红楼梦','2024-12-14','书已赔'),('R2','李四',5,'西游记','2024-12-01','')");
-  auto* fines = platform::ui::Application::Instance().CreateForm<Tfrmfk>(&connection);
-  fines->Show();
+  Tfrmfk* fines = OpenFines();
   grid::TDBGridGx* g = fines->DBGridGx1;
   ASSERT_TRUE(ime::Activate(fines));
   const auto clickRow = [&](int row, int column) {
@@ -79,6 +86,34 @@ TEST_P(FineRemarkImeTest, TheRemarkTakesWhatTheInputMethodCommitsAndNothingWithd
     EXPECT_EQ(seen.Rows("select [读者编号],[备注] from [丢失罚款] order by [读者编号]"),
               (QStringList{"R1|" + (committed.isEmpty() ? QString::fromUtf8("书已赔") : committed), "R2|"}));
   }
+  fines->Close();
+}
+
+// The window just opened, its grid on a column it does not edit: a click on a closed 备注 cell and
+// a word typed there compose every letter in the cell's editor, none typed past the composition.
+TEST_P(FineRemarkImeTest, TheFirstCompositionOnAClickedClosedRemarkKeepsEveryLetter) {
+  if (!ime::Running()) GTEST_SKIP() << "no input method (run as the _ime test)";
+  constexpr int kRemark = 7;  // the 备注 column
+  Tfrmfk* fines = OpenFines();
+  grid::TDBGridGx* g = fines->DBGridGx1;
+  ASSERT_TRUE(ime::Activate(fines));
+  g->SetSelectedColumnIndex(0);
+  g->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g->hasFocus() && !g->CanEditShow(); }));
+  const QRect cell = g->CellRect(kRemark + g->IndicatorOffset(), g->TopDataOffset());
+  xinput::Click(g->viewport()->mapToGlobal(cell.center()));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return g->SelectedColumnIndex() == kRemark && QGuiApplication::mouseButtons() == Qt::NoButton;
+  }));
+  ime::Watch watch;
+  ASSERT_TRUE(ime::Compose(watch, "zhong")) << "the input method showed no composition";
+  ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->isVisible()) << "no editor opened";
+  EXPECT_EQ(g->InplaceEditor()->text(), QString::fromUtf8("书已赔")) << "a letter went past the composition";
+  const QString committed = ime::CommitFirst(watch);
+  ASSERT_FALSE(committed.isEmpty());
+  xinput::Tap("Down");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fines->ADOQuery1.State() == platform::db::DataSetState::Browse; }));
+  EXPECT_EQ(seen.Rows("select [备注] from [丢失罚款] order by [读者编号]"), (QStringList{committed, ""}));
   fines->Close();
 }
 
