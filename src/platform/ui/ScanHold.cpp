@@ -97,6 +97,7 @@ struct HeldScan {
   QList<TScanHold::HeldKey> keys;
   QPointer<QWidget> from;
   int level;  // the event loop the question was asked from
+  int focusWaits = 0;  // retries while no window has the focus
 };
 
 // The held keys go to the window that asked, once its handler is done: a box the answer opens
@@ -105,6 +106,14 @@ struct HeldScan {
 void Deliver(const std::shared_ptr<HeldScan>& scan) {
   if (QThread::currentThread()->loopLevel() > scan->level) {
     QTimer::singleShot(50, qApp, [scan] { Deliver(scan); });
+    return;
+  }
+  // A window that asked and has closed since takes nothing: typed into it, the scan would act
+  // unseen (an Enter pressing its 确定 again). The keys go to the window that has the focus
+  // next, given a moment for the window system to hand it on.
+  if (scan->from && !scan->from->isVisible()) scan->from = nullptr;
+  if (!scan->from && !QApplication::focusWidget()) {
+    if (++scan->focusWaits <= 20) QTimer::singleShot(50, qApp, [scan] { Deliver(scan); });
     return;
   }
   const auto target = [&scan]() -> QWidget* {
