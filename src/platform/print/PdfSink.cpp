@@ -32,7 +32,7 @@ bool PdfSink::BeginJob(const PrintJob& job) {
   writer_->setTitle(job.title);
   writer_->setPageLayout(LayoutOf(job.paper));
   painter_ = std::make_unique<QPainter>();
-  if (!painter_->begin(writer_.get())) {
+  if (!writer_->IsOpen() || !painter_->begin(writer_.get())) {
     painter_.reset();
     writer_.reset();
     return false;
@@ -60,7 +60,7 @@ bool PdfSink::EndJob() {
     return WriteRecorded();
   }
   if (!writer_) return false;
-  const bool ok = painter_->end();
+  const bool ok = painter_->end() && writer_->Commit();
   painter_.reset();
   // A text layer left as the toolkit wrote it still prints: the job stands either way.
   if (ok) writer_->CompleteTextLayer();
@@ -93,7 +93,7 @@ bool PdfSink::WriteRecorded() {
   writer.setTitle(jobs.front().job.title);
   writer.setPageLayout(LayoutOf(jobs[sheets.front().first].job.paper));
   QPainter painter;
-  if (!painter.begin(&writer)) return false;
+  if (!writer.IsOpen() || !painter.begin(&writer)) return false;
   bool first = true;
   for (const auto& [job, page] : sheets) {
     if (!first) {
@@ -103,7 +103,7 @@ bool PdfSink::WriteRecorded() {
     first = false;
     ReplayPage(painter, *jobs[job].pages[page]);
   }
-  if (!painter.end()) return false;
+  if (!painter.end() || !writer.Commit()) return false;
   writer.CompleteTextLayer();
   return true;
 }

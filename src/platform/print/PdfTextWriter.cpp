@@ -115,7 +115,21 @@ class TextTee : public QPaintEngine {
 
 }  // namespace
 
-PdfTextWriter::PdfTextWriter(const QString& fileName) : QPdfWriter(fileName), fileName_(fileName) {}
+detail::PdfFile::PdfFile(const QString& fileName) : file(fileName) {
+  // A file that may be written in a folder that may not: written in place, as before.
+  file.setDirectWriteFallback(true);
+  file.open(QIODevice::WriteOnly);
+}
+
+PdfTextWriter::PdfTextWriter(const QString& fileName)
+    : detail::PdfFile(fileName), QPdfWriter(&file), fileName_(fileName) {}
+
+bool PdfTextWriter::Commit() {
+  if (!file.isOpen()) return false;
+  // The last pages wait in the file's buffer: the commit alone does not see them fail.
+  if (!file.flush()) file.cancelWriting();
+  return file.commit();
+}
 
 PdfTextWriter::~PdfTextWriter() = default;
 

@@ -6,15 +6,31 @@
 // (𠮷) are printed but missing from the text a reader searches or copies.
 #include <QList>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QStringList>
 #include <memory>
 
 namespace platform::print {
 
-class PdfTextWriter : public QPdfWriter {
+namespace detail {
+// The file the writer writes to, opened before the writer is made: a write that fails (a full
+// disk) is remembered, and the file takes the new pages only when all of them were written.
+struct PdfFile {
+  explicit PdfFile(const QString& fileName);
+  QSaveFile file;
+};
+}  // namespace detail
+
+class PdfTextWriter : private detail::PdfFile, public QPdfWriter {
  public:
   explicit PdfTextWriter(const QString& fileName);
   ~PdfTextWriter() override;
+
+  // False when the file cannot be written at all (the painter must not begin).
+  bool IsOpen() const { return file.isOpen(); }
+  // Puts the written pages in place once the painter has ended; false, the file left as it was
+  // before, when any part of them could not be written.
+  bool Commit();
 
   bool newPage() override;
   // The text of the runs drawn on each page, in the order the writer drew them.

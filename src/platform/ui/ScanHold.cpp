@@ -24,7 +24,10 @@ void TScanHold::Run(QDialog& box, QAbstractButton* noMove) {
   TScanHold hold(box, noMove);
   box.setWindowModality(Qt::NonModal);
   QEventLoop loop;
-  QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&box, &QDialog::finished, &loop, [&hold, &loop] {
+    hold.ended_ = true;  // answered: a held Enter read after the click changes nothing
+    loop.quit();
+  });
   box.show();
   box.activateWindow();
   if (box.isVisible()) loop.exec();
@@ -74,15 +77,14 @@ bool TScanHold::eventFilter(QObject* watched, QEvent* event) {
   const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
   const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() && !key->text().at(0).isSpace() &&
                      !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-  if (ended_ || event->type() == QEvent::KeyRelease) return typed || enter || !atBox;
-  if (typed) {
+  if (event->type() == QEvent::KeyRelease) return typed || enter || !atBox;
+  // Keys read in the same burst as the answer are the next scan's: held too, and no answer.
+  if (typed || (enter && !held_.isEmpty())) {
     held_.append({key->key(), key->modifiers(), key->text()});
-    return true;
-  }
-  if (enter && !held_.isEmpty()) {
-    held_.append({key->key(), key->modifiers(), key->text()});
-    ended_ = true;
-    if (noMove_) noMove_->click();
+    if (enter && !ended_) {
+      ended_ = true;
+      if (noMove_) noMove_->click();
+    }
     return true;
   }
   // An Enter alone at the box takes its default; the windows behind take no key.
@@ -95,6 +97,7 @@ struct HeldScan {
   QList<TScanHold::HeldKey> keys;
   QPointer<QWidget> from;
   int level;  // the event loop the question was asked from
+  int focusWaits = 0;  // retries while no window has the focus
 };
 
 // The held keys go to the window that asked, once its handler is done: a box the answer opens
@@ -103,6 +106,14 @@ struct HeldScan {
 void Deliver(const std::shared_ptr<HeldScan>& scan) {
   if (QThread::currentThread()->loopLevel() > scan->level) {
     QTimer::singleShot(50, qApp, [scan] { Deliver(scan); });
+    return;
+  }
+  // A window that asked and has closed since takes nothing: typed into it, the scan would act
+  // unseen (an Enter pressing its 确定 again). The keys go to the window that has the focus
+  // next, given a moment for the window system to hand it on.
+  if (scan->from && !scan->from->isVisible()) scan->from = nullptr;
+  if (!scan->from && !QApplication::focusWidget()) {
+    if (++scan->focusWaits <= 20) QTimer::singleShot(50, qApp, [scan] { Deliver(scan); });
     return;
   }
   const auto target = [&scan]() -> QWidget* {

@@ -43,7 +43,7 @@ class TScanHold : public QObject {
   QPointer<QAbstractButton> noMove_;
   QList<QPointer<QWidget>> behind_;  // the windows the question blocks
   QList<HeldKey> held_;
-  bool ended_ = false;
+  bool ended_ = false;  // answered: later keys are held, none answers
 };
 
 }  // namespace platform::ui

@@ -242,4 +242,64 @@ TEST_P(ScanAtQuestionTest, AScanHalfTypedWhenYesIsClickedReachesTheBookBox) {
   desk->Close();
 }
 
+// Two scans in one burst while the owed question is open: the second follows the Enter that
+// answers the question before the program has read it, and is the desk's as much as the first.
+TEST_P(ScanAtQuestionTest, TwoScansInOneBurstAtTheOwedQuestionAreBothListed) {
+  if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
+  OwingReader();
+  const QStringList moneyBefore = Money();
+  TfrmbookLend* desk = DeskOnScreen();
+  int asked = 0;
+  OnEachWindow([&](QWidget*) {
+    ++asked;
+    // Sent from inside the question's loop: the program reads them all at once afterwards.
+    xinput::Type(QStringLiteral("NY7"));
+    xinput::Tap("Return");
+    xinput::Type(QStringLiteral("B1"));
+    xinput::Tap("Return");
+  });
+  xinput::Type(QStringLiteral("R1"));
+  xinput::Tap("Return");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 2; }, 10000))
+      << "listed: " << desk->ListView1->Count() << ", book box: " << desk->Edit7->Text().toStdString() << ", "
+      << test_support::FocusName();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(desk->ListView1->Items(0)->Caption(), "NY7");
+  EXPECT_EQ(desk->ListView1->Items(1)->Caption(), "B1");
+  EXPECT_EQ(Money(), moneyBefore);
+  desk->Close();
+}
+
+// 是 clicked in the middle of a scan, the rest of it read in the same burst: the click is the
+// answer (the scan's Enter does not turn it into 以后再收), and the whole scan reaches the book box.
+TEST_P(ScanAtQuestionTest, AScanGoingOnAfterYesIsClickedKeepsTheAnswer) {
+  if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
+  OwingReader();
+  TfrmbookLend* desk = DeskOnScreen();
+  QStringList told;
+  OnEachWindow([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_TRUE(box);
+    if (QAbstractButton* yes = Button(box, QStringLiteral("是"))) {
+      xinput::Type(QStringLiteral("NY"));
+      xinput::Click(yes->mapToGlobal(yes->rect().center()));
+      xinput::Type(QStringLiteral("7"));
+      xinput::Tap("Return");
+      return;
+    }
+    told << box->text();
+    QAbstractButton* ok = box->buttons().value(0);
+    ASSERT_TRUE(ok);
+    xinput::Click(ok->mapToGlobal(ok->rect().center()));
+  });
+  xinput::Type(QStringLiteral("R1"));
+  xinput::Tap("Return");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 1; }, 10000))
+      << "book box: " << desk->Edit7->Text().toStdString() << ", " << test_support::FocusName();
+  EXPECT_EQ(desk->ListView1->Items(0)->Caption(), "NY7");
+  EXPECT_EQ(told, QStringList{QStringLiteral("欠款￥3.00已收取！")});
+  EXPECT_EQ(Rows("select [收款方式] from [书籍归还清单]"), QStringList{QStringLiteral("现金")});
+  desk->Close();
+}
+
 BOTH_ENGINES(ScanAtQuestionTest);

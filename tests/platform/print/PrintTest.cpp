@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "platform/print/ChineseFont.h"
 #include "platform/print/FixedCatalogue.h"
@@ -257,4 +259,43 @@ TEST(PdfTextLayer, RunsThatDoNotPairUpWithThePageAddNothing) {
   }
   ASSERT_TRUE(CompletePdfTextLayer(file, {{QStringLiteral("R011")}}));
   EXPECT_EQ(testing_support::PdfText(file), QStringLiteral("R011"));
+}
+
+// A disk that fills up while the pages are written (a file size limit stands in for it): the
+// print says it failed, and the file there before stays as it was, never half-written.
+TEST(PdfSink, AFullDiskFailsThePrintAndKeepsTheFileThereBefore) {
+  for (PdfSink::Mode mode : {PdfSink::Streamed, PdfSink::Recorded}) {
+    SCOPED_TRACE(mode == PdfSink::Streamed ? "streamed" : "recorded");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("list.pdf");
+    {
+      PdfSink before(file, 300, mode);
+      PrintLabelledPages(before, 1, 1, false);
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    f.close();
+
+    auto* const handler = signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails, as on a full disk
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit full = old;
+    full.rlim_cur = written.size() / 2;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    PdfSink sink(file, 300, mode);
+    bool ok = sink.BeginJob(PrintJob{"读者列表", PaperSetup{}, 1, false});
+    for (int page = 1; page <= 4 && ok; ++page) {
+      if (page > 1) ok = sink.NewPage();
+      DrawShownLines(*sink.Painter(), page);
+    }
+    ok = ok && sink.EndJob();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, handler);
+
+    EXPECT_FALSE(ok);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == written) << "the file changed";
+    f.close();
+  }
 }
