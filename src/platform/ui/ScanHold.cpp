@@ -93,12 +93,46 @@ bool TScanHold::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
+struct HeldScan;
+
+// Keys the window that asked is sent after the question closed, before its held scan is handed
+// on (the rest of a burst read later): they belong behind the held ones, not before them.
+class LateKeys : public QObject {
+ public:
+  explicit LateKeys(HeldScan* scan) : scan_(scan) { qApp->installEventFilter(this); }
+  ~LateKeys() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  HeldScan* scan_;
+};
+
 struct HeldScan {
   QList<TScanHold::HeldKey> keys;
   QPointer<QWidget> from;
   int level;  // the event loop the question was asked from
   int focusWaits = 0;  // retries while no window has the focus
+  std::unique_ptr<LateKeys> late;
 };
+
+bool LateKeys::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || !event->spontaneous() || !scan_->from || widget->window() != scan_->from) return false;
+  switch (event->type()) {
+    case QEvent::ShortcutOverride:
+      event->accept();  // a key, not a shortcut: it is taken below
+      return true;
+    case QEvent::KeyRelease:
+      return true;  // the held keys go as presses and releases of their own
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      scan_->keys.append({key->key(), key->modifiers(), key->text()});
+      return true;
+    }
+    default:
+      return false;
+  }
+}
 
 // The held keys go to the window that asked, once its handler is done: a box the answer opens
 // ("已收取") runs a loop of its own, and the keys, sent while it is open, would land in it and
@@ -122,9 +156,11 @@ void Deliver(const std::shared_ptr<HeldScan>& scan) {
     if (focus && (!scan->from || focus->window() == scan->from)) return focus;
     return scan->from ? scan->from->focusWidget() : focus;
   };
-  for (const TScanHold::HeldKey& k : scan->keys) {
+  // By index: a key handled here may open a loop in which more keys come behind.
+  for (qsizetype i = 0; i < scan->keys.size(); ++i) {
+    const TScanHold::HeldKey k = scan->keys.at(i);
     QWidget* to = target();
-    if (!to) return;
+    if (!to) break;
     QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
     QCoreApplication::sendEvent(to, &press);
     if (QWidget* now = target()) {
@@ -132,6 +168,7 @@ void Deliver(const std::shared_ptr<HeldScan>& scan) {
       QCoreApplication::sendEvent(now, &release);
     }
   }
+  scan->late.reset();
 }
 
 }  // namespace
@@ -143,6 +180,7 @@ void TScanHold::HandBack() {
   scan->keys = held_;
   scan->from = box_ && box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
   scan->level = QThread::currentThread()->loopLevel();
+  scan->late = std::make_unique<LateKeys>(scan.get());
   QTimer::singleShot(0, qApp, [scan] { Deliver(scan); });
   held_.clear();
 }
