@@ -85,7 +85,10 @@ TEST_P(SetZdImeTest, DictionaryTakesWhatTheInputMethodCommitsAndNothingWithdrawn
       if (c.start == Start::SelectedByDown) {
         ClickPlaceRow(g, 1);
         ASSERT_TRUE(QTest::qWaitFor([&] { return g->Row() == g->TopDataOffset() + 1; }));
+        // The toolkit's input method plugin can hand a later key on before an earlier one whose
+        // answer is still on its way (a busy machine): Down waits for the editor F2 opened.
         xinput::Tap("F2");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return g->InplaceEditor() && g->InplaceEditor()->hasFocus(); }));
         xinput::Tap("Down");
         ASSERT_TRUE(QTest::qWaitFor([&] {
           return g->InplaceEditor() && g->InplaceEditor()->hasFocus() && g->Row() == g->TopDataOffset() + 2 &&
