@@ -10,22 +10,14 @@
 #include <QApplication>
 #include <QSet>
 
-#include "app/Program.h"
+#include "MainMenu.h"
 #include "grid/DBGridGx.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/Form.h"
-#include "platform/ui/Menus.h"
 #include "shell/Commands.h"
-#include "shell/DataModule.h"
-#include "shell/ExitDialog.h"
-#include "shell/Login.h"
-#include "shell/Main.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
 #include "support/GridTyping.h"
@@ -40,52 +32,28 @@ namespace {
 
 // Backs out of every window and question the walk meets; while a row action runs it says yes to
 // its questions and notes the record current when its dialog shows.
-class Backing : public Responder {
+class Backing : public main_menu::Responder {
  public:
-  Backing() { previous_ = SetResponder(this); }
-  ~Backing() override { SetResponder(previous_); }
-
   bool acting = false;
-  std::function<void(TForm*)> onWindow;  // a window shown modally, before it is closed
   DataSet* rows = nullptr;       // the list whose row action runs
   QList<Bookmark> dialogRecords;  // the list's record each dialog opened on
   QStringList questions;
 
-  Answer Respond(const Request& r) override {
-    switch (r.kind) {
-      case RequestKind::Message:
-      case RequestKind::ErrorBox:
-        if (acting) {
-          questions << r.text.simplified();
-          if (r.buttons & mbYes) return Answer::Button(idYes);
-          return Answer::Button(idOK);
-        }
-        if (r.buttons & mbNo) return Answer::Button(idNo);
-        if (r.buttons & mbCancel) return Answer::Button(idCancel);
-        return Answer::Button(idOK);
-      case RequestKind::ShowModal: {
-        if (acting && rows) dialogRecords << rows->GetBookmark();
-        if (!acting && onWindow) onWindow(r.form);
-        if (auto* exit = qobject_cast<shell::TfrmExit*>(r.form)) {
-          exit->BitBtn4->Click();  // 取消退出
-          return Answer::Button(exit->ModalResult());
-        }
-        Answer a = Answer::Cancel();
-        a.result = mrCancel;
-        return a;
-      }
-      case RequestKind::InputBox: {
-        Answer a = Answer::Cancel();
-        a.text = r.value;
-        return a;
-      }
-      default:
-        return Answer::Cancel();
+ protected:
+  Answer Message(const Request& r) override {
+    if (acting) {
+      questions << r.text.simplified();
+      if (r.buttons & mbYes) return Answer::Button(idYes);
+      return Answer::Button(idOK);
     }
+    if (r.buttons & mbNo) return Answer::Button(idNo);
+    if (r.buttons & mbCancel) return Answer::Button(idCancel);
+    return Answer::Button(idOK);
   }
-
- private:
-  Responder* previous_ = nullptr;
+  void Shown(TForm& form) override {
+    if (acting && rows) dialogRecords << rows->GetBookmark();
+    if (!acting) main_menu::Responder::Shown(form);
+  }
 };
 
 // Titles and values chosen so that every column orders the rows differently from their ids.
@@ -146,11 +114,7 @@ class ListCursorTest : public ::testing::TestWithParam<test_support::Engine> {
     app::RegisterCommands(&module->ADOConnection1);
     app::CreateLongLivedForms(&module->ADOConnection1);
     shell::frmlogin->Show();
-    shell::frmlogin->ComboBox1->SetText("admin");
-    shell::frmlogin->Edit1->SetText("admin");
-    shell::frmlogin->BitBtn1->Click();
-    Settle();
-    ASSERT_TRUE(shell::frmmain && shell::frmmain->isVisible());
+    main_menu::Login();
   }
   void TearDown() override {
     Application::Reset();
@@ -160,9 +124,7 @@ class ListCursorTest : public ::testing::TestWithParam<test_support::Engine> {
     platform::clock::ResetClock();
     QApplication::processEvents();
   }
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-  }
+  static void Settle() { main_menu::Settle(); }
 
   // The bookmark of the record the grid shows in window row `row`, read without moving.
   static Bookmark RecordAt(grid::TCustomDBGridGx* g, int row) {
@@ -443,34 +405,9 @@ class ListCursorTest : public ::testing::TestWithParam<test_support::Engine> {
   QStringList covered;
 };
 
-// Every enabled leaf of the main menu, in menu order.
-void Leaves(TMenuItem* item, QList<TMenuItem*>& out) {
-  for (int i = 0; i < item->Count(); ++i) {
-    TMenuItem* child = item->Items(i);
-    if (child->IsLine()) continue;
-    if (child->Count() > 0) Leaves(child, out);
-    else if (child->Enabled()) out << child;
-  }
-}
-
 TEST_P(ListCursorTest, TheRecordClickedIsTheRecordChanged) {
-  QList<TMenuItem*> items;
-  Leaves(shell::frmmain->MainMenu1->Items(), items);
-  responder.onWindow = [this](TForm* form) { WalkWindow(form); };
-  for (TMenuItem* item : items) {
-    const QString caption = item->Caption();
-    if (caption.contains("皮肤") || (item->Parent() && item->Parent()->Caption().contains("皮肤"))) continue;
-    item->Click();
-    Settle();
-    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* form = qobject_cast<TForm*>(w);
-      if (!form || !form->isVisible() || form == shell::frmmain || form == shell::frmlogin) continue;
-      WalkWindow(form);
-      form->Close();
-    }
-    Settle();
-  }
+  responder.onWindow = [this](TForm& form) { WalkWindow(&form); };
+  main_menu::OpenEveryWindow([this](TForm& form) { WalkWindow(&form); });
   std::fprintf(stderr, "windows walked: %s\nrow actions: %s\nsearches: %s\n", qPrintable(windows.join(", ")),
                qPrintable(covered.join(", ")), qPrintable(searched.join(", ")));
   EXPECT_FALSE(windows.isEmpty());

@@ -1,15 +1,20 @@
 #pragma once
 // The program as the program block starts it, up to the main window, and the main menu's items:
-// for the tests that run every window the menu reaches.
+// for the tests that run every window the menu reaches. Also the walk that opens each of them
+// and the responder that backs out of what they ask, whose message boxes each walk answers.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QStringList>
+#include <functional>
 
 #include "app/Program.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
 #include "shell/DataModule.h"
+#include "shell/ExitDialog.h"
 #include "shell/Login.h"
 #include "shell/Main.h"
 
@@ -54,5 +59,72 @@ inline QStringList Leaves() {
   Leaves(shell::frmmain->MainMenu1->Items(), out);
   return out;
 }
+
+// Clicks every enabled leaf of the main menu in menu order, the skins' left out (a skin changes
+// every window after it), and hands each window the click left open, the main and login windows
+// aside, to `visit` before it is closed. Windows shown modally meet the responder instead.
+inline void OpenEveryWindow(const std::function<void(platform::ui::TForm&)>& visit) {
+  for (const QString& name : Leaves()) {
+    platform::ui::TMenuItem* item = shell::frmmain->MenuItem(name);
+    if (!item->Enabled()) continue;
+    if (item->Caption().contains("皮肤") || (item->Parent() && item->Parent()->Caption().contains("皮肤"))) continue;
+    item->Click();
+    Settle();
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* form = qobject_cast<platform::ui::TForm*>(w);
+      if (!form || !form->isVisible() || form == shell::frmmain || form == shell::frmlogin) continue;
+      visit(*form);
+      form->Close();
+    }
+    Settle();
+  }
+}
+
+// Backs out of what the windows a walk opens ask: 取消退出 at the exit dialog, any other window
+// shown modally handed to `Shown` (by default `onWindow`) and then cancelled, an input box left
+// with its preset. A message box is answered by `Message`, what each walk decides.
+class Responder : public platform::ui::Responder {
+ public:
+  Responder() { previous_ = platform::ui::SetResponder(this); }
+  ~Responder() override { platform::ui::SetResponder(previous_); }
+
+  std::function<void(platform::ui::TForm&)> onWindow;  // a window shown modally, before it is closed
+
+  platform::ui::Answer Respond(const platform::ui::Request& r) override {
+    using namespace platform::ui;
+    switch (r.kind) {
+      case RequestKind::Message:
+      case RequestKind::ErrorBox:
+        return Message(r);
+      case RequestKind::ShowModal: {
+        if (auto* exit = qobject_cast<shell::TfrmExit*>(r.form)) {
+          exit->BitBtn4->Click();  // 取消退出
+          return Answer::Button(exit->ModalResult());
+        }
+        if (r.form) Shown(*r.form);
+        Answer a = Answer::Cancel();
+        a.result = mrCancel;
+        return a;
+      }
+      case RequestKind::InputBox: {
+        Answer a = Answer::Cancel();
+        a.text = r.value;
+        return a;
+      }
+      default:
+        return Answer::Cancel();
+    }
+  }
+
+ protected:
+  virtual platform::ui::Answer Message(const platform::ui::Request& r) = 0;
+  virtual void Shown(platform::ui::TForm& form) {
+    if (onWindow) onWindow(form);
+  }
+
+ private:
+  platform::ui::Responder* previous_ = nullptr;
+};
 
 }  // namespace main_menu
