@@ -155,19 +155,35 @@ const std::map<QString, std::vector<Road>>& Roads() {
       return true;
     };
   };
+  // The books' and periodicals' lists: the row clicked and 删除…, or its 选中 ticked and 删除选中.
+  const auto deleteOne = [](const char* field, const char* number) {
+    return [field, number](TForm& f) {
+      auto& list = static_cast<catalogue::ListWindow&>(f);
+      if (!ClickCell(list.DBGridGx1, field, number, field)) return false;
+      test_support::Click(list.SpeedButton16);
+      return true;
+    };
+  };
+  const auto deleteMarked = [](const char* field, const char* number) {
+    return [field, number](TForm& f) {
+      auto& list = static_cast<catalogue::ListWindow&>(f);
+      if (!ClickCell(list.DBGridGx1, field, number, "选中")) return false;
+      test_support::Click(list.SpeedButton17);
+      return true;
+    };
+  };
   static const std::map<QString, std::vector<Road>> roads = {
       {"TfrmbookZx", {{"a book on loan looked up", lookUp("B2")}, {"a book on the shelf withdrawn", withdraw("B1")}}},
       {"TfrmQikanZx",
        {{"a periodical on loan looked up", lookUp("Q2")}, {"a periodical on the shelf withdrawn", withdraw("Q1")}}},
-      // The books list: a book on loan ticked 选中, then 删除选中.
       {"Tfrmbook",
-       {{"a book on loan marked and 删除选中",
-         [](TForm& f) {
-           auto& list = static_cast<catalogue::ListWindow&>(f);
-           if (!ClickCell(list.DBGridGx1, "书籍编号", "B2", "选中")) return false;
-           test_support::Click(list.SpeedButton17);
-           return true;
-         }}}},
+       {{"a book on loan deleted", deleteOne("书籍编号", "B2")},
+        {"a book on the shelf deleted", deleteOne("书籍编号", "B1")},
+        {"a book on loan marked and 删除选中", deleteMarked("书籍编号", "B2")}}},
+      {"TfrmqiKan",
+       {{"a periodical on loan deleted", deleteOne("期刊编号", "Q2")},
+        {"a periodical on the shelf deleted", deleteOne("期刊编号", "Q1")},
+        {"a periodical on loan marked and 删除选中", deleteMarked("期刊编号", "Q2")}}},
       {"TfrmClear", {{"the books' return history cleaned up", cleanup(true)},
                      {"the periodicals' return history cleaned up", cleanup(false)}}},
       {"TfrmbookLend", {{"a reader who owes", owingReader}}},
@@ -204,6 +220,16 @@ const std::map<QString, std::vector<Road>>& Roads() {
            if (fk.ComboBox1->count() < 2) return false;
            test_support::Pick(fk.ComboBox1, fk.ComboBox1->itemText(1));
            test_support::Click(fk.Button1);
+           return true;
+         }},
+        {"a fine for none of the reader's loans",
+         [](TForm& f) {
+           auto& fk = static_cast<circulation::readers::TfrmAddFk&>(f);
+           test_support::Enter(fk.Edit1, "R1");
+           if (fk.ComboBox1->count() < 2) return false;
+           test_support::Pick(fk.ComboBox1, fk.ComboBox1->itemText(0));
+           test_support::Fill(fk.Edit5, "5");
+           test_support::Click(fk.BitBtn1);
            return true;
          }}}},
       {"Tfrmfk",
@@ -363,7 +389,7 @@ TEST_P(MoneyQuestionTest, EnterAtEveryMoneyQuestionTheMenuReachesMovesNothing) {
   std::fprintf(stderr, "money questions met: %s\n", qPrintable(covered.join(" | ")));
   EXPECT_TRUE(missing.isEmpty()) << "roads the menu did not reach: " << missing.join(", ").toStdString();
   EXPECT_TRUE(answers.faults.isEmpty()) << answers.faults.join("\n").toStdString();
-  EXPECT_EQ(Money(), before);
+  EXPECT_EQ(Money().toStdString(), before.toStdString());
 }
 
 BOTH_ENGINES(MoneyQuestionTest);
