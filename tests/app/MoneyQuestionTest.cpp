@@ -26,6 +26,8 @@
 #include "circulation/readers/LossFineList.h"
 #include "circulation/readers/ReaderStatus.h"
 #include "grid/DBGridGx.h"
+#include "queries/finds/LoanFinds.h"
+#include "queries/finds/OverdueList.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -184,6 +186,24 @@ const std::map<QString, std::vector<Road>>& Roads() {
        {{"a periodical on loan deleted", deleteOne("期刊编号", "Q2")},
         {"a periodical on the shelf deleted", deleteOne("期刊编号", "Q1")},
         {"a periodical on loan marked and 删除选中", deleteMarked("期刊编号", "Q2")}}},
+      // A loan found in a list, processed as lost.
+      {"TfrmbooklendFind",
+       {{"a loan listed, processed as lost",
+         [](TForm& f) {
+           auto& find = static_cast<queries::finds::TLoanFindForm&>(f);
+           test_support::Click(find.SpeedButton20);
+           if (!ClickCell(find.DBGridGx1, "书籍编号", "B2", "书籍编号")) return false;
+           test_support::Click(find.SpeedButton4);
+           return true;
+         }}}},
+      {"TfrmShowCq",
+       {{"an overdue loan processed as lost",
+         [](TForm& f) {
+           auto& overdue = static_cast<queries::finds::TfrmShowCq&>(f);
+           if (!ClickCell(overdue.DBGridGx1, "书籍编号", "B2", "书籍编号")) return false;
+           test_support::Click(overdue.SpeedButton1);
+           return true;
+         }}}},
       {"TfrmClear", {{"the books' return history cleaned up", cleanup(true)},
                      {"the periodicals' return history cleaned up", cleanup(false)}}},
       {"TfrmbookLend", {{"a reader who owes", owingReader}}},
