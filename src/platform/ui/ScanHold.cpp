@@ -5,14 +5,85 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+#include <QAbstractNativeEventFilter>
+#include <cstdlib>
 #include <memory>
+
+#include <xcb/xcb.h>
 
 namespace platform::ui {
 
-TScanHold::TScanHold(QDialog& box, QAbstractButton* noMove) : box_(&box), noMove_(noMove) {
+// The toolkit destroys the question's window on the answer, and drops the keys the server sent
+// to that window which it reads afterwards: the rest of a scan, typed before the answer moved
+// the focus. They are the asking window's, and are sent on to it. A mark sent through the server
+// once the box is gone comes back behind every such key: until then the scan is not complete.
+class ClosedBoxKeys : public QAbstractNativeEventFilter {
+ public:
+  ClosedBoxKeys(QWidget& box, QWidget* to)
+      : box_(&box), boxId_(box.winId()), toId_(to ? to->winId() : 0) {
+    qApp->installNativeEventFilter(this);
+  }
+  ~ClosedBoxKeys() override { qApp->removeNativeEventFilter(this); }
+
+  void SendMark() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || !toId_) return;
+    static const xcb_atom_t atom = [c] {
+      static constexpr char kName[] = "_LIBRARY_SCAN_MARK";
+      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+      const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+      std::free(reply);
+      return found;
+    }();
+    if (atom == XCB_ATOM_NONE) return;
+    static uint32_t serial = 0;
+    xcb_client_message_event_t mark{};
+    mark.response_type = XCB_CLIENT_MESSAGE;
+    mark.format = 32;
+    mark.window = xcb_window_t(toId_);
+    mark.type = atom_ = atom;
+    mark.data.data32[0] = serial_ = ++serial;
+    // No event mask: the server hands it to the client that made the window, this program.
+    xcb_send_event(c, 0, mark.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&mark));
+    xcb_flush(c);
+    caughtUp_ = false;
+  }
+  bool CaughtUp() const { return caughtUp_; }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (!toId_ || type != "xcb_generic_event_t") return false;
+    const uint8_t kind = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f;
+    if (kind == XCB_CLIENT_MESSAGE) {
+      const auto* mark = static_cast<const xcb_client_message_event_t*>(message);
+      if (caughtUp_ || mark->type != atom_ || mark->data.data32[0] != serial_) return false;
+      caughtUp_ = true;
+      return true;
+    }
+    if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+    auto* key = static_cast<xcb_key_press_event_t*>(message);
+    const bool boxGone = !box_ || !box_->windowHandle() || !box_->windowHandle()->handle();
+    if (boxGone && key->event == xcb_window_t(boxId_)) key->event = xcb_window_t(toId_);
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> box_;
+  WId boxId_;
+  WId toId_;
+  xcb_atom_t atom_ = XCB_ATOM_NONE;
+  uint32_t serial_ = 0;
+  bool caughtUp_ = true;
+};
+
+TScanHold::TScanHold(QMessageBox& box, QAbstractButton* noMove)
+    : box_(&box), from_(box.parentWidget() ? box.parentWidget()->window() : nullptr), noMove_(noMove),
+      closedBoxKeys_(std::make_shared<ClosedBoxKeys>(box, from_)) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != &box && w->isVisible()) behind_.append(w);
   qApp->installEventFilter(this);  // before the screen's dispatch: the last filter runs first
@@ -20,9 +91,17 @@ TScanHold::TScanHold(QDialog& box, QAbstractButton* noMove) : box_(&box), noMove
 
 TScanHold::~TScanHold() { qApp->removeEventFilter(this); }
 
-void TScanHold::Run(QDialog& box, QAbstractButton* noMove) {
+void TScanHold::ReturnFocus() {
+  if (focusReturned_ || !from_ || !from_->isVisible()) return;
+  focusReturned_ = true;
+  from_->activateWindow();
+}
+
+void TScanHold::Run(QMessageBox& box, QAbstractButton* noMove) {
   TScanHold hold(box, noMove);
   box.setWindowModality(Qt::NonModal);
+  // Sent before the box hides itself, whatever button answered it.
+  QObject::connect(&box, &QMessageBox::buttonClicked, &hold, [&hold] { hold.ReturnFocus(); });
   QEventLoop loop;
   QObject::connect(&box, &QDialog::finished, &loop, [&hold, &loop] {
     hold.ended_ = true;  // answered: a held Enter read after the click changes nothing
@@ -32,8 +111,7 @@ void TScanHold::Run(QDialog& box, QAbstractButton* noMove) {
   box.activateWindow();
   if (box.isVisible()) loop.exec();
   // The window it was asked from takes the keys again, as after any modal run.
-  if (QWidget* from = box.parentWidget() ? box.parentWidget()->window() : nullptr; from && from->isVisible())
-    from->activateWindow();
+  hold.ReturnFocus();
   hold.HandBack();
 }
 
@@ -56,6 +134,14 @@ bool PointerInput(QEvent::Type t) {
   }
 }
 
+bool Enter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// A character a scanner sends (a scan ends with Enter).
+bool Typed(const QKeyEvent* key) {
+  return !key->text().isEmpty() && key->text().at(0).isPrint() && !key->text().at(0).isSpace() &&
+         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 }  // namespace
 
 bool TScanHold::eventFilter(QObject* watched, QEvent* event) {
@@ -71,12 +157,12 @@ bool TScanHold::eventFilter(QObject* watched, QEvent* event) {
     event->ignore();
     return true;
   }
+  if (event->type() == QEvent::Close && atBox && event->spontaneous()) ReturnFocus();  // its 以后再收
   if (event->type() == QEvent::ShortcutOverride) return !atBox;
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
   auto* key = static_cast<QKeyEvent*>(event);
-  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-  const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() && !key->text().at(0).isSpace() &&
-                     !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  const bool enter = Enter(key->key());
+  const bool typed = Typed(key);
   if (event->type() == QEvent::KeyRelease) return typed || enter || !atBox;
   // Keys read in the same burst as the answer are the next scan's: held too, and no answer.
   if (typed || (enter && !held_.isEmpty())) {
@@ -87,8 +173,9 @@ bool TScanHold::eventFilter(QObject* watched, QEvent* event) {
     }
     return true;
   }
-  // An Enter alone at the box takes its default; the windows behind take no key.
-  return !atBox;
+  // An Enter alone at the box takes its default; the windows behind take no key, nor does the
+  // box once answered (an Enter read late would answer it again).
+  return !atBox || ended_;
 }
 
 namespace {
@@ -112,25 +199,28 @@ struct HeldScan {
   QPointer<QWidget> from;
   int level;  // the event loop the question was asked from
   int focusWaits = 0;  // retries while no window has the focus
+  int markWaits = 0;  // retries until the keys sent to the closed box are read
   std::unique_ptr<LateKeys> late;
+  std::shared_ptr<ClosedBoxKeys> closedBoxKeys;  // until the keys are handed on
 };
 
 bool LateKeys::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || !event->spontaneous() || !scan_->from || widget->window() != scan_->from) return false;
-  switch (event->type()) {
+  if (!widget || !event->spontaneous()) return false;
+  const QEvent::Type type = event->type();
+  if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const bool atFrom = scan_->from && widget->window() == scan_->from;
+  if (!atFrom) return false;
+  switch (type) {
     case QEvent::ShortcutOverride:
       event->accept();  // a key, not a shortcut: it is taken below
       return true;
     case QEvent::KeyRelease:
       return true;  // the held keys go as presses and releases of their own
-    case QEvent::KeyPress: {
-      auto* key = static_cast<QKeyEvent*>(event);
+    default:
       scan_->keys.append({key->key(), key->modifiers(), key->text()});
       return true;
-    }
-    default:
-      return false;
   }
 }
 
@@ -138,7 +228,9 @@ bool LateKeys::eventFilter(QObject* watched, QEvent* event) {
 // ("已收取") runs a loop of its own, and the keys, sent while it is open, would land in it and
 // be lost or answer it.
 void Deliver(const std::shared_ptr<HeldScan>& scan) {
-  if (QThread::currentThread()->loopLevel() > scan->level) {
+  // A broken connection never brings the mark back: the scan then goes without the rest.
+  const bool rest = !scan->closedBoxKeys->CaughtUp() && ++scan->markWaits <= 100;
+  if (QThread::currentThread()->loopLevel() > scan->level || rest) {
     QTimer::singleShot(50, qApp, [scan] { Deliver(scan); });
     return;
   }
@@ -169,6 +261,7 @@ void Deliver(const std::shared_ptr<HeldScan>& scan) {
     }
   }
   scan->late.reset();
+  scan->closedBoxKeys.reset();
 }
 
 }  // namespace
@@ -178,9 +271,11 @@ void TScanHold::HandBack() {
   if (held_.isEmpty()) return;
   auto scan = std::make_shared<HeldScan>();
   scan->keys = held_;
-  scan->from = box_ && box_->parentWidget() ? box_->parentWidget()->window() : nullptr;
+  scan->from = from_;
   scan->level = QThread::currentThread()->loopLevel();
   scan->late = std::make_unique<LateKeys>(scan.get());
+  scan->closedBoxKeys = closedBoxKeys_;
+  closedBoxKeys_->SendMark();
   QTimer::singleShot(0, qApp, [scan] { Deliver(scan); });
   held_.clear();
 }

@@ -11,18 +11,21 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QAbstractButton;
-class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace platform::ui {
+
+class ClosedBoxKeys;
 
 class TScanHold : public QObject {
  public:
   // Shows `box` and waits until it is answered; Enter after held characters clicks `noMove`.
   // Until then the windows shown before it take no input.
-  static void Run(QDialog& box, QAbstractButton* noMove);
+  static void Run(QMessageBox& box, QAbstractButton* noMove);
 
   struct HeldKey {
     int key;
@@ -33,17 +36,23 @@ class TScanHold : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  TScanHold(QDialog& box, QAbstractButton* noMove);
+  TScanHold(QMessageBox& box, QAbstractButton* noMove);
   ~TScanHold() override;
+  // The window that asked takes the keys again, before the question leaves the screen: while
+  // no window has them the server would send a scan's keys nowhere.
+  void ReturnFocus();
   // Hands the held scan to the focused control of the window that asked once the running handler
   // is done (it moves the focus first, and a box it opens after the answer is closed by then).
   void HandBack();
 
-  QPointer<QDialog> box_;
+  QPointer<QMessageBox> box_;
+  QPointer<QWidget> from_;  // the window that asked
   QPointer<QAbstractButton> noMove_;
   QList<QPointer<QWidget>> behind_;  // the windows the question blocks
   QList<HeldKey> held_;
   bool ended_ = false;  // answered: later keys are held, none answers
+  bool focusReturned_ = false;
+  std::shared_ptr<ClosedBoxKeys> closedBoxKeys_;  // lives on with a held scan
 };
 
 }  // namespace platform::ui

@@ -243,11 +243,10 @@ TEST_P(ScanAtQuestionTest, AScanHalfTypedWhenYesIsClickedReachesTheBookBox) {
 }
 
 // Two scans in one burst while the owed question is open: the second follows the Enter that
-// answers the question before the program has read it, and is the desk's as much as the first.
-// Left out of the run: whether the burst's last keys are read before the question closes,
-// after the desk has the focus again, or in between (when no window has the focus and the
-// toolkit drops them) depends on the X server's timing, so the test does not decide alone.
-TEST_P(ScanAtQuestionTest, DISABLED_TwoScansInOneBurstAtTheOwedQuestionAreBothListed) {
+// answers the question before the program has read it, and is the desk's as much as the first:
+// the keys the program reads after the answer are addressed to the question's window, which the
+// toolkit has destroyed by then.
+TEST_P(ScanAtQuestionTest, TwoScansInOneBurstAtTheOwedQuestionAreBothListed) {
   if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
   OwingReader();
   const QStringList moneyBefore = Money();
