@@ -45,7 +45,7 @@ class ScanAtQuestionTest : public DeskTest {
     auto* desk = Application::Instance().CreateForm<TfrmbookLend>();
     test_support::Activate(desk);
     desk->Edit1->SetFocus();
-    scripted_ = SetResponder(nullptr);
+    if (Responder* was = SetResponder(nullptr)) scripted_ = was;
     // Under X the desk has the keys once the server has given it the focus and the program has
     // heard so: the toolkit calls it active at once, a request made before the server maps it is
     // dropped, and a key sent before the program hears of the focus finds no window.
@@ -270,6 +270,62 @@ TEST_P(ScanAtQuestionTest, TwoScansInOneBurstAtTheOwedQuestionAreBothListed) {
   EXPECT_EQ(desk->ListView1->Items(1)->Caption(), "B1");
   EXPECT_EQ(Money(), moneyBefore);
   desk->Close();
+}
+
+// A scan going on while the owed question is answered some other way than by its Enter: Esc or
+// the frame's close at a user's pace, the rest of the scan typed once the question has left the
+// screen; or the scan's Enter coming after the program has read the characters before it. Each
+// time nothing is taken and the whole scan reaches the book box, in order.
+TEST_P(ScanAtQuestionTest, AScanGoingOnWhileTheOwedQuestionIsAnsweredOtherwiseIsListed) {
+  if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
+  OwingReader();
+  const QStringList moneyBefore = Money();
+  struct Way {
+    const char* name;
+    std::function<void(QWidget*)> answer;
+    const char* rest;  // typed once the question is gone, then Enter
+  };
+  const Way ways[] = {
+      {"Esc", [](QWidget*) {
+         xinput::Type(QStringLiteral("NY"));
+         xinput::Tap("Escape");
+       }, "7"},
+      {"frame close", [](QWidget* box) {
+         xinput::Type(QStringLiteral("NY"));
+         xinput::AskToClose(box->winId());
+       }, "7"},
+      {"Enter read later", [](QWidget* box) {
+         xinput::Type(QStringLiteral("NY7"));
+         ASSERT_TRUE(HandledUpTo(box));
+         xinput::Tap("Return");
+       }, ""},
+  };
+  const Way* way = nullptr;
+  int asked = 0;
+  OnEachWindow([&](QWidget* box) {
+    ++asked;
+    way->answer(box);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box->isVisible(); }, 5000));
+    if (*way->rest) {
+      xinput::Type(QString::fromLatin1(way->rest));
+      xinput::Tap("Return");
+    }
+  });
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    way = &w;
+    asked = 0;
+    TfrmbookLend* desk = DeskOnScreen();
+    xinput::Type(QStringLiteral("R1"));
+    xinput::Tap("Return");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 1; }, 10000))
+        << "book box: " << desk->Edit7->Text().toStdString() << ", " << test_support::FocusName();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(desk->ListView1->Items(0)->Caption(), "NY7");
+    EXPECT_EQ(desk->Edit7->Text(), "");
+    EXPECT_EQ(Money(), moneyBefore);
+    desk->Close();
+  }
 }
 
 // 是 clicked in the middle of a scan, the rest of it read in the same burst: the click is the
