@@ -194,7 +194,16 @@ class LateKeys : public QObject {
   HeldScan* scan_;
 };
 
+// The scans not yet handed on, oldest first: one held by a later question goes after the one
+// before it, whichever of them finds a window to take it first.
+QList<HeldScan*>& Pending() {
+  static QList<HeldScan*> pending;
+  return pending;
+}
+
 struct HeldScan {
+  HeldScan() { Pending().append(this); }
+  ~HeldScan() { Pending().removeOne(this); }
   QList<TScanHold::HeldKey> keys;
   QPointer<QWidget> from;
   int level;  // the event loop the question was asked from
@@ -230,7 +239,7 @@ bool LateKeys::eventFilter(QObject* watched, QEvent* event) {
 void Deliver(const std::shared_ptr<HeldScan>& scan) {
   // A broken connection never brings the mark back: the scan then goes without the rest.
   const bool rest = !scan->closedBoxKeys->CaughtUp() && ++scan->markWaits <= 100;
-  if (QThread::currentThread()->loopLevel() > scan->level || rest) {
+  if (QThread::currentThread()->loopLevel() > scan->level || rest || Pending().first() != scan.get()) {
     QTimer::singleShot(50, qApp, [scan] { Deliver(scan); });
     return;
   }

@@ -1,7 +1,7 @@
 // A scan typed into the deposit question, 是 clicked in the middle of it: the dialog closes
 // once the deposit is made, and the scan held by the question goes to the window that has the
-// focus next, never into the closed dialog, where its Enter would press 确定 unseen. Under X,
-// with the real boxes.
+// focus next, never into the closed dialog, where its Enter would press 确定 unseen; a scan held
+// by two questions in a row goes there in the order it was typed. Under X, with the real boxes.
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -10,6 +10,7 @@
 
 #include "ReadersFixture.h"
 #include "circulation/readers/DepositDialog.h"
+#include "circulation/readers/LossFineDialog.h"
 #include "platform/ui/Dialogs.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
@@ -67,6 +68,62 @@ TEST_P(ScanAfterDepositTest, TheScanHeldByTheQuestionStaysOutOfTheClosedDialog) 
   EXPECT_EQ(told, QStringList{QStringLiteral("操作成功！")});
   EXPECT_EQ(cz->Edit1->Text(), "");
   EXPECT_EQ(cz->Edit2->Text(), "");
+}
+
+
+// A fine for none of the reader's loans taken from the deposit: two questions in a row, a scan
+// typed across both, 是 clicked at each, and the dialog closes once the fine is stored. The two
+// parts reach the window that has the focus next in the order they were typed.
+TEST_P(ScanAfterDepositTest, AScanTypedAcrossTwoQuestionsKeepsItsOrder) {
+  if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
+  connection.Execute("insert into [书籍资料] ([书籍编号],[书籍名称],[藏书总量],[馆内剩余],[在馆状态],[借出次数]) "
+                     "values ('B1','红楼梦',1,0,'借出',0)");
+  connection.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员]) "
+                     "select 'R1',[ID],'2024-04-01','2024-05-10','李' from [书籍资料]");
+  QLineEdit behind;
+  behind.show();
+  auto* fk = circulation::readers::AddFkDialog();
+  fk->ClearEntry();
+  Responder* scripted = SetResponder(nullptr);
+  QStringList told;
+  QTimer poll;
+  QPointer<QWidget> seen;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeWindow());
+    if (!box || box == seen) return;
+    seen = box;
+    told << box->text();
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == QStringLiteral("是")) {
+        xinput::Type(told.size() == 1 ? QStringLiteral("NY") : QStringLiteral("7"));
+        xinput::Click(b->mapToGlobal(b->rect().center()));
+        return;
+      }
+    QAbstractButton* ok = box->buttons().value(0);
+    xinput::Click(ok->mapToGlobal(ok->rect().center()));
+  });
+  poll.start(20);
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      if (xinput::FocusedWindow() != fk->winId()) fk->activateWindow();
+      return xinput::FocusedWindow() == fk->winId() && QGuiApplication::focusWindow() == fk->windowHandle();
+    }, 5000));
+    test_support::Enter(fk->Edit1, "R1");
+    test_support::Fill(fk->Edit5, "8");
+    test_support::Click(fk->Button1);  // 从押金里扣
+  });
+  fk->ShowModal();
+  // Both parts wait for a window to take them; then one does (no window manager runs here to
+  // hand the focus on once the dialog is gone).
+  QCoreApplication::processEvents();
+  test_support::Activate(&behind);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return behind.text().size() == 3; }, 5000)) << behind.text().toStdString();
+  poll.stop();
+  SetResponder(scripted);
+  EXPECT_EQ(behind.text(), "NY7");
+  EXPECT_EQ(told, (QStringList{QStringLiteral("该读者还有1本书籍未还，本次罚款￥8.00不对应其中任何一本，是否继续？"),
+                               QStringLiteral("是否确定从读者押金中扣除罚款￥8.00？"), QStringLiteral("操作成功！")}));
+  EXPECT_EQ(Balance("R1"), "2");
 }
 
 BOTH_ENGINES(ScanAfterDepositTest);
