@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QStringList>
 #include <functional>
+#include <span>
 
 #include "app/Program.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -20,11 +22,15 @@
 
 namespace main_menu {
 
-// What the program block does, up to the login.
-inline void StartProgram() {
+// What the program block does, up to the login; `seed` is written once the database is open,
+// before the long-lived forms read it, and `other` (when given) is opened on the same database as
+// a second desk's connection.
+inline void StartProgram(std::span<const char* const> seed = {}, platform::db::Connection* other = nullptr) {
   app::StartApplication();
   auto* module = platform::ui::Application::Instance().CreateDataModule<shell::Tdm>();
   ASSERT_TRUE(module->DatabaseOpen());
+  for (const char* sql : seed) module->ADOConnection1.Execute(QString::fromUtf8(sql));
+  if (other) ASSERT_TRUE(other->Open(module->ADOConnection1.Settings())) << other->LastError().toStdString();
   app::RegisterCommands(&module->ADOConnection1);
   app::CreateLongLivedForms(&module->ADOConnection1);
   shell::frmlogin->Show();

@@ -344,14 +344,7 @@ class MoneyQuestionTest : public ::testing::TestWithParam<test_support::Engine> 
     shell::SetLibrary(nullptr);
     platform::clock::SetToday(QDate(2024, 5, 20));
     USE_ENGINE(GetParam(), folder);
-    app::StartApplication();
-    auto* module = Application::Instance().CreateDataModule<shell::Tdm>();
-    ASSERT_TRUE(module->DatabaseOpen());
-    for (const char* sql : kSeed) module->ADOConnection1.Execute(QString::fromUtf8(sql));
-    ASSERT_TRUE(look.Open(module->ADOConnection1.Settings())) << look.LastError().toStdString();
-    app::RegisterCommands(&module->ADOConnection1);
-    app::CreateLongLivedForms(&module->ADOConnection1);
-    shell::frmlogin->Show();
+    ASSERT_NO_FATAL_FAILURE(main_menu::StartProgram(kSeed, &look));
     main_menu::Login();
   }
   void TearDown() override {

@@ -97,6 +97,29 @@ class ScanAtQuestionTest : public DeskTest {
     return nullptr;
   }
 
+  // The librarian clicks 是 at the question while a scan goes on: `before` is typed, 是 clicked,
+  // then `after` (with its Enter) typed. A plain box that follows is noted in `told` and its
+  // button clicked.
+  void ClickYesDuringAScan(QStringList& told, const QString& before, const QString& after = {}) {
+    OnEachWindow([&told, before, after](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_TRUE(box);
+      if (QAbstractButton* yes = Button(box, QStringLiteral("是"))) {
+        xinput::Type(before);
+        xinput::Click(yes->mapToGlobal(yes->rect().center()));
+        if (!after.isEmpty()) {
+          xinput::Type(after);
+          xinput::Tap("Return");
+        }
+        return;
+      }
+      told << box->text();
+      QAbstractButton* ok = box->buttons().value(0);
+      ASSERT_TRUE(ok);
+      xinput::Click(ok->mapToGlobal(ok->rect().center()));
+    });
+  }
+
   void TearDown() override {
     poll_.stop();
     if (scripted_) SetResponder(scripted_);
@@ -212,19 +235,7 @@ TEST_P(ScanAtQuestionTest, AScanHalfTypedWhenYesIsClickedReachesTheBookBox) {
   OwingReader();
   TfrmbookLend* desk = DeskOnScreen();
   QStringList told;
-  OnEachWindow([&](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_TRUE(box);
-    if (QAbstractButton* yes = Button(box, QStringLiteral("是"))) {
-      xinput::Type(QStringLiteral("NY"));
-      xinput::Click(yes->mapToGlobal(yes->rect().center()));
-      return;
-    }
-    told << box->text();
-    QAbstractButton* ok = box->buttons().value(0);
-    ASSERT_TRUE(ok);
-    xinput::Click(ok->mapToGlobal(ok->rect().center()));
-  });
+  ClickYesDuringAScan(told, QStringLiteral("NY"));
   xinput::Type(QStringLiteral("R1"));
   xinput::Tap("Return");
   ASSERT_TRUE(QTest::qWaitFor([&] { return desk->Edit7->Text() == "NY"; }, 10000))
@@ -330,29 +341,14 @@ TEST_P(ScanAtQuestionTest, AScanGoingOnWhileTheOwedQuestionIsAnsweredOtherwiseIs
 
 // 是 clicked in the middle of a scan, the rest of it read in the same burst: the click is the
 // answer (the scan's Enter does not turn it into 以后再收), and the whole scan reaches the book box.
-// Left out of the run: whether the burst's last keys are read before the question closes,
-// after the desk has the focus again, or in between (when no window has the focus and the
-// toolkit drops them) depends on the X server's timing, so the test does not decide alone.
+// Left out of the run: keys of the burst read while the "已收取" box that follows 是 is up can
+// reach that box, depending on the X server's timing, so the test does not decide alone.
 TEST_P(ScanAtQuestionTest, DISABLED_AScanGoingOnAfterYesIsClickedKeepsTheAnswer) {
   if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
   OwingReader();
   TfrmbookLend* desk = DeskOnScreen();
   QStringList told;
-  OnEachWindow([&](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_TRUE(box);
-    if (QAbstractButton* yes = Button(box, QStringLiteral("是"))) {
-      xinput::Type(QStringLiteral("NY"));
-      xinput::Click(yes->mapToGlobal(yes->rect().center()));
-      xinput::Type(QStringLiteral("7"));
-      xinput::Tap("Return");
-      return;
-    }
-    told << box->text();
-    QAbstractButton* ok = box->buttons().value(0);
-    ASSERT_TRUE(ok);
-    xinput::Click(ok->mapToGlobal(ok->rect().center()));
-  });
+  ClickYesDuringAScan(told, QStringLiteral("NY"), QStringLiteral("7"));
   xinput::Type(QStringLiteral("R1"));
   xinput::Tap("Return");
   ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 1; }, 10000))

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "ReadersFixture.h"
 #include "circulation/readers/DepositDialog.h"
@@ -20,6 +21,37 @@ using namespace platform::ui;
 namespace xinput = testing_support::xinput;
 
 class ScanAfterDepositTest : public test_support::OnEngines<ReadersOnTheDay> {};
+
+// Answers each box as it becomes the active window, by clicks through the X server: a question
+// is handed to `atYes` (which types what the scanner sends before the click) and 是 is clicked,
+// followed by the scan's Enter when `atYes` says so; a plain box goes to `atPlain` and its button
+// is clicked.
+class ClickedBoxes {
+ public:
+  ClickedBoxes(std::function<bool(QMessageBox*)> atYes, std::function<void(QMessageBox*)> atPlain) {
+    QObject::connect(&poll_, &QTimer::timeout, [this, atYes, atPlain] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeWindow());
+      if (!box || box == seen_) return;
+      seen_ = box;
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == QStringLiteral("是")) {
+          const bool enter = atYes(box);
+          xinput::Click(b->mapToGlobal(b->rect().center()));
+          if (enter) xinput::Tap("Return");
+          return;
+        }
+      atPlain(box);
+      QAbstractButton* ok = box->buttons().value(0);
+      xinput::Click(ok->mapToGlobal(ok->rect().center()));
+    });
+    poll_.start(20);
+  }
+  void Stop() { poll_.stop(); }
+
+ private:
+  QTimer poll_;
+  QPointer<QWidget> seen_;
+};
 
 TEST_P(ScanAfterDepositTest, TheScanHeldByTheQuestionStaysOutOfTheClosedDialog) {
   if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
@@ -38,24 +70,10 @@ TEST_P(ScanAfterDepositTest, TheScanHeldByTheQuestionStaysOutOfTheClosedDialog) 
     return xinput::FocusedWindow() == cz->winId() && QGuiApplication::focusWindow() == cz->windowHandle();
   }, 5000));
   QStringList told;
-  QTimer poll;
-  QPointer<QWidget> seen;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeWindow());
-    if (!box || box == seen) return;
-    seen = box;
-    for (QAbstractButton* b : box->buttons())
-      if (b->text() == QStringLiteral("是")) {
-        xinput::Type(QStringLiteral("R1"));
-        xinput::Click(b->mapToGlobal(b->rect().center()));
-        xinput::Tap("Return");
-        return;
-      }
-    told << box->text();
-    QAbstractButton* ok = box->buttons().value(0);
-    xinput::Click(ok->mapToGlobal(ok->rect().center()));
-  });
-  poll.start(20);
+  ClickedBoxes boxes([&](QMessageBox*) {
+    xinput::Type(QStringLiteral("R1"));
+    return true;
+  }, [&](QMessageBox* box) { told << box->text(); });
   QWidget* button = cz->BitBtn1->Widget();
   xinput::Click(button->mapToGlobal(button->rect().center()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !cz->isVisible() && told.size() == 1; }, 10000));
@@ -63,7 +81,7 @@ TEST_P(ScanAfterDepositTest, TheScanHeldByTheQuestionStaysOutOfTheClosedDialog) 
   // No window manager runs here to hand the focus on once the dialog is gone.
   test_support::Activate(&behind);
   EXPECT_TRUE(QTest::qWaitFor([&] { return behind.text() == "R1"; }, 5000)) << behind.text().toStdString();
-  poll.stop();
+  boxes.Stop();
   SetResponder(scripted);
   EXPECT_EQ(told, QStringList{QStringLiteral("操作成功！")});
   EXPECT_EQ(cz->Edit1->Text(), "");
@@ -86,23 +104,11 @@ TEST_P(ScanAfterDepositTest, AScanTypedAcrossTwoQuestionsKeepsItsOrder) {
   fk->ClearEntry();
   Responder* scripted = SetResponder(nullptr);
   QStringList told;
-  QTimer poll;
-  QPointer<QWidget> seen;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeWindow());
-    if (!box || box == seen) return;
-    seen = box;
+  ClickedBoxes boxes([&](QMessageBox* box) {
     told << box->text();
-    for (QAbstractButton* b : box->buttons())
-      if (b->text() == QStringLiteral("是")) {
-        xinput::Type(told.size() == 1 ? QStringLiteral("NY") : QStringLiteral("7"));
-        xinput::Click(b->mapToGlobal(b->rect().center()));
-        return;
-      }
-    QAbstractButton* ok = box->buttons().value(0);
-    xinput::Click(ok->mapToGlobal(ok->rect().center()));
-  });
-  poll.start(20);
+    xinput::Type(told.size() == 1 ? QStringLiteral("NY") : QStringLiteral("7"));
+    return false;
+  }, [&](QMessageBox* box) { told << box->text(); });
   QTimer::singleShot(0, [&] {
     ASSERT_TRUE(QTest::qWaitFor([&] {
       if (xinput::FocusedWindow() != fk->winId()) fk->activateWindow();
@@ -118,7 +124,7 @@ TEST_P(ScanAfterDepositTest, AScanTypedAcrossTwoQuestionsKeepsItsOrder) {
   QCoreApplication::processEvents();
   test_support::Activate(&behind);
   EXPECT_TRUE(QTest::qWaitFor([&] { return behind.text().size() == 3; }, 5000)) << behind.text().toStdString();
-  poll.stop();
+  boxes.Stop();
   SetResponder(scripted);
   EXPECT_EQ(behind.text(), "NY7");
   EXPECT_EQ(told, (QStringList{QStringLiteral("该读者还有1本书籍未还，本次罚款￥8.00不对应其中任何一本，是否继续？"),
