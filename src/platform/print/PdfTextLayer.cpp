@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <optional>
@@ -366,33 +367,54 @@ class PdfObjects {
   QByteArray trailer_;
 };
 
-QList<int> Kids(const PdfObjects& pdf) {
-  const int pages = pdf.Ref(pdf.Root(), "Pages");
-  const QByteArray head = pdf.Head(pages);
-  const qsizetype open = head.indexOf('[', head.indexOf("/Kids"));
+// The objects an array of the dictionary refers to (`/key [n 0 R ...]`).
+QList<int> ArrayRefs(const QByteArray& head, const char* key) {
+  const qsizetype open = head.indexOf('[', head.indexOf('/' + QByteArray(key)));
   const qsizetype close = head.indexOf(']', open);
-  QList<int> kids;
-  if (open < 0 || close < 0) return kids;
+  QList<int> refs;
+  if (open < 0 || close < 0) return refs;
   static const QRegularExpression ref(QStringLiteral("(\\d+)\\s+0\\s+R"));
-  for (const auto& m : ref.globalMatch(QString::fromLatin1(head.mid(open, close - open)))) kids << m.captured(1).toInt();
-  return kids;
+  for (const auto& m : ref.globalMatch(QString::fromLatin1(head.mid(open, close - open)))) refs << m.captured(1).toInt();
+  return refs;
 }
 
-// The page's font names and the character maps of their fonts.
-QHash<QByteArray, int> FontMaps(const PdfObjects& pdf, int page) {
-  QHash<QByteArray, int> maps;
+QList<int> Kids(const PdfObjects& pdf) { return ArrayRefs(pdf.Head(pdf.Ref(pdf.Root(), "Pages")), "Kids"); }
+
+struct PageFont {
+  int font = -1, map = -1;  // the font object and its character map
+};
+
+// The page's font names, their fonts and character maps.
+QHash<QByteArray, PageFont> PageFonts(const PdfObjects& pdf, int page) {
+  QHash<QByteArray, PageFont> fonts;
   const int resources = pdf.Ref(page, "Resources");
   const QByteArray head = resources > 0 ? pdf.Head(resources) : pdf.Head(page);
-  const qsizetype fonts = head.indexOf("/Font");
-  if (fonts < 0) return maps;
-  const qsizetype open = head.indexOf("<<", fonts), close = head.indexOf(">>", open);
-  if (open < 0 || close < 0) return maps;
+  const qsizetype at = head.indexOf("/Font");
+  if (at < 0) return fonts;
+  const qsizetype open = head.indexOf("<<", at), close = head.indexOf(">>", open);
+  if (open < 0 || close < 0) return fonts;
   static const QRegularExpression entry(QStringLiteral("/([^\\s/<>\\[\\]()]+)\\s+(\\d+)\\s+0\\s+R"));
   for (const auto& m : entry.globalMatch(QString::fromLatin1(head.mid(open, close - open)))) {
-    const int map = pdf.Ref(m.captured(2).toInt(), "ToUnicode");
-    if (map > 0) maps.insert(m.captured(1).toLatin1(), map);
+    const int font = m.captured(2).toInt();
+    const int map = pdf.Ref(font, "ToUnicode");
+    if (map > 0) fonts.insert(m.captured(1).toLatin1(), {font, map});
   }
-  return maps;
+  return fonts;
+}
+
+// The glyphs of a font's subset, by the set the writer lists in its descriptor; empty without one.
+QList<int> SubsetGlyphs(const PdfObjects& pdf, int font) {
+  const int descendant = ArrayRefs(pdf.Head(font), "DescendantFonts").value(0, -1);
+  const int descriptor = descendant > 0 ? pdf.Ref(descendant, "FontDescriptor") : -1;
+  const int set = descriptor > 0 ? pdf.Ref(descriptor, "CIDSet") : -1;
+  const auto bits = set > 0 ? pdf.Stream(set) : std::nullopt;
+  QList<int> glyphs;
+  if (!bits) return glyphs;
+  for (qsizetype i = 0; i < bits->size(); ++i) {
+    for (int b = 0; b < 8; ++b)
+      if (uchar(bits->at(i)) & (0x80 >> b)) glyphs << static_cast<int>(i * 8 + b);
+  }
+  return glyphs;
 }
 
 bool SameText(const QString& mapped, char32_t drawn) {
@@ -440,29 +462,47 @@ QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& pag
   if (!pdf.Read(file)) return {};
 
   QHash<int, QHash<int, QString>> known;  // character map object -> glyph -> text
+  auto mapOf = [&](int map) -> const QHash<int, QString>& {
+    auto at = known.find(map);
+    if (at == known.end()) {
+      const auto cmap = pdf.Stream(map);
+      at = known.insert(map, cmap ? CharacterMap(*cmap) : QHash<int, QString>());
+    }
+    return *at;
+  };
+  // A font whose every glyph has its character leaves nothing to add: the pages drawn only with
+  // such fonts are not read. Found once per font.
+  QHash<int, bool> whole;  // font object -> every glyph of its subset mapped
+  auto isWhole = [&](const PageFont& f) {
+    auto at = whole.find(f.font);
+    if (at == whole.end()) {
+      const QList<int> glyphs = SubsetGlyphs(pdf, f.font);
+      const QHash<int, QString>& mapped = mapOf(f.map);
+      at = whole.insert(f.font, !glyphs.isEmpty() && std::all_of(glyphs.begin(), glyphs.end(), [&](int g) {
+                                  return g == 0 || mapped.contains(g);
+                                }));
+    }
+    return *at;
+  };
   QHash<int, QMap<int, char32_t>> added;
   QHash<int, QSet<int>> doubtful;  // glyphs two runs gave different texts
   const QList<int> pages = Kids(pdf);
   for (int p = 0; p < pages.size() && p < pageRuns.size(); ++p) {
     const QStringList& runs = pageRuns[p];
     if (runs.isEmpty()) continue;
+    const QHash<QByteArray, PageFont> fonts = PageFonts(pdf, pages[p]);
+    if (std::all_of(fonts.cbegin(), fonts.cend(), isWhole)) continue;
     const int content = pdf.Ref(pages[p], "Contents");
     const auto stream = content > 0 ? pdf.Stream(content) : std::nullopt;
     if (!stream) continue;
     const QList<TextObject> objects = TextObjects(*stream);
     if (objects.size() != runs.size()) continue;
-    const QHash<QByteArray, int> maps = FontMaps(pdf, pages[p]);
     for (int i = 0; i < objects.size(); ++i) {
-      const int map = maps.value(objects[i].font, -1);
+      const int map = fonts.value(objects[i].font).map;
       const QList<uint> chars = runs[i].toUcs4();
       const QList<int>& glyphs = objects[i].glyphs;
       if (map < 0 || chars.size() != glyphs.size()) continue;
-      auto knownAt = known.find(map);
-      if (knownAt == known.end()) {
-        const auto cmap = pdf.Stream(map);
-        knownAt = known.insert(map, cmap ? CharacterMap(*cmap) : QHash<int, QString>());
-      }
-      const QHash<int, QString>& mapped = *knownAt;
+      const QHash<int, QString>& mapped = mapOf(map);
       bool agrees = true;
       for (int j = 0; j < chars.size() && agrees; ++j) {
         const auto it = mapped.constFind(glyphs[j]);
