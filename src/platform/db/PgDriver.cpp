@@ -666,7 +666,7 @@ class PgDriver : public Driver {
 
   // Ends a past session and waits until it is gone; a session that is no longer there (the server
   // restarted, or ended it) is left alone, as is the session of another connection that took its
-  // process id since. Whether it is gone.
+  // process id since, and one this user may not see. Whether it is gone, or out of sight.
   bool EndPastSession(const Session& old, const QDeadlineTimer& until) const {
     if (old.pid == 0) return true;
     try {
