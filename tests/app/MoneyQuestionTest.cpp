@@ -116,6 +116,9 @@ void Tick(TCheckBox* box, bool on) {
 struct Road {
   const char* what;
   std::function<bool(TForm&)> drive;
+  // A second action of the road, once what the first asked is over: Enter on a question the first
+  // met does not stop it.
+  std::function<bool(TForm&)> then = {};
 };
 
 const std::map<QString, std::vector<Road>>& Roads() {
@@ -133,11 +136,11 @@ const std::map<QString, std::vector<Road>>& Roads() {
     test_support::Enter(static_cast<circulation::desks::TDeskForm&>(f).Edit1, "R1");
     return true;
   };
+  // The owed charges asked about when the reader is entered are taken later; then the loans.
   const auto returnFromDeposit = [](TForm& f) {
     auto& desk = static_cast<circulation::desks::TReturnDesk&>(f);
-    test_support::Enter(desk.Edit1, "R1");
-    if (desk.ListView1->Count() == 0) return false;
     for (int i = 0; i < desk.ListView1->Count(); ++i) desk.ListView1->Items(i)->SetChecked(true);
+    if (desk.ListView1->Count() == 0) return false;
     test_support::Click(desk.SpeedButton2);
     return true;
   };
@@ -214,8 +217,8 @@ const std::map<QString, std::vector<Road>>& Roads() {
       {"TfrmbookLend", {{"a reader who owes", owingReader}}},
       {"Tfrmqikanlend", {{"a reader who owes", owingReader}}},
       // The reader's loans returned, paid from his deposit.
-      {"Tfrmbookreturn", {{"loans returned from the deposit", returnFromDeposit}}},
-      {"Tfrmqikanreturn", {{"loans returned from the deposit", returnFromDeposit}}},
+      {"Tfrmbookreturn", {{"loans returned from the deposit", owingReader, returnFromDeposit}}},
+      {"Tfrmqikanreturn", {{"loans returned from the deposit", owingReader, returnFromDeposit}}},
       {"TfrmReaderCz", {{"a top-up", deposit(true)}, {"a deduction", deposit(false)}}},
       {"TfrmReaderCzMan",
        {{"a movement reversed",
@@ -394,8 +397,13 @@ TEST_P(MoneyQuestionTest, EnterAtEveryMoneyQuestionTheMenuReachesMovesNothing) {
       const int asked = answers.moneyAsked;
       const QString what = name + " (" + QString::fromUtf8(road.what) + ")";
       answers.Begin({what, {}});
-      const bool drove = road.drive(form);
+      bool drove = road.drive(form);
       answers.Settle();
+      if (drove && road.then) {
+        answers.Begin({what, {}});
+        drove = road.then(form);
+        answers.Settle();
+      }
       if (drove && answers.moneyAsked == asked) answers.faults << what + QStringLiteral(" asked no money question");
       if (drove) driven.insert(what);
     }
