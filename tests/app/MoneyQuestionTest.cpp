@@ -4,8 +4,9 @@
 // (its default button). Enter must move nothing: no row of money (deposits and their ledger,
 // fines, owed charges, return history) is written after it, and the road goes no further (no
 // question, no window: a later question's own default must not be what stops it); each road
-// meets a money question, and every question with a choice met on a road to money is asked as one. The windows are found by
-// walking the menu; what drives each along its roads is listed by its class. Both engines.
+// meets a money question, and every question with a choice met on a road to money is asked as
+// one. The windows are found by walking the menu; what drives each along its roads is listed by
+// its class. Both engines.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -139,8 +140,8 @@ const std::map<QString, std::vector<Road>>& Roads() {
   // The owed charges asked about when the reader is entered are taken later; then the loans.
   const auto returnFromDeposit = [](TForm& f) {
     auto& desk = static_cast<circulation::desks::TReturnDesk&>(f);
-    for (int i = 0; i < desk.ListView1->Count(); ++i) desk.ListView1->Items(i)->SetChecked(true);
     if (desk.ListView1->Count() == 0) return false;
+    for (int i = 0; i < desk.ListView1->Count(); ++i) desk.ListView1->Items(i)->SetChecked(true);
     test_support::Click(desk.SpeedButton2);
     return true;
   };
