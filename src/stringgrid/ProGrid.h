@@ -1610,6 +1610,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString savedCellText_;
   int notedCol_ = -1, notedRow_ = -1;
   QString notedText_;
+  QString shownEditText_;  // the text the default editor opened with
   int zoom_ = 0;
   bool suppressClickSort_ = false;
   QPoint pressCell_{-1, -1};
