@@ -18,7 +18,9 @@
 // from what was typed. The notes of books standing together are merged (equal ones by a call or
 // through that list, any two by MergeCells) and, while merged, typed over and the log walked back
 // and forth: each logged change goes back into its own book's cell, whichever merge covers it;
-// then the merges are split again. A column's heading typed over
+// then the merges are split again (sub-grouped, the log is not walked over a merge: a step of it
+// may file its book under another sub-header, and rows moved under a merged area have no rule yet).
+// A column's heading typed over
 // while the program moves, inserts or removes columns goes to that column's heading, which every
 // column keeps through every step. After every step the undo
 // log holds the model's steps, those undone after the rest, so that the cells and the log agree
@@ -1074,7 +1076,6 @@ class GridWalk {
     std::vector<int> area;  // the books, the base first
     for (int i = 0; i < n; ++i) area.push_back(IdAt(top + i));
     current_ = Kept::Free;
-    footerDue_ = true;
     const int way = Pick(0, 3);
     if (way < 3) {
       const QString note = QStringLiteral("m%1").arg(++mergedNotes_);
@@ -1109,10 +1110,17 @@ class GridWalk {
         if (g().BaseCell(col, top + i) != QPoint(col, top) || g().ReadCellText(col, top + i) != g().ReadCellText(col, top)) return false;
       return true;
     };
-    for (int k = Pick(1, 4); k > 0 && stepFault_.isEmpty(); --k) {
+    if (!merged()) {
+      stepFault_ = QStringLiteral("rows %1..%2 are not merged in column %3:").arg(top).arg(top + n - 1).arg(col);
+      for (int r = std::max(0, top - 1); r <= top + n && r < g().RowCount(); ++r)
+        stepFault_ += QStringLiteral(" row %1 base %2 span %3 \"%4\";").arg(r).arg(g().BaseCell(col, r).y()).arg(g().CellSpan(col, r).y()).arg(g().ReadRawCellText(col, r));
+      return done;
+    }
+    for (int k = Pick(1, 4); k > 0; --k) {
+      // The area stands as it was made, its base's note shown over it, whatever the log writes.
       if (!merged()) {
-        stepFault_ = QStringLiteral("rows %1..%2 are not merged in column %3").arg(top).arg(top + n - 1).arg(col);
-        break;
+        stepFault_ = QStringLiteral("rows %1..%2 are no longer merged in column %3").arg(top).arg(top + n - 1).arg(col);
+        return done;
       }
       const int act = Pick(0, 2);
       if (act == 0) {
@@ -1127,6 +1135,10 @@ class GridWalk {
         base->fields[kNote] = text;
         base->modified = true;
         done += QStringLiteral(", typed %1 on row %2").arg(text).arg(d);
+      } else if (subGrouped_) {
+        // Sub-grouped, a step of the log may file its book under another sub-header, moving rows
+        // under the area, and no rule says where a merge goes with moved rows: not walked merged.
+        continue;
       } else if (act == 1) {
         if (!log_.CanUndo() || undo_.empty()) continue;
         log_.Undo();
@@ -1144,6 +1156,7 @@ class GridWalk {
         WriteBack(u, u.after);
         done += QStringLiteral(", Redo #%1").arg(u.book);
       }
+      footerDue_ = true;  // a typed note and a step of the log total the footer again
       if (!Check(done + " (merged)")) {
         stepFault_ = "(reported above)";
         return done;
@@ -1597,8 +1610,9 @@ class GridWalk {
         continue;
       }
       if (!label->isVisible()) continue;  // scrolled out of view
-      // It stands in its book's note cell, wherever columns come, go or move.
-      const QRect cell = g().UnclippedCellRect(ColOf(kNote), shown);
+      // It stands in its book's note cell (in the area of a merge that covers the cell), wherever
+      // columns come, go or move.
+      const QRect cell = g().MergedCellRect(ColOf(kNote), shown);
       const QPoint at = label->geometry().center();
       if (!cell.contains(at))
         return Fail(after, QStringLiteral("the label of #%1 sits at (%2, %3), its book's note cell (%4, %5) spans %6")

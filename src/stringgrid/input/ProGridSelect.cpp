@@ -305,6 +305,16 @@ void TProStringGrid::UnmarkTextInRange(const QString& tag, int toRow, int toCol,
 
 // ---- merging equal cells ----
 
+void TProStringGrid::MergeCells(int col, int row, int nCols, int nRows) {
+  TBaseGrid::MergeCells(col, row, nCols, nRows);
+  if (!CellControls.empty()) UpdateCellControls();
+}
+
+void TProStringGrid::SplitCells(int col, int row) {
+  TBaseGrid::SplitCells(col, row);
+  if (!CellControls.empty()) UpdateCellControls();
+}
+
 void TProStringGrid::SplitAllMergedColumns() {
   for (int c = 0; c < ColCount(); ++c) {
     int r = 0;
