@@ -227,3 +227,22 @@ TEST(UndoFollowsCells, AChangeGoesBackIntoItsOwnCellThatAMergeCovers) {
     }
   }
 }
+
+// 史记's 戊 and 聊斋's 己 merged by MergeCells, the area shows 戊; a text pasted at 聊斋's covered
+// cell goes into the area, which is 史记's cell. Undo gives 史记 its 戊 back and writes nothing into
+// 聊斋's own cell.
+TEST(UndoFollowsCells, APasteIntoAMergedAreaIsUndoneIntoItsBase) {
+  using namespace stringgrid_test;
+  ShelfGrid s(true);
+  auto& [e, g, log] = s;
+  const int note = ColOf(g, "备注"), shiji = RowOf(g, "史记"), liaozhai = RowOf(g, "聊斋");
+  g.MergeCells(note, shiji, 1, 2);
+  g.PasteTextAt(note, liaozhai, "粘");
+  ASSERT_EQ(S(g.ReadCellText(note, liaozhai)), "粘");
+  log.Undo();
+  EXPECT_EQ(S(g.ReadRawCellText(note, shiji)), "戊");
+  EXPECT_EQ(S(g.ReadRawCellText(note, liaozhai)), "己");
+  log.Redo();
+  EXPECT_EQ(S(g.ReadRawCellText(note, shiji)), "粘");
+  EXPECT_EQ(S(g.ReadRawCellText(note, liaozhai)), "己");
+}
