@@ -1204,6 +1204,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void MarkTextInRange(const QString& text, const QString& tag, int toRow, int toCol, int fromRow,
                        int fromCol, bool caseSensitive);
   void UnmarkTextInRange(const QString& tag, int toRow, int toCol, int fromRow, int fromCol);
+  // A control placed in a cell stands over the merged area that covers its cell, or over its cell.
+  void MergeCells(int col, int row, int nCols, int nRows) override;
+  void SplitCells(int col, int row) override;
   void SplitAllMergedColumns();
   void MergeListedColumns();
   // Splits and merges again the columns listed in MergeColumns (any change of the list does).
@@ -1614,6 +1617,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString savedCellText_;
   int notedCol_ = -1, notedRow_ = -1;
   QString notedText_;
+  QString shownEditText_;  // the text the default editor opened with
   int zoom_ = 0;
   bool suppressClickSort_ = false;
   QPoint pressCell_{-1, -1};
