@@ -11,6 +11,7 @@
 #include "catalogue/Transaction.h"
 #include "platform/db/BulkRow.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Money.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
@@ -472,6 +473,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
 
   int rowNumber = 0;
   QString failure;
+  QString storage;  // a full disk or a database that may not be written: no record's fault
   {
     ProgressWindow progress(firstText, int(preview_.size()));
     try {
@@ -601,14 +603,19 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
     } catch (const platform::db::AppendRefused& e) {
       rowNumber = int(e.Tag());
       failure = e.Message();
+      storage = platform::db::StorageProblemText(e, library_->Settings());
     } catch (const platform::db::ValueTooLong& e) {
       failure = QStringLiteral("【%1】的内容超过%2个字符").arg(e.Column()).arg(e.Size());
+    } catch (const platform::db::DbError& e) {
+      failure = e.Message();
+      storage = platform::db::StorageProblemText(e, library_->Settings());
     } catch (const std::exception& e) {
       failure = ErrorText(e);
     }
   }
   if (!failure.isEmpty()) {
-    Tell(QStringLiteral("第%1条记录导入失败，本次没有导入任何数据！\n%2").arg(rowNumber).arg(failure));
+    Tell(storage.isEmpty() ? QStringLiteral("第%1条记录导入失败，本次没有导入任何数据！\n%2").arg(rowNumber).arg(failure)
+                           : QStringLiteral("Marc数据导入失败，本次没有导入任何数据！\n") + storage);
     return;
   }
   const QString counts = QStringLiteral("读取记录%1条，导入%2条").arg(records_.size()).arg(preview_.size());
