@@ -260,6 +260,18 @@ TEST_P(ExcelImportOnEngines, AFractionInAnOlderWorkbookIsRefusedByItsCell) {
   EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
 }
 
+// A disk that fills during the import is said in Chinese with where the database is; no row of
+// the sheet is blamed and nothing is imported.
+TEST_P(ExcelImportOnEngines, AFullDiskIsSaidWithWhereTheDatabaseIs) {
+  QList<QStringList> rows{{"书籍编号", "书籍名称"}};
+  for (int i = 1; i <= 300; ++i) rows.append({QStringLiteral("B%1").arg(i), QString(200, QChar(u'书'))});
+  auto* form = Open(rows, QStringLiteral("书籍资料"));
+  FillTheDisk();
+  ExpectFullDiskSaid(QStringLiteral("数据导入错误！本次没有导入任何数据。\n"));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+}
+
 BOTH_ENGINES(ExcelImportOnEngines);
 
 // Readers come in as the reader form adds them, in force unless the sheet says otherwise; a

@@ -557,6 +557,19 @@ TEST_P(MarcImportOnEngines, APriceTheColumnCannotHoldGoesInAsZeroAndIsNamed) {
   EXPECT_EQ(Rows("select [期刊名称],[期刊价格] from [期刊资料] order by [ID]"), (QStringList{"读者|12.5", "太贵|0"}));
 }
 
+// A disk that fills during the import is said in Chinese with where the database is, not as the
+// fault of the record that happened to be last; nothing is imported.
+TEST_P(MarcImportOnEngines, AFullDiskIsSaidWithWhereTheDatabaseIs) {
+  QByteArray file;
+  for (int i = 1; i <= 300; ++i) file += Book(QStringLiteral("书%1").arg(i) + QString(200, QChar(u'书')), "25", "I242.4");
+  auto* form = Open<TfrmDrMarc>(file);
+  FillTheDisk();
+  boxes.Expect(RequestKind::Message, "是否确定导入Marc数据到数据库？", Answer::Button(idYes));
+  ExpectFullDiskSaid(QStringLiteral("Marc数据导入失败，本次没有导入任何数据！\n"));
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+}
+
 // A NUL byte in a field is unreadable as any other bad byte: marked, named, and stored the same
 // on both engines.
 TEST_P(MarcImportOnEngines, ANulByteInAFieldIsMarkedAndNamed) {
