@@ -151,12 +151,13 @@ bool TProInplaceEdit::LineFeedKind() const {
   return k == edNormal || k == edCapital || k == edMixedCase || k == edLowerCase || k == edUpperCase;
 }
 
-void TProInplaceEdit::SetKind(TEditorType kind, int maxLength) {
+void TProInplaceEdit::SetKind(TEditorType kind, int maxLength, bool masked) {
   validator_->kind = kind;
   validator_->validChars = grid_->ValidChars;
-  // The style is asked for the mask character when the echo mode is set.
+  // The style is asked for the mask character when the echo mode is set. A password box takes
+  // no composition: its letters arrive as keys.
   setEchoMode(QLineEdit::Normal);
-  if (kind == edPassword) setEchoMode(QLineEdit::Password);
+  if (kind == edPassword || masked) setEchoMode(QLineEdit::Password);
   setMaxLength(maxLength > 0 ? maxLength : 32767);
 }
 
