@@ -103,6 +103,7 @@ class Rewriter {
           break;
       }
     }
+    for (Scope& s : scopes_) CloseLike(s);
     while (scopes_.size() > 1) scopes_.pop_back();  // unbalanced: leave as written
     FlushLimit(scopes_.front());
     return out_;
@@ -113,6 +114,7 @@ class Rewriter {
   struct Scope {
     QString limit;         // "top N" of this select, emitted when the scope closes
     bool extract = false;  // the call of year/month/day()
+    bool likeOpen = false; // a LIKE's pattern is being written, its ESCAPE not yet
   };
 
   void Remember(Seen s) {
@@ -145,6 +147,10 @@ class Rewriter {
 
   void Word(const QString& word) {
     const QString lower = AsciiLower(word);
+    if (scopes_.back().likeOpen) {
+      if (lower == "escape") scopes_.back().likeOpen = false;  // the statement names its own
+      else if (EndsPattern(lower)) CloseLike(scopes_.back());
+    }
     if (lower == "select" || lower == "distinct") {
       out_ += word;
       Remember(Seen::Select);
@@ -197,7 +203,24 @@ class Rewriter {
       out_ += "CAST(" + operand.left(gap) + " AS text)" + operand.mid(gap) + tail;
     }
     out_ += "ILIKE";
+    scopes_.back().likeOpen = true;
     Remember(Seen::Other);
+  }
+
+  // A backslash in a pattern is a character like any other, as in the embedded file: the server
+  // would take it as an escape unless told there is none.
+  void CloseLike(Scope& s) {
+    if (!s.likeOpen) return;
+    qsizetype end = out_.size();
+    while (end > 0 && out_[end - 1].isSpace()) --end;
+    out_.insert(end, " ESCAPE ''");
+    s.likeOpen = false;
+  }
+  // Words that end a pattern's expression in the statements the program writes.
+  static bool EndsPattern(const QString& lower) {
+    static constexpr const char* kWords[] = {"and",  "or",   "order", "group", "having", "limit", "union", "except",
+                                             "intersect", "then", "when", "else", "end", "from", "where", "into"};
+    return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) { return lower == QLatin1String(w); });
   }
 
   void Number(const QString& number) {
@@ -217,6 +240,7 @@ class Rewriter {
       return;
     }
     if (p == ")") {
+      CloseLike(scopes_.back());
       if (scopes_.size() > 1) {
         Scope s = scopes_.back();
         FlushLimit(s);
@@ -228,6 +252,7 @@ class Rewriter {
       Remember(Seen::Other);
       return;
     }
+    if (p == ";" || p == ",") CloseLike(scopes_.back());
     if (p == ";") FlushLimit(scopes_.front());
     out_ += p;
     Remember(p == "." ? Seen::Dot
