@@ -398,9 +398,10 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     QString commit = FilterCommit(widget, im->commitString());
     commit = WholeCharactersThatFit(box, commit);
     // A character the box refuses as a key refuses the commit whole, as a withdrawn composition:
-    // a number box never shows 二十 to refuse it again when it is left.
+    // a number box never shows 二十 to refuse it again when it is left. One beyond the basic plane
+    // is asked by its first half, as its key is.
     if (const auto* refusing = dynamic_cast<const TRefusesCharacters*>(box)) {
-      if (std::any_of(commit.begin(), commit.end(), [refusing](QChar c) { return !c.isSurrogate() && !refusing->AcceptsCharacter(c); })) {
+      if (std::any_of(commit.begin(), commit.end(), [refusing](QChar c) { return !c.isLowSurrogate() && !refusing->AcceptsCharacter(c); })) {
         Beep();
         commit.clear();
       }

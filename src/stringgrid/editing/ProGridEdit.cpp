@@ -137,6 +137,7 @@ bool TProStringGrid::ShowEditor() {
   const QString mask = GetEditMask(b.x(), b.y());
   editor_->setInputMask(mask);
   editor_->setText(text);
+  shownEditText_ = text;
   editor_->Loading = false;
   typingWidth_ = ColWidths(col);
   // A masked text starts on its first position, ready to be typed over.
@@ -309,7 +310,11 @@ bool TProStringGrid::EndEdit() {
     ending_ = false;
     return true;
   }
-  const bool valid = IsWideEditor() ? ValidateWideCell(editor_->text()) : ValidateCell(editor_->text());
+  // A find's highlight is no part of the text: left as it opened on a highlighted cell, the editor
+  // stores nothing and the highlight stays.
+  QString typed = editor_->text();
+  if (typed == shownEditText_ && RemoveTagPair(notedText_, QStringLiteral("HI")) == typed) typed = notedText_;
+  const bool valid = IsWideEditor() ? ValidateWideCell(typed) : ValidateCell(typed);
   if (!valid) {
     // Refused: the edit stays open on the text from before.
     editor_->setText(ReadCellText(notedCol_, notedRow_));

@@ -188,6 +188,17 @@ TEST(EditStoredFirst, AMemberThatReadsCellsToWriteThemReadsWhatWasTyped) {
       {"UnmarkTextInGrid", [](TProStringGrid& g) { g.UnmarkTextInGrid(true); }},
       {"UnmarkTextInRange", [](TProStringGrid& g) { g.UnmarkTextInRange("HI", 8, 5, 1, 1); }},
       {"MergeEqualCells", [](TProStringGrid& g) { g.MergeEqualCells(5, 1); }},
+      {"MergeListedColumns",
+       [](TProStringGrid& g) {
+         g.MergeColumns.SetValues({5});
+         g.MergeListedColumns();
+       }},
+      {"RemergeColumns",
+       [](TProStringGrid& g) {
+         g.MergeColumns.SetValues({5});
+         g.RemergeColumns();
+       }},
+      {"MergeColumns.Add", [](TProStringGrid& g) { g.MergeColumns.Add(5); }},
       {"CopySelectionToClipboard", [](TProStringGrid& g) { g.CopySelectionToClipboard(); }},
       {"CutSelectionToClipboard", [](TProStringGrid& g) { g.CutSelectionToClipboard(); }},
   };
