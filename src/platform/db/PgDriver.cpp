@@ -516,6 +516,9 @@ class PgDriver : public Driver {
     }
     const CommitCut cut = g_commitCut.load();
     const bool unanswered = cut == CommitCut::BeforeCommitUnanswered || cut == CommitCut::AfterCommitUnanswered;
+    // Noted before it is sent: a program killed while its COMMIT waits on a network gone silent
+    // leaves the session to whichever program runs next, its COMMIT perhaps still on the way.
+    if (wrote) NoteStranded();
     try {
       if (cut == CommitCut::BeforeCommit || cut == CommitCut::BeforeCommitUnanswered) EndSession();
       Run("COMMIT", {});
@@ -524,7 +527,10 @@ class PgDriver : public Driver {
         ThrowLost();
       }
     } catch (const DbError& e) {
-      if (!IsConnectionLost(e)) throw;
+      if (!IsConnectionLost(e)) {
+        ForgetStranded();
+        throw;
+      }
       inTransaction_ = false;
       // Until it is known to be gone the session may commit yet: noted for whichever program
       // runs next, should this one be closed before it knows.
@@ -534,6 +540,7 @@ class PgDriver : public Driver {
       if (token.isEmpty()) ThrowOutcomeUnknown();
       if (!wrote || !CommitLanded(token)) ThrowLost();
     }
+    ForgetStranded();
     inTransaction_ = false;
     if (wrote) PurgeReceipts();
   }
@@ -694,6 +701,11 @@ class PgDriver : public Driver {
     if (strandedFile_.isEmpty() || strandedNoted_ || session_.pid == 0) return;
     strandedNoted_ = StrandedSessionFile(strandedFile_).Note(Stranded(session_));
     if (!strandedNoted_) qWarning().noquote() << "cannot note the stranded session in" << strandedFile_;
+  }
+
+  // The session answered: it is live, no other program's to end. A note that stays is tried again.
+  void ForgetStranded() const {
+    if (strandedNoted_) strandedNoted_ = !StrandedSessionFile(strandedFile_).Forget(Stranded(session_));
   }
 
   // The sessions a program on this folder left cut off under a COMMIT (this one or one closed

@@ -43,15 +43,15 @@ bool StrandedSessionFile::Note(const StrandedSession& session) const {
   return Write(sessions);
 }
 
-void StrandedSessionFile::Forget(const StrandedSession& session) const {
+bool StrandedSessionFile::Forget(const StrandedSession& session) const {
   StrandedFileTurn turn(path_);
-  if (!turn.held()) return;
+  if (!turn.held()) return false;
   std::vector<StrandedSession> sessions = Read();
   const auto gone = std::remove_if(sessions.begin(), sessions.end(),
                                    [&](const StrandedSession& s) { return SameStranded(s, session); });
-  if (gone == sessions.end()) return;
+  if (gone == sessions.end()) return true;
   sessions.erase(gone, sessions.end());
-  Write(sessions);
+  return Write(sessions);
 }
 
 std::vector<StrandedSession> StrandedSessionFile::On(const QString& server, const QString& database) const {
