@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -20,6 +21,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/ReturningFocus.h"
 #include "platform/ui/WholeCharacters.h"
 
 namespace platform::ui {
@@ -357,6 +359,20 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) KeepCharactersWhole(edit);
     if (TextBoxOf(widget) == widget) KeepSelectionWhileComposing(widget);
     return false;
+  }
+
+  // A text box the focus only comes back to keeps the caret and selection it had.
+  if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && TextBoxOf(widget) == widget &&
+      !delivering_.contains(event)) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (type == QEvent::FocusOut) {
+      FocusLeaving(widget, reason);
+    } else if (FocusReturning(widget, reason)) {
+      delivering_.append(event);
+      KeepSelection(widget, [&] { QCoreApplication::sendEvent(widget, event); });
+      delivering_.removeOne(event);
+      return true;
+    }
   }
 
   if (!blocked_.isEmpty() && event->spontaneous() && IsUserInput(type) &&
