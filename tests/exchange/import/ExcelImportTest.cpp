@@ -244,6 +244,8 @@ TEST_P(ExcelImportOnEngines, ANumberTheColumnCannotHoldIsRefusedByItsCell) {
       {"书籍资料", "馆内剩余", "abc", "不是有效的整数"},
       {"书籍资料", "馆内剩余", "1e400", "不是有效的整数"},
       {"书籍资料", "藏书总量", "NaN", "不是有效的整数"},
+      {"书籍资料", "藏书总量", "1e3", "不是有效的整数"},  // "13" with a slip of the finger
+      {"书籍资料", "馆内剩余", "0x10", "不是有效的整数"},
       {"读者资料", "借阅次数", "1.5", "不是有效的整数"},
   };
   for (const auto& c : cases) {
