@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 #include "DeskFixture.h"
@@ -339,11 +340,10 @@ TEST_P(ScanAtQuestionTest, AScanGoingOnWhileTheOwedQuestionIsAnsweredOtherwiseIs
   }
 }
 
-// 是 clicked in the middle of a scan, the rest of it read in the same burst: the click is the
-// answer (the scan's Enter does not turn it into 以后再收), and the whole scan reaches the book box.
-// Left out of the run: keys of the burst read while the "已收取" box that follows 是 is up can
-// reach that box, depending on the X server's timing, so the test does not decide alone.
-TEST_P(ScanAtQuestionTest, DISABLED_AScanGoingOnAfterYesIsClickedKeepsTheAnswer) {
+// 是 clicked in the middle of a scan, the rest of it typed at once: the click is the answer (the
+// scan's Enter does not turn it into 以后再收), and the whole scan reaches the book box, whether
+// its keys are read with the click, after the question has gone, or while the "已收取" notice is up.
+TEST_P(ScanAtQuestionTest, AScanGoingOnAfterYesIsClickedKeepsTheAnswer) {
   if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
   OwingReader();
   TfrmbookLend* desk = DeskOnScreen();
@@ -352,6 +352,84 @@ TEST_P(ScanAtQuestionTest, DISABLED_AScanGoingOnAfterYesIsClickedKeepsTheAnswer)
   xinput::Type(QStringLiteral("R1"));
   xinput::Tap("Return");
   ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 1; }, 10000))
+      << "book box: " << desk->Edit7->Text().toStdString() << ", " << test_support::FocusName();
+  EXPECT_EQ(desk->ListView1->Items(0)->Caption(), "NY7");
+  EXPECT_EQ(told, QStringList{QStringLiteral("欠款￥3.00已收取！")});
+  EXPECT_EQ(Rows("select [收款方式] from [书籍归还清单]"), QStringList{QStringLiteral("现金")});
+  desk->Close();
+}
+
+// The same with the rest of the scan read in one go with the click, as a loaded machine reads
+// them: the keys and the click go to the question's window through the program's own dispatch,
+// in one turn of its loop, so the order of reading does not depend on the server's timing.
+TEST_P(ScanAtQuestionTest, AScanReadWithTheClickOnYesKeepsTheAnswer) {
+  OwingReader();
+  TfrmbookLend* desk = DeskOnScreen();
+  QStringList told;
+  OnEachWindow([&told](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_TRUE(box);
+    QWindow* window = box->windowHandle();
+    if (QAbstractButton* yes = Button(box, QStringLiteral("是"))) {
+      QTest::keyClick(window, 'N');
+      QTest::keyClick(window, 'Y');
+      QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, yes->mapTo(box, yes->rect().center()));
+      QTest::keyClick(window, '7');
+      QTest::keyClick(window, Qt::Key_Return);
+      return;
+    }
+    told << box->text();
+    QAbstractButton* ok = box->buttons().value(0);
+    ASSERT_TRUE(ok);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, ok->mapTo(box, ok->rect().center()));
+  });
+  QWindow* window = desk->windowHandle();
+  QTest::keyClick(window, 'R');
+  QTest::keyClick(window, '1');
+  QTest::keyClick(window, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 1; }, 10000))
+      << "book box: " << desk->Edit7->Text().toStdString() << ", " << test_support::FocusName();
+  EXPECT_EQ(desk->ListView1->Items(0)->Caption(), "NY7");
+  EXPECT_EQ(told, QStringList{QStringLiteral("欠款￥3.00已收取！")});
+  EXPECT_EQ(Rows("select [收款方式] from [书籍归还清单]"), QStringList{QStringLiteral("现金")});
+  desk->Close();
+}
+
+// A scan typed while the "已收取" notice is up: the notice holds it as the question does and stays
+// until the librarian closes it; the scan then reaches the book box whole.
+TEST_P(ScanAtQuestionTest, AScanTypedAtTheNoticeOfTheMoneyTakenReachesTheBookBox) {
+  if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
+  OwingReader();
+  TfrmbookLend* desk = DeskOnScreen();
+  QStringList told;
+  bool stayed = false;
+  OnEachWindow([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_TRUE(box);
+    if (QAbstractButton* yes = Button(box, QStringLiteral("是"))) {
+      xinput::Click(yes->mapToGlobal(yes->rect().center()));
+      return;
+    }
+    told << box->text();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      if (xinput::FocusedWindow() != box->winId()) box->activateWindow();
+      return xinput::FocusedWindow() == box->winId();
+    }, 5000));
+    xinput::Type(QStringLiteral("NY7"));
+    xinput::Tap("Return");
+    ASSERT_TRUE(xinput::ReadUpTo(box->winId()));
+    stayed = box->isVisible();
+    QAbstractButton* ok = box->buttons().value(0);
+    ASSERT_TRUE(ok);
+    if (stayed) xinput::Click(ok->mapToGlobal(ok->rect().center()));
+  });
+  xinput::Type(QStringLiteral("R1"));
+  xinput::Tap("Return");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
+  EXPECT_TRUE(stayed) << "the scan's Enter closed the notice";
+  // No window manager runs here to give the desk its focus back once the box is gone.
+  if (!QApplication::activeWindow()) test_support::Activate(desk);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 1; }, 5000))
       << "book box: " << desk->Edit7->Text().toStdString() << ", " << test_support::FocusName();
   EXPECT_EQ(desk->ListView1->Items(0)->Caption(), "NY7");
   EXPECT_EQ(told, QStringList{QStringLiteral("欠款￥3.00已收取！")});
