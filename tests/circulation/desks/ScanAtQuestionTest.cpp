@@ -30,6 +30,10 @@ class ScanAtQuestionTest : public DeskTest {
          "values ('NY7','骆驼祥子',1,1,'在馆',0)");
     Exec("update [读者资料] set [押金金额]=10 where [读者编号]='R1'");
     Exec("insert into [读者充押金] ([读者编号],[读者姓名],[充押金额],[备注]) values ('R1','张三',10,'押金')");
+    OwesAgain();
+  }
+  // One more fine of ￥3.00 owed by R1.
+  void OwesAgain() {
     Exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[借出天数],[租金金额],[超期天数],"
          "[罚款金额],[操作员],[归还方式]) values ('R1',?,'2024-03-01','2024-05-10','30',0,'3',3,'李','注销')",
          {BookId("B3")});
@@ -359,40 +363,73 @@ TEST_P(ScanAtQuestionTest, AScanGoingOnAfterYesIsClickedKeepsTheAnswer) {
   desk->Close();
 }
 
-// The same with the rest of the scan read in one go with the click, as a loaded machine reads
-// them: the keys and the click go to the question's window through the program's own dispatch,
-// in one turn of its loop, so the order of reading does not depend on the server's timing.
-TEST_P(ScanAtQuestionTest, AScanReadWithTheClickOnYesKeepsTheAnswer) {
+// A scan going on around the click on 是, read as a loaded machine reads it: the keys and the
+// click go to the boxes' windows through the program's own dispatch, each part in one turn of its
+// loop, so what is read with what does not depend on the server's timing. The click is the answer,
+// the scan reaches the book box whole, and only the librarian closes the "已收取" notice: by its
+// button, or by Enter once the scan has ended.
+TEST_P(ScanAtQuestionTest, AScanAroundTheClickOnYesReachesTheBookBoxWhole) {
   OwingReader();
-  TfrmbookLend* desk = DeskOnScreen();
+  struct Way {
+    const char* name;
+    const char* beforeClick;  // at the question
+    const char* withClick;  // read in the same turn as the click
+    const char* atNotice;
+    bool enterCloses;  // the librarian's Enter then closes the notice, else its button
+  };
+  const Way ways[] = {
+      {"rest read with the click", "NY", "7\r", "", false},
+      {"Enter read at the notice", "NY7", "", "\r", false},
+      {"whole scan at the notice", "", "", "NY7\r", true},
+  };
+  const auto send = [](QWindow* window, const char* keys) {
+    for (const char* k = keys; *k; ++k) {
+      if (*k == '\r') QTest::keyClick(window, Qt::Key_Return);
+      else QTest::keyClick(window, *k);
+    }
+  };
+  const Way* way = nullptr;
   QStringList told;
-  OnEachWindow([&told](QWidget* w) {
+  bool stayed = false;
+  OnEachWindow([&](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     ASSERT_TRUE(box);
     QWindow* window = box->windowHandle();
     if (QAbstractButton* yes = Button(box, QStringLiteral("是"))) {
-      QTest::keyClick(window, 'N');
-      QTest::keyClick(window, 'Y');
+      send(window, way->beforeClick);
       QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, yes->mapTo(box, yes->rect().center()));
-      QTest::keyClick(window, '7');
-      QTest::keyClick(window, Qt::Key_Return);
+      send(window, way->withClick);
       return;
     }
     told << box->text();
+    send(window, way->atNotice);
+    stayed = box->isVisible();
+    if (way->enterCloses) {
+      QTest::keyClick(window, Qt::Key_Return);
+      EXPECT_FALSE(box->isVisible()) << "the librarian's Enter left the notice open";
+      return;
+    }
     QAbstractButton* ok = box->buttons().value(0);
     ASSERT_TRUE(ok);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, ok->mapTo(box, ok->rect().center()));
   });
-  QWindow* window = desk->windowHandle();
-  QTest::keyClick(window, 'R');
-  QTest::keyClick(window, '1');
-  QTest::keyClick(window, Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 1; }, 10000))
-      << "book box: " << desk->Edit7->Text().toStdString() << ", " << test_support::FocusName();
-  EXPECT_EQ(desk->ListView1->Items(0)->Caption(), "NY7");
-  EXPECT_EQ(told, QStringList{QStringLiteral("欠款￥3.00已收取！")});
-  EXPECT_EQ(Rows("select [收款方式] from [书籍归还清单]"), QStringList{QStringLiteral("现金")});
-  desk->Close();
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    way = &w;
+    told.clear();
+    stayed = false;
+    if (&w != ways) OwesAgain();
+    TfrmbookLend* desk = DeskOnScreen();
+    QWindow* window = desk->windowHandle();
+    send(window, "R1\r");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 1; }, 10000))
+        << "book box: " << desk->Edit7->Text().toStdString() << ", " << test_support::FocusName();
+    EXPECT_EQ(desk->ListView1->Items(0)->Caption(), "NY7");
+    EXPECT_TRUE(stayed) << "the scan's Enter closed the notice";
+    EXPECT_EQ(told, QStringList{QStringLiteral("欠款￥3.00已收取！")});
+    EXPECT_EQ(Rows("select [收款方式] from [书籍归还清单] order by [序号] desc").value(0), QStringLiteral("现金"));
+    desk->Close();
+  }
 }
 
 // A scan typed while the "已收取" notice is up: the notice holds it as the question does and stays
