@@ -5,6 +5,7 @@
 // yuan is taken, and the book scan reaches the book's box once the question is gone. The book
 // number holds the letters of 是 and 否 (Y, N): a letter answers nothing.
 #include <QAbstractButton>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -46,9 +47,14 @@ class ScanAtQuestionTest : public DeskTest {
   }
 
   // The desk on screen with the focus in its reader box, and the boxes too (no scripted answers).
+  // The librarian's mouse rests away from it: keys the server sends while no window of the
+  // program has the focus go to the window under the mouse, and would reach the desk by luck.
   TfrmbookLend* DeskOnScreen() {
     auto* desk = Application::Instance().CreateForm<TfrmbookLend>();
     test_support::Activate(desk);
+    const QRect screen = desk->screen()->geometry();
+    xinput::MoveTo(screen.bottomRight());
+    EXPECT_FALSE(desk->frameGeometry().contains(screen.bottomRight()));
     desk->Edit1->SetFocus();
     if (Responder* was = SetResponder(nullptr)) scripted_ = was;
     // Under X the desk has the keys once the server has given it the focus and the program has
@@ -286,6 +292,57 @@ TEST_P(ScanAtQuestionTest, TwoScansInOneBurstAtTheOwedQuestionAreBothListed) {
   EXPECT_EQ(desk->ListView1->Items(1)->Caption(), "B1");
   EXPECT_EQ(Money(), moneyBefore);
   desk->Close();
+}
+
+// The next scan's keys reaching the server while the program takes the Enter of the scan that
+// answers the owed question, the librarian's mouse resting away from the desk: sent as its 以后再收
+// goes down, before the program has given the focus back to the desk, they are addressed to the
+// question's window and read once it is gone; sent as the question leaves the screen, they go
+// where the focus is then.
+TEST_P(ScanAtQuestionTest, AScanTypedAsTheQuestionIsAnsweredIsListed) {
+  if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
+  OwingReader();
+  const QStringList moneyBefore = Money();
+  const auto typeB1 = [] {
+    xinput::Type(QStringLiteral("B1"));
+    xinput::Tap("Return");
+  };
+  struct Moment {
+    const char* name;
+    std::function<void(QMessageBox*)> hook;  // types the next scan at that moment
+  };
+  const Moment moments[] = {
+      {"as 以后再收 goes down",
+       [&](QMessageBox* box) { QObject::connect(box->defaultButton(), &QAbstractButton::pressed, typeB1); }},
+      {"as the question leaves the screen",
+       [&](QMessageBox* box) { QObject::connect(box, &QDialog::finished, typeB1); }},
+  };
+  const Moment* moment = nullptr;
+  int asked = 0;
+  OnEachWindow([&](QWidget* w) {
+    ++asked;
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_TRUE(box);
+    moment->hook(box);
+    xinput::Type(QStringLiteral("NY7"));
+    xinput::Tap("Return");
+  });
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.name);
+    moment = &m;
+    asked = 0;
+    TfrmbookLend* desk = DeskOnScreen();
+    xinput::Type(QStringLiteral("R1"));
+    xinput::Tap("Return");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 2; }, 10000))
+        << "listed: " << desk->ListView1->Count() << ", book box: " << desk->Edit7->Text().toStdString() << ", "
+        << test_support::FocusName();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(desk->ListView1->Items(0)->Caption(), "NY7");
+    EXPECT_EQ(desk->ListView1->Items(1)->Caption(), "B1");
+    EXPECT_EQ(Money(), moneyBefore);
+    desk->Close();
+  }
 }
 
 // A scan going on while the owed question is answered some other way than by its Enter: Esc or
