@@ -438,10 +438,12 @@ TEST_P(ScanAtQuestionTest, AScanAroundTheClickOnYesReachesTheBookBoxWhole) {
       {"rest read with the click", "NY", "7\r", "", false},
       {"Enter read at the notice", "NY7", "", "\r", false},
       {"whole scan at the notice", "", "", "NY7\r", true},
+      {"the librarian's Esc read with the click", "NY", "\x1b" "7\r", "", false},
   };
   const auto send = [](QWindow* window, const char* keys) {
     for (const char* k = keys; *k; ++k) {
       if (*k == '\r') QTest::keyClick(window, Qt::Key_Return);
+      else if (*k == '\x1b') QTest::keyClick(window, Qt::Key_Escape);
       else QTest::keyClick(window, *k);
     }
   };
