@@ -19,6 +19,8 @@ function(library_write_units target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   get_target_property(binary_dir ${target} BINARY_DIR)
+  set(others ${sources})
+  list(FILTER others EXCLUDE REGEX "\\.cpp$")
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   set(units "")
   set(content "")
@@ -28,7 +30,6 @@ function(library_write_units target)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${source})
     string(APPEND content "#include \"${rel}\"\n")
-    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
     math(EXPR count "${count} + 1")
     math(EXPR left "${total} - ${count}")
     math(EXPR full "${count} % 8")
@@ -44,7 +45,10 @@ function(library_write_units target)
   # includes a path that starts with one of the root's folders.
   set_source_files_properties(${units} TARGET_DIRECTORY ${target} PROPERTIES
                               GENERATED ON COMPILE_OPTIONS "-iquote;${CMAKE_SOURCE_DIR}")
-  target_sources(${target} PRIVATE ${units})
+  # The units take the sources' place in this target alone. A source's own properties belong to
+  # its folder: marking the sources header-only there would leave another target built from the
+  # same files in that folder with nothing to compile.
+  set_property(TARGET ${target} PROPERTY SOURCES ${others} ${units})
 endfunction()
 
 # library_module(<name> [DEPS <targets>...])

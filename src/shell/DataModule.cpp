@@ -107,6 +107,8 @@ ConnectionSettings LibrarySettings(int net, const Tdm& module) {
     settings.database = module.SqlDatabaseName;
     settings.user = module.SqlUserName;
     settings.password = module.SqlPassword;
+    // Two programs on this folder share it: whichever starts next ends what either left open.
+    settings.strandedSessionsFile = platform::ProgramPath(QStringLiteral("database/stranded_sessions"));
   } else {
     settings.file = platform::ProgramPath(QStringLiteral("database/database.db"));
   }

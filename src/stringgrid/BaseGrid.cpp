@@ -305,6 +305,17 @@ void TBaseGrid::WriteCellText(int col, int row, const QString& value) {
   if (lastRowCovered_ && row == RowCount() - 1) UpdateFooter();
 }
 
+void TBaseGrid::WriteLoggedCell(int col, int row, const QString& value) {
+  // A logged value is its own cell's, whatever merge covers that cell since: through the area's
+  // rule it would go to the base cell, another record's.
+  if (BaseCell(col, row) == QPoint(col, row)) {
+    WriteCellText(col, row, value);
+    return;
+  }
+  WriteRawCellText(col, row, value);
+  RepaintCell(col, row);
+}
+
 bool TBaseGrid::HasCellProperties(int col, int row) const {
   const Cell* c = CellAt(col, row);
   return c && c->props;
@@ -625,8 +636,14 @@ quint64 TBaseGrid::CellIdentity(int col, int row) {
 
 bool TBaseGrid::FindCellIdentity(quint64 id, int& col, int& row) const {
   if (id == 0) return false;
+  if (const Cell* c = CellAt(col, row); c && c->id == id) return true;  // still in place
+  // Merged since: the name stays with the cell that carries it, never with the whole area.
   const QPoint b = BaseCell(col, row);
-  if (const Cell* c = CellAt(b.x(), b.y()); c && c->id == id) return true;  // still in place
+  if (const Cell* c = CellAt(b.x(), b.y()); c && c->id == id) {
+    col = b.x();
+    row = b.y();
+    return true;
+  }
   for (size_t r = 0; r < rows_.size(); ++r) {
     const RowCells& cells = rows_[r];
     for (size_t c = 0; c < cells.size(); ++c) {

@@ -246,11 +246,11 @@ class TBaseGrid : public grid::TCustomGrid {
   // A lasting name of the cell (of its base cell when merged) that follows it through row and
   // column moves; 0 outside the grid.
   quint64 CellIdentity(int col, int row);
-  // Where the named cell stands now, looked for first at (col, row) as given; false when it is
-  // no longer among the grid's cells.
+  // Where the named cell stands now, looked for first at (col, row) as given and at its base;
+  // false when it is no longer among the grid's cells.
   bool FindCellIdentity(quint64 id, int& col, int& row) const;
-  // Writes a text into the named cell where the grid keeps it aside (a hidden row), giving its
-  // column and real row; false when no such cell is kept.
+  // Writes a text into the named cell where the grid keeps it aside (a hidden row, the grouped
+  // column's heading), giving its column and real row; false when no such cell is kept.
   virtual bool WriteKeptCell(quint64 id, const QString& text, int& col, int& row) { return false; }
   // Whether the named cell is out of the grid while its column is grouped.
   virtual bool CellGroupedAway(quint64 id) const { return false; }
@@ -259,8 +259,9 @@ class TBaseGrid : public grid::TCustomGrid {
   // The undo log is about to take a change or to walk its steps: whatever would change a cell
   // behind its back (an open edit) is done with first, so the log and the cells stay alike.
   virtual void LogWillChange() {}
-  // The undo log writes a logged value back into a cell.
-  virtual void WriteLoggedCell(int col, int row, const QString& text) { WriteCellText(col, row, text); }
+  // The undo log writes a logged value back into the very cell it was logged for, a cell a merge
+  // covers since too.
+  virtual void WriteLoggedCell(int col, int row, const QString& text);
 
   // A cell as the grid keeps it; a hidden row keeps its cells in this form too.
   struct Cell {

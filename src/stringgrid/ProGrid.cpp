@@ -515,6 +515,11 @@ bool TProStringGrid::IsPasswordCellQuery(int col, int row) const {
   return pw;
 }
 
+QString TProStringGrid::ScreenText(int col, int row, QString text) const {
+  if (IsPasswordCellQuery(col, row)) text.fill(PasswordChar);
+  return text;
+}
+
 bool TProStringGrid::GetCheckBoxState(int col, int row, bool& state) const {
   const TCellGraphic* g = GetCellGraphic(col, row);
   if (!g) return false;

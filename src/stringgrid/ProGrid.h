@@ -399,6 +399,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int col, int row, bool& has)> OnHasSpinEdit;
   virtual void IsPasswordCell(int col, int row, bool& isPassword) const;
   bool IsPasswordCellQuery(int col, int row) const;
+  // What the screen may show of a cell's `text`: every character PasswordChar when the cell is
+  // masked. Every road that puts a cell's text on screen takes it from here; copying, saving and
+  // exporting do not (the program's own data).
+  QString ScreenText(int col, int row, QString text) const;
   // The cell text as shown: numbers go through OnGetFloatFormat when it is assigned.
   virtual void GetDisplayText(int col, int row, QString& text) const;
   std::function<void(TProStringGrid*, int col, int row, bool& isFloat, QString& floatFormat)> OnGetFloatFormat;
@@ -774,7 +778,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   double ColumnAvg(int col, int fromRow, int toRow) const;
   double ColumnMin(int col, int fromRow, int toRow) const;
   double ColumnMax(int col, int fromRow, int toRow) const;
-  // "<#n>" becomes the text of column n of `row`.
+  // "<#n>" becomes the text of column n of `row`, as the screen may show it (the footer preview).
   QString ExpandFooterTemplate(const QString& templ, int row) const;
   // The last row as a footer of column totals: each column's calculation is the CalcKind of its
   // footer cell (1 sum, 2 average, 3 count, 4 minimum, 5 maximum, 7 custom).
@@ -1200,6 +1204,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void MarkTextInRange(const QString& text, const QString& tag, int toRow, int toCol, int fromRow,
                        int fromCol, bool caseSensitive);
   void UnmarkTextInRange(const QString& tag, int toRow, int toCol, int fromRow, int fromCol);
+  // A control placed in a cell stands over the merged area that covers its cell, or over its cell.
+  void MergeCells(int col, int row, int nCols, int nRows) override;
+  void SplitCells(int col, int row) override;
   void SplitAllMergedColumns();
   void MergeListedColumns();
   // Splits and merges again the columns listed in MergeColumns (any change of the list does).
@@ -1610,6 +1617,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString savedCellText_;
   int notedCol_ = -1, notedRow_ = -1;
   QString notedText_;
+  QString shownEditText_;  // the text the default editor opened with
   int zoom_ = 0;
   bool suppressClickSort_ = false;
   QPoint pressCell_{-1, -1};

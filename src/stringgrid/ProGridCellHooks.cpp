@@ -176,7 +176,7 @@ void TProStringGrid::InvalidatePanMarker() { viewport()->update(QRect(panOrigin_
 bool TProStringGrid::ShowAnchorHint(const QPoint& cell, const QPoint& pos, const QPoint& globalPos) {
   if (!AnchorHint || cell.x() < 0 || cell.y() < 0) return false;
   const QPoint b = BaseCell(cell.x(), cell.y());
-  const QString text = ReadCellText(b.x(), b.y());
+  const QString text = ScreenText(b.x(), b.y(), ReadCellText(b.x(), b.y()));
   if (!EnableHTML || DetectCellTextKind(text, true) != ctkHtml) return false;
   CellFormat f;
   GetCellFormat(b.x(), b.y(), f);

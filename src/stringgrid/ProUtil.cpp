@@ -180,6 +180,8 @@ int NumberTextKind(const QString& text, const TextLocale& loc) {
       if (++exps > 1 || pos == 1) expShape = false;
     }
     if (!(digit || c == 'E' || c == 'e' || c == '+' || c == '-' || c == loc.decimal)) expShape = false;
+    // No shape left: a text, whatever follows (most texts tell at their first letter).
+    if (!allInteger && !floatShape && !expShape) return 2;
   }
   const QChar last = text.back();
   if (last == '+' || last == '-' || last == 'E' || last == 'e') expShape = false;

@@ -2,9 +2,11 @@
 // opened by clicking its item of the main menu, a window that asks before it writes money is
 // driven along each of its roads to such a question, and every question is answered with Enter
 // (its default button). Enter must move nothing: no row of money (deposits and their ledger,
-// fines, owed charges, return history) is written after it; each road meets a money question, and
-// every question with a choice met on a road to money is asked as one. The windows are found by
-// walking the menu; what drives each along its roads is listed by its class. Both engines.
+// fines, owed charges, return history) is written after it, and the road goes no further (no
+// question, no window: a later question's own default must not be what stops it); each road
+// meets a money question, and every question with a choice met on a road to money is asked as
+// one. The windows are found by walking the menu; what drives each along its roads is listed by
+// its class. Both engines.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -115,10 +117,14 @@ void Tick(TCheckBox* box, bool on) {
 struct Road {
   const char* what;
   std::function<bool(TForm&)> drive;
+  // A second action of the road, once what the first asked is over: Enter on a question the first
+  // met does not stop it.
+  std::function<bool(TForm&)> then = {};
 };
 
 const std::map<QString, std::vector<Road>>& Roads() {
   using catalogue::withdraw::TWithdrawDialog;
+  // An item out on loan is asked about at the look-up, before 确定.
   const auto withdraw = [](const char* number) {
     return [number](TForm& f) {
       auto& dialog = static_cast<TWithdrawDialog&>(f);
@@ -127,24 +133,27 @@ const std::map<QString, std::vector<Road>>& Roads() {
       return true;
     };
   };
-  // The look-up alone: an item out on loan is asked about before 确定.
-  const auto lookUp = [](const char* number) {
-    return [number](TForm& f) {
-      test_support::Enter(static_cast<TWithdrawDialog&>(f).Edit1, QString::fromLatin1(number));
-      return true;
-    };
-  };
   const auto owingReader = [](TForm& f) {
     test_support::Enter(static_cast<circulation::desks::TDeskForm&>(f).Edit1, "R1");
     return true;
   };
+  // The owed charges asked about when the reader is entered are taken later; then the loans.
   const auto returnFromDeposit = [](TForm& f) {
     auto& desk = static_cast<circulation::desks::TReturnDesk&>(f);
-    test_support::Enter(desk.Edit1, "R1");
     if (desk.ListView1->Count() == 0) return false;
     for (int i = 0; i < desk.ListView1->Count(); ++i) desk.ListView1->Items(i)->SetChecked(true);
     test_support::Click(desk.SpeedButton2);
     return true;
+  };
+  const auto deposit = [](bool topUp) {
+    return [topUp](TForm& f) {
+      auto& cz = static_cast<circulation::readers::TfrmReaderCz&>(f);
+      test_support::Enter(cz.Edit1, "R1");
+      test_support::Click(topUp ? cz.RadioButton1 : cz.RadioButton2);
+      test_support::Fill(cz.Edit4, "5");
+      test_support::Click(cz.BitBtn1);
+      return true;
+    };
   };
   const auto cleanup = [](bool books) {
     return [books](TForm& f) {
@@ -175,9 +184,9 @@ const std::map<QString, std::vector<Road>>& Roads() {
     };
   };
   static const std::map<QString, std::vector<Road>> roads = {
-      {"TfrmbookZx", {{"a book on loan looked up", lookUp("B2")}, {"a book on the shelf withdrawn", withdraw("B1")}}},
+      {"TfrmbookZx", {{"a book on loan withdrawn", withdraw("B2")}, {"a book on the shelf withdrawn", withdraw("B1")}}},
       {"TfrmQikanZx",
-       {{"a periodical on loan looked up", lookUp("Q2")}, {"a periodical on the shelf withdrawn", withdraw("Q1")}}},
+       {{"a periodical on loan withdrawn", withdraw("Q2")}, {"a periodical on the shelf withdrawn", withdraw("Q1")}}},
       {"Tfrmbook",
        {{"a book on loan deleted", deleteOne("书籍编号", "B2")},
         {"a book on the shelf deleted", deleteOne("书籍编号", "B1")},
@@ -209,20 +218,9 @@ const std::map<QString, std::vector<Road>>& Roads() {
       {"TfrmbookLend", {{"a reader who owes", owingReader}}},
       {"Tfrmqikanlend", {{"a reader who owes", owingReader}}},
       // The reader's loans returned, paid from his deposit.
-      {"Tfrmbookreturn", {{"loans returned from the deposit", returnFromDeposit}}},
-      {"Tfrmqikanreturn", {{"loans returned from the deposit", returnFromDeposit}}},
-      {"TfrmReaderCz",
-       {{"a top-up and a deduction",
-         [](TForm& f) {
-           auto& cz = static_cast<circulation::readers::TfrmReaderCz&>(f);
-           for (TRadioButton* way : {cz.RadioButton1, cz.RadioButton2}) {
-             test_support::Enter(cz.Edit1, "R1");
-             test_support::Click(way);
-             test_support::Fill(cz.Edit4, "5");
-             test_support::Click(cz.BitBtn1);
-           }
-           return true;
-         }}}},
+      {"Tfrmbookreturn", {{"loans returned from the deposit", owingReader, returnFromDeposit}}},
+      {"Tfrmqikanreturn", {{"loans returned from the deposit", owingReader, returnFromDeposit}}},
+      {"TfrmReaderCz", {{"a top-up", deposit(true)}, {"a deduction", deposit(false)}}},
       {"TfrmReaderCzMan",
        {{"a movement reversed",
          [](TForm& f) {
@@ -290,7 +288,16 @@ class EnterAnswers : public main_menu::Responder {
   QStringList faults;
   std::set<QString> covered;
   int moneyAsked = 0;     // money questions met
-  QString road;           // the road being driven, or empty
+
+  // The road being driven (empty: none), and the money question Enter answered on it.
+  struct Place {
+    QString road, answered;
+  };
+  Place At() const { return {road_, answered_}; }
+  void Begin(const Place& place) {
+    road_ = place.road;
+    answered_ = place.answered;
+  }
 
   // Judges the open question by what was written since its answer.
   void Settle() {
@@ -311,6 +318,11 @@ class EnterAnswers : public main_menu::Responder {
   Answer Respond(const Request& r) override {
     if (r.kind == RequestKind::Beep) return {};
     Settle();
+    const bool question = (r.kind == RequestKind::Message || r.kind == RequestKind::ErrorBox) &&
+                          ButtonResults(r.buttons).size() > 1;
+    if (!answered_.isEmpty() && (question || r.kind == RequestKind::ShowModal))
+      faults << road_ + QStringLiteral(" went on after Enter answered \"") + answered_ + QStringLiteral("\": ") +
+                    (r.form ? test_support::ClassName(r.form) : r.text.section(u'\n', 0, 0));
     return main_menu::Responder::Respond(r);
   }
 
@@ -319,10 +331,11 @@ class EnterAnswers : public main_menu::Responder {
     if (r.noMove) ++moneyAsked;
     if (ButtonResults(r.buttons).size() > 1) {
       // On a road to money every choice stands before money: a plain one lets Enter agree.
-      if (!road.isEmpty() && !r.noMove)
-        faults << road + QStringLiteral(" asked a plain question: ") + r.text.section(u'\n', 0, 0);
+      if (!road_.isEmpty() && !r.noMove)
+        faults << road_ + QStringLiteral(" asked a plain question: ") + r.text.section(u'\n', 0, 0);
       open_ = r;
       moneyAtAnswer_ = money_();
+      if (r.noMove && !road_.isEmpty()) answered_ = r.text.section(u'\n', 0, 0);
     }
     return Answer::Button(DefaultResult(r));
   }
@@ -335,6 +348,7 @@ class EnterAnswers : public main_menu::Responder {
   std::function<QString()> money_;
   std::optional<Request> open_;
   QString moneyAtAnswer_;
+  QString road_, answered_;
 };
 
 class MoneyQuestionTest : public ::testing::TestWithParam<test_support::Engine> {
@@ -379,16 +393,22 @@ TEST_P(MoneyQuestionTest, EnterAtEveryMoneyQuestionTheMenuReachesMovesNothing) {
     const auto it = Roads().find(name);
     if (it == Roads().end()) return;
     test_support::Activate(&form);
-    const QString outer = answers.road;  // a window shown modally on another's road
+    const auto outer = answers.At();  // a window shown modally on another's road
     for (const Road& road : it->second) {
       const int asked = answers.moneyAsked;
-      answers.road = name + " (" + QString::fromUtf8(road.what) + ")";
-      const bool drove = road.drive(form);
+      const QString what = name + " (" + QString::fromUtf8(road.what) + ")";
+      answers.Begin({what, {}});
+      bool drove = road.drive(form);
       answers.Settle();
-      if (drove && answers.moneyAsked == asked) answers.faults << answers.road + QStringLiteral(" asked no money question");
-      if (drove) driven.insert(answers.road);
+      if (drove && road.then) {
+        answers.Begin({what, {}});
+        drove = road.then(form);
+        answers.Settle();
+      }
+      if (drove && answers.moneyAsked == asked) answers.faults << what + QStringLiteral(" asked no money question");
+      if (drove) driven.insert(what);
     }
-    answers.road = outer;
+    answers.Begin(outer);
   };
   answers.onWindow = drive;
   const QString before = Money();

@@ -306,7 +306,7 @@ TEST_P(BackupTest, BackupOnExitWritesAConsistentCopyOfTheDay) {
 
 // 备份数据库 through the program's own save box, which puts the type's extension on a bare name:
 // the file takes the extension once, whether the offered day, a bare name or a name with its
-// extension was accepted.
+// extension (in either case) was accepted.
 TEST_P(BackupTest, MenuBackupThroughTheSaveBoxNamesTheFileOnce) {
   Start();
   Login("admin", "admin");
@@ -314,7 +314,10 @@ TEST_P(BackupTest, MenuBackupThroughTheSaveBoxNamesTheFileOnce) {
   const struct {
     QString typed;  // empty: the offered name kept
     QString file;
-  } cases[] = {{"", "2024-05-20" + ext}, {"mybk", "mybk" + ext}, {"mine" + ext, "mine" + ext}};
+  } cases[] = {{"", "2024-05-20" + ext},
+               {"mybk", "mybk" + ext},
+               {"mine" + ext, "mine" + ext},
+               {"mybk" + ext.toUpper(), "mybk" + ext.toUpper()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.toStdString());
     bool typed = false;

@@ -14,7 +14,13 @@
 // shows its selection again; the program's hidden rows stay hidden through sub-grouping. A cell being
 // typed in when the program walks the undo log, merges, clears, pastes or reads a block of cells
 // over it has what was typed stored first, as an undo step of its own; one that marks or unmarks
-// text, merges equal cells, copies or cuts works from what was typed. A column's heading typed over
+// text, merges equal cells (by a call or through the list of merged columns), copies or cuts works
+// from what was typed. The notes of books standing together are merged (equal ones by a call or
+// through that list, any two by MergeCells) and, while merged, typed over and the log walked back
+// and forth: each logged change goes back into its own book's cell, whichever merge covers it;
+// then the merges are split again (sub-grouped, the log is not walked over a merge: a step of it
+// may file its book under another sub-header, and rows moved under a merged area have no rule yet).
+// A column's heading typed over
 // while the program moves, inserts or removes columns goes to that column's heading, which every
 // column keeps through every step. After every step the undo
 // log holds the model's steps, those undone after the rest, so that the cells and the log agree
@@ -354,7 +360,7 @@ class GridWalk {
     const bool grouped = Grouped();
     const std::vector<int> rows = ShownBookRows();
     const int dataEnd = g().DataRowEnd();  // one past the last data row: the footer stays out
-    switch (Pick(0, 36)) {
+    switch (Pick(0, 37)) {
       case 0: {  // a row inserted by a call with a new book
         int d = Pick(g().FixedRows(), dataEnd);
         if (grouped) {
@@ -948,6 +954,8 @@ class GridWalk {
         return ReadOverEdit(rows);
       case 36:
         return HeadingOverCalls();
+      case 37:
+        return MergedNotes(rows);
       default:
         return {};
     }
@@ -1051,6 +1059,121 @@ class GridWalk {
     return QStringLiteral("typing %1 in column %2 row %3 #%4, %5, %6").arg(text).arg(col).arg(d).arg(b->id).arg(call, enter ? "Enter" : "Escape");
   }
 
+  // The notes of two or three books standing together merged: equal notes written by the program
+  // and merged by a call or through the list of merged columns, or any notes merged by MergeCells.
+  // While merged, a note of the area is typed over (it goes to the area's first book, its base) and
+  // the log is walked back and forth, each change going back into its own book's cell, covered or
+  // not; the area shows its base's note throughout. Then the merges are split again.
+  QString MergedNotes(const std::vector<int>& rows) {
+    const int col = ColOf(kNote);
+    if (col < 0) return {};
+    std::vector<int> tops;
+    for (int d : rows)
+      if (d + 1 < g().DataRowEnd() && IdAt(d + 1) >= 0) tops.push_back(d);
+    if (tops.empty()) return {};
+    const int top = Any(tops);
+    const int n = Chance(40) && top + 2 < g().DataRowEnd() && IdAt(top + 2) >= 0 ? 3 : 2;
+    std::vector<int> area;  // the books, the base first
+    for (int i = 0; i < n; ++i) area.push_back(IdAt(top + i));
+    current_ = Kept::Free;
+    const int way = Pick(0, 3);
+    if (way < 3) {
+      const QString note = QStringLiteral("m%1").arg(++mergedNotes_);
+      for (int i = 0; i < n; ++i) {
+        g().WriteCellText(col, top + i, note);
+        Find(area[static_cast<size_t>(i)])->fields[kNote] = note;
+      }
+    }
+    QString done;
+    switch (way) {
+      case 0:
+        g().MergeEqualCells(col, top);
+        done = QStringLiteral("MergeEqualCells(%1, %2)").arg(col).arg(top);
+        break;
+      case 1:
+        g().MergeColumns.Add(col);
+        done = QStringLiteral("MergeColumns.Add(%1)").arg(col);
+        break;
+      case 2:
+        g().MergeColumns.SetValues({col});
+        g().RemergeColumns();
+        done = QStringLiteral("RemergeColumns of %1").arg(col);
+        break;
+      default:
+        g().MergeCells(col, top, 1, n);
+        done = QStringLiteral("MergeCells(%1, %2, 1, %3)").arg(col).arg(top).arg(n);
+        break;
+    }
+    done += QStringLiteral(" of #%1..#%2").arg(area.front()).arg(area.back());
+    const auto merged = [&] {
+      for (int i = 1; i < n; ++i)
+        if (g().BaseCell(col, top + i) != QPoint(col, top) || g().ReadCellText(col, top + i) != g().ReadCellText(col, top)) return false;
+      return true;
+    };
+    if (!merged()) {
+      stepFault_ = QStringLiteral("rows %1..%2 are not merged in column %3:").arg(top).arg(top + n - 1).arg(col);
+      for (int r = std::max(0, top - 1); r <= top + n && r < g().RowCount(); ++r)
+        stepFault_ += QStringLiteral(" row %1 base %2 span %3 \"%4\";").arg(r).arg(g().BaseCell(col, r).y()).arg(g().CellSpan(col, r).y()).arg(g().ReadRawCellText(col, r));
+      return done;
+    }
+    for (int k = Pick(1, 4); k > 0; --k) {
+      // The area stands as it was made, its base's note shown over it, whatever the log writes.
+      if (!merged()) {
+        stepFault_ = QStringLiteral("rows %1..%2 are no longer merged in column %3").arg(top).arg(top + n - 1).arg(col);
+        return done;
+      }
+      const int act = Pick(0, 2);
+      if (act == 0) {
+        const int d = top + Pick(0, n - 1);
+        Book* base = Find(area.front());
+        const QString text = QStringLiteral("n%1").arg(Pick(1, 999));
+        if (text == base->fields[kNote]) continue;
+        g().FocusCell(col, d);
+        e_.Type(text);
+        e_.Key(Qt::Key_Return);
+        Logged({base->id, kNote, base->fields[kNote], text});
+        base->fields[kNote] = text;
+        base->modified = true;
+        done += QStringLiteral(", typed %1 on row %2").arg(text).arg(d);
+      } else if (subGrouped_) {
+        // Sub-grouped, a step of the log may file its book under another sub-header, moving rows
+        // under the area, and no rule says where a merge goes with moved rows: not walked merged.
+        continue;
+      } else if (act == 1) {
+        if (!log_.CanUndo() || undo_.empty()) continue;
+        log_.Undo();
+        const UndoEntry u = undo_.back();
+        undo_.pop_back();
+        redo_.push_back(u);
+        WriteBack(u, u.before);
+        done += QStringLiteral(", Undo #%1").arg(u.book);
+      } else {
+        if (!log_.CanRedo() || redo_.empty()) continue;
+        log_.Redo();
+        const UndoEntry u = redo_.back();
+        redo_.pop_back();
+        undo_.push_back(u);
+        WriteBack(u, u.after);
+        done += QStringLiteral(", Redo #%1").arg(u.book);
+      }
+      footerDue_ = true;  // a typed note and a step of the log total the footer again
+      if (!Check(done + " (merged)")) {
+        stepFault_ = "(reported above)";
+        return done;
+      }
+    }
+    // Split by a call, or by a change of the list of merged columns, which merges what it lists again.
+    const int split = Pick(0, 2);
+    if (split == 0) g().SplitColumnMerges(col);
+    else if (split == 1) g().SplitAllMergedColumns();
+    else {
+      if (g().MergeColumns.Count() == 0) g().MergeColumns.SetValues({col});
+      g().MergeColumns.Clear();
+    }
+    g().MergeColumns.SetValues({});
+    return done + (split == 0 ? ", SplitColumnMerges" : split == 1 ? ", SplitAllMergedColumns" : ", MergeColumns.Clear");
+  }
+
   // Column a moves to b in the model; the current column goes with its column: where it goes.
   int NoteColumnMoved(int a, int b) {
     const Field f = cols_[static_cast<size_t>(a)];
@@ -1131,8 +1254,28 @@ class GridWalk {
         want = marked(text);
         break;
       case 3:
-        g().MergeEqualCells(col, std::min(d, other));
-        call = QStringLiteral("MergeEqualCells(%1, %2)").arg(col).arg(std::min(d, other));
+        // Merged by a call, or through the list of merged columns (each merges every run of equal
+        // notes in the column).
+        switch (Pick(0, 3)) {
+          case 0:
+            g().MergeEqualCells(col, std::min(d, other));
+            call = QStringLiteral("MergeEqualCells(%1, %2)").arg(col).arg(std::min(d, other));
+            break;
+          case 1:
+            g().MergeColumns.Add(col);
+            call = QStringLiteral("MergeColumns.Add(%1)").arg(col);
+            break;
+          case 2:
+            g().MergeColumns.SetValues({col});
+            g().MergeListedColumns();
+            call = QStringLiteral("MergeListedColumns of %1").arg(col);
+            break;
+          default:
+            g().MergeColumns.SetValues({col});
+            g().RemergeColumns();
+            call = QStringLiteral("RemergeColumns of %1").arg(col);
+            break;
+        }
         break;
       case 4:
         if (Chance(50)) {
@@ -1175,6 +1318,7 @@ class GridWalk {
             stepFault_ = QStringLiteral("rows %1 and %2 merged with \"%3\" and \"%4\"").arg(r).arg(r + k).arg(g().ReadRawCellText(col, r), g().ReadRawCellText(col, r + k));
       }
       g().SplitColumnMerges(col);
+      g().MergeColumns.SetValues({});
     }
     // The marks come off again, those of every note shown (an undo may have written back a marked one).
     if (kind == 0 || kind == 2 || unmarkAll) {
@@ -1330,7 +1474,8 @@ class GridWalk {
       const TGridItem* item = h == hidden.end() ? nullptr : h->second;
       const int d = item ? -1 : g().DisplRowIndex(real);
       auto text = [&](int col) {
-        if (!item) return g().ReadCellText(col, d);
+        // A cell a merge covers shows its area's text; its own is the book's.
+        if (!item) return g().IsCoveredCell(col, d) ? g().ReadRawCellText(col, d) : g().ReadCellText(col, d);
         const auto& cells = item->Items;
         return col < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(col)].text : QString();
       };
@@ -1465,8 +1610,9 @@ class GridWalk {
         continue;
       }
       if (!label->isVisible()) continue;  // scrolled out of view
-      // It stands in its book's note cell, wherever columns come, go or move.
-      const QRect cell = g().UnclippedCellRect(ColOf(kNote), shown);
+      // It stands in its book's note cell (in the area of a merge that covers the cell), wherever
+      // columns come, go or move.
+      const QRect cell = g().MergedCellRect(ColOf(kNote), shown);
       const QPoint at = label->geometry().center();
       if (!cell.contains(at))
         return Fail(after, QStringLiteral("the label of #%1 sits at (%2, %3), its book's note cell (%4, %5) spans %6")
@@ -1525,6 +1671,7 @@ class GridWalk {
   int groupedAt_ = -1;
   bool subGrouped_ = false;  // grouped on price inside the groups
   int nextId_ = 1;
+  int mergedNotes_ = 0;  // the equal notes written for merging, each new
   Field sortedBy_ = kBlank;  // the column of the sort just done, checked once
   bool sortedAscending_ = true;
   bool footerDue_ = false;

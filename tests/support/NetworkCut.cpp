@@ -1,6 +1,7 @@
 #include "support/NetworkCut.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -25,15 +26,17 @@ bool SendAll(int fd, const char* data, ssize_t size) {
 
 }  // namespace
 
+// Every descriptor is closed on exec: a program the test starts would otherwise hold a connection
+// the relay cut open on the server after Heal() closed it.
 NetworkCut::NetworkCut(const QString& host, int port) : host_(host.toStdString()), serverPort_(port) {
-  listener_ = socket(AF_INET, SOCK_STREAM, 0);
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
   if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
       listen(listener_, 16) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-      pipe(wake_) != 0)
+      pipe2(wake_, O_CLOEXEC) != 0)
     return;
   port_ = ntohs(address.sin_port);
   thread_ = std::thread([this] { Relay(); });
@@ -80,8 +83,8 @@ void NetworkCut::Relay() {
     if (poll(watched.data(), watched.size(), -1) < 0) continue;
     if (watched[0].revents) return;
     if (watched[1].revents & POLLIN) {
-      const int program = accept(listener_, nullptr, nullptr);
-      const int server = socket(AF_INET, SOCK_STREAM, 0);
+      const int program = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
       sockaddr_in address{};
       address.sin_family = AF_INET;
       address.sin_port = htons(uint16_t(serverPort_));

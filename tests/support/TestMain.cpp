@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
+
 #include "platform/ui/ScriptedResponder.h"
 
 namespace {
@@ -44,5 +46,13 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   platform::ui::SetResponder(nullptr);
+  // A program whose filter (or shard) picks no test would pass having checked nothing.
+  if (::testing::UnitTest::GetInstance()->test_to_run_count() == 0 && !GTEST_FLAG_GET(list_tests)) {
+    QString picked = QStringLiteral("the filter \"%1\"").arg(QString::fromStdString(GTEST_FLAG_GET(filter)));
+    if (const QString shard = qEnvironmentVariable("GTEST_SHARD_INDEX"); !shard.isEmpty())
+      picked += QStringLiteral(" and shard %1 of %2").arg(shard, qEnvironmentVariable("GTEST_TOTAL_SHARDS"));
+    std::fprintf(stderr, "%s: no test to run with %s\n", argv[0], qPrintable(picked));
+    return 1;
+  }
   return result;
 }

@@ -25,8 +25,16 @@ QString ConnectionLostText() { return QStringLiteral("与数据库服务器的�
 
 bool IsOutcomeUnknown(const DbError& error) { return StateOf(error) == QLatin1String(kOutcomeUnknownState); }
 
+// Whichever program runs next ends the session of the lost COMMIT before anything else, so the
+// look-up it advises tells what was saved once the connection is back.
 QString OutcomeUnknownText() {
-  return QStringLiteral("与数据库服务器的连接已断开，无法确认本次操作是否已经保存，请先查询核对再操作。");
+  return QStringLiteral("与数据库服务器的连接已断开，无法确认本次操作是否已经保存。"
+                        "请在连接恢复后（也可以关闭并重新启动程序）先查询核对，确认没有保存再重新操作。");
+}
+
+QString StrandedSessionText() {
+  return QStringLiteral("上次与数据库服务器断开时没能确认是否已经保存的操作，在服务器上还没有结束。"
+                        "请过几分钟再启动程序，然后先查询核对再操作。");
 }
 
 QString UnsavedText(const DbError& error) {

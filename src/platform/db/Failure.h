@@ -36,6 +36,9 @@ inline constexpr char kOutcomeUnknownState[] = "08007";
 bool IsOutcomeUnknown(const DbError& error);
 // The system's sentence for it, whole.
 QString OutcomeUnknownText();
+// Why a server connection is not opened: a session a program on this folder left cut off under
+// its COMMIT lives on, and what it may yet commit would make any look-up misleading.
+QString StrandedSessionText();
 
 // What an action whose transaction failed tells the operator: an unknown outcome says so
 // (OutcomeUnknownText); any other failure says the action was not saved, and why, in the

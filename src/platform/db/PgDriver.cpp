@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QDateTime>
+#include <QDebug>
 #include <QRandomGenerator>
 #include <QVector>
 
@@ -21,6 +22,7 @@
 #include "platform/db/Failure.h"
 #include "platform/db/PgClient.h"
 #include "platform/db/SqlLexer.h"
+#include "platform/db/StrandedSessions.h"
 
 namespace platform::db {
 namespace {
@@ -404,6 +406,9 @@ class PgDriver : public Driver {
                             "1", "30", "10", "3", nullptr};
     commitOutcomeWaitMs_ = settings.commitOutcomeWaitMs;
     idleInTransactionMs_ = settings.idleInTransactionMs;
+    strandedFile_ = settings.strandedSessionsFile;
+    server_ = QString::fromUtf8(hostUtf8 + ':' + portText);
+    database_ = settings.database;
     if (!LoadPgClient(error)) return false;
     conn_ = Pg().PQconnectdbParams(keys, values, 0);
     if (Pg().PQstatus(conn_) != CONNECTION_OK) {
@@ -415,6 +420,11 @@ class PgDriver : public Driver {
     Pg().PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     try {
       session_ = SetUpSession();
+      if (!EndStrandedSessions()) {
+        if (error) *error = StrandedSessionText();
+        Close();
+        return false;
+      }
     } catch (const DbError& e) {
       if (error) *error = e.Message();
       Close();
@@ -429,7 +439,7 @@ class PgDriver : public Driver {
     namesLoaded_ = false;
     tables_.clear();
     statements_.clear();
-    lost_ = inTransaction_ = false;
+    lost_ = inTransaction_ = strandedNoted_ = false;
   }
 
   bool IsOpen() const override { return conn_ != nullptr; }
@@ -516,6 +526,9 @@ class PgDriver : public Driver {
     } catch (const DbError& e) {
       if (!IsConnectionLost(e)) throw;
       inTransaction_ = false;
+      // Until it is known to be gone the session may commit yet: noted for whichever program
+      // runs next, should this one be closed before it knows.
+      NoteStranded();
       if (unanswered) ThrowOutcomeUnknown();
       // Without a receipt table nothing tells what became of it.
       if (token.isEmpty()) ThrowOutcomeUnknown();
@@ -593,7 +606,9 @@ class PgDriver : public Driver {
     receipts_ = Known::Unknown;
     try {
       const Session now = SetUpSession();
-      EndPastSession(session_, until);
+      if (EndPastSession(session_, until) && strandedNoted_)
+        StrandedSessionFile(strandedFile_).Forget(Stranded(session_));
+      strandedNoted_ = false;
       session_ = now;
     } catch (const DbError&) {
       ThrowLost();
@@ -649,11 +664,11 @@ class PgDriver : public Driver {
     ThrowOutcomeUnknown();
   }
 
-  // Ends a past session of this connection and waits until it is gone; a session that is no
-  // longer there (the server restarted, or ended it) is left alone, as is the session of another
-  // connection that took its process id since.
-  void EndPastSession(const Session& old, const QDeadlineTimer& until) const {
-    if (old.pid == 0) return;
+  // Ends a past session and waits until it is gone; a session that is no longer there (the server
+  // restarted, or ended it) is left alone, as is the session of another connection that took its
+  // process id since, and one this user may not see. Whether it is gone, or out of sight.
+  bool EndPastSession(const Session& old, const QDeadlineTimer& until) const {
+    if (old.pid == 0) return true;
     try {
       for (;;) {
         const qint64 wait = std::max<qint64>(until.remainingTime(), 1);
@@ -661,12 +676,41 @@ class PgDriver : public Driver {
                                           "WHERE pid = ? AND %1 = ?")
                                .arg(QLatin1String(kSessionStart)),
                            {wait, old.pid, old.started});
-        if (Pg().PQntuples(r.get()) == 0 || *Pg().PQgetvalue(r.get(), 0, 0) == 't' || until.hasExpired()) return;
+        if (Pg().PQntuples(r.get()) == 0 || *Pg().PQgetvalue(r.get(), 0, 0) == 't') return true;
+        if (until.hasExpired()) return false;
       }
     } catch (const DbError&) {
       // Not this user's to end (the receipt then waits for it), or this session lost too.
       if (Pg().PQstatus(conn_) == CONNECTION_BAD) throw;
     }
+    return false;
+  }
+
+  StrandedSession Stranded(const Session& session) const {
+    return {server_, database_, session.pid, session.started};
+  }
+
+  void NoteStranded() const {
+    if (strandedFile_.isEmpty() || strandedNoted_ || session_.pid == 0) return;
+    strandedNoted_ = StrandedSessionFile(strandedFile_).Note(Stranded(session_));
+    if (!strandedNoted_) qWarning().noquote() << "cannot note the stranded session in" << strandedFile_;
+  }
+
+  // The sessions a program on this folder left cut off under a COMMIT (this one or one closed
+  // since), ended before anything else runs; false when one of them lives on.
+  bool EndStrandedSessions() const {
+    if (strandedFile_.isEmpty()) return true;
+    const StrandedSessionFile file(strandedFile_);
+    QDeadlineTimer until(std::max(commitOutcomeWaitMs_, 1));
+    bool ended = true;
+    for (const StrandedSession& s : file.On(server_, database_)) {
+      if (EndPastSession({s.pid, s.started}, until)) {
+        file.Forget(s);
+      } else {
+        ended = false;
+      }
+    }
+    return ended;
   }
 
   // Whether this session can leave commit receipts: the database keeps them, this user may write
@@ -926,6 +970,8 @@ class PgDriver : public Driver {
   int commitOutcomeWaitMs_ = 15000;
   int idleInTransactionMs_ = 0;
   mutable Session session_;
+  QString strandedFile_, server_, database_;
+  mutable bool strandedNoted_ = false;  // session_ is noted in strandedFile_
   mutable PgNames names_;
   mutable bool namesLoaded_ = false;
   mutable std::map<Oid, TableInfo> tables_;

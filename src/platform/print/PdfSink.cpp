@@ -62,8 +62,6 @@ bool PdfSink::EndJob() {
   if (!writer_) return false;
   const bool ok = painter_->end() && writer_->Commit();
   painter_.reset();
-  // A text layer left as the toolkit wrote it still prints: the job stands either way.
-  if (ok) writer_->CompleteTextLayer();
   writer_.reset();
   return ok;
 }
@@ -103,9 +101,7 @@ bool PdfSink::WriteRecorded() {
     first = false;
     ReplayPage(painter, *jobs[job].pages[page]);
   }
-  if (!painter.end() || !writer.Commit()) return false;
-  writer.CompleteTextLayer();
-  return true;
+  return painter.end() && writer.Commit();
 }
 
 }  // namespace platform::print

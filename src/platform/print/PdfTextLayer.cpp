@@ -1,17 +1,30 @@
 #include "platform/print/PdfTextLayer.h"
 
-#include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QtEndian>
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <optional>
 
 namespace platform::print {
 namespace {
+
+// What a byte is to the tokens: white space, a delimiter, or what may start the words the walk
+// outside text objects looks for (BT, BDC, BMC, EMC) or something whose bytes are no words
+// (a string, a hex string, a comment).
+enum ByteClass : unsigned char { kSpace = 1, kDelimiter = 2, kMark = 4 };
+
+constexpr std::array<unsigned char, 256> kByteClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  for (char c : {' ', '\n', '\r', '\t', '\f', '\0'}) classes[uchar(c)] |= kSpace;
+  for (char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) classes[uchar(c)] |= kDelimiter;
+  for (char c : {'B', 'E', '(', '<', '%'}) classes[uchar(c)] |= kMark;
+  return classes;
+}();
 
 // The tokens of a content stream or a character map, as far as text needs them.
 // A token's text is a view into the data being read.
@@ -52,9 +65,33 @@ class Tokens {
     return {c == '/' ? Token::Name : Token::Other, c == '/' ? word.sliced(1) : word};
   }
 
+  // Moves to the next word that may be a text object's start or marked content, past strings,
+  // hex strings and comments; false at the end. Most of a page is paths, which this passes over
+  // byte by byte without cutting them into tokens.
+  bool SkipToMark() {
+    while (at_ < data_.size()) {
+      const char c = data_[at_];
+      if (!(kByteClasses[uchar(c)] & kMark)) {
+        ++at_;
+      } else if (c == '(') {
+        SkipString();
+      } else if (c == '<') {
+        const qsizetype end = data_.indexOf('>', at_ + 1);
+        at_ = end < 0 ? data_.size() : end + 1;
+      } else if (c == '%') {
+        SkipSpace();
+      } else if (at_ == 0 || (kByteClasses[uchar(data_[at_ - 1])] & (kSpace | kDelimiter))) {
+        return true;
+      } else {
+        ++at_;
+      }
+    }
+    return false;
+  }
+
  private:
-  static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
-  static bool IsDelimiter(char c) { return QByteArrayView("()<>[]{}/%").contains(c); }
+  static bool IsSpace(char c) { return kByteClasses[uchar(c)] & kSpace; }
+  static bool IsDelimiter(char c) { return kByteClasses[uchar(c)] & kDelimiter; }
   char Peek(int ahead) const { return at_ + ahead < data_.size() ? data_[at_ + ahead] : '\0'; }
   void SkipSpace() {
     while (at_ < data_.size()) {
@@ -135,7 +172,9 @@ QList<TextObject> TextObjects(const QByteArray& content) {
   Token last, beforeLast;  // the operator's last two operands
   std::optional<TextObject> open;
   int marked = 0;
-  for (Token t = tokens.Next(); t.kind != Token::End; t = tokens.Next()) {
+  for (Token t; open || tokens.SkipToMark();) {
+    t = tokens.Next();
+    if (t.kind == Token::End) break;
     if (t.kind != Token::Other || t.text.isEmpty() || !std::isalpha(uchar(t.text[0]))) {
       beforeLast = last;
       last = t;
@@ -296,19 +335,26 @@ class PdfObjects {
   }
   int Root() const { return RefIn(trailer_, "Root"); }
 
-  // The file with the given objects replaced, the cross-references laid anew.
-  QByteArray With(const QHash<int, QByteArray>& replaced) const {
-    QByteArray out = bytes_.left(byOffset_.firstKey());
-    QHash<int, qint64> at;
-    for (auto it = byOffset_.cbegin(); it != byOffset_.cend(); ++it) {
-      at.insert(it.value(), out.size());
-      out += replaced.contains(it.value()) ? replaced[it.value()] : Text(it.value());
+  // What to append to the file so that the given objects take the place of theirs: the objects,
+  // a cross-reference section of their own and a trailer pointing back to the file's section (an
+  // update as readers know it). The bytes written stay as they are.
+  QByteArray Update(const QMap<int, QByteArray>& replaced) const {
+    QByteArray out = bytes_.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    QList<qint64> at;
+    for (const QByteArray& object : replaced) {
+      at << bytes_.size() + out.size();
+      out += object;
     }
-    const qint64 xref = out.size();
-    out += "xref\n0 " + QByteArray::number(entries_.size()) + '\n';
-    for (int i = 0; i < entries_.size(); ++i)
-      out += at.contains(i) ? QByteArray::number(at[i]).rightJustified(10, '0') + " 00000 n \n" : entries_[i];
-    out += trailer_ + "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    const qint64 xref = bytes_.size() + out.size();
+    out += "xref\n";
+    int i = 0;
+    for (auto it = replaced.cbegin(); it != replaced.cend(); ++it, ++i)
+      out += QByteArray::number(it.key()) + " 1\n" + QByteArray::number(at[i]).rightJustified(10, '0') + " 00000 n \n";
+    QByteArray trailer = trailer_;
+    const qsizetype close = trailer.lastIndexOf(">>");
+    if (close < 0) return {};
+    trailer.insert(close, "/Prev " + QByteArray::number(xref_) + '\n');
+    out += trailer + "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return out;
   }
 
@@ -321,42 +367,67 @@ class PdfObjects {
   QByteArray trailer_;
 };
 
-QList<int> Kids(const PdfObjects& pdf) {
-  const int pages = pdf.Ref(pdf.Root(), "Pages");
-  const QByteArray head = pdf.Head(pages);
-  const qsizetype open = head.indexOf('[', head.indexOf("/Kids"));
+// The objects an array of the dictionary refers to (`/key [n 0 R ...]`).
+QList<int> ArrayRefs(const QByteArray& head, const char* key) {
+  const qsizetype open = head.indexOf('[', head.indexOf('/' + QByteArray(key)));
   const qsizetype close = head.indexOf(']', open);
-  QList<int> kids;
-  if (open < 0 || close < 0) return kids;
+  QList<int> refs;
+  if (open < 0 || close < 0) return refs;
   static const QRegularExpression ref(QStringLiteral("(\\d+)\\s+0\\s+R"));
-  for (const auto& m : ref.globalMatch(QString::fromLatin1(head.mid(open, close - open)))) kids << m.captured(1).toInt();
-  return kids;
+  for (const auto& m : ref.globalMatch(QString::fromLatin1(head.mid(open, close - open)))) refs << m.captured(1).toInt();
+  return refs;
 }
 
-// The page's font names and the character maps of their fonts.
-QHash<QByteArray, int> FontMaps(const PdfObjects& pdf, int page) {
-  QHash<QByteArray, int> maps;
+QList<int> Kids(const PdfObjects& pdf) { return ArrayRefs(pdf.Head(pdf.Ref(pdf.Root(), "Pages")), "Kids"); }
+
+struct PageFont {
+  int font = -1, map = -1;  // the font object and its character map
+};
+
+// The page's font names, their fonts and character maps.
+QHash<QByteArray, PageFont> PageFonts(const PdfObjects& pdf, int page) {
+  QHash<QByteArray, PageFont> fonts;
   const int resources = pdf.Ref(page, "Resources");
   const QByteArray head = resources > 0 ? pdf.Head(resources) : pdf.Head(page);
-  const qsizetype fonts = head.indexOf("/Font");
-  if (fonts < 0) return maps;
-  const qsizetype open = head.indexOf("<<", fonts), close = head.indexOf(">>", open);
-  if (open < 0 || close < 0) return maps;
+  const qsizetype at = head.indexOf("/Font");
+  if (at < 0) return fonts;
+  const qsizetype open = head.indexOf("<<", at), close = head.indexOf(">>", open);
+  if (open < 0 || close < 0) return fonts;
   static const QRegularExpression entry(QStringLiteral("/([^\\s/<>\\[\\]()]+)\\s+(\\d+)\\s+0\\s+R"));
   for (const auto& m : entry.globalMatch(QString::fromLatin1(head.mid(open, close - open)))) {
-    const int map = pdf.Ref(m.captured(2).toInt(), "ToUnicode");
-    if (map > 0) maps.insert(m.captured(1).toLatin1(), map);
+    const int font = m.captured(2).toInt();
+    const int map = pdf.Ref(font, "ToUnicode");
+    if (map > 0) fonts.insert(m.captured(1).toLatin1(), {font, map});
   }
-  return maps;
+  return fonts;
 }
 
-bool SameText(const QString& mapped, const QString& drawn) {
-  if (mapped == drawn) return true;
+// The glyphs of a font's subset, by the set the writer lists in its descriptor; empty without one.
+QList<int> SubsetGlyphs(const PdfObjects& pdf, int font) {
+  const int descendant = ArrayRefs(pdf.Head(font), "DescendantFonts").value(0, -1);
+  const int descriptor = descendant > 0 ? pdf.Ref(descendant, "FontDescriptor") : -1;
+  const int set = descriptor > 0 ? pdf.Ref(descriptor, "CIDSet") : -1;
+  const auto bits = set > 0 ? pdf.Stream(set) : std::nullopt;
+  QList<int> glyphs;
+  if (!bits) return glyphs;
+  for (qsizetype i = 0; i < bits->size(); ++i) {
+    for (int b = 0; b < 8; ++b)
+      if (uchar(bits->at(i)) & (0x80 >> b)) glyphs << static_cast<int>(i * 8 + b);
+  }
+  return glyphs;
+}
+
+bool SameText(const QString& mapped, char32_t drawn) {
+  const char32_t one = mapped.size() == 1 ? mapped[0].unicode()
+                       : mapped.size() == 2 && mapped[0].isHighSurrogate() && mapped[1].isLowSurrogate()
+                           ? QChar::surrogateToUcs4(mapped[0], mapped[1])
+                           : 0;
+  if (one != 0 && one == drawn) return true;
   // The writer maps the space glyph to the first character its font draws with it (a tab).
-  return mapped.size() == 1 && drawn.size() == 1 && mapped[0].isSpace() && drawn[0].isSpace();
+  return mapped.size() == 1 && mapped[0].isSpace() && QChar::isSpace(drawn);
 }
 
-QByteArray WithEntries(const QByteArray& object, const QMap<int, QString>& added) {
+QByteArray WithEntries(const QByteArray& object, const QMap<int, char32_t>& added) {
   const qsizetype s = object.indexOf("stream");
   const qsizetype e = object.lastIndexOf("endstream");
   if (s < 0 || e < s) return {};
@@ -374,7 +445,7 @@ QByteArray WithEntries(const QByteArray& object, const QMap<int, QString>& added
     block.clear();
   };
   for (auto it = added.cbegin(); it != added.cend(); ++it) {
-    block += '<' + QByteArray::number(it.key(), 16).rightJustified(4, '0').toUpper() + "> <" + TextHex(it.value()) + ">\n";
+    block += '<' + QByteArray::number(it.key(), 16).rightJustified(4, '0').toUpper() + "> <" + TextHex(QString::fromUcs4(&it.value(), 1)) + ">\n";
     if (++inBlock == 100) flush();
   }
   flush();
@@ -386,64 +457,79 @@ QByteArray WithEntries(const QByteArray& object, const QMap<int, QString>& added
 
 }  // namespace
 
-bool CompletePdfTextLayer(const QString& fileName, const QList<QStringList>& pageRuns) {
-  QFile in(fileName);
-  if (!in.open(QIODevice::ReadOnly)) return false;
+QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& pageRuns) {
   PdfObjects pdf;
-  if (!pdf.Read(in.readAll())) return false;
-  in.close();
+  if (!pdf.Read(file)) return {};
 
   QHash<int, QHash<int, QString>> known;  // character map object -> glyph -> text
-  QHash<int, QMap<int, QString>> added;
+  auto mapOf = [&](int map) -> const QHash<int, QString>& {
+    auto at = known.find(map);
+    if (at == known.end()) {
+      const auto cmap = pdf.Stream(map);
+      at = known.insert(map, cmap ? CharacterMap(*cmap) : QHash<int, QString>());
+    }
+    return *at;
+  };
+  // A font whose every glyph has its character leaves nothing to add: the pages drawn only with
+  // such fonts are not read. Found once per font.
+  QHash<int, bool> whole;  // font object -> every glyph of its subset mapped
+  auto isWhole = [&](const PageFont& f) {
+    auto at = whole.find(f.font);
+    if (at == whole.end()) {
+      const QList<int> glyphs = SubsetGlyphs(pdf, f.font);
+      const QHash<int, QString>& mapped = mapOf(f.map);
+      at = whole.insert(f.font, !glyphs.isEmpty() && std::all_of(glyphs.begin(), glyphs.end(), [&](int g) {
+                                  return g == 0 || mapped.contains(g);
+                                }));
+    }
+    return *at;
+  };
+  QHash<int, QMap<int, char32_t>> added;
   QHash<int, QSet<int>> doubtful;  // glyphs two runs gave different texts
   const QList<int> pages = Kids(pdf);
   for (int p = 0; p < pages.size() && p < pageRuns.size(); ++p) {
+    const QStringList& runs = pageRuns[p];
+    if (runs.isEmpty()) continue;
+    const QHash<QByteArray, PageFont> fonts = PageFonts(pdf, pages[p]);
+    if (std::all_of(fonts.cbegin(), fonts.cend(), isWhole)) continue;
     const int content = pdf.Ref(pages[p], "Contents");
     const auto stream = content > 0 ? pdf.Stream(content) : std::nullopt;
     if (!stream) continue;
     const QList<TextObject> objects = TextObjects(*stream);
-    const QStringList& runs = pageRuns[p];
     if (objects.size() != runs.size()) continue;
-    const QHash<QByteArray, int> maps = FontMaps(pdf, pages[p]);
     for (int i = 0; i < objects.size(); ++i) {
-      const int map = maps.value(objects[i].font, -1);
+      const int map = fonts.value(objects[i].font).map;
       const QList<uint> chars = runs[i].toUcs4();
-      if (map < 0 || chars.size() != objects[i].glyphs.size()) continue;
-      if (!known.contains(map)) {
-        const auto cmap = pdf.Stream(map);
-        known.insert(map, cmap ? CharacterMap(*cmap) : QHash<int, QString>());
-      }
-      const QHash<int, QString>& mapped = known[map];
+      const QList<int>& glyphs = objects[i].glyphs;
+      if (map < 0 || chars.size() != glyphs.size()) continue;
+      const QHash<int, QString>& mapped = mapOf(map);
       bool agrees = true;
       for (int j = 0; j < chars.size() && agrees; ++j) {
-        const int g = objects[i].glyphs[j];
-        agrees = !mapped.contains(g) || SameText(mapped[g], QString::fromUcs4(reinterpret_cast<const char32_t*>(&chars[j]), 1));
+        const auto it = mapped.constFind(glyphs[j]);
+        agrees = it == mapped.cend() || SameText(*it, chars[j]);
       }
       if (!agrees) continue;
+      QMap<int, char32_t>* mine = nullptr;
       for (int j = 0; j < chars.size(); ++j) {
-        const int g = objects[i].glyphs[j];
-        const QString text = QString::fromUcs4(reinterpret_cast<const char32_t*>(&chars[j]), 1);
-        if (mapped.contains(g) || g == 0) continue;
-        auto& mine = added[map];
-        if (mine.contains(g) && mine[g] != text) doubtful[map].insert(g);
-        mine.insert(g, text);
+        const int g = glyphs[j];
+        if (g == 0 || mapped.contains(g)) continue;
+        if (!mine) mine = &added[map];
+        const auto before = mine->constFind(g);
+        if (before != mine->cend() && *before != chars[j]) doubtful[map].insert(g);
+        mine->insert(g, chars[j]);
       }
     }
   }
 
-  QHash<int, QByteArray> replaced;
+  QMap<int, QByteArray> replaced;
   for (auto it = added.begin(); it != added.end(); ++it) {
     for (int g : doubtful.value(it.key())) it->remove(g);
     if (it->isEmpty()) continue;
     const QByteArray object = WithEntries(pdf.Text(it.key()), *it);
-    if (object.isEmpty()) return false;
+    if (object.isEmpty()) return {};
     replaced.insert(it.key(), object);
   }
-  if (replaced.isEmpty()) return true;
-  QSaveFile out(fileName);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  out.write(pdf.With(replaced));
-  return out.commit();
+  return replaced.isEmpty() ? QByteArray() : pdf.Update(replaced);
 }
 
 }  // namespace platform::print

@@ -5,14 +5,16 @@
 // page per run it prints, so the n-th text object holds the n-th run's glyphs. A page whose
 // objects and runs do not pair up so is left as it was, and so is a run whose glyphs are not one
 // per character (a ligature): nothing is mapped that is not known.
+#include <QByteArray>
 #include <QList>
-#include <QString>
 #include <QStringList>
 
 namespace platform::print {
 
-// False when the file cannot be read as the writer writes it, or cannot be rewritten; the file is
-// then unchanged.
-bool CompletePdfTextLayer(const QString& fileName, const QList<QStringList>& pageRuns);
+// What to append to `file`, a PDF as the writer wrote it, so that its text layer holds what the
+// runs say: the completed character maps and a cross-reference section pointing back to the
+// file's own. Empty when nothing is missing, or when the file cannot be read as the writer writes
+// it (it then stands as written).
+QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& pageRuns);
 
 }  // namespace platform::print

@@ -115,17 +115,25 @@ class TextTee : public QPaintEngine {
 
 }  // namespace
 
+qint64 detail::KeptWrites::writeData(const char* data, qint64 size) {
+  bytes_.append(data, size);
+  return to_.write(data, size);
+}
+
 detail::PdfFile::PdfFile(const QString& fileName) : file(fileName) {
   // A file that may be written in a folder that may not: written in place, as before.
   file.setDirectWriteFallback(true);
   file.open(QIODevice::WriteOnly);
+  out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-PdfTextWriter::PdfTextWriter(const QString& fileName)
-    : detail::PdfFile(fileName), QPdfWriter(&file), fileName_(fileName) {}
+PdfTextWriter::PdfTextWriter(const QString& fileName) : detail::PdfFile(fileName), QPdfWriter(&out) {}
 
 bool PdfTextWriter::Commit() {
   if (!file.isOpen()) return false;
+  // What the text layer lacks follows the pages as an update of the font maps: the pages' bytes
+  // are written once. A text layer left as the toolkit wrote it still prints.
+  if (const QByteArray update = TextLayerUpdate(out.Bytes(), pages_); !update.isEmpty()) file.write(update);
   // The last pages wait in the file's buffer: the commit alone does not see them fail.
   if (!file.flush()) file.cancelWriting();
   return file.commit();
@@ -144,6 +152,5 @@ bool PdfTextWriter::newPage() {
   return true;
 }
 
-bool PdfTextWriter::CompleteTextLayer() const { return CompletePdfTextLayer(fileName_, pages_); }
 
 }  // namespace platform::print

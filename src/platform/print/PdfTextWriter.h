@@ -13,11 +13,28 @@
 namespace platform::print {
 
 namespace detail {
+// Passes what the writer writes on to the file and keeps a copy: the text layer is completed from
+// it, without reading the file back.
+class KeptWrites : public QIODevice {
+ public:
+  explicit KeptWrites(QIODevice& to) : to_(to) {}
+  const QByteArray& Bytes() const { return bytes_; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override;
+
+ private:
+  QIODevice& to_;
+  QByteArray bytes_;
+};
+
 // The file the writer writes to, opened before the writer is made: a write that fails (a full
 // disk) is remembered, and the file takes the new pages only when all of them were written.
 struct PdfFile {
   explicit PdfFile(const QString& fileName);
   QSaveFile file;
+  KeptWrites out{file};
 };
 }  // namespace detail
 
@@ -28,22 +45,18 @@ class PdfTextWriter : private detail::PdfFile, public QPdfWriter {
 
   // False when the file cannot be written at all (the painter must not begin).
   bool IsOpen() const { return file.isOpen(); }
-  // Puts the written pages in place once the painter has ended; false, the file left as it was
-  // before, when any part of them could not be written.
+  // Adds what the written pages' text layer lacks and puts them in place, once the painter has
+  // ended; false, the file left as it was before, when any part of them could not be written.
   bool Commit();
 
   bool newPage() override;
   // The text of the runs drawn on each page, in the order the writer drew them.
   const QList<QStringList>& PageRuns() const { return pages_; }
-  // Adds what the written file's text layer lacks; call once the painter has ended. False when
-  // the file could not be read or rewritten (it then stays as it was written).
-  bool CompleteTextLayer() const;
 
  protected:
   QPaintEngine* paintEngine() const override;
 
  private:
-  QString fileName_;
   QList<QStringList> pages_{QStringList()};
   mutable std::unique_ptr<QPaintEngine> tee_;
 };

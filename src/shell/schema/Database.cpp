@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <sqlite3.h>
 
+#include "platform/db/Failure.h"
 #include "platform/db/PgDriver.h"
 #include "platform/db/Types.h"
 #include "shell/schema/BaseTables.h"
@@ -28,6 +29,7 @@ namespace {
 QString ServerOpenFailure(const ConnectionSettings& settings, const QString& detail) {
   const QString ini = QStringLiteral("set_ini/init_ini.ini 的 [setnet] 节");
   const QString server = settings.port ? settings.host + u':' + QString::number(settings.port) : settings.host;
+  if (detail == platform::db::StrandedSessionText()) return detail;
   const auto has = [&](const char* words) { return detail.contains(QLatin1String(words), Qt::CaseInsensitive); };
   if (has("database") && has("does not exist"))
     return QStringLiteral("数据库服务器“%1”上没有数据库“%2”。请在服务器上建立这个数据库，或在%3的 dn 项中填写已有的数据库名。")

@@ -576,14 +576,10 @@ void TProStringGrid::MoveRowInNodes(int from, int to) {
   if (level > 0) GetCellProperties(0, t)->NodeLevel = level;
   else if (TCellProperties* p = CellPropertiesOrNull(0, t)) p->NodeLevel = 0;
   const std::vector<TCellGraphic*> joined = NodesAbove(t, level);
-  for (TCellGraphic* g : left) {
-    --g->CellIndex;
-    --g->CellErrFrom;
-  }
-  for (TCellGraphic* g : joined) {
-    ++g->CellIndex;
-    ++g->CellErrFrom;
-  }
+  // A book moved, not made or taken out: the groups it left count one less, those it joined one
+  // more (the adjustment stays theirs).
+  for (TCellGraphic* g : left) --g->CellIndex;
+  for (TCellGraphic* g : joined) ++g->CellIndex;
   if (hidden) {
     // The rows the program hid stay hidden where the move put them.
     std::vector<int> hide;

@@ -635,7 +635,7 @@ QString TProStringGrid::ExpandFooterTemplate(const QString& templ, int row) cons
     }
     bool ok = false;
     const int col = templ.mid(p + 2, e - p - 2).toInt(&ok);
-    if (ok) out += ReadRawCellText(col, row);
+    if (ok) out += ScreenText(col, row, ReadRawCellText(col, row));
     i = e + 1;
   }
   out += templ.mid(i);

@@ -41,10 +41,12 @@ bool IsNumberForm(const QString& t, const TextLocale& loc) {
   return k == 0 || k == 1 || k == 5;
 }
 
-// A separator at 1-based position 2 or 3, before the end, with a digit on each side.
+// A separator at 1-based position 2 or 3 (its first one), before the end, with a digit on each
+// side. Looked for in those places only, not through the whole text.
 bool SeparatorQualifies(const QString& t, QChar sep) {
-  const int p = static_cast<int>(t.indexOf(sep));
-  if (p != 1 && p != 2) return false;
+  if (t.size() < 3 || t[0] == sep) return false;
+  const int p = t[1] == sep ? 1 : (t[2] == sep ? 2 : -1);
+  if (p < 0) return false;
   if (p + 1 >= t.size()) return false;
   return t[p - 1].isDigit() && t[p + 1].isDigit();
 }

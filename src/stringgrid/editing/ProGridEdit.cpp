@@ -89,6 +89,9 @@ bool TProStringGrid::AllowEditorShow() {
   editorType_ = DefaultEditor;
   if (OnGetEditorType) OnGetEditorType(this, b.x(), b.y(), editorType_);
   if (editorType_ == edNone) return false;
+  // A masked cell is typed as a password, whatever editor the program gave it: no editor shows
+  // its text, and the default editor's keys are all it takes.
+  if (IsPasswordCellQuery(b.x(), b.y()) && !IsDefaultEditorKind(editorType_)) editorType_ = edPassword;
   if (!IsDefaultEditorKind(editorType_)) {
     NoteEditCell(b.x(), b.y());
     MakeCellVisible(col, row);
@@ -124,7 +127,7 @@ bool TProStringGrid::ShowEditor() {
   grid::TGridDrawState state = 0;
   GetCellAppearance(b.x(), b.y(), state, false, false, f);
   editor_->setFont(f.font);
-  editor_->SetKind(editorType_, MaxEditLength);
+  editor_->SetKind(editorType_, MaxEditLength, IsPasswordCellQuery(b.x(), b.y()));
   editor_->SetVAlign(ResolveCellAlignment(b.x(), b.y()).first == grid::taRightJustify);
   QString text = ReadCellText(b.x(), b.y());
   if (!EditWithTags && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlToPlainText(text);
@@ -134,6 +137,7 @@ bool TProStringGrid::ShowEditor() {
   const QString mask = GetEditMask(b.x(), b.y());
   editor_->setInputMask(mask);
   editor_->setText(text);
+  shownEditText_ = text;
   editor_->Loading = false;
   typingWidth_ = ColWidths(col);
   // A masked text starts on its first position, ready to be typed over.
@@ -306,7 +310,11 @@ bool TProStringGrid::EndEdit() {
     ending_ = false;
     return true;
   }
-  const bool valid = IsWideEditor() ? ValidateWideCell(editor_->text()) : ValidateCell(editor_->text());
+  // A find's highlight is no part of the text: left as it opened on a highlighted cell, the editor
+  // stores nothing and the highlight stays.
+  QString typed = editor_->text();
+  if (typed == shownEditText_ && RemoveTagPair(notedText_, QStringLiteral("HI")) == typed) typed = notedText_;
+  const bool valid = IsWideEditor() ? ValidateWideCell(typed) : ValidateCell(typed);
   if (!valid) {
     // Refused: the edit stays open on the text from before.
     editor_->setText(ReadCellText(notedCol_, notedRow_));

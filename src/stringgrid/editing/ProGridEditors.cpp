@@ -9,6 +9,7 @@
 
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
+#include "stringgrid/editing/ProInplaceEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "stringgrid/io/RichText.h"
 
@@ -358,6 +359,7 @@ TGridButton::TGridButton(TProStringGrid* grid) : QPushButton(grid->viewport()), 
 
 TGridTransEdit::TGridTransEdit(TProStringGrid* grid) : QLineEdit(grid->viewport()), grid_(grid) {
   setFrame(false);
+  TPasswordCharStyle::Apply(this, [grid] { return grid->PasswordChar; });
   hide();
 }
 

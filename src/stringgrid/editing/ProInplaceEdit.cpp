@@ -151,12 +151,13 @@ bool TProInplaceEdit::LineFeedKind() const {
   return k == edNormal || k == edCapital || k == edMixedCase || k == edLowerCase || k == edUpperCase;
 }
 
-void TProInplaceEdit::SetKind(TEditorType kind, int maxLength) {
+void TProInplaceEdit::SetKind(TEditorType kind, int maxLength, bool masked) {
   validator_->kind = kind;
   validator_->validChars = grid_->ValidChars;
-  // The style is asked for the mask character when the echo mode is set.
+  // The style is asked for the mask character when the echo mode is set. A password box takes
+  // no composition: its letters arrive as keys.
   setEchoMode(QLineEdit::Normal);
-  if (kind == edPassword) setEchoMode(QLineEdit::Password);
+  if (kind == edPassword || masked) setEchoMode(QLineEdit::Password);
   setMaxLength(maxLength > 0 ? maxLength : 32767);
 }
 
@@ -179,12 +180,13 @@ void TProInplaceEdit::keyPressEvent(QKeyEvent* e) {
   grid_->EditorKeyDown(e->key(), e->modifiers());
   const bool ctrl = e->modifiers() & Qt::ControlModifier, shift = e->modifiers() & Qt::ShiftModifier;
   const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-  // Ctrl+Enter is dropped unless allowed; with line feeds Enter breaks the line instead.
+  // Ctrl+Enter is dropped unless allowed; with line feeds Enter breaks the line instead, but not
+  // in a masked box: it is one line, and a break there would be typed unseen.
   if (enter && ctrl && !grid_->Navigation.AllowCtrlEnter) {
     e->accept();
     return;
   }
-  if (enter && grid_->Navigation.LineFeedOnEnter && (ctrl || LineFeedKind())) {
+  if (enter && grid_->Navigation.LineFeedOnEnter && echoMode() != QLineEdit::Password && (ctrl || LineFeedKind())) {
     insert(QStringLiteral("\n"));
     e->accept();
     return;
@@ -228,8 +230,10 @@ void TProInplaceEdit::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void TProInplaceEdit::focusOutEvent(QFocusEvent* e) {
-  // Typed entries are remembered for later completion.
-  if (grid_->LookupHistory && !grid_->LookupItems.contains(text())) grid_->LookupItems << text();
+  // Typed entries are remembered for later completion, but not a masked one: completion would
+  // show it in the clear in another cell.
+  if (grid_->LookupHistory && echoMode() == QLineEdit::Normal && !grid_->LookupItems.contains(text()))
+    grid_->LookupItems << text();
   QLineEdit::focusOutEvent(e);
   grid_->FormulaEditHook(false);
   if (e->reason() != Qt::PopupFocusReason) grid_->EditorFocusLost();

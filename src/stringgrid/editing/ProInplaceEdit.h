@@ -44,7 +44,8 @@ class TProInplaceEdit : public QLineEdit {
   Q_OBJECT
  public:
   explicit TProInplaceEdit(TProStringGrid* grid);
-  void SetKind(TEditorType kind, int maxLength);
+  // `masked`: the cell is shown masked, so its editor is too, whatever the kind.
+  void SetKind(TEditorType kind, int maxLength, bool masked);
   TEditorType Kind() const { return validator_->kind; }
   // Completes the typed prefix from the grid's LookupItems, selecting the completed tail.
   void AutoCompleteLookup();

@@ -122,7 +122,7 @@ QWidget* TProStringGrid::BalloonWindow() const { return balloon_; }
 bool TProStringGrid::HandleNotify(const QPoint& cell, QString& title, QString& text, int& icon) {
   if (!Balloon.Enable || cell.x() < 0) return false;
   const QPoint b = BaseCell(cell.x(), cell.y());
-  const QString stored = ReadCellText(b.x(), b.y());
+  const QString stored = ScreenText(b.x(), b.y(), ReadCellText(b.x(), b.y()));
   text = TBalloonWindow::BalloonText(IsRichText(stored) ? RichTextToPlain(stored) : HtmlToPlainText(stored));
   title = QStringLiteral(" ");
   icon = 1;

@@ -45,7 +45,8 @@ void TProStringGrid::SetHoverCell(const QPoint& cell) {
 }
 
 QString TProStringGrid::AnchorAt(int col, int row, const QPoint& pos) const {
-  const QString text = ReadCellText(col, row);
+  // A masked cell shows no link.
+  const QString text = ScreenText(col, row, ReadCellText(col, row));
   if (URLShow && DetectCellTextKind(text, false) != ctkHtml) {
     return text.contains(QLatin1String("://")) || text.contains(QLatin1String("mailto:")) ? text : QString();
   }
@@ -241,7 +242,7 @@ void TProStringGrid::RowMoveTo(const QPoint& pos) {
   viewport()->setCursor(allow ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
   EnsureArrows();
   if (!dragButton_) dragButton_ = new TPopupButton(this);
-  dragButton_->Caption = ReadCellText(0, rowMove_.from);
+  dragButton_->Caption = ScreenText(0, rowMove_.from, ReadCellText(0, rowMove_.from));
   dragButton_->resize(ColWidths(0), RowHeights(rowMove_.from));
   dragButton_->move(viewport()->mapToGlobal(pos) + QPoint(8, 8));
   dragButton_->show();

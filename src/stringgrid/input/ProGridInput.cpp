@@ -199,7 +199,8 @@ bool TProStringGrid::GetCellHintInfo(const QPoint& cell, QString& hint, QPoint& 
     at = QPoint(r.left() + r.width(), r.top());
     return !hint.isEmpty();
   }
-  const QString text = HTMLHint ? ReadCellText(col, row) : HtmlToPlainText(ReadCellText(col, row));
+  const QString shown = ScreenText(col, row, ReadCellText(col, row));
+  const QString text = HTMLHint ? shown : HtmlToPlainText(shown);
   const bool dataCell = !IsFixedForNavigation(col, row);
   bool show = HintShowCells && dataCell;
   if (!show && HintShowLargeText) show = MeasureCellText(col, row, false).width() > r.width() - CellPaddingX;
@@ -421,7 +422,8 @@ void TProStringGrid::MouseReleaseInner(QMouseEvent* e) {
     RepaintCell(b.x(), b.y());
     if (wasPressed && OnButtonClick) OnButtonClick(this, b.x(), b.y());
   }
-  const QString text = ReadCellText(b.x(), b.y());
+  // Only a link the cell shows is followed.
+  const QString text = ScreenText(b.x(), b.y(), ReadCellText(b.x(), b.y()));
   if (EnableHTML && DetectCellTextKind(text, true) == ctkHtml) {
     CellFormat f;
     GetCellFormat(b.x(), b.y(), f);

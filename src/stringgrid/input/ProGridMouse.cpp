@@ -28,6 +28,8 @@ void TProStringGrid::EditFixedCell(int col, int row) {
   edit->Row = row;
   edit->CellId = CellIdentity(col, row);
   edit->setGeometry(MergedCellRect(col, row).adjusted(1, 1, -1, -1));
+  // A masked heading is edited masked, as its cell shows it.
+  edit->setEchoMode(IsPasswordCellQuery(col, row) ? QLineEdit::Password : QLineEdit::Normal);
   edit->setText(ReadCellText(col, row));
   edit->show();
   edit->setFocus();

@@ -305,6 +305,16 @@ void TProStringGrid::UnmarkTextInRange(const QString& tag, int toRow, int toCol,
 
 // ---- merging equal cells ----
 
+void TProStringGrid::MergeCells(int col, int row, int nCols, int nRows) {
+  TBaseGrid::MergeCells(col, row, nCols, nRows);
+  if (!CellControls.empty()) UpdateCellControls();
+}
+
+void TProStringGrid::SplitCells(int col, int row) {
+  TBaseGrid::SplitCells(col, row);
+  if (!CellControls.empty()) UpdateCellControls();
+}
+
 void TProStringGrid::SplitAllMergedColumns() {
   for (int c = 0; c < ColCount(); ++c) {
     int r = 0;
@@ -322,6 +332,10 @@ void TProStringGrid::SplitAllMergedColumns() {
 
 void TProStringGrid::MergeListedColumns() {
   const int last = RowCount() - FixedFooters() - 1;
+  // The merges are worked out from the listed columns' texts: an edit open there is stored first.
+  QRect read;
+  for (const int col : MergeColumns.Values()) read |= QRect(col, FixedRows(), 1, std::max(0, last - FixedRows() + 1));
+  EditStoredFirst stored(*this, read);
   for (int i = 0; i < MergeColumns.Count(); ++i) {
     const int col = MergeColumns.Item(i);
     if (col < 0 || col >= ColCount()) continue;
@@ -536,10 +550,10 @@ TCellGraphic* GraphicCheckBox(const TBaseGrid::Cell& cell) {
 }  // namespace
 
 void TProStringGrid::WriteLoggedCell(int col, int row, const QString& text) {
-  if (InGrid(col, row)) restoredRows_.push_back(RowRecordId(RealRowIndex(row)));  // filed again once the step is done
-  const Cell* cell = InGrid(col, row) ? CellAt(BaseCell(col, row).x(), BaseCell(col, row).y()) : nullptr;
-  if (cell && GraphicCheckBox(*cell)) SetCheckBoxState(col, row, text == GetCheckTrue(col, row));
-  else WriteCellText(col, row, text);
+  if (!InGrid(col, row)) return;
+  restoredRows_.push_back(RowRecordId(RealRowIndex(row)));  // filed again once the step is done
+  if (GraphicCheckBox(*CellAt(col, row))) SetCheckBoxState(col, row, text == GetCheckTrue(col, row));
+  else TBaseGrid::WriteLoggedCell(col, row, text);
 }
 
 bool TProStringGrid::WriteKeptCell(quint64 id, const QString& text, int& col, int& row) {
@@ -553,6 +567,13 @@ bool TProStringGrid::WriteKeptCell(quint64 id, const QString& text, int& col, in
       else item.Items[c].text = text;
       return true;
     }
+  }
+  // The grouped column's heading waits aside for UnGroup, which gives the column back.
+  if (GroupedColumn() > 0 && FixedRows() > 0 && Rows()[0].groupedCellId == id) {
+    groupedHeader_ = text;
+    col = GroupedColumn();
+    row = 0;
+    return true;
   }
   return false;
 }

@@ -279,7 +279,7 @@ QSize TProStringGrid::MeasureStoredText(int col, int row, bool wrap) const {
   GetCellFormat(col, row, f);
   grid::TGridDrawState state = 0;
   GetCellAppearance(col, row, state, printing_, false, f);
-  QString text = ReadCellText(col, row);
+  QString text = ScreenText(col, row, ReadCellText(col, row));
   const int avail = std::max(1, ColWidths(col) - 2 * GridLineWidth() - CellPaddingX - 2 -
                                     GetGraphicExtent(col, row).width());
   if (EnableHTML && DetectCellTextKind(text, true) == ctkHtml) {
@@ -299,7 +299,6 @@ QSize TProStringGrid::MeasureStoredText(int col, int row, bool wrap) const {
     m->Measure(text, avail, wrap);
     return {m->ReqWidth() + 2 * CellPaddingX, m->ReqHeight() + 2 * CellPaddingY};
   }
-  if (IsPasswordCellQuery(col, row)) text.fill(PasswordChar);
   const QFontMetrics fm(f.font);
   if (text.isEmpty()) return {0, 0};
   text.replace(QLatin1String("\r\n"), QStringLiteral("\n")).replace('\r', '\n');

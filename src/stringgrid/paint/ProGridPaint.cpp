@@ -418,6 +418,9 @@ void TProStringGrid::DrawCellText(QPainter& p, int col, int row, const QRect& re
                                   const CellFormat& f, grid::TGridDrawState state) {
   QString text;
   GetDisplayText(col, row, text);
+  // Masked before its kind is known: a masked cell draws as plain mask characters, never as
+  // the markup or rich text it holds.
+  text = ScreenText(col, row, text);
   QRect textRect = r.adjusted(CellPaddingX, CellPaddingY / 2, -CellPaddingX / 2, 0);
   if (SortIndicatorApplies(col, row)) {
     // The glyph sits beside the text: after it when left-aligned, before it otherwise.
@@ -455,7 +458,6 @@ void TProStringGrid::DrawCellText(QPainter& p, int col, int row, const QRect& re
     params.window = this;
     RenderHtmlText(&p, text, textRect, f.font, ToQColor(f.fontColor), params);
   } else {
-    if (IsPasswordCellQuery(col, row)) text.fill(PasswordChar);
     text.replace(QLatin1String("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
     QColor pen = ToQColor(f.fontColor);
     const qsizetype scheme = text.indexOf(QLatin1String("://")), mail = text.indexOf(QLatin1String("mailto:"));

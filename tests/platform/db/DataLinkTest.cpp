@@ -170,6 +170,32 @@ TEST(DataLink, AppendAndCancelInsertKeepWindowOnCursor) {
   EXPECT_EQ(ds.RecordCount(), 7);
 }
 
+// A row added to an open data set while the cursor is at an end: the end holds only where the
+// cursor still is. Past the last row, the new one is reached by the next move; at the first, Bof
+// stays, and a walk with Next visits every row once.
+TEST(DataSetEnds, ARowAddedAtAnEndKeepsOnlyTheEndTheCursorIsAt) {
+  MemDataSet ds;
+  Fill(ds, 2);
+  ds.Last();
+  ASSERT_TRUE(ds.Eof());
+  ds.AppendRow({QVariant(), "N3"});
+  EXPECT_EQ(ds.RecNo(), 2);
+  EXPECT_FALSE(ds.Eof());
+  ds.Next();
+  EXPECT_EQ(ds.FieldByName("名称")->AsString(), "N3");
+  EXPECT_FALSE(ds.Eof());
+  ds.Next();
+  EXPECT_TRUE(ds.Eof());
+
+  ds.First();
+  ASSERT_TRUE(ds.Bof());
+  ds.AppendRow({QVariant(), "N4"});
+  EXPECT_TRUE(ds.Bof());
+  QStringList walked;
+  for (; !ds.Eof(); ds.Next()) walked << ds.FieldByName("名称")->AsString();
+  EXPECT_EQ(walked, (QStringList{"N1", "N2", "N3", "N4"}));
+}
+
 TEST(DataSetEvents, HandlersChainAndFieldsReorder) {
   MemDataSet ds;
   Fill(ds, 3);

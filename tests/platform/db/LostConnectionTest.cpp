@@ -259,6 +259,36 @@ TEST_F(LostConnection, TheNextSessionEndsTheOneCutOffBeforeItWrites) {
   }
 }
 
+// The network fails inside a transaction, and again while the next session ends the one cut off:
+// that one stays the one to end, and the session after ends it before the write entered again.
+TEST_F(LostConnection, ASecondCutWhileTheOldSessionIsEndedLeavesItTheOneToEnd) {
+  auto& server = testing_support::PgServer::Shared();
+  admin.Execute("create table [账] ([额] integer)");
+  admin.Execute("insert into [账] values (0)");
+  test_support::NetworkCut network(server.host(), server.port());
+  ASSERT_NE(network.port(), 0);
+  platform::db::ConnectionSettings through = network.Through(settings);
+  // Left alone, the server ends the stranded session itself after this, and the write goes on.
+  through.idleInTransactionMs = 10000;
+  Connection desk;
+  ASSERT_TRUE(desk.Open(through)) << desk.LastError().toStdString();
+  desk.BeginTrans();
+  desk.Execute("update [账] set [额] = [额] + 1");
+  const int first = test_support::Rows(desk, "select pg_backend_pid()").value(0).toInt();
+  network.CutAtNext("cut here");
+  EXPECT_EQ(Failure([&] { desk.Execute("select 'cut here'"); }), kLost);
+  desk.RollbackTrans();
+
+  network.CutAtNext("pg_terminate_backend");
+  EXPECT_EQ(Failure([&] { desk.Execute("select 1"); }), kLost);
+
+  EXPECT_EQ(test_support::Rows(desk, "select 1"), QStringList{"1"});
+  EXPECT_EQ(test_support::Rows(admin, "select count(*) from pg_stat_activity where pid = ?", {first}), QStringList{"0"})
+      << "the session cut off first still holds its rows";
+  desk.Execute("update [账] set [额] = [额] + 1");
+  EXPECT_EQ(test_support::Rows(admin, "select [额] from [账]"), QStringList{"1"});
+}
+
 // The network fails under a COMMIT and the server crashes while the desk, cut off from it, waits
 // to decide: a COMMIT still held in the network died with the server and is said not saved, one
 // delivered before the crash stood and is said saved.

@@ -3,6 +3,7 @@
 
 #include <QLibrary>
 
+#include "MakerFile.h"
 #include "platform/devices/CardSettings.h"
 #include "platform/devices/IdCardReader.h"
 #include "platform/devices/LibraryIdCardReader.h"
@@ -20,14 +21,14 @@ void SetLibrary(const QString& file) {
 
 // What the stand-in library's "device" does: 0 a card, 1 no reader, 2 the card taken away.
 void SetDeviceState(int state) {
-  QLibrary library(IDCARD_MAKER_LIBRARY);
+  QLibrary library(MakerFile(IDCARD_MAKER_LIBRARY));
   auto* set = reinterpret_cast<void (*)(int)>(library.resolve("TestSetState"));
   ASSERT_NE(set, nullptr);
   set(state);
 }
 
 int Closes() {
-  QLibrary library(IDCARD_MAKER_LIBRARY);
+  QLibrary library(MakerFile(IDCARD_MAKER_LIBRARY));
   auto* closes = reinterpret_cast<int (*)()>(library.resolve("TestCloses"));
   return closes ? closes() : -1;
 }
@@ -37,7 +38,7 @@ int Closes() {
 TEST(IdCardLibrary, ReadsTheCardThroughTheLibrary) {
   testing_support::ProgramFolder folder;
   SetIdCard(nullptr);
-  SetLibrary(IDCARD_MAKER_LIBRARY);
+  SetLibrary(MakerFile(IDCARD_MAKER_LIBRARY));
   SetDeviceState(0);
   ASSERT_NE(dynamic_cast<LibraryIdCardReader*>(&IdCard()), nullptr);
   int beeps = 0;
@@ -67,7 +68,7 @@ TEST(IdCardLibrary, ReadsTheCardThroughTheLibrary) {
 TEST(IdCardLibrary, DamagedOrAbsentLibrary) {
   testing_support::ProgramFolder folder;
   SetIdCard(nullptr);
-  SetLibrary(IDCARD_MAKER_DAMAGED);
+  SetLibrary(MakerFile(IDCARD_MAKER_DAMAGED));
   auto* damaged = dynamic_cast<LibraryIdCardReader*>(&IdCard());
   ASSERT_NE(damaged, nullptr);
   EXPECT_EQ(damaged->MissingEntries(), QStringList{"Syn_ReadMsg"});

@@ -231,7 +231,7 @@ TEST(PdfSink, TheTextLayerHoldsEveryCharacterThePageShows) {
 }
 
 // Runs that do not pair up with the page's text objects, or that contradict what the font's own
-// map says, add nothing: the file stays as the toolkit wrote it.
+// map says, add nothing: the file stands as the toolkit wrote it.
 TEST(PdfTextLayer, RunsThatDoNotPairUpWithThePageAddNothing) {
   QTemporaryDir dir;
   const QString file = dir.filePath("plain.pdf");
@@ -252,12 +252,13 @@ TEST(PdfTextLayer, RunsThatDoNotPairUpWithThePageAddNothing) {
   };
   for (const auto& runs : cases) {
     SCOPED_TRACE(runs.front().join('|').toStdString());
-    ASSERT_TRUE(CompletePdfTextLayer(file, runs));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), written);
-    f.close();
+    EXPECT_TRUE(TextLayerUpdate(written, runs).isEmpty());
   }
-  ASSERT_TRUE(CompletePdfTextLayer(file, {{QStringLiteral("R011")}}));
+  const QByteArray update = TextLayerUpdate(written, {{QStringLiteral("R011")}});
+  ASSERT_FALSE(update.isEmpty());
+  ASSERT_TRUE(f.open(QIODevice::Append));
+  f.write(update);
+  f.close();
   EXPECT_EQ(testing_support::PdfText(file), QStringLiteral("R011"));
 }
 

@@ -1,9 +1,12 @@
 // Row filtering and finding text in the string grid.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/arrange/ProGridFooter.h"
+#include "stringgrid/support/Shelf.h"
 
 using namespace stringgrid;
 
@@ -289,4 +292,38 @@ TEST(Find, GivenRowStartCellAndMatchCell) {
   g.FindCell(QPoint(-1, -1), "ke", found, FindGotoCell | FindBackward | FindHiddenCols);
   EXPECT_EQ(found, QPoint(2, 2));
   EXPECT_EQ(QPoint(g.Col(), g.Row()), QPoint(2, 2));
+}
+
+// 聊斋's 备注 Q1 highlighted from the search bar, opened with F2 and left with Enter untouched: the
+// editor shows it plain, and the cell keeps its highlight, no change is logged and the row is not
+// marked modified. Typed over, the cell takes what was typed.
+TEST(Find, AHighlightedCellOpenedAndLeftUntouchedKeepsItsHighlight) {
+  using namespace stringgrid_test;
+  ShelfGrid s(true);
+  auto& [e, g, log] = s;
+  const int note = ColOf(g, "备注"), row = RowOf(g, "聊斋");
+  g.WriteCellText(note, row, "Q1");
+  g.SearchFooter.SetVisible(true);
+  TSearchPanel* bar = g.SearchPanel();
+  QTest::keyClicks(bar->Edit(), "Q");
+  QTest::mouseClick(bar->HighlightButton(), Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_EQ(S(g.ReadRawCellText(note, row)), "<HI>Q</HI>1");
+  e.Open(note, row, edNormal);
+  ASSERT_TRUE(g.EditMode());
+  auto* editor = qobject_cast<QLineEdit*>(e.Focus());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(S(editor->text()), "Q1");
+  e.Key(Qt::Key_Return);
+  EXPECT_FALSE(g.EditMode());
+  EXPECT_EQ(S(g.ReadRawCellText(note, row)), "<HI>Q</HI>1");
+  EXPECT_FALSE(log.CanUndo());
+  EXPECT_FALSE(g.IsRowModified(row));
+  e.Open(note, row, edNormal);
+  e.Key(Qt::Key_A, Qt::ControlModifier);
+  e.Type("Q2");
+  e.Key(Qt::Key_Return);
+  EXPECT_EQ(S(g.ReadRawCellText(note, row)), "Q2");
+  ASSERT_TRUE(log.CanUndo());
+  log.Undo();
+  EXPECT_EQ(S(g.ReadRawCellText(note, row)), "<HI>Q</HI>1");
 }

@@ -4,6 +4,7 @@
 // in front of its summary and above a floating footer; a book blanked by ClearSelection stays in its group.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -233,5 +234,30 @@ TEST(GroupRows, RemoveAllNodesKeepsABookTheProgramHid) {
   ASSERT_EQ(g.HiddenRowCount(), 1);
   for (int real = g.FixedRows(); real < g.RowCount() + g.HiddenRowCount(); ++real) {
     if (g.IsHiddenRow(real)) EXPECT_EQ(g.RealRowCellText(1, real), "史记");
+  }
+}
+
+// The 类别 heading being typed over (a right click opens its editor) when the program groups on
+// 类别, which takes the column out: Enter keeps what was typed for the heading, which UnGroup gives
+// back with its column; Escape keeps the heading it had.
+TEST(GroupRows, AHeadingTypedWhileItsColumnIsGroupedAwayComesBackWithIt) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Escape");
+    EditingGrid e(4, 7);
+    TProStringGrid& g = e.grid;
+    FillShelf(g);
+    g.MouseActions.FixedRowsEdit = fceRightClick;
+    QTest::mouseClick(g.viewport(), Qt::RightButton, {}, g.UnclippedCellRect(kKindCol, 0).center());
+    QLineEdit* edit = g.FixedCellEditor();
+    ASSERT_TRUE(edit && edit->isVisible());
+    ASSERT_EQ(e.Focus(), edit);
+    e.Key(Qt::Key_A, Qt::ControlModifier);
+    e.Type("分类");
+    g.Group(kKindCol);
+    ASSERT_EQ(g.GroupedColumn(), kKindCol);
+    e.Key(key);
+    g.UnGroup();
+    EXPECT_EQ(g.ReadCellText(kKindCol, 0).toStdString(), key == Qt::Key_Return ? "分类" : "类别");
+    EXPECT_EQ(UngroupedRows(g).size(), static_cast<int>(std::size(kBooks)));
   }
 }

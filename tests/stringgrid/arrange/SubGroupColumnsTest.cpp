@@ -115,7 +115,8 @@ TEST(SubGroupColumns, UngroupingGivesEveryColumnBackWhole) {
 // sub-header of the typed value. Its undo files it under its old value's sub-header: one there
 // already (史记 to 三国志's 中华), its own sub-header retitled (搜神记, alone in 志怪), or one made
 // for it (水浒传, out of the 作家 it shared). No sub-header is left without a book, every book's own
-// 出版社 is its sub-header's, and ungrouped each book has its value back.
+// 出版社 is its sub-header's, every header counts the books under it, and ungrouped each book has
+// its value back.
 TEST(SubGroupColumns, AnUndoneBookGoesUnderItsValuesSubHeader) {
   const struct Case {
     const char* title;
@@ -166,6 +167,15 @@ TEST(SubGroupColumns, AnUndoneBookGoesUnderItsValuesSubHeader) {
         if (g.IsNodeRow(s)) subHeaders << g.ReadCellText(publisher + 1, s);
     }
     EXPECT_EQ(subHeaders, c.subHeaders);
+    // Each header counts the books under it.
+    g.Grouping.ShowGroupCount = true;
+    for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+      if (!g.IsNodeRow(r)) continue;
+      int books = 0;
+      for (int b = r + 1; b < r + g.NodeSpan(r); ++b) books += g.IsNodeRow(b) || g.IsSummaryRow(b) ? 0 : 1;
+      EXPECT_EQ(g.GroupCountText(r).toStdString(), QString(" (%1)").arg(books).toStdString())
+          << "the header of row " << r << " (level " << g.RowNodeLevel(r) << ")";
+    }
     g.UnGroup();
     EXPECT_EQ(Books(g), Expected(false));
   }

@@ -59,6 +59,18 @@ TEST(DefaultEditor, LookupCompletesTheTypedPrefix) {
   g.Open(1, 3, edNormal);
   g.Type("Bei");
   EXPECT_EQ(g.grid.InplaceEditor()->text(), "Bei");
+  g.Key(Qt::Key_Return);
+
+  // A masked cell's entry is not remembered: completion would show it in the clear elsewhere.
+  g.grid.Lookup = true;
+  g.grid.OnIsPasswordCell = [](TProStringGrid*, int, int row, bool& pw) { pw = row == 4; };
+  g.Open(1, 4, edNormal);
+  g.Type("secret");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.grid.ReadCellText(1, 4), "secret");
+  g.Open(1, 5, edNormal);
+  g.Type("sec");
+  EXPECT_EQ(g.grid.InplaceEditor()->text(), "sec");
 }
 
 TEST(DefaultEditor, KeypadSeparatorAndChangeEvents) {

@@ -102,16 +102,24 @@ TEST(EditorWalk, EnterWithCtrlAndLineFeeds) {
     Qt::KeyboardModifiers mods;
     bool stillEditing;
     QString editorText;
+    bool masked = false;
+    TEditorType kind = edNormal;
   };
   const Case cases[] = {
       {true, false, Qt::ControlModifier, false, "ab"},   // Ctrl+Enter ends the edit as Enter does
       {false, false, Qt::ControlModifier, true, "ab"},   // dropped: nothing happens
       {true, true, Qt::NoModifier, true, "ab\n"},        // Enter breaks the line
       {true, true, Qt::ControlModifier, true, "ab\n"},
+      // A masked box is one line: Enter ends its edit, line feeds or not.
+      {true, true, Qt::NoModifier, false, "ab", true},
+      {true, true, Qt::ControlModifier, false, "ab", true},
+      {true, true, Qt::ControlModifier, false, "ab", false, edPassword},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.allowCtrlEnter << c.lineFeed << int(c.mods));
+    SCOPED_TRACE(testing::Message() << c.allowCtrlEnter << c.lineFeed << int(c.mods) << c.masked << c.kind);
     WalkGrid g;
+    g.grid.DefaultEditor = c.kind;
+    if (c.masked) g.grid.OnIsPasswordCell = [](TProStringGrid*, int, int, bool& masked) { masked = true; };
     g.grid.Navigation.AllowCtrlEnter = c.allowCtrlEnter;
     g.grid.Navigation.LineFeedOnEnter = c.lineFeed;
     g.Type("ab");

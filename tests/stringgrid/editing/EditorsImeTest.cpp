@@ -107,3 +107,70 @@ TEST(EditorsIme, ACommitReplacesTheCellAndAWithdrawnCompositionLeavesIt) {
     }
   }
 }
+
+// A cell the program shows masked (OnIsPasswordCell) is typed as a password box is, whatever
+// editor kind it has: `yue` Space `ab` arrive as keys, never as a composition, on a closed cell,
+// over its opened editor, and on a masked row reached by Down from an ordinary one; its editor
+// never shows the text.
+TEST(EditorsIme, AMaskedCellTakesLettersAsKeysAndNeverShowsThem) {
+  if (!ime::Running()) GTEST_SKIP() << "no input method (run as the _ime test)";
+  const struct Kind {
+    const char* name;
+    TEditorType kind;
+  } kinds[] = {{"default editor", edNormal}, {"wide edit", edUniEdit}, {"combo", edComboEdit}};
+  const struct Road {
+    const char* how;
+    int from;     // the row the cursor starts on: 1 is ordinary, 2 masked
+    bool opened;  // F2 first
+  } roads[] = {{"closed cell", 2, false}, {"opened editor", 2, true}, {"Down from an ordinary row", 1, false}};
+  const QString typed = QStringLiteral("yue ab");
+  // One road of one kind; a road that fails leaves the others to run.
+  const auto walk = [&](const Kind& k, const Road& r) {
+    ImeGrid g(k.kind);
+    g.grid.OnIsPasswordCell = [](TProStringGrid*, int col, int row, bool& masked) { masked = col == 1 && row == 2; };
+    g.grid.WriteCellText(1, 2, QStringLiteral("secret"));
+    // The grid takes the focus on its starting cell, as the input method first asks there.
+    g.grid.clearFocus();
+    g.grid.FocusCell(1, r.from);
+    g.grid.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g.grid.hasFocus(); }));
+    ime::Watch watch;
+    if (r.from != 2) {
+      xinput::Tap("Down");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return g.grid.Row() == 2; }));
+    }
+    if (r.opened) {
+      xinput::Tap("F2");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return g.grid.EditMode(); }));
+      auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      ASSERT_TRUE(edit);
+      EXPECT_EQ(edit->displayText().toStdString(), "******");
+      xinput::Tap("a", Qt::ControlModifier);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return edit->selectionLength() == 6; }));
+    }
+    // A user's first letter opens the closed cell's editor before the next one comes.
+    xinput::Type(typed.left(1));
+    xinput::Sync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g.grid.EditMode() && QApplication::focusWidget() != &g.grid; }));
+    xinput::Type(typed.mid(1));
+    xinput::Sync();
+    QLineEdit* edit = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      return g.grid.EditMode() && edit && edit->text() == typed;
+    })) << (edit ? edit->text().toStdString() : std::string("no editor"));
+    EXPECT_EQ(edit->displayText().toStdString(), "******");
+    xinput::Tap("Return");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !g.grid.EditMode(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(watch.Commits().isEmpty()) << watch.Commits().join(QString()).toStdString();
+    EXPECT_EQ(g.grid.ReadCellText(1, 2).toStdString(), typed.toStdString());
+    EXPECT_EQ(g.grid.ReadCellText(1, 1), kImeKept);
+  };
+  for (const Kind& k : kinds) {
+    for (const Road& r : roads) {
+      SCOPED_TRACE(std::string(k.name) + ": " + r.how);
+      walk(k, r);
+    }
+  }
+}

@@ -5,8 +5,10 @@
 
 #include <QPointer>
 #include <functional>
+#include <string>
 
 #include "stringgrid/support/EditingGrid.h"
+#include "stringgrid/support/Shelf.h"
 #include "stringgrid/ProGrid.h"
 
 using namespace stringgrid;
@@ -165,4 +167,82 @@ TEST(UndoFollowsCells, ALogOwnedByItsGridGoesWithIt) {
   QPointer<TProGridUndoRedo> watched(log);
   delete g;
   EXPECT_TRUE(watched.isNull());
+}
+
+// 聊斋's 备注 己 typed over with 11 (or changed and logged by the program); the program writes 11
+// into 史记's 备注, right above it, unlogged; the equal cells are merged, 史记's the area's base.
+// Undo gives 聊斋's own cell its 己 and leaves 史记's 11; Redo gives 聊斋 its 11 again: as in a grid
+// that never merged.
+TEST(UndoFollowsCells, AChangeGoesBackIntoItsOwnCellThatAMergeCovers) {
+  using namespace stringgrid_test;
+  const struct Merge {
+    const char* name;
+    std::function<void(TProStringGrid&)> merge;
+  } merges[] = {
+      {"never merged", [](TProStringGrid&) {}},
+      {"MergeEqualCells", [](TProStringGrid& g) { g.MergeEqualCells(5, 1); }},
+      {"MergeColumns.Add", [](TProStringGrid& g) { g.MergeColumns.Add(5); }},
+      {"MergeCells", [](TProStringGrid& g) { g.MergeCells(5, RowOf(g, "史记"), 1, 2); }},
+      {"a click on the 备注 heading with AutoColumnMerge",
+       [](TProStringGrid& g) {
+         g.SortSettings.Show = true;
+         g.SortSettings.AutoColumnMerge = true;
+         g.MergeColumns.SetValues({5});
+         Click(g, 5, 0);
+         ASSERT_EQ(g.SortSettings.Column, 5);
+       }},
+  };
+  for (const bool typed : {true, false}) {
+    for (const Merge& m : merges) {
+      SCOPED_TRACE(std::string(m.name) + (typed ? ", typed" : ", logged by the program"));
+      ShelfGrid s(true);
+      auto& [e, g, log] = s;
+      const int note = ColOf(g, "备注");
+      if (typed) {
+        e.Open(note, RowOf(g, "聊斋"), edNormal);
+        e.Key(Qt::Key_A, Qt::ControlModifier);
+        e.Type("11");
+        e.Key(Qt::Key_Return);
+      } else {
+        log.AddChange(note, RowOf(g, "聊斋"), "己", "11");
+        g.WriteCellText(note, RowOf(g, "聊斋"), "11");
+      }
+      g.WriteCellText(note, RowOf(g, "史记"), "11");
+      m.merge(g);
+      const auto own = [&](const char* title) { return S(g.ReadRawCellText(note, RowOf(g, title))); };
+      if (std::string(m.name) != "never merged") {
+        ASSERT_TRUE(g.IsCoveredCell(note, RowOf(g, "聊斋")));
+        ASSERT_EQ(g.BaseCell(note, RowOf(g, "聊斋")).y(), RowOf(g, "史记"));
+      }
+      log.Undo();
+      EXPECT_EQ(own("聊斋"), "己");
+      EXPECT_EQ(own("史记"), "11");
+      log.Redo();
+      EXPECT_EQ(own("聊斋"), "11");
+      EXPECT_EQ(own("史记"), "11");
+      log.Undo();
+      g.SplitAllMergedColumns();
+      EXPECT_EQ(S(g.ReadCellText(note, RowOf(g, "聊斋"))), "己");
+      EXPECT_EQ(S(g.ReadCellText(note, RowOf(g, "史记"))), "11");
+    }
+  }
+}
+
+// 史记's 戊 and 聊斋's 己 merged by MergeCells, the area shows 戊; a text pasted at 聊斋's covered
+// cell goes into the area, which is 史记's cell. Undo gives 史记 its 戊 back and writes nothing into
+// 聊斋's own cell.
+TEST(UndoFollowsCells, APasteIntoAMergedAreaIsUndoneIntoItsBase) {
+  using namespace stringgrid_test;
+  ShelfGrid s(true);
+  auto& [e, g, log] = s;
+  const int note = ColOf(g, "备注"), shiji = RowOf(g, "史记"), liaozhai = RowOf(g, "聊斋");
+  g.MergeCells(note, shiji, 1, 2);
+  g.PasteTextAt(note, liaozhai, "粘");
+  ASSERT_EQ(S(g.ReadCellText(note, liaozhai)), "粘");
+  log.Undo();
+  EXPECT_EQ(S(g.ReadRawCellText(note, shiji)), "戊");
+  EXPECT_EQ(S(g.ReadRawCellText(note, liaozhai)), "己");
+  log.Redo();
+  EXPECT_EQ(S(g.ReadRawCellText(note, shiji)), "粘");
+  EXPECT_EQ(S(g.ReadRawCellText(note, liaozhai)), "己");
 }

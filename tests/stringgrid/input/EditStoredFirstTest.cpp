@@ -7,11 +7,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QTest>
 #include <functional>
 #include <string>
 
+#include "stringgrid/GridUnit.h"
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/io/PsgDD.h"
 #include "stringgrid/support/Shelf.h"
 
 using namespace stringgrid;
@@ -185,6 +188,17 @@ TEST(EditStoredFirst, AMemberThatReadsCellsToWriteThemReadsWhatWasTyped) {
       {"UnmarkTextInGrid", [](TProStringGrid& g) { g.UnmarkTextInGrid(true); }},
       {"UnmarkTextInRange", [](TProStringGrid& g) { g.UnmarkTextInRange("HI", 8, 5, 1, 1); }},
       {"MergeEqualCells", [](TProStringGrid& g) { g.MergeEqualCells(5, 1); }},
+      {"MergeListedColumns",
+       [](TProStringGrid& g) {
+         g.MergeColumns.SetValues({5});
+         g.MergeListedColumns();
+       }},
+      {"RemergeColumns",
+       [](TProStringGrid& g) {
+         g.MergeColumns.SetValues({5});
+         g.RemergeColumns();
+       }},
+      {"MergeColumns.Add", [](TProStringGrid& g) { g.MergeColumns.Add(5); }},
       {"CopySelectionToClipboard", [](TProStringGrid& g) { g.CopySelectionToClipboard(); }},
       {"CutSelectionToClipboard", [](TProStringGrid& g) { g.CutSelectionToClipboard(); }},
   };
@@ -229,5 +243,61 @@ TEST(EditStoredFirst, AMemberThatReadsCellsToWriteThemReadsWhatWasTyped) {
         EXPECT_EQ(clipboard[1], clipboard[0]) << clipboard[1] << " / " << clipboard[0];
       }
     }
+  }
+}
+
+// A program's own call under an open edit that puts a cell on the clipboard as rich text or with
+// its format, or fills the group summaries from the cells: it reads what is being typed. 聊斋's
+// cell is typed over and the call made; the editor has closed, and what the call took is the
+// typed text.
+TEST(EditStoredFirst, AProgramsClipboardAndSummaryCallsReadWhatIsTyped) {
+  const struct Call {
+    const char* name;
+    const char* heading;
+    const char* typed;
+    std::function<void(TProStringGrid&, int col, int row)> op;
+    std::function<std::string(TProStringGrid&)> took;
+    const char* expected;
+  } calls[] = {
+      {"PutCellRtfOnClipboard", "备注", "{\\rtf1 QXY}", [](TProStringGrid& g, int col, int row) { g.PutCellRtfOnClipboard(col, row); },
+       [](TProStringGrid&) { return QApplication::clipboard()->mimeData()->data(RichTextFormat()).toStdString(); },
+       "{\\rtf1 QXY}"},
+      {"PutCellFormatOnClipboard", "备注", "QXY",
+       [](TProStringGrid& g, int col, int row) { g.PutCellFormatOnClipboard(QRect(col, row, 1, 1)); },
+       [](TProStringGrid&) {
+         TProStringGrid pasted;
+         pasted.ReadCellStream(QPoint(1, 1), QApplication::clipboard()->mimeData()->data(CellsClipboardFormat()));
+         return pasted.ReadCellText(1, 1).toStdString();
+       },
+       "QXY"},
+      // The summaries of 史书, 小说 and 志怪: 聊斋's 99 with 搜神记's 33 and 镜花缘's 71.
+      {"GroupCustomCalc", "价格", "99",
+       [](TProStringGrid& g, int col, int) { g.GroupCustomCalc(col); },
+       [](TProStringGrid& g) {
+         QStringList sums;
+         for (int r = g.FixedRows(); r < g.RowCount(); ++r)
+           if (g.IsSummaryRow(r)) sums << g.ReadCellText(ColOf(g, "价格"), r);
+         return sums.join('|').toStdString();
+       },
+       "79.00|135.00|203.00"},
+  };
+  for (const Call& call : calls) {
+    SCOPED_TRACE(call.name);
+    ShelfGrid s(true);
+    auto& [e, g, log] = s;
+    QApplication::clipboard()->setText("before");
+    g.Grouping.Summary = true;
+    g.Group(ColOf(g, "类别"));
+    g.OnGroupCalc = [](TProStringGrid* grid, int col, int from, int to, double& result) {
+      result = grid->ColumnSum(col, from, to);
+    };
+    const int col = ColOf(g, call.heading), row = RowOf(g, "聊斋");
+    e.Open(col, row, edNormal);
+    e.Key(Qt::Key_A, Qt::ControlModifier);
+    e.Type(call.typed);
+    call.op(g, col, row);
+    EXPECT_FALSE(g.EditMode());
+    EXPECT_EQ(S(g.ReadCellText(col, row)), call.typed);
+    EXPECT_EQ(call.took(g), call.expected);
   }
 }

@@ -1,6 +1,7 @@
 // A heading being typed in (a click on a column's or a row's fixed cell opens its editor) while the
-// program moves, inserts or removes columns or rows, or sorts: Enter gives the text to the heading it
-// was typed into, wherever that stands now, and to no other; taken out meanwhile, it goes nowhere.
+// program moves, inserts, removes or hides columns or rows, or sorts: Enter gives the text to the
+// heading it was typed into, wherever that stands now, and to no other; taken out meanwhile, it
+// goes nowhere.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -66,7 +67,7 @@ TEST(HeaderEditFollows, AColumnHeadingTypedInGoesToItsColumn) {
   }
 }
 
-// 聊斋's row heading clicked and typed over with XYZ; the program sorts, removes or inserts rows.
+// 聊斋's row heading clicked and typed over with XYZ; the program sorts, removes, inserts or hides rows.
 TEST(HeaderEditFollows, ARowHeadingTypedInGoesToItsBook) {
   const struct Case {
     const char* name;
@@ -76,6 +77,8 @@ TEST(HeaderEditFollows, ARowHeadingTypedInGoesToItsBook) {
       {"RemoveRows of the first", [](TProStringGrid& g) { g.RemoveRows(1, 1); }},
       {"InsertRows at the first", [](TProStringGrid& g) { g.InsertRows(1, 2); }},
       {"ExchangeRows with the first", [](TProStringGrid& g) { g.ExchangeRows(1, RowOf(g, "聊斋")); }},
+      // Every row is shown again after Enter.
+      {"HideRow of its own", [](TProStringGrid& g) { g.HideRow(RowOf(g, "聊斋")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,6 +89,7 @@ TEST(HeaderEditFollows, ARowHeadingTypedInGoesToItsBook) {
     TypeIntoHeading(s, 0, RowOf(s.g, "聊斋"));
     c.op(s.g);
     s.e.Key(Qt::Key_Return);
+    s.g.UnHideAllRows();
     std::string expected = before;
     expected.replace(expected.find("聊斋:r6"), std::string("聊斋:r6").size(), "聊斋:XYZ");
     QStringList kept;

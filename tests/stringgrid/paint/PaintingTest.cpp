@@ -52,13 +52,21 @@ TEST(Painting, BandsAndOwnColours) {
 TEST(Painting, PasswordCheckBoxesAndProgress) {
   TProStringGrid grid;
   grid.resize(420, 300);
-  grid.WriteCellText(1, 1, "abcde");
-  grid.OnIsPasswordCell = [](TProStringGrid*, int c, int r, bool& pw) { pw = c == 1 && r == 1; };
+  // Markup and rich text are masked too: one mask character for each character held.
+  const QString held[] = {"abcde", "<b>ab</b>", "{\\rtf1 ab}"};
   TProStringGrid stars;
   stars.resize(420, 300);
-  stars.WriteCellText(1, 1, "*****");
-  const QRect cell = grid.UnclippedCellRect(1, 1);
-  EXPECT_EQ(Shot(grid).copy(cell), Shot(stars).copy(cell));
+  for (int c = 1; c <= 3; ++c) {
+    grid.WriteCellText(c, 1, held[c - 1]);
+    stars.WriteCellText(c, 1, QString(held[c - 1].size(), '*'));
+  }
+  grid.OnIsPasswordCell = [](TProStringGrid*, int, int r, bool& pw) { pw = r == 1; };
+  const QImage masked = Shot(grid), clear = Shot(stars);
+  for (int c = 1; c <= 3; ++c) {
+    const QRect cell = grid.UnclippedCellRect(c, 1);
+    EXPECT_EQ(masked.copy(cell), clear.copy(cell)) << c;
+    EXPECT_EQ(grid.MeasureCellText(c, 1, false), stars.MeasureCellText(c, 1, false)) << c;  // sized as shown
+  }
 
   // Boxes of an editable grid draw enabled.
   grid.SetGridOptions(grid.GridOptions() | grid::goEditing);

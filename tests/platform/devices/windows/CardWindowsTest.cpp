@@ -8,6 +8,7 @@
 #include <QLibrary>
 #include <QTest>
 
+#include "MakerFile.h"
 #include "PcscPeer.h"
 #include "app/Program.h"
 #include "circulation/desks/BookLendDesk.h"
@@ -150,9 +151,9 @@ TEST_F(CardWindowsTest, NoReaderAttachedIsReportedAtTheLogin) {
 TEST_F(CardWindowsTest, TheIdCardLibraryFillsTheReaderFormAndFindsTheReaderAtTheDesk) {
   LogIn([](platform::text::TIniFile& ini) {
     ini.WriteBool("OpenCard", "IsOpenCard", false);
-    ini.WriteString("SetIDCard", "Library", IDCARD_MAKER_LIBRARY);
+    ini.WriteString("SetIDCard", "Library", MakerFile(IDCARD_MAKER_LIBRARY));
   });
-  QLibrary maker(IDCARD_MAKER_LIBRARY);
+  QLibrary maker(MakerFile(IDCARD_MAKER_LIBRARY));
   auto* setState = reinterpret_cast<void (*)(int)>(maker.resolve("TestSetState"));
   ASSERT_NE(setState, nullptr);
   setState(0);

@@ -1,0 +1,173 @@
+// A top-up whose COMMIT the network held while the server kept its session, and the desk could
+// not tell what became of it: the librarian closes the program, starts it again, looks the reader
+// up as the box advises, and enters the top-up again only when the look-up shows nothing. Each run
+// of the program is a process of its own (this test program, asked for its one child test) on one
+// program folder, through a stretch of network the test cuts; the money is booked once, whatever
+// the held COMMIT does.
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QtTest/QTest>
+
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "circulation/readers/DepositDialog.h"
+#include "platform/db/Failure.h"
+#include "platform/text/IniFile.h"
+#include "platform/text/NumberFormat.h"
+#include "ReadersFixture.h"
+#include "shell/DataModule.h"
+#include "support/Drive.h"
+#include "support/Engines.h"
+#include "support/LateCommit.h"
+#include "support/NetworkCut.h"
+
+using namespace platform::ui;
+using namespace circulation::readers;
+
+namespace {
+
+// A line the test that started the run reads: what the run saw or was told.
+void TellTheTest(const char* what, QString text) {
+  std::cout << '\n' << '@' << what << '\t' << text.replace(u'\n', QStringLiteral("\\n")).toStdString() << std::endl;
+}
+
+// The texts of the lines told as `what`.
+QStringList ToldByTheRun(const QString& output, const QString& what) {
+  QStringList found;
+  for (const QString& line : output.split(u'\n'))
+    if (line.startsWith('@' + what + '\t')) found << line.section(u'\t', 1);
+  return found;
+}
+
+}  // namespace
+
+// One run of the program, in a process of its own, on the folder LIBRARY_HOME names: the data
+// module's start, then R2 in the deposit dialog. The first run tops up ¥1 once the test has cut
+// the network ("go" on its input); a later run only when R2's balance shows nothing of it.
+TEST(StartedAgain, DISABLED_ProgramRun) {
+  const bool first = qEnvironmentVariable("LIBRARY_RUN") == QStringLiteral("first");
+  platform::clock::SetToday(QDate(2024, 5, 20));
+  ScriptedResponder boxes;
+  boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  boxes.Allow(RequestKind::Message, Answer::Button(idYes));
+  shell::Tdm* dm = Application::Instance().CreateDataModule<shell::Tdm>();
+  ASSERT_TRUE(dm->DatabaseOpen()) << boxes.Messages().join(u'\n').toStdString();
+  TfrmReaderCz* cz = ReaderCzDialog();
+  boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
+    test_support::Enter(cz->Edit1, "R2");
+    TellTheTest("balance", cz->Edit5->Text());
+    if (first) {
+      TellTheTest("ready", "");
+      std::string go;
+      std::getline(std::cin, go);
+    } else if (cz->Edit5->Text() != platform::text::MoneyText(50)) {
+      return mrCancel;
+    }
+    test_support::Fill(cz->Edit4, "1");
+    test_support::Click(cz->BitBtn1);
+    return mrCancel;
+  });
+  cz->ShowModal();
+  for (const QString& said : boxes.Messages())
+    if (!said.startsWith(QStringLiteral("是否确定充押金？"))) TellTheTest("said", said);
+  Application::Reset();
+}
+
+class StartedAgainTest : public test_support::OnEngines<ReadersOnTheDay> {
+ protected:
+  // Starts a run of the program on the test's folder.
+  void Start(QProcess& run, const char* which) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LIBRARY_HOME"), folder.path());
+    env.insert(QStringLiteral("LIBRARY_RUN"), QString::fromLatin1(which));
+    // The run is its one test whichever shard of the suite started it.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=StartedAgain.DISABLED_ProgramRun")});
+  }
+  // Reads what the run says until it tells `what` or ends; deadlines for a hung run, not waits.
+  bool Await(QProcess& run, QString& output, const QString& what) {
+    while (ToldByTheRun(output, what).isEmpty()) {
+      if (run.state() == QProcess::NotRunning || !run.waitForReadyRead(120000)) return false;
+      output += QString::fromUtf8(run.readAll());
+    }
+    return true;
+  }
+  bool Finish(QProcess& run, QString& output) {
+    const bool ended = run.waitForFinished(120000);
+    output += QString::fromUtf8(run.readAll());
+    return ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 &&
+           output.contains(QStringLiteral("[  PASSED  ] 1 test"));
+  }
+};
+
+TEST_P(StartedAgainTest, ATopUpLeftUnconfirmedIsBookedOnceByTheProgramStartedAgain) {
+  auto& server = testing_support::PgServer::Shared();
+  const QString ledger = "select [充押金额] from [读者充押金] where [读者编号]='R2' order by [序号]";
+  const QString before = platform::text::MoneyText(50), after = platform::text::MoneyText(51);
+  const struct {
+    const char* road;
+    bool held;        // the COMMIT held back, else lost
+    bool landsFirst;  // the held COMMIT delivered while no program runs
+    QString seen;     // R2's balance when the program started again looks
+    QStringList said;
+  } cases[] = {
+      {"the held COMMIT lands while the program is closed", true, true, after, {}},
+      {"the held COMMIT delivered as soon as anything waits on it", true, false, before, {"操作成功！"}},
+      {"the COMMIT lost", false, false, before, {"操作成功！"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    connection.Execute("update [读者资料] set [押金金额]=50 where [读者编号]='R2'");
+    connection.Execute("delete from [读者充押金] where [读者编号]='R2' and [备注]<>'办证押金'");
+    consistency.Planted();
+    test_support::NetworkCut network(server.host(), server.port());
+    ASSERT_NE(network.port(), 0);
+    platform::text::TIniFile(folder.file("set_ini/init_ini.ini"))
+        .WriteString("setnet", "sn", "127.0.0.1:" + QString::number(network.port()));
+
+    QProcess run;
+    QString output;
+    Start(run, "first");
+    ASSERT_TRUE(Await(run, output, "ready")) << output.toStdString();
+    c.held ? network.HoldAtNextCommit() : network.CutAtNextCommit();
+    network.SetReachable(false);
+    run.write("go\n");
+    run.waitForBytesWritten(120000);
+    ASSERT_TRUE(Finish(run, output)) << output.toStdString();
+    EXPECT_TRUE(network.Cut());
+    EXPECT_EQ(ToldByTheRun(output, "said"), QStringList{platform::db::OutcomeUnknownText()});
+    network.SetReachable(true);
+
+    std::optional<test_support::LateCommit> delivery;
+    if (c.landsFirst) {
+      network.DeliverHeld();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return seen.Rows(ledger) == QStringList{"50", "1"}; }, 20000));
+      network.Heal();
+    } else {
+      delivery.emplace(network, settings);
+    }
+    QProcess again;
+    QString told;
+    Start(again, "again");
+    ASSERT_TRUE(Finish(again, told)) << told.toStdString();
+    if (delivery) {
+      EXPECT_FALSE(delivery->Deliver()) << "the top-up entered again waited on the old session";
+    }
+    EXPECT_EQ(ToldByTheRun(told, "balance"), QStringList{c.seen});
+    EXPECT_EQ(ToldByTheRun(told, "said"), c.said);
+    EXPECT_EQ(seen.Rows(ledger), (QStringList{"50", "1"}));
+    EXPECT_EQ(Balance("R2"), "51");
+    EXPECT_FALSE(QFile::exists(folder.file("database/stranded_sessions"))) << "a session noted stays noted";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, StartedAgainTest, ::testing::Values(test_support::Engine::Server),
+                         test_support::EngineName);

@@ -1,0 +1,83 @@
+// Sessions a program left cut off under a COMMIT, noted in its folder: the next connection opened
+// on that folder ends each of them before anything else runs, and only them. A note names one
+// session exactly (its process and when that started), so a note whose session is gone never
+// ends the session that took its process id since.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Failure.h"
+#include "platform/db/PgDriver.h"
+#include "platform/db/StrandedSessions.h"
+#include "support/Peers.h"
+#include "support/PgServer.h"
+#include "support/Rows.h"
+#include "support/ServerDatabase.h"
+
+using platform::db::Connection;
+using platform::db::StrandedSession;
+using platform::db::StrandedSessionFile;
+
+TEST(StrandedSessions, TheNextConnectionEndsExactlyTheSessionsNotedForIt) {
+  auto& server = testing_support::PgServer::Shared();
+  REQUIRE_PEER(server.ok(), server.error());
+  const platform::db::ConnectionSettings settings = test_support::NewServerDatabase(server);
+  ASSERT_FALSE(settings.database.isEmpty()) << server.error().toStdString();
+  Connection admin;
+  ASSERT_TRUE(admin.Open(settings)) << admin.LastError().toStdString();
+  admin.Execute("create table [账] ([额] integer)");
+  admin.Execute("insert into [账] values (0)");
+  // The desk signs in as a user of its own, who may end its own sessions and no one else's, and
+  // sees every session as it is.
+  platform::db::ConnectionSettings desk = settings;
+  desk.user = "desk_" + settings.database;
+  admin.Execute("create role " + desk.user + " login");
+  admin.Execute("grant select, update on [账] to " + desk.user);
+  admin.Execute("grant pg_read_all_stats to " + desk.user);
+  QTemporaryDir folder;
+  desk.strandedSessionsFile = folder.filePath("stranded_sessions");
+  const StrandedSessionFile file(desk.strandedSessionsFile);
+
+  enum class Named { Exactly, StartedOtherwise, OnAnotherDatabase };
+  const struct {
+    const char* road;
+    bool desksOwn;  // the session is the desk user's, else the administrator's
+    Named named;
+    bool opens;
+    bool lives;  // the noted session after the opening
+    bool kept;   // the note after the opening
+  } cases[] = {
+      {"the session cut off", true, Named::Exactly, true, false, false},
+      {"a session that took its process id since", true, Named::StartedOtherwise, true, true, false},
+      {"a session of another database", true, Named::OnAnotherDatabase, true, true, true},
+      {"a session not the desk's to end", false, Named::Exactly, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    // The noted session is in a transaction that wrote, as a COMMIT cut off leaves it.
+    Connection held;
+    ASSERT_TRUE(held.Open(c.desksOwn ? desk : settings)) << held.LastError().toStdString();
+    const QStringList self = test_support::Rows(
+        held, "select pid, (extract(epoch from backend_start) * 1000000)::bigint from pg_stat_activity "
+              "where pid = pg_backend_pid()");
+    ASSERT_EQ(self.size(), 1);
+    held.BeginTrans();
+    held.Execute("update [账] set [额] = [额] + 1");
+    StrandedSession noted{server.serverName(), settings.database, self[0].section('|', 0, 0).toInt(),
+                          self[0].section('|', 1).toLongLong()};
+    if (c.named == Named::StartedOtherwise) noted.started -= 1;
+    if (c.named == Named::OnAnotherDatabase) noted.database += "_other";
+    ASSERT_TRUE(file.Note(noted));
+
+    Connection next;
+    EXPECT_EQ(next.Open(desk), c.opens);
+    EXPECT_EQ(next.LastError(), c.opens ? QString() : platform::db::StrandedSessionText());
+    EXPECT_EQ(test_support::Rows(admin, "select count(*) from pg_stat_activity where pid = ?", {noted.pid}),
+              QStringList{c.lives ? "1" : "0"});
+    EXPECT_EQ(file.On(noted.server, noted.database).size(), c.kept ? 1u : 0u);
+    held.Close();
+    file.Forget(noted);
+    EXPECT_EQ(test_support::Rows(admin, "select [额] from [账]"), QStringList{"0"});
+  }
+}
