@@ -5,9 +5,9 @@
 // yuan is taken, and the book scan reaches the book's box once the question is gone. The book
 // number holds the letters of 是 and 否 (Y, N): a letter answers nothing.
 #include <QAbstractButton>
-#include <QScreen>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
