@@ -88,6 +88,18 @@ void CompleteCallNumber(platform::db::Query& record) {
   callNumber->SetAsString(classCode + u'/' + species->AsString().trimmed());
 }
 
+QString CopiesRefusal(const platform::db::DataSet& record, NewRecordKind kind, QString* column) {
+  if (kind == NewRecordKind::Reader) return {};
+  const std::vector<RecordDefault> defaults = NewRecordDefaults(kind);
+  for (size_t i : {size_t(2), size_t(3)}) {
+    const platform::db::Field* count = record.FindField(defaults[i].column);
+    if (!count || count->IsNull() || count->AsLargeInt() >= 0) continue;
+    if (column) *column = defaults[i].column;
+    return defaults[i].column + QStringLiteral("不能小于0！");
+  }
+  return {};
+}
+
 void PutCopiesOnShelf(platform::db::DataSet& record, NewRecordKind kind) {
   if (kind == NewRecordKind::Reader) return;
   const std::vector<RecordDefault> defaults = NewRecordDefaults(kind);

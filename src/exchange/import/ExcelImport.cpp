@@ -314,6 +314,11 @@ void TfrmDr::BitBtn1Click() {
                   throw platform::db::DbError(problem);
                 }
             }
+            if (QString column; recordKind)
+              if (QString refusal = shell::CopiesRefusal(qry2, *recordKind, &column); !refusal.isEmpty()) {
+                problem = PlaceText({r, IndexOfName(names_, column) + 1}) + QStringLiteral("：") + refusal;
+                throw platform::db::DbError(problem);
+              }
             qry2.Post();
           } catch (const platform::db::ValueTooLong& e) {
             qry2.Cancel();

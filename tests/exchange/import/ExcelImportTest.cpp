@@ -190,7 +190,8 @@ TEST_P(ExcelImportOnEngines, ANegativeDepositIsRefusedByItsRow) {
 }
 
 // An item's price comes in under the rule its form keeps (a loss fine is filled from it): below
-// zero, below the fen or above the ceiling is refused by its cell, and nothing is imported.
+// zero, below the fen or above the ceiling is refused by its cell, as is a count of copies below
+// zero, and nothing is imported.
 TEST_P(ExcelImportOnEngines, AnItemPriceIsHeldToTheRuleOfTypedAmounts) {
   const struct {
     const char* table;
@@ -203,6 +204,8 @@ TEST_P(ExcelImportOnEngines, AnItemPriceIsHeldToTheRuleOfTypedAmounts) {
       {"书籍资料", "书籍编号", "书籍价格", "12.345", "书籍价格只能精确到分（最多两位小数），请重新输入！"},
       {"书籍资料", "书籍编号", "书籍价格", "100000", "书籍价格不能超过￥99,999.99！"},
       {"期刊资料", "期刊编号", "期刊价格", "-0.5", "期刊价格不能小于0！"},
+      {"书籍资料", "书籍编号", "藏书总量", "-3", "藏书总量不能小于0！"},
+      {"期刊资料", "期刊编号", "馆内剩余", "-1", "馆内剩余不能小于0！"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.column) + " " + c.value);
