@@ -48,6 +48,8 @@ void CompleteCallNumber(platform::db::Query& record);
 // item no desk can lend and every sum of copies wrong. Empty when they may; *column names the
 // count refused.
 QString CopiesRefusal(const platform::db::DataSet& record, NewRecordKind kind, QString* column = nullptr);
+// The same of a record's values in the order of NewRecordDefaults.
+QString CopiesRefusal(NewRecordKind kind, const std::vector<QVariant>& values, QString* column = nullptr);
 // A new item copied from another holds as many copies, every one on the shelf: the other
 // item's loans are not its own.
 void PutCopiesOnShelf(platform::db::DataSet& record, NewRecordKind kind);
