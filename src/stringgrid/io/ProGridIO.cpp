@@ -117,6 +117,7 @@ TCellGraphic* TProStringGrid::CreateCellGraphic(int col, int row) {
 
 QByteArray TProStringGrid::WriteCellStream(const QRect& cells) const {
   const QRect r = cells.normalized();
+  EditStoredFirst stored(*this, r);
   cs::Writer w;
   QStringList widths, heights;
   for (int c = r.left(); c <= r.right(); ++c) widths << QString::number(ColWidths(c));
@@ -546,6 +547,7 @@ void TProStringGrid::LoadDelimitedText(const QString& fileName, bool append, int
 }
 
 void TProStringGrid::SaveToCSV(const QString& fileName) const {
+  EditStoredFirst stored(*this);
   QFile f(fileName);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw EProGridReadError("Cannot write file " + fileName.toStdString());
   const QChar delim = CsvDelimiter.isNull() ? QChar(',') : CsvDelimiter;
@@ -586,6 +588,7 @@ void TProStringGrid::ImportWorkbook(const QString& fileName, const QString& shee
 // ---- cell-copy text ----
 
 QByteArray TProStringGrid::WriteCellCopyText() const {
+  EditStoredFirst stored(*this);
   const int c0 = SaveFixedCells ? 0 : FixedCols(), r0 = SaveFixedCells ? 0 : FixedRows();
   QString out = QStringLiteral("%1,%2\r\n").arg(ColCount() - c0).arg(RowCount() - r0);
   for (int c = 0; c < ColCount(); ++c) out += QStringLiteral("cw %1,%2\r\n").arg(c).arg(ColWidths(c));
