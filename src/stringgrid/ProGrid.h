@@ -1853,6 +1853,11 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Operations nest: only the outermost one notes and puts back.
   class CurrentCellKeeper;
   friend class CurrentCellKeeper;
+  // A merged area stands on the rows it was made on, in their order. Rows moved apart under it
+  // (sorted, moved, refiled, inserted or removed inside it, hidden or shown in part) split it, each
+  // cell keeping its own text; an area whose rows moved together goes with them. Run as the
+  // outermost operation that changes the rows or columns ends.
+  void SplitAreasMovedApart();
   // Opened first by every member that works out what it writes from what the cells hold (marks
   // put on or taken off, equal cells merged, the clipboard filled or cut, a fill, the rows
   // reordered) or writes the cells out (a file, a stream, the clipboard, a drag, a printer, another

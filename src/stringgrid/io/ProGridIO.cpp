@@ -300,6 +300,7 @@ void TProStringGrid::ReadCellStream(const QPoint& Origin, const QByteArray& stre
     for (int next = rowOf.empty() ? Origin.y() : rowOf.back() + 1; static_cast<int>(rowOf.size()) <= offset; ++next)
       rowOf.push_back(next = BookRowFrom(next));
   }
+  QRect mergesRead;
   for (const CellRec& rec : cells) {
     QPoint t = rec.at + shift;
     if (!full && rec.at.y() >= base.y()) t.setY(rowOf[static_cast<size_t>(rec.at.y() - base.y())]);
@@ -314,6 +315,9 @@ void TProStringGrid::ReadCellStream(const QPoint& Origin, const QByteArray& stre
     if (get("IsBaseCell").isValid()) p->IsBaseCell = get("IsBaseCell").toBool();
     if (get("CellSpanX").isValid()) p->CellSpanX = static_cast<int>(get("CellSpanX").toLongLong());
     if (get("CellSpanY").isValid()) p->CellSpanY = static_cast<int>(get("CellSpanY").toLongLong());
+    // Merges read in are named once every cell is placed; what the cell was merged in before is over.
+    p->MergeArea = 0;
+    if (p->CellSpanX >= 0 && p->CellSpanY >= 0) mergesRead = mergesRead.united(QRect(t, QSize(1, 1)));
     p->Alignment = IndexOfName(kAlign, get("Alignment"), p->Alignment);
     p->BorderColor = ReadColor(get("BorderColor"), p->BorderColor);
     if (get("BorderWidth").isValid()) p->BorderWidth = static_cast<int>(get("BorderWidth").toLongLong());
@@ -373,6 +377,7 @@ void TProStringGrid::ReadCellStream(const QPoint& Origin, const QByteArray& stre
       if (g->CellType == ctIcon) g->IconObject = g->Picture;
     }
   }
+  if (!mergesRead.isEmpty()) NameMergedAreas(mergesRead);
   CellsChanged(QRect(0, 0, ColCount(), RowCount()));
   viewport()->update();
 }
