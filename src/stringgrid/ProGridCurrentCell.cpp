@@ -45,23 +45,26 @@ void TProStringGrid::SplitAreasMovedApart() {
   // Each area as its shown cells tell it: the row its base stands on, the row each covered cell
   // counts back to, and which of its rows have a cell shown.
   struct Seen {
-    int bases = 0, baseRow = -1, span = 0, from = -1;
-    bool apart = false;
+    int bases = 0, baseRow = -1, span = 0, from = 0;
+    bool counted = false, apart = false;  // `from`: the row the first cell met counts back to (above the grid too)
     std::vector<bool> rows;
   };
   std::unordered_map<quint64, Seen> areas;
   for (int r = 0; r < RowCount(); ++r) {
     for (const Cell& cell : Rows()[static_cast<size_t>(r)]) {
       const TCellProperties* p = cell.props.get();
-      if (!p || p->MergeArea == 0 || (p->CellSpanX < 0 && p->CellSpanY < 0)) continue;
+      // The cells of an area's first row tell nothing its base does not: an area of one row (a
+      // group's header) goes whole with its row.
+      if (!p || p->MergeArea == 0 || p->CellSpanY <= 0) continue;
       Seen& a = areas[p->MergeArea];
-      const int offset = p->IsBaseCell ? 0 : std::max(0, p->CellSpanY);
+      const int offset = p->IsBaseCell ? 0 : p->CellSpanY;
       if (p->IsBaseCell) {
         ++a.bases;
         a.baseRow = r;
         a.span = std::max(0, p->CellSpanY);
       }
-      if (a.from < 0) a.from = r - offset;
+      if (!a.counted) a.from = r - offset;
+      a.counted = true;
       a.apart = a.apart || a.from != r - offset;
       if (a.rows.size() <= static_cast<size_t>(offset)) a.rows.resize(static_cast<size_t>(offset) + 1);
       a.rows[static_cast<size_t>(offset)] = true;

@@ -43,7 +43,14 @@ TEST(MergesFollowRows, AnAreaGoesWithItsBooksTogetherAndSplitsWhenTheyMoveApart)
     const char* areas;
   } cases[] = {
       {"MoveRow of a book from above to below", [](TProStringGrid& g) { g.MoveRow(2, 8); }, "史记+聊斋"},
-      {"MoveRow of the second book away", [](TProStringGrid& g) { g.MoveRow(6, 1); }, ""},
+      {"MoveRow of the second book away", [](TProStringGrid& g) { g.MoveRow(6, 2); }, ""},
+      // Merged with 搜神记 too, 搜神记's cell moved to the top counts back to a row above the grid.
+      {"MoveRow of the third book to the top",
+       [](TProStringGrid& g) {
+         g.MergeCells(ColOf(g, "备注"), RowOf(g, "史记"), 1, 3);
+         g.MoveRow(RowOf(g, "搜神记"), 1);
+       },
+       ""},
       {"MoveRow of a book between the two", [](TProStringGrid& g) { g.MoveRow(8, 6); }, ""},
       {"InsertRows above", [](TProStringGrid& g) { g.InsertRows(2, 1); }, "史记+聊斋"},
       {"InsertRows between the two", [](TProStringGrid& g) { g.InsertRows(6, 1); }, ""},
