@@ -89,19 +89,21 @@ if(TARGET Qt6::QXcbIntegrationPlugin)
   set(LIBRARY_QT_XCB "$<TARGET_FILE:Qt6::QXcbIntegrationPlugin>")
 endif()
 
-# library_tests(<name> [SHARDS <n>] [UNDER_X <gtest filter>] [DEPS <targets>...])
+# library_tests(<name> [SHARDS <n>] [UNDER_X <gtest filter> [X_SHARDS <n>]]
+#               [UNDER_IME <gtest filter> [IME_SHARDS <n>]] [DEPS <targets>...])
 # The *.cpp of the current tests folder become one GoogleTest program registered with ctest.
 # SHARDS splits a long program into n ctest tests, <name>_<i>of<n>, each running every n-th test
 # of the same binary in a process of its own (googletest's sharding), so ctest runs them at once
 # and no single program bounds the suite.
 # UNDER_X runs the tests the filter picks (those that press keys) once more on the xcb platform,
 # on an X display of their own (scripts/under-x), as <name>_x11 with the label x11: the key scheme
-# there is the one users meet, not the offscreen platform's.
+# there is the one users meet, not the offscreen platform's; X_SHARDS splits them as SHARDS does,
+# into <name>_x11_<i>of<n>.
 # UNDER_IME runs the tests the filter picks (those that type Chinese) on X with a real input method
 # of their own (scripts/under-ibus), as <name>_ime with the labels x11 and ime; IME_SHARDS splits
 # them as SHARDS does, into <name>_ime_<i>of<n>, each on a display and input method of its own.
 function(library_tests name)
-  cmake_parse_arguments(M "NO_UNITY" "SHARDS;UNDER_X;UNDER_IME;IME_SHARDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "NO_UNITY" "SHARDS;UNDER_X;X_SHARDS;UNDER_IME;IME_SHARDS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
@@ -110,11 +112,25 @@ function(library_tests name)
   library_unity(${name} "${M_NO_UNITY}")
   set(environment "QT_QPA_PLATFORM=offscreen;LIBRARY_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(M_UNDER_X)
-    add_test(NAME ${name}_x11
-             COMMAND ${CMAKE_SOURCE_DIR}/scripts/under-x $<TARGET_FILE:${name}> --gtest_filter=${M_UNDER_X})
-    set_tests_properties(${name}_x11 PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=xcb;LIBRARY_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBRARY_QT_XCB=${LIBRARY_QT_XCB}"
-      LABELS x11 SKIP_RETURN_CODE 77 TIMEOUT ${LIBRARY_TEST_TIMEOUT})
+    set(x_shards 1)
+    if(M_X_SHARDS)
+      set(x_shards ${M_X_SHARDS})
+    endif()
+    math(EXPR last "${x_shards} - 1")
+    foreach(index RANGE ${last})
+      set(test ${name}_x11)
+      set(shard_environment "")
+      if(x_shards GREATER 1)
+        math(EXPR shown "${index} + 1")
+        set(test ${name}_x11_${shown}of${x_shards})
+        set(shard_environment ";GTEST_TOTAL_SHARDS=${x_shards};GTEST_SHARD_INDEX=${index}")
+      endif()
+      add_test(NAME ${test}
+               COMMAND ${CMAKE_SOURCE_DIR}/scripts/under-x $<TARGET_FILE:${name}> --gtest_filter=${M_UNDER_X})
+      set_tests_properties(${test} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;LIBRARY_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBRARY_QT_XCB=${LIBRARY_QT_XCB}${shard_environment}"
+        LABELS x11 SKIP_RETURN_CODE 77 TIMEOUT ${LIBRARY_TEST_TIMEOUT})
+    endforeach()
   endif()
   if(M_UNDER_IME)
     set(ime_environment "QT_QPA_PLATFORM=xcb;LIBRARY_SOURCE_DIR=${CMAKE_SOURCE_DIR};LIBRARY_QT_XCB=${LIBRARY_QT_XCB}")

@@ -21,12 +21,7 @@ using platform::ui::Guard;
 
 void GxBeep() { platform::ui::Beep(); }
 
-namespace {
-
-bool IsFocusMove(Qt::FocusReason r) { return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason; }
-
-}  // namespace
-
+using platform::ui::IsFocusMove;
 
 TCustomDBEditGx::TCustomDBEditGx(QWidget* parent) : QLineEdit(parent), TControl(this) {
   link_.DataChangeHook = [this] { LinkDataChanged(); };

@@ -1,8 +1,10 @@
 #include "shell/DataModule.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QTcpSocket>
+#include <algorithm>
 
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
@@ -87,6 +89,21 @@ QString MissingDatabaseSettings(const platform::text::TIniFile& ini, bool exists
 
 void ShowError(const QString& text) {
   MessageDlg(text, platform::ui::mtError, platform::ui::mbOK);
+}
+
+// Why an embedded database could not be opened or made, when the reason is that the program may
+// not write where it lives (the engine keeps its journal files beside the file); empty otherwise.
+QString UnwritableDatabaseText(const QString& file) {
+  const QFileInfo target(file);
+  const QFileInfo folder(target.absolutePath());
+  const QString shown = QDir::toNativeSeparators(folder.absoluteFilePath());
+  if (folder.exists() && !folder.isWritable())
+    return QStringLiteral("数据库文件夹不允许写入：%1\n请让运行本程序的用户可以写入这个文件夹（数据库在其中保存修改和它的日志文件）。")
+        .arg(shown);
+  if (target.exists() && !target.isWritable())
+    return QStringLiteral("数据库文件不允许写入：%1\n请让运行本程序的用户可以写入这个文件。")
+        .arg(QDir::toNativeSeparators(target.absoluteFilePath()));
+  return {};
 }
 
 }  // namespace
@@ -182,6 +199,15 @@ void Tdm::DataModuleCreate() {
     // A missing database is made with the full schema, so a new install starts at once.
     const bool opened = shell::schema::EnsureDatabase(settings, &error, BackupDir) &&
                         OpenWithin(ADOConnection1, settings, 3000);
+    if (!opened && !settings.server) {
+      // The engine's own words (often English) give way to what is wrong and where; a reason of
+      // the system's own (a damaged or foreign file) is kept.
+      const bool ours = std::any_of(error.cbegin(), error.cend(), [](QChar c) { return c.unicode() >= 0x4E00; });
+      if (!ours) {
+        if (const QString unwritable = UnwritableDatabaseText(settings.file); !unwritable.isEmpty()) error = unwritable;
+        else if (error.isEmpty()) error = QStringLiteral("无法打开数据库文件：") + QDir::toNativeSeparators(settings.file);
+      }
+    }
     if (!opened) {
       // The windows assume an open library database: the program block ends the run.
       ShowError(error.isEmpty() ? QStringLiteral("数据库连接错误！") : QStringLiteral("数据库连接错误！\n") + error);

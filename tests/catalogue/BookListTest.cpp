@@ -149,11 +149,17 @@ TEST_P(BookListTest, AnEditedBooksClassTypedOverIsSavedWithItsOwnNameAndNumbers)
 TEST_P(BookListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
   AddBook("A1", "O'Reilly 手册", "", "9787111000001");
   AddBook("A2", "其他", "", "9787111000002");
+  AddBook("A3", "C:\\temp 手册");
+  AddBook("A4", "temp 指南");
   frmbook->Show();
   test_support::Click(frmbook->RadioButton3);
   test_support::Fill(frmbook->Edit1, "O'Reilly");
   test_support::Click(frmbook->SpeedButton1);
   EXPECT_EQ(Numbers(), QStringList{"A1"});
+  // A backslash is a character like any other: both engines find the same rows.
+  test_support::Fill(frmbook->Edit1, "\\temp");
+  test_support::Click(frmbook->SpeedButton1);
+  EXPECT_EQ(Numbers(), QStringList{"A3"});
   test_support::Click(frmbook->RadioButton4);
   frmbook->CheckBox1->SetChecked(false);
   test_support::Fill(frmbook->Edit1, "978711100000");

@@ -1,9 +1,12 @@
 // Start-up: INI settings, the library database, the remote catalogue and the reservation expiry.
+#include <QCoreApplication>
 #include <QDir>
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QFile>
+#include <QProcess>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include "ShellFixture.h"
@@ -120,6 +123,67 @@ TEST_F(ShellTest, DatabaseThatCannotBeOpenedIsReported) {
   shell::Tdm* dm = CreateDm();
   EXPECT_FALSE(dm->DatabaseOpen());
   EXPECT_TRUE(dm->DatabaseErrorShown);
+}
+
+// A database folder the program may not write is named at the start, with what to do, whether
+// the database is there already or still to be made. The start runs in a process of its own
+// whose view of the folder may not be written: by the folder's permissions, or, for root, whom
+// they do not bind, by a read-only mount of its own.
+TEST_F(ShellTest, AReadOnlyDatabaseFolderIsNamedAtTheStart) {
+  const QString database = folder.file("database");
+  for (const bool made : {true, false}) {
+    SCOPED_TRACE(made ? "database there" : "database to be made");
+    if (made) {
+      ASSERT_TRUE(CreateDm()->DatabaseOpen());
+      platform::ui::Application::Reset();
+    } else {
+      for (const QString& name : QDir(database).entryList(QDir::Files)) QFile::remove(database + "/" + name);
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("READ_ONLY_HOME"), folder.path());
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QStringList test{QStringLiteral("--gtest_also_run_disabled_tests"),
+                           QStringLiteral("--gtest_filter=ShellTest.DISABLED_StartOnAReadOnlyFolder")};
+    const bool root = geteuid() == 0;
+    if (root) {
+      if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
+        GTEST_SKIP() << "no mount namespace for root here";
+      child.start(QStringLiteral("unshare"),
+                  QStringList{QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                              QStringLiteral("mount --bind -o ro \"$0\" \"$0\" && exec \"$@\""), database,
+                              QCoreApplication::applicationFilePath()} +
+                      test);
+    } else {
+      QFile::setPermissions(database, QFile::ReadOwner | QFile::ExeOwner);
+      child.start(QCoreApplication::applicationFilePath(), test);
+    }
+    ASSERT_TRUE(child.waitForStarted());
+    // A deadline for a hung child, not a wait: this returns as soon as the child ends.
+    const bool ended = child.waitForFinished(5 * 60 * 1000);
+    if (!root) QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const std::string output = QString::fromLocal8Bit(child.readAll()).toStdString();
+    ASSERT_TRUE(ended) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  }
+}
+
+// The start of the test above, in the child that may not write the database folder.
+TEST_F(ShellTest, DISABLED_StartOnAReadOnlyFolder) {
+  const QString home = qEnvironmentVariable("READ_ONLY_HOME");
+  ASSERT_FALSE(home.isEmpty());
+  platform::SetProgramDir(home);
+  const QString database = QDir::toNativeSeparators(home + "/database");
+  boxes.Expect(RequestKind::Message, [&](const Request& r) {
+    EXPECT_TRUE(r.text.startsWith("数据库连接错误！\n数据库文件夹不允许写入：" + database + "\n请让运行本程序的用户可以写入这个文件夹"))
+        << r.text.toStdString();
+    return Answer::Button(idOK);
+  });
+  EXPECT_FALSE(CreateDm()->DatabaseOpen());
 }
 
 TEST_F(ShellTest, ExpiredReservationsFreeOnlyTheBooksTheyHeld) {

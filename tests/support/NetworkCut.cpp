@@ -62,7 +62,9 @@ NetworkCut::~NetworkCut() {
 void NetworkCut::Heal() {
   std::lock_guard lock(mutex_);
   for (int fd : stranded_) close(fd);
+  for (int fd : hung_) close(fd);
   stranded_.clear();
+  hung_.clear();
   held_.clear();
 }
 
@@ -125,11 +127,12 @@ bool NetworkCut::Pass(Pair& pair, bool fromProgram) {
     {
       std::lock_guard lock(mutex_);
       stranded_.push_back(pair.server);
-      if (armed == Armed::Hold) held_.emplace_back(pair.server, std::string(buffer, size_t(got)));
+      if (armed != Armed::Drop) held_.emplace_back(pair.server, std::string(buffer, size_t(got)));
+      if (armed == Armed::Hang) hung_.push_back(pair.program);
     }
     // Known as cut before the program can see it, so a test that asks at once is told.
     cut_ = true;
-    close(pair.program);
+    if (armed != Armed::Hang) close(pair.program);
     return false;
   }
   if (got > 0 && SendAll(to, buffer, got)) return true;

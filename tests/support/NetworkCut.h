@@ -53,6 +53,15 @@ class NetworkCut {
     }
     armed_ = Armed::Hold;
   }
+  // The same, but the program's side is left open and unanswered, as over a cable pulled out: the
+  // program waits on its COMMIT until it is closed, and its closing never reaches the server.
+  void HangAtNextCommit() {
+    {
+      std::lock_guard lock(mutex_);
+      marker_ = "COMMIT";
+    }
+    armed_ = Armed::Hang;
+  }
   // Sends the COMMITs held on to the server sessions they were meant for (that are still there).
   void DeliverHeld();
   // Whether new connections get through to the server; refused ones are closed at once.
@@ -76,13 +85,14 @@ class NetworkCut {
   int listener_ = -1;
   int port_ = 0;
   int wake_[2] = {-1, -1};
-  enum class Armed { No, Drop, Hold };
+  enum class Armed { No, Drop, Hold, Hang };
   std::atomic<Armed> armed_{Armed::No};
   std::atomic<bool> cut_{false}, stop_{false}, reachable_{true};
   std::mutex mutex_;
   std::string marker_ = "COMMIT";
   std::vector<Pair> pairs_;
   std::vector<int> stranded_;  // server sides of the connections cut
+  std::vector<int> hung_;      // program sides left unanswered
   std::vector<std::pair<int, std::string>> held_;  // COMMITs held back, with their server sides
   std::thread thread_;
 };

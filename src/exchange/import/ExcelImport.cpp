@@ -320,6 +320,8 @@ void TfrmDr::BitBtn1Click() {
       });
     } catch (const platform::db::DbError& e) {
       failed = true;
+      // A full disk or a database that may not be written is no fault of the row being read.
+      if (problem.isEmpty()) problem = platform::db::StorageProblemText(e, library_->Settings());
       why = platform::db::FailureText(PlaceText(place), e);
     } catch (const std::exception& e) {
       failed = true;

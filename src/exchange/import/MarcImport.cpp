@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSet>
-#include <charconv>
 #include <cstring>
 #include <optional>
 
@@ -12,6 +11,7 @@
 #include "catalogue/Transaction.h"
 #include "platform/db/BulkRow.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Money.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
@@ -42,24 +42,27 @@ void Tell(const QString& text, unsigned icon = MB_ICONEXCLAMATION) {
 
 // The progress window of one step, freed however the step ends.
 
-// The price of a catalogued price text, through the one checked conversion into money; false
-// when it has none or the money column cannot hold it (past its range or its four places).
-// Plain decimals ("38.00", as nearly every record has) are read without the general number parser.
+// The price of a catalogued price text, taken from its decimal digits straight into the fixed
+// point (never through a double, which would move a large price); false when it has none or the
+// money column cannot hold it (past its range or its four places).
 bool PriceOf(const QString& text, platform::db::Money* price) {
   const QString digits = catalogue::getJG(text);
-  const qsizetype point = digits.indexOf(u'.');
-  const bool plain = digits.size() > 0 && digits.size() < 32 && point != 0 && point != digits.size() - 1 &&
-                     (point < 0 || digits.indexOf(u'.', point + 1) < 0);
-  double value = 0;
-  bool ok = false;
-  if (plain) {
-    char ascii[32];
-    for (qsizetype i = 0; i < digits.size(); ++i) ascii[i] = char(digits[i].unicode());
-    ok = std::from_chars(ascii, ascii + digits.size(), value).ec == std::errc();
-  } else {
-    value = digits.toDouble(&ok);
-  }
-  return ok && platform::db::Money::FromDouble(value, price);
+  return !digits.isEmpty() && platform::db::Money::Parse(digits, price, platform::db::Money::Decimals::Refuse);
+}
+
+// A price text whose comma stands where a thousands separator would ("CNY1,234.50"): the price
+// is read up to the comma, as the separator between two prices, and the librarian is told.
+bool PriceCutAtGrouping(const QString& text) {
+  const qsizetype comma = text.indexOf(u',');
+  if (comma <= 0 || !text[comma - 1].isDigit()) return false;
+  if (const qsizetype semicolon = text.indexOf(u';'); semicolon >= 0 && semicolon < comma) return false;
+  qsizetype start = comma;
+  while (start > 0 && (text[start - 1].isDigit() || text[start - 1] == u'.')) --start;
+  const QString before = text.mid(start, comma - start);
+  if (before.contains(u'.') || before.size() > 3) return false;
+  qsizetype digits = 0;
+  while (comma + 1 + digits < text.size() && text[comma + 1 + digits].isDigit()) ++digits;
+  return digits == 3;
 }
 
 // A price text that holds a number the money column cannot take: a failed conversion the
@@ -258,6 +261,7 @@ void TMarcImportForm::Button4Click() {
   skipped_.clear();
   damaged_.clear();
   unpriced_.clear();
+  cutPrices_.clear();
   {
     ProgressWindow progress(QStringLiteral("系统正在进行数据分析预览......"), int(records_.size()));
     RecordReader reader;
@@ -272,8 +276,11 @@ void TMarcImportForm::Button4Click() {
         continue;
       }
       rows.Append(pieces, preview_);
-      if (const int price = TargetColumn(kind_.priceTarget); price >= 0 && PriceUnfit(preview_.Cell(preview_.size() - 1, price)))
-        unpriced_ << RecordName(i + 1) + QStringLiteral("：") + preview_.Cell(preview_.size() - 1, price);
+      if (const int price = TargetColumn(kind_.priceTarget); price >= 0) {
+        const QString text = preview_.Cell(preview_.size() - 1, price);
+        if (PriceUnfit(text)) unpriced_ << RecordName(i + 1) + QStringLiteral("：") + text;
+        else if (PriceCutAtGrouping(text)) cutPrices_ << RecordName(i + 1) + QStringLiteral("：") + text;
+      }
       QStringList hurt;  // damaged fields the import takes
       for (const QString& tag : reader.DamagedTags())
         if (tags_.contains(tag) && !hurt.contains(tag)) hurt << tag;
@@ -399,8 +406,15 @@ void TMarcImportForm::FillRow(BulkRow& row, const MappedFields& fields, qsizetyp
   // The cells' bytes go to the database as the preview holds them.
   for (int i = 0; i < mapping_.size(); ++i) {
     if (fields.cells[i] < 0) continue;
-    if (const QByteArrayView bytes = preview_.Bytes(record, i); !bytes.isNull()) row.SetUtf8(fields.cells[i], bytes);
-    else row.SetText(fields.cells[i], QString());
+    try {
+      if (const QByteArrayView bytes = preview_.Bytes(record, i); !bytes.isNull()) row.SetUtf8(fields.cells[i], bytes);
+      else row.SetText(fields.cells[i], QString());
+    } catch (const platform::db::ValueTooLong&) {
+      throw;
+    } catch (const platform::db::DbError& e) {
+      // A text that is no value of its column ("abc" for a number) is named with its column.
+      throw platform::db::DbError(QStringLiteral("【%1】：").arg(mapping_[i].target) + e.Message());
+    }
   }
   platform::db::Money price;  // a failed conversion gives 0
   const int priceColumn = TargetColumn(kind_.priceTarget);
@@ -459,6 +473,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
 
   int rowNumber = 0;
   QString failure;
+  QString storage;  // a full disk or a database that may not be written: no record's fault
   {
     ProgressWindow progress(firstText, int(preview_.size()));
     try {
@@ -588,14 +603,19 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
     } catch (const platform::db::AppendRefused& e) {
       rowNumber = int(e.Tag());
       failure = e.Message();
+      storage = platform::db::StorageProblemText(e, library_->Settings());
     } catch (const platform::db::ValueTooLong& e) {
       failure = QStringLiteral("【%1】的内容超过%2个字符").arg(e.Column()).arg(e.Size());
+    } catch (const platform::db::DbError& e) {
+      failure = e.Message();
+      storage = platform::db::StorageProblemText(e, library_->Settings());
     } catch (const std::exception& e) {
       failure = ErrorText(e);
     }
   }
   if (!failure.isEmpty()) {
-    Tell(QStringLiteral("第%1条记录导入失败，本次没有导入任何数据！\n%2").arg(rowNumber).arg(failure));
+    Tell(storage.isEmpty() ? QStringLiteral("第%1条记录导入失败，本次没有导入任何数据！\n%2").arg(rowNumber).arg(failure)
+                           : QStringLiteral("Marc数据导入失败，本次没有导入任何数据！\n") + storage);
     return;
   }
   const QString counts = QStringLiteral("读取记录%1条，导入%2条").arg(records_.size()).arg(preview_.size());
@@ -620,6 +640,10 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
                     .arg(unpriced_.size()) +
                 named(unpriced_);
   marked += unpriced;
+  if (!cutPrices_.isEmpty() && CheckBox1->Checked())
+    marked += QStringLiteral("\n其中%1条记录的价格中有逗号，逗号被当作两个价格之间的分隔符，只导入了逗号前的数字，请在书目中核对：\n")
+                  .arg(cutPrices_.size()) +
+              named(cutPrices_);
   if (skipped_.isEmpty()) {
     MessageBox(QStringLiteral("导入数据成功！\n") + counts + QStringLiteral("。") + marked, kMarcCaption,
                marked.isEmpty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);

@@ -1,6 +1,5 @@
 #include "platform/db/Convert.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
 
@@ -106,9 +105,35 @@ bool ParseInteger(const QString& text, qint64* out) {
   return ok;
 }
 
-bool ParseFloat(const QString& text, double* out) {
+bool WithoutGrouping(const QString& text, QString* out) {
   QString s = text.trimmed();
-  s.remove(',');
+  if (!s.contains(u',')) {
+    *out = s;
+    return true;
+  }
+  // Only thousands groups before the point: "1,234.5" is 1234.5; "1,5" is no number (never 15).
+  qsizetype i = s.startsWith(u'-') || s.startsWith(u'+') ? 1 : 0;
+  qsizetype run = 0;  // digits since the last comma
+  bool grouped = false;
+  for (; i < s.size() && s[i] != u'.' && s[i] != u'e' && s[i] != u'E'; ++i) {
+    if (s[i] == u',') {
+      if (run == 0 || run > 3 || (grouped && run != 3)) return false;
+      grouped = true;
+      run = 0;
+    } else if (s[i] >= u'0' && s[i] <= u'9') {
+      ++run;
+    } else {
+      return false;
+    }
+  }
+  if (run != 3 || s.indexOf(u',', i) >= 0) return false;
+  *out = s.remove(u',');
+  return true;
+}
+
+bool ParseFloat(const QString& text, double* out) {
+  QString s;
+  if (!WithoutGrouping(text, &s)) return false;
   bool ok = false;
   const double v = s.toDouble(&ok);
   if (ok && std::isfinite(v)) {

@@ -13,6 +13,8 @@ bool ParseTime(const QString& text, QTime* out);          // hh:mm[:ss[.zzz]]
 bool ParseDateTime(const QString& text, QDateTime* out);  // date, optional time
 bool ParseInteger(const QString& text, qint64* out);
 bool ParseFloat(const QString& text, double* out);
+// The trimmed text without its thousands separators; false when a comma is not one of them.
+bool WithoutGrouping(const QString& text, QString* out);
 bool ParseBoolean(const QString& text, bool* out);
 
 QString DateText(const QDate& d);

@@ -28,8 +28,9 @@ struct ConnectionSettings {
   // server: a session left in a transaction this long without a word is ended by the server, so a
   // desk cut off mid-transaction does not hold its rows' locks for hours
   int idleInTransactionMs = 300000;
-  // server: where a session cut off under its COMMIT is noted until it is gone, so that the next
-  // program started ends it first (see StrandedSessions.h); empty: not noted
+  // server: where a session is noted while its COMMIT is unanswered, and once cut off under it until
+  // it is gone, so that the next program started ends it first (see StrandedSessions.h); empty:
+  // not noted
   QString strandedSessionsFile;
 };
 

@@ -3,6 +3,8 @@
 #include "platform/db/BulkRow.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -40,6 +42,33 @@ QString StrandedSessionText() {
 QString UnsavedText(const DbError& error) {
   if (IsOutcomeUnknown(error)) return error.Message();
   return FailureText(QStringLiteral("本次操作没有保存"), error);
+}
+
+namespace {
+
+QString PlaceOf(const ConnectionSettings& where) {
+  if (!where.server) return QStringLiteral("数据库文件：") + QDir::toNativeSeparators(QFileInfo(where.file).absoluteFilePath());
+  const QString host = where.port > 0 ? where.host + u':' + QString::number(where.port) : where.host;
+  return QStringLiteral("服务器：%1，数据库：%2").arg(host, where.database);
+}
+
+}  // namespace
+
+QString StorageProblemText(const DbError& error, const ConnectionSettings& where) {
+  const QString& text = error.Message();
+  const QString state = StateOf(error);
+  if (state == QLatin1String("53100") || text.contains(QLatin1String("disk is full")) ||
+      text.contains(QLatin1String("No space left"))) {
+    return where.server ? QStringLiteral("数据库服务器的磁盘已满，无法保存（%1）。请服务器管理员腾出磁盘空间后再试。").arg(PlaceOf(where))
+                        : QStringLiteral("数据库所在的磁盘已满，无法保存（%1）。请腾出磁盘空间后再试。").arg(PlaceOf(where));
+  }
+  if (state == QLatin1String("25006") || text.contains(QLatin1String("readonly database")) ||
+      text.contains(QLatin1String("read-only"))) {
+    return where.server ? QStringLiteral("数据库服务器只允许读取，无法保存（%1）。").arg(PlaceOf(where))
+                        : QStringLiteral("数据库文件或它所在的文件夹不允许写入，无法保存（%1）。请让运行本程序的用户可以写入该文件夹。")
+                              .arg(PlaceOf(where));
+  }
+  return {};
 }
 
 QString FailureText(const QString& what, const DbError& error) {

@@ -3,6 +3,7 @@
 // again for.
 #include <QString>
 
+#include "platform/db/Driver.h"
 #include "platform/db/Types.h"
 
 namespace platform::db {
@@ -44,6 +45,12 @@ QString StrandedSessionText();
 // (OutcomeUnknownText); any other failure says the action was not saved, and why, in the
 // system's words ("本次操作没有保存：…", FailureText).
 QString UnsavedText(const DbError& error);
+
+// A database that cannot keep what it is given: the disk it lives on is full, or it may not be
+// written (a read-only file or folder, a server that only reads). Says what is wrong and where
+// the database is, in the system's words; empty for any other failure. Nothing a record holds
+// causes it, so no record is blamed.
+QString StorageProblemText(const DbError& error, const ConnectionSettings& where);
 
 // A failed database step for the operator, in the system's words: `what` ("保存失败") and the
 // reason, a message of our own as it is, an engine's answer by what it means ("与已有的记录

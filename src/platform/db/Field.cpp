@@ -190,7 +190,8 @@ Money Field::AsMoney() const {
   if (v.typeId() == qMetaTypeId<Money>()) return v.value<Money>();
   if (v.typeId() == QMetaType::QString) {
     Money m;
-    if (!Money::Parse(v.toString().remove(','), &m)) CannotRead(v.toString(), "currency value");
+    QString plain;
+    if (!convert::WithoutGrouping(v.toString(), &plain) || !Money::Parse(plain, &m)) CannotRead(v.toString(), "currency value");
     return m;
   }
   if (IsIntegerType(type_)) return Money::FromInteger(v.toLongLong());
@@ -211,16 +212,12 @@ QVariant Field::TextValue(const QString& v) const {
   if (IsBlobType(type_)) return v.toUtf8();
   if (v.trimmed().isEmpty()) return QVariant();
   if (IsIntegerType(type_)) {
-    // A non-integer gives 0, as the windows expect of a typed entry box; a whole number too long
-    // for any integer goes on to be refused, never stored as 0.
     qint64 n;
     if (convert::ParseInteger(v, &n)) return n;
-    const QString t = v.trimmed();
-    const bool digits = !t.isEmpty() && std::all_of(t.begin() + (t[0] == u'-' || t[0] == u'+'), t.end(),
-                                                     [](QChar c) { return c >= u'0' && c <= u'9'; });
-    return digits && t.size() > 1 ? QVariant(v) : QVariant(0LL);
   }
-  return v;  // the data set converts numbers, money, dates and Booleans (or throws)
+  // Anything else goes to the data set as text: it converts numbers, money, dates and Booleans
+  // or refuses the text with its words ("2.5" is no whole number), never storing 0 for it.
+  return v;
 }
 
 QString Field::TextFor(const QVariant& v, bool display) const {

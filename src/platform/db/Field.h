@@ -91,8 +91,8 @@ class Field {
   void SetAsBytes(const QByteArray& v) { SetValue(v); }
 
   // Edit text: OnGetText(false) or the value in edit form. Writing goes through OnSetText when
-  // set, else converts: empty text is NULL; integers fall back to 0 on a non-number; date text
-  // is yyyy-mm-dd (a time may follow).
+  // set, else converts: empty text is NULL; a text that is not a value of the field's kind (a
+  // fraction or letters for a whole number) throws; date text is yyyy-mm-dd (a time may follow).
   QString Text() const;
   void SetText(const QString& text);
   // Shown text: OnGetText(true) or the value in DisplayFormat / Currency form.

@@ -103,6 +103,7 @@ class Rewriter {
           break;
       }
     }
+    for (Scope& s : scopes_) CloseLike(s);
     while (scopes_.size() > 1) scopes_.pop_back();  // unbalanced: leave as written
     FlushLimit(scopes_.front());
     return out_;
@@ -113,6 +114,7 @@ class Rewriter {
   struct Scope {
     QString limit;         // "top N" of this select, emitted when the scope closes
     bool extract = false;  // the call of year/month/day()
+    bool likeOpen = false; // a LIKE's pattern is being written, its ESCAPE not yet
   };
 
   void Remember(Seen s) {
@@ -145,6 +147,10 @@ class Rewriter {
 
   void Word(const QString& word) {
     const QString lower = AsciiLower(word);
+    if (scopes_.back().likeOpen) {
+      if (lower == "escape") scopes_.back().likeOpen = false;  // the statement names its own
+      else if (EndsPattern(lower)) CloseLike(scopes_.back());
+    }
     if (lower == "select" || lower == "distinct") {
       out_ += word;
       Remember(Seen::Select);
@@ -197,7 +203,24 @@ class Rewriter {
       out_ += "CAST(" + operand.left(gap) + " AS text)" + operand.mid(gap) + tail;
     }
     out_ += "ILIKE";
+    scopes_.back().likeOpen = true;
     Remember(Seen::Other);
+  }
+
+  // A backslash in a pattern is a character like any other, as in the embedded file: the server
+  // would take it as an escape unless told there is none.
+  void CloseLike(Scope& s) {
+    if (!s.likeOpen) return;
+    qsizetype end = out_.size();
+    while (end > 0 && out_[end - 1].isSpace()) --end;
+    out_.insert(end, " ESCAPE ''");
+    s.likeOpen = false;
+  }
+  // Words that end a pattern's expression in the statements the program writes.
+  static bool EndsPattern(const QString& lower) {
+    static constexpr const char* kWords[] = {"and",  "or",   "order", "group", "having", "limit", "union", "except",
+                                             "intersect", "then", "when", "else", "end", "from", "where", "into"};
+    return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) { return lower == QLatin1String(w); });
   }
 
   void Number(const QString& number) {
@@ -217,6 +240,7 @@ class Rewriter {
       return;
     }
     if (p == ")") {
+      CloseLike(scopes_.back());
       if (scopes_.size() > 1) {
         Scope s = scopes_.back();
         FlushLimit(s);
@@ -228,6 +252,7 @@ class Rewriter {
       Remember(Seen::Other);
       return;
     }
+    if (p == ";" || p == ",") CloseLike(scopes_.back());
     if (p == ";") FlushLimit(scopes_.front());
     out_ += p;
     Remember(p == "." ? Seen::Dot
@@ -516,6 +541,9 @@ class PgDriver : public Driver {
     }
     const CommitCut cut = g_commitCut.load();
     const bool unanswered = cut == CommitCut::BeforeCommitUnanswered || cut == CommitCut::AfterCommitUnanswered;
+    // Noted before it is sent: a program killed while its COMMIT waits on a network gone silent
+    // leaves the session to whichever program runs next, its COMMIT perhaps still on the way.
+    if (wrote) NoteStranded();
     try {
       if (cut == CommitCut::BeforeCommit || cut == CommitCut::BeforeCommitUnanswered) EndSession();
       Run("COMMIT", {});
@@ -524,7 +552,10 @@ class PgDriver : public Driver {
         ThrowLost();
       }
     } catch (const DbError& e) {
-      if (!IsConnectionLost(e)) throw;
+      if (!IsConnectionLost(e)) {
+        ForgetStranded();
+        throw;
+      }
       inTransaction_ = false;
       // Until it is known to be gone the session may commit yet: noted for whichever program
       // runs next, should this one be closed before it knows.
@@ -534,6 +565,7 @@ class PgDriver : public Driver {
       if (token.isEmpty()) ThrowOutcomeUnknown();
       if (!wrote || !CommitLanded(token)) ThrowLost();
     }
+    ForgetStranded();
     inTransaction_ = false;
     if (wrote) PurgeReceipts();
   }
@@ -694,6 +726,11 @@ class PgDriver : public Driver {
     if (strandedFile_.isEmpty() || strandedNoted_ || session_.pid == 0) return;
     strandedNoted_ = StrandedSessionFile(strandedFile_).Note(Stranded(session_));
     if (!strandedNoted_) qWarning().noquote() << "cannot note the stranded session in" << strandedFile_;
+  }
+
+  // The session answered: it is live, no other program's to end. A note that stays is tried again.
+  void ForgetStranded() const {
+    if (strandedNoted_) strandedNoted_ = !StrandedSessionFile(strandedFile_).Forget(Stranded(session_));
   }
 
   // The sessions a program on this folder left cut off under a COMMIT (this one or one closed

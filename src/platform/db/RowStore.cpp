@@ -522,7 +522,9 @@ QVariant RowStore::Coerce(int column, const QVariant& value) const {
       // hold (past its range or its four places) is refused, never wrapped or rounded away.
       Money m;
       if (isText) {
-        if (!Money::Parse(QString(text).remove(','), &m, Money::Decimals::Refuse)) return fail("currency value");
+        QString plain;
+        if (!convert::WithoutGrouping(text, &plain) || !Money::Parse(plain, &m, Money::Decimals::Refuse))
+          return fail("currency value");
         return QVariant::fromValue(m);
       }
       if (id == QMetaType::Double || id == QMetaType::Float) {

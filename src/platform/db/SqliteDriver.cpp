@@ -495,6 +495,8 @@ class SqliteDriver : public Driver {
     cache_->SetDatabase(nullptr);
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    began_ = false;
+    ended_.clear();
   }
   bool IsOpen() const override { return db_ != nullptr; }
   bool IsEmbedded() const override { return true; }
@@ -606,6 +608,7 @@ class SqliteDriver : public Driver {
 
   std::unique_ptr<Cursor> Query(const QString& sql, const QVariantList& params) override {
     CheckOpen();
+    CheckNotEnded();
     auto st = std::make_unique<Statement>(db_, Utf8Of(sql), nullptr, cache_);
     if (!*st) throw DbError(QStringLiteral("Empty statement"));
     int consumed = 0;
@@ -615,6 +618,17 @@ class SqliteDriver : public Driver {
 
   int64_t Execute(const QString& sql, const QVariantList& params) override {
     CheckOpen();
+    CheckNotEnded();
+    try {
+      return Run(sql, params);
+    } catch (const DbError& e) {
+      // A full disk or a failed write ends the transaction inside the engine.
+      if (began_ && sqlite3_get_autocommit(db_)) ended_ = e.Message();
+      throw;
+    }
+  }
+
+  int64_t Run(const QString& sql, const QVariantList& params) {
     const QByteArray all = Utf8Of(sql);
     const char* p = all.constData();
     const char* end = p + all.size();
@@ -648,12 +662,22 @@ class SqliteDriver : public Driver {
   bool InsertsReturnRows() const override { return sqlite3_libversion_number() >= 3035000; }
   int MaxParameters() const override { return db_ ? sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1) : 999; }
 
-  void Begin() override { Execute(QStringLiteral("BEGIN IMMEDIATE"), {}); }
-  void Commit() override { Execute(QStringLiteral("COMMIT"), {}); }
-  // A rollback may take back a schema change: kept statements are prepared anew after it.
+  void Begin() override {
+    Execute(QStringLiteral("BEGIN IMMEDIATE"), {});
+    began_ = true;
+  }
+  void Commit() override {
+    Execute(QStringLiteral("COMMIT"), {});
+    began_ = false;
+  }
+  // A rollback may take back a schema change: kept statements are prepared anew after it. A
+  // transaction the engine ended itself has nothing left to take back.
   void Rollback() override {
-    Execute(QStringLiteral("ROLLBACK"), {});
+    const bool open = ended_.isEmpty() && !sqlite3_get_autocommit(db_);
+    began_ = false;
+    ended_.clear();
     cache_->Clear();
+    if (open) Execute(QStringLiteral("ROLLBACK"), {});
   }
   void Savepoint(const QString& name) override { Execute("SAVEPOINT " + QuoteIdentifier(name), {}); }
   void ReleaseSavepoint(const QString& name) override { Execute("RELEASE " + QuoteIdentifier(name), {}); }
@@ -665,6 +689,12 @@ class SqliteDriver : public Driver {
  private:
   void CheckOpen() const {
     if (!db_) throw DbError(QStringLiteral("Connection is not open"));
+  }
+  // Once the engine ended the caller's transaction, nothing runs until the caller's rollback: a
+  // savepoint would begin a transaction of its own, and its release would commit rows the caller
+  // is about to take back. Each statement is refused with the error that ended it.
+  void CheckNotEnded() const {
+    if (!ended_.isEmpty()) throw DbError(ended_);
   }
   // A data set posting row after row passes the same statement texts again and again: their
   // UTF-8 is kept. Only texts on the heap are kept; while the copy here shares them, nobody
@@ -680,6 +710,8 @@ class SqliteDriver : public Driver {
   }
   sqlite3* db_ = nullptr;
   std::shared_ptr<StatementCache> cache_ = std::make_shared<StatementCache>();
+  bool began_ = false;  // a transaction begun by Begin and not yet ended by the caller
+  QString ended_;       // the error with which the engine ended it on its own
   std::array<std::pair<QString, QByteArray>, 4> utf8_;
   size_t utf8Next_ = 0;
 };

@@ -5,10 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace platform::db {
 namespace {
@@ -43,15 +44,15 @@ bool StrandedSessionFile::Note(const StrandedSession& session) const {
   return Write(sessions);
 }
 
-void StrandedSessionFile::Forget(const StrandedSession& session) const {
+bool StrandedSessionFile::Forget(const StrandedSession& session) const {
   StrandedFileTurn turn(path_);
-  if (!turn.held()) return;
+  if (!turn.held()) return false;
   std::vector<StrandedSession> sessions = Read();
   const auto gone = std::remove_if(sessions.begin(), sessions.end(),
                                    [&](const StrandedSession& s) { return SameStranded(s, session); });
-  if (gone == sessions.end()) return;
+  if (gone == sessions.end()) return true;
   sessions.erase(gone, sessions.end());
-  Write(sessions);
+  return Write(sessions);
 }
 
 std::vector<StrandedSession> StrandedSessionFile::On(const QString& server, const QString& database) const {
@@ -80,14 +81,23 @@ std::vector<StrandedSession> StrandedSessionFile::Read() const {
   return sessions;
 }
 
+// Replaced whole by a rename, without a sync to disk: the note has to outlive the program, not
+// the machine, and a sync would hold the commit's row locks for tens of milliseconds.
 bool StrandedSessionFile::Write(const std::vector<StrandedSession>& sessions) const {
   if (sessions.empty()) return QFile::remove(path_) || !QFile::exists(path_);
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  QTemporaryFile file(path_ + QStringLiteral(".XXXXXX"));
+  if (!file.open()) return false;
+  // As a plain new file would be: another operator's program on the same folder reads it too.
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::WriteGroup | QFileDevice::ReadOther);
   for (const StrandedSession& s : sessions) {
     file.write(QStringLiteral("%1\t%2\t%3\t%4\n").arg(s.server, s.database).arg(s.pid).arg(s.started).toUtf8());
   }
-  return file.commit();
+  if (!file.flush()) return false;
+  if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path_).constData()) != 0)
+    return false;
+  file.setAutoRemove(false);
+  return true;
 }
 
 }  // namespace platform::db

@@ -1,6 +1,7 @@
 #pragma once
 // Server sessions cut off under their COMMIT, kept in a file beside the program until each is
-// known to be gone. The server may keep such a session in its transaction, holding what it wrote,
+// known to be gone; each is noted as its COMMIT is sent and forgotten when the answer comes, so a
+// program killed while it waits leaves its note too. The server may keep such a session in its transaction, holding what it wrote,
 // its COMMIT perhaps still on the way; whichever program starts next on the folder ends it before
 // anything else runs, so what the librarian then looks up is all it will ever have committed.
 #include <QString>
@@ -25,7 +26,8 @@ class StrandedSessionFile {
 
   // False when the note could not be written.
   bool Note(const StrandedSession& session) const;
-  void Forget(const StrandedSession& session) const;
+  // False when the note could not be taken out.
+  bool Forget(const StrandedSession& session) const;
   // The sessions noted on one server's database.
   std::vector<StrandedSession> On(const QString& server, const QString& database) const;
 

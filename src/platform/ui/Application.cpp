@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -20,6 +21,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/ReturningFocus.h"
 #include "platform/ui/WholeCharacters.h"
 
 namespace platform::ui {
@@ -359,6 +361,20 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
 
+  // A text box the focus only comes back to keeps the caret and selection it had.
+  if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && TextBoxOf(widget) == widget &&
+      !delivering_.contains(event)) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (type == QEvent::FocusOut) {
+      FocusLeaving(widget, reason);
+    } else if (FocusReturning(widget, reason)) {
+      delivering_.append(event);
+      KeepSelection(widget, [&] { QCoreApplication::sendEvent(widget, event); });
+      delivering_.removeOne(event);
+      return true;
+    }
+  }
+
   if (!blocked_.isEmpty() && event->spontaneous() && IsUserInput(type) &&
       Blocked(widget->window())) {
     // A close comes accepted: unless refused, the window goes even though the event was kept.
@@ -398,9 +414,10 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     QString commit = FilterCommit(widget, im->commitString());
     commit = WholeCharactersThatFit(box, commit);
     // A character the box refuses as a key refuses the commit whole, as a withdrawn composition:
-    // a number box never shows 二十 to refuse it again when it is left.
+    // a number box never shows 二十 to refuse it again when it is left. One beyond the basic plane
+    // is asked by its first half, as its key is.
     if (const auto* refusing = dynamic_cast<const TRefusesCharacters*>(box)) {
-      if (std::any_of(commit.begin(), commit.end(), [refusing](QChar c) { return !c.isSurrogate() && !refusing->AcceptsCharacter(c); })) {
+      if (std::any_of(commit.begin(), commit.end(), [refusing](QChar c) { return !c.isLowSurrogate() && !refusing->AcceptsCharacter(c); })) {
         Beep();
         commit.clear();
       }

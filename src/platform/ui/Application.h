@@ -135,7 +135,7 @@ class Screen : public QObject {
   QList<TForm*> forms_;
   QList<QPointer<QWidget>> blocked_;  // one entry per modal run that blocks the window
   QList<QPointer<TForm>> modalStack_;
-  QList<QEvent*> delivering_;  // key events we are delivering ourselves
+  QList<QEvent*> delivering_;  // key and focus events we are delivering ourselves
   QList<TDataModule*> dataModules_;
   TForm* lastActive_ = nullptr;
   bool composing_ = false;  // the last input-method event showed a composition

@@ -1,5 +1,8 @@
 #include "platform/ui/Composition.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -125,10 +128,12 @@ class Rule : public QObject {
     length_ = box.SelectionLength();
     if (box.IsLine()) {
       // Where the selection stands, to draw it while the caret is away at its end.
+      // The box's caret rectangles stand around the caret: their middles are the two ends.
       const QRect a = box_->inputMethodQuery(Qt::ImAnchorRectangle).toRect();
       const QRect c = box_->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-      drawn_ = QRect(QPoint(std::min(a.left(), c.left()), std::min(a.top(), c.top())),
-                     QPoint(std::max(a.left(), c.left()) - 1, std::max(a.bottom(), c.bottom())));
+      const auto middle = [](const QRect& r) { return int(QRectF(r).center().x()); };
+      drawn_ = QRect(QPoint(std::min(middle(a), middle(c)), std::min(a.top(), c.top())),
+                     QPoint(std::max(middle(a), middle(c)) - 1, std::max(a.bottom(), c.bottom())));
     }
     // Not composing yet: the caret moves without committing anything.
     box.CaretTo(start_ + length_);
@@ -175,7 +180,22 @@ class Rule : public QObject {
   }
 
   void Changed() {
-    if (!delivering_ && (start_ >= 0 || over_)) Reset();
+    if (delivering_) return;
+    if (composing_) {
+      Withdraw();
+      return;
+    }
+    if (start_ >= 0 || over_) Reset();
+  }
+
+  // The program replaced the text under a composition: the composition was never committed, so
+  // it is withdrawn as Esc withdraws it, and the input method forgets it (it would commit it at
+  // the next focus change, at the start of the new text).
+  void Withdraw() {
+    Reset();
+    QInputMethodEvent none;
+    QCoreApplication::sendEvent(box_, &none);
+    QGuiApplication::inputMethod()->reset();
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {

@@ -7,7 +7,8 @@
 // as the box is polished (line edits, the inner edits of combo and spin boxes, both kinds of memo)
 // and runs every input-method event through it, so no kind of box needs code of its own.
 // The selection is never changed while the box shows a composition: the box would first ask the
-// input method to commit it, and the input method sends that commit as a new event.
+// input method to commit it, and the input method sends that commit as a new event. The program
+// replacing the text under a composition withdraws it: nothing of it lands in the new text.
 #include <QObject>
 #include <functional>
 

@@ -41,11 +41,6 @@ TShiftState MouseShift(const QMouseEvent* e) {
   return s;
 }
 
-// Window activation changes are not focus moves on the source platform.
-bool IsFocusMove(Qt::FocusReason reason) {
-  return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
 // Where a control created on `parent` really goes.
 QWidget* ContainerFor(QWidget* parent) {
   if (auto* form = dynamic_cast<TForm*>(parent)) return form->Client();
@@ -54,6 +49,10 @@ QWidget* ContainerFor(QWidget* parent) {
 }
 
 }  // namespace
+
+bool IsFocusMove(Qt::FocusReason reason) {
+  return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
 
 class ControlEvents : public QObject {
  public:

@@ -29,6 +29,11 @@ namespace platform::ui {
 class TForm;
 class TPopupMenu;
 
+// Window activation and a closing pop-up (a context menu, a drop-down) give the focus back to the
+// control that had it: no focus move, so nothing a control does on entry or exit runs for them
+// (a box that selects its text on entry keeps the selection the user made).
+bool IsFocusMove(Qt::FocusReason reason);
+
 using TObject = QObject;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };

@@ -184,6 +184,9 @@ void TrpBarCodeView::PaintUnscaled(QPainter& p, QSize extent) {
     const QPen keptPen = p.pen();
     const QBrush keptBrush = p.brush();
     const bool smooth = p.testRenderHint(QPainter::Antialiasing);
+    // The bars are fills without outline: with the pen gone before they save the state, the new
+    // transform is written out once, for the fills, not first for a pen they never stroke.
+    if (keptPen.style() != Qt::NoPen) p.setPen(Qt::NoPen);
     Barcode.DrawPattern(p, encoded_->pattern);
     p.setRenderHint(QPainter::Antialiasing, smooth);
     if (p.brush() != keptBrush) p.setBrush(keptBrush);

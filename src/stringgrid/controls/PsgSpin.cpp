@@ -5,8 +5,10 @@
 #include <QPainter>
 #include <QStyleOption>
 #include <QTimer>
+#include <QValidator>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "editors/Drawing.h"
@@ -29,6 +31,22 @@ QPixmap BuiltInArrow(bool up) {
   }
   return QPixmap::fromImage(img);
 }
+
+// Holds every road into the text (a paste by keys, menu or middle click, a drop, a committed
+// composition) to the characters a key may type: a change that brings in a character of no
+// spin's kind (a letter, 𠮷) is refused whole. What the text held before is kept.
+class SpinTextGuard final : public QValidator {
+ public:
+  SpinTextGuard(QObject* parent, std::function<qsizetype(const QString&)> foreign, const QString* kept)
+      : QValidator(parent), foreign_(std::move(foreign)), kept_(kept) {}
+  State validate(QString& input, int&) const override {
+    return foreign_(input) > foreign_(*kept_) ? Invalid : Acceptable;
+  }
+
+ private:
+  std::function<qsizetype(const QString&)> foreign_;
+  const QString* kept_;
+};
 
 }  // namespace
 
@@ -270,7 +288,33 @@ TPsgSpinEdit::TPsgSpinEdit(QWidget* parent)
   button_->OnUpClick = [this](TPsgSpinButton* b) { UpButtonClick(b); };
   button_->OnDownClick = [this](TPsgSpinButton* b) { DownButtonClick(b); };
   button_->resize(15, 17);
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { kept_ = t; });
+  connect(this, &QLineEdit::inputRejected, this, [this] {
+    if (hasFocus()) platform::ui::Beep();
+  });
+  setValidator(new SpinTextGuard(this, [this](const QString& t) { return ForeignCharacters(t); }, &kept_));
   setText(QStringLiteral("0"));
+}
+
+qsizetype TPsgSpinEdit::ForeignCharacters(const QString& text) const {
+  const TextLocale loc = TextLocale::Current();
+  QChar dateSep = loc.dateSeparator;
+  for (QChar f : DateFormat) {
+    if (!f.isLetter()) {
+      dateSep = f;
+      break;
+    }
+  }
+  qsizetype n = 0;
+  for (QChar c : text) {
+    if (c.isLowSurrogate()) continue;  // counted with its first half
+    bool fits = c.isDigit() || c == '-';
+    if (type_ == sptFloat) fits = fits || c == loc.decimal;
+    if (type_ == sptTime || type_ == sptDate)
+      fits = fits || c == loc.decimal || c == loc.thousand || c == ':' || c == dateSep;
+    n += !fits;
+  }
+  return n;
 }
 
 void TPsgSpinEdit::UpButtonClick(QObject*) {

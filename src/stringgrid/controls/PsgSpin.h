@@ -183,6 +183,9 @@ class TPsgSpinEdit : public QLineEdit, public TPublishedControl, public platform
  private:
   void Step(int direction, bool large);
   void FitButtons();
+  // Characters of the text that no key of this kind of spin types.
+  qsizetype ForeignCharacters(const QString& text) const;
+  QString kept_;  // the text as it stood before the change being judged
   TPsgSpinType type_ = sptNormal;
   TSpinDirection direction_ = spVertical;
   bool flat_ = false, transparent_ = false;

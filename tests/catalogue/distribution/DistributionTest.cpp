@@ -1,7 +1,10 @@
 // The distribution desk and its ledger: a committed list is recorded and taken from the stock
 // as a whole, or not at all.
+#include <QClipboard>
+
 #include "../CatalogueFixture.h"
 #include "catalogue/distribution/HandOutDesk.h"
+#include "platform/ui/Guard.h"
 #include "support/GridTyping.h"
 #include "support/RowKeys.h"
 #include "support/Engines.h"
@@ -156,6 +159,46 @@ TEST_P(DistributionTest, TheLedgerIsCorrectedByTypingIntoItsGridInManagementOnly
   GridClick(g, 2, 2);  // another row: the corrected one is saved
   EXPECT_EQ(Value("select [发放数量] from [书籍发放] where [书籍编号]='B1'"), "3");
   EXPECT_EQ(Value("select [发放数量] from [书籍发放] where [书籍编号]='B2'"), "2");
+}
+
+// What no whole number is, typed into the ledger's count, is refused in the system's words and
+// never stored as 0: a lone sign, a pasted fraction or letters; a character beyond the basic plane
+// committed by an input method is refused as its key is. The record keeps its count.
+TEST_P(DistributionTest, ALedgerCountTakesOnlyAWholeNumber) {
+  using namespace test_support;
+  Exec("insert into [书籍发放] ([书籍编号],[书籍名称],[读者编号],[读者姓名],[发放数量]) values "
+       "('B1','甲','R1','王五',1),('B2','乙','R2','赵六',2)");
+  Application::Instance().CreateForm<TfrmBookFFman>(&db());
+  TfrmBookFFman& l = *frmBookFFman;
+  l.SetManagement(true);
+  l.Show();
+  grid::TDBGridGx* g = l.DBGridGx1;
+  g->SetSelectedColumnIndex(4);  // 发放数量
+  GridKey(g, Qt::Key_F2);
+  GridKey(g, Qt::Key_Backspace);
+  boxes.Expect(RequestKind::Beep);
+  GridCompose(g, QString::fromUtf8("\xF0\xA0\xAE\xB7"));  // 𠮷
+  ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->isVisible());
+  EXPECT_EQ(g->InplaceEditor()->text(), "");
+  for (const char* typed : {"-", "2.5", "abc"}) {
+    SCOPED_TRACE(typed);
+    GridKey(g, Qt::Key_F2);
+    g->InplaceEditor()->selectAll();
+    if (QString::fromUtf8(typed) == "-") {
+      GridType(g, typed);
+    } else {
+      QApplication::clipboard()->setText(QString::fromUtf8(typed));
+      GridKey(g, Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(g->InplaceEditor()->text(), QString::fromUtf8(typed));
+    boxes.Expect(RequestKind::ErrorBox, QStringLiteral("“%1”不是有效的整数！").arg(typed), Answer::Button(idOK));
+    // Another row; what the grid throws is shown as the program's event loop shows it.
+    platform::ui::Guard([&] { GridClick(g, 2, 2); });
+    EXPECT_EQ(boxes.Pending(), 0);
+    GridKey(g, Qt::Key_Escape);
+    GridKey(g, Qt::Key_Escape);
+    EXPECT_EQ(Value("select [发放数量] from [书籍发放] where [书籍编号]='B1'"), "1");
+  }
 }
 
 // In management the ledger's grid corrects records but neither deletes one unasked nor adds a

@@ -1,9 +1,9 @@
 // A top-up whose COMMIT the network held while the server kept its session, and the desk could
-// not tell what became of it: the librarian closes the program, starts it again, looks the reader
-// up as the box advises, and enters the top-up again only when the look-up shows nothing. Each run
-// of the program is a process of its own (this test program, asked for its one child test) on one
-// program folder, through a stretch of network the test cuts; the money is booked once, whatever
-// the held COMMIT does.
+// not tell what became of it (or waited on it until killed): the librarian closes the program,
+// starts it again, looks the reader up as the box advises, and enters the top-up again only when
+// the look-up shows nothing. Each run of the program is a process of its own (this test program,
+// asked for its one child test) on one program folder, through a stretch of network the test cuts;
+// the money is booked once, whatever the held COMMIT does.
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -112,16 +112,20 @@ TEST_P(StartedAgainTest, ATopUpLeftUnconfirmedIsBookedOnceByTheProgramStartedAga
   auto& server = testing_support::PgServer::Shared();
   const QString ledger = "select [充押金额] from [读者充押金] where [读者编号]='R2' order by [序号]";
   const QString before = platform::text::MoneyText(50), after = platform::text::MoneyText(51);
+  // What the network does with the COMMIT: holds it back and closes the program's side, loses it
+  // so, or holds it back and leaves the program waiting until it is killed.
+  enum class Commit { Held, Lost, Hung };
   const struct {
     const char* road;
-    bool held;        // the COMMIT held back, else lost
+    Commit commit;
     bool landsFirst;  // the held COMMIT delivered while no program runs
     QString seen;     // R2's balance when the program started again looks
     QStringList said;
   } cases[] = {
-      {"the held COMMIT lands while the program is closed", true, true, after, {}},
-      {"the held COMMIT delivered as soon as anything waits on it", true, false, before, {"操作成功！"}},
-      {"the COMMIT lost", false, false, before, {"操作成功！"}},
+      {"the held COMMIT lands while the program is closed", Commit::Held, true, after, {}},
+      {"the held COMMIT delivered as soon as anything waits on it", Commit::Held, false, before, {"操作成功！"}},
+      {"the COMMIT lost", Commit::Lost, false, before, {"操作成功！"}},
+      {"the program killed while its COMMIT hangs", Commit::Hung, false, before, {"操作成功！"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.road);
@@ -137,13 +141,22 @@ TEST_P(StartedAgainTest, ATopUpLeftUnconfirmedIsBookedOnceByTheProgramStartedAga
     QString output;
     Start(run, "first");
     ASSERT_TRUE(Await(run, output, "ready")) << output.toStdString();
-    c.held ? network.HoldAtNextCommit() : network.CutAtNextCommit();
+    if (c.commit == Commit::Held) network.HoldAtNextCommit();
+    if (c.commit == Commit::Lost) network.CutAtNextCommit();
+    if (c.commit == Commit::Hung) network.HangAtNextCommit();
     network.SetReachable(false);
     run.write("go\n");
     run.waitForBytesWritten(120000);
-    ASSERT_TRUE(Finish(run, output)) << output.toStdString();
-    EXPECT_TRUE(network.Cut());
-    EXPECT_EQ(ToldByTheRun(output, "said"), QStringList{platform::db::OutcomeUnknownText()});
+    if (c.commit == Commit::Hung) {
+      // The librarian gives up on a program that does not answer.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return network.Cut(); }, 120000));
+      run.kill();
+      ASSERT_TRUE(run.waitForFinished(120000));
+    } else {
+      ASSERT_TRUE(Finish(run, output)) << output.toStdString();
+      EXPECT_TRUE(network.Cut());
+      EXPECT_EQ(ToldByTheRun(output, "said"), QStringList{platform::db::OutcomeUnknownText()});
+    }
     network.SetReachable(true);
 
     std::optional<test_support::LateCommit> delivery;

@@ -216,6 +216,33 @@ TEST_P(StatusAndTypesTest, NewTypeStartsWithZeroLimitsAndNeedsAName) {
   EXPECT_EQ(list->ADOQuery1.State(), platform::db::DataSetState::Browse);
 }
 
+// A limit typed into the type form that is no whole number (a fraction, letters) is refused in
+// the system's words and never saved as 0; the type keeps its limits.
+TEST_P(StatusAndTypesTest, ALimitThatIsNoWholeNumberIsRefused) {
+  auto& app = Application::Instance();
+  auto* list = app.CreateForm<Tfrmreadertype>(&connection);
+  app.CreateForm<TfrmAddRdType>(&list->DataSource1);
+  const QStringList before = seen.Rows("select [类型名称],[书籍借出册数],[杂志借出天数] from [读者类型] order by [类型名称]");
+  list->Button1->SetVisible(false);
+  list->Show();
+  for (const char* typed : {"2.5", "abc"}) {
+    SCOPED_TRACE(typed);
+    ASSERT_TRUE(list->ADOQuery1.Locate("类型名称", "学生"));
+    boxes.ExpectModal("TfrmAddRdType", [&](TForm& f) {
+      auto& d = static_cast<TfrmAddRdType&>(f);
+      test_support::Fill(d.Numbers[0], typed);
+      // Refused as the box is left, as a typed date or amount is.
+      boxes.Expect(RequestKind::ErrorBox, QStringLiteral("“%1”不是有效的整数！").arg(typed), Answer::Button(idOK));
+      test_support::Click(d.Numbers[1]);
+      EXPECT_EQ(boxes.Pending(), 0);
+      test_support::Click(d.BitBtn2);
+      return d.ModalResult();
+    });
+    test_support::Click(list->Button4);
+    EXPECT_EQ(seen.Rows("select [类型名称],[书籍借出册数],[杂志借出天数] from [读者类型] order by [类型名称]"), before);
+  }
+}
+
 // A type the database refuses (here a key stored twice, as a unique index planted for the test
 // makes it) is said in the system's words, never the engine's, and nothing is saved.
 TEST_P(StatusAndTypesTest, ATypeTheDatabaseRefusesIsSaidInTheSystemsWords) {

@@ -189,33 +189,87 @@ TEST_P(ExcelImportOnEngines, ANegativeDepositIsRefusedByItsRow) {
   EXPECT_EQ(Rows("select count(*) from [读者充押金]"), QStringList{"0"});
 }
 
-// A number the column cannot hold (past its range either way, not a number, more decimals than
-// its places) refuses the import by its cell, on both engines: nothing is stored wrapped, cut
-// or as 0.
+// A cell that is no number of its column's kind (past its range either way, a fraction in a
+// whole-number column, letters, NaN, more decimals than its places) refuses the import by its
+// cell, on both engines: nothing is stored wrapped, cut or as 0.
 TEST_P(ExcelImportOnEngines, ANumberTheColumnCannotHoldIsRefusedByItsCell) {
+  Exec("insert into [读者类型] ([类型名称]) values ('学生')");
   const struct {
+    const char* table;
     const char* column;
     const char* value;
     const char* why;
   } cases[] = {
-      {"书籍价格", "99999999999999999999", "不是有效的金额"}, {"书籍价格", "-99999999999999999999", "不是有效的金额"},
-      {"书籍价格", "NaN", "不是有效的金额"},                  {"书籍价格", "25.12345", "不是有效的金额"},
-      {"藏书总量", "99999999999", "不是有效的整数"},          {"藏书总量", "-99999999999", "不是有效的整数"},
-      {"藏书总量", "99999999999999999999", "不是有效的整数"},
+      {"书籍资料", "书籍价格", "99999999999999999999", "不是有效的金额"},
+      {"书籍资料", "书籍价格", "-99999999999999999999", "不是有效的金额"},
+      {"书籍资料", "书籍价格", "NaN", "不是有效的金额"},
+      {"书籍资料", "书籍价格", "25.12345", "不是有效的金额"},
+      {"书籍资料", "书籍价格", "1e400", "不是有效的金额"},
+      {"书籍资料", "藏书总量", "99999999999", "不是有效的整数"},
+      {"书籍资料", "藏书总量", "-99999999999", "不是有效的整数"},
+      {"书籍资料", "藏书总量", "99999999999999999999", "不是有效的整数"},
+      {"书籍资料", "藏书总量", "2.5", "不是有效的整数"},
+      {"书籍资料", "馆内剩余", "abc", "不是有效的整数"},
+      {"书籍资料", "馆内剩余", "1e400", "不是有效的整数"},
+      {"书籍资料", "藏书总量", "NaN", "不是有效的整数"},
+      {"读者资料", "借阅次数", "1.5", "不是有效的整数"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.column) + " " + c.value);
-    auto* form = Open({{"书籍编号", "书籍名称", c.column}, {"B001", "红楼梦", "25"}, {"B002", "水浒传", c.value}},
-                      QStringLiteral("书籍资料"));
+    const bool readers = QString::fromUtf8(c.table) == QStringLiteral("读者资料");
+    auto* form = Open(readers ? QList<QStringList>{{"读者编号", "读者姓名", c.column, "读者类型"},
+                                                   {"R001", "张三", "2", "学生"},
+                                                   {"R002", "李四", c.value, "学生"}}
+                              : QList<QStringList>{{"书籍编号", "书籍名称", c.column}, {"B001", "红楼梦", "25"}, {"B002", "水浒传", c.value}},
+                      QString::fromUtf8(c.table));
     boxes.Expect(RequestKind::Message, [&](const platform::ui::Request& r) {
-      EXPECT_TRUE(r.text.contains(QStringLiteral("出错位置：Excel表第3行第C列（%1）").arg(c.column))) << r.text.toStdString();
-      EXPECT_TRUE(r.text.contains(c.why)) << r.text.toStdString();
+      EXPECT_TRUE(r.text.contains(QStringLiteral("出错位置：Excel表第3行第C列（%1）：“%2”%3！").arg(c.column, c.value, c.why)))
+          << r.text.toStdString();
       return Answer::Button(idOK);
     });
     test_support::Click(form->BitBtn1);
-    EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from [%1]").arg(c.table)), QStringList{"0"});
     form->Close();
   }
+}
+
+// A workbook of the older format goes the same road: its number cell 25.5 under a whole-number
+// column's name is refused by its cell, and nothing is imported.
+TEST_P(ExcelImportOnEngines, AFractionInAnOlderWorkbookIsRefusedByItsCell) {
+  QFile fixture(testing_support::FixturePath("import/books.xls"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  QByteArray bytes = fixture.readAll();
+  auto utf16 = [](const char* text) {
+    const QString s = QString::fromUtf8(text);
+    return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+  };
+  // The price column's name becomes 藏书总量, of the same length.
+  ASSERT_EQ(bytes.count(utf16("书籍价格")), 1);
+  bytes.replace(utf16("书籍价格"), utf16("藏书总量"));
+  const QString path = WriteFile("books.xls", bytes);
+  auto* form = platform::ui::Application::Instance().CreateForm<TfrmDr>(&db());
+  form->Show();
+  boxes.Expect(RequestKind::OpenFile, Answer::File(path));
+  test_support::Click(form->Button1);
+  test_support::Pick(form->ComboBox1, QStringLiteral("书籍资料"));
+  boxes.Expect(RequestKind::Message, [](const platform::ui::Request& r) {
+    EXPECT_TRUE(r.text.contains("出错位置：Excel表第2行第C列（藏书总量）：“25.5”不是有效的整数！")) << r.text.toStdString();
+    return Answer::Button(idOK);
+  });
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+}
+
+// A disk that fills during the import is said in Chinese with where the database is; no row of
+// the sheet is blamed and nothing is imported.
+TEST_P(ExcelImportOnEngines, AFullDiskIsSaidWithWhereTheDatabaseIs) {
+  QList<QStringList> rows{{"书籍编号", "书籍名称"}};
+  for (int i = 1; i <= 300; ++i) rows.append({QStringLiteral("B%1").arg(i), QString(200, QChar(u'书'))});
+  auto* form = Open(rows, QStringLiteral("书籍资料"));
+  FillTheDisk();
+  ExpectFullDiskSaid(QStringLiteral("数据导入错误！本次没有导入任何数据。\n"));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
 }
 
 BOTH_ENGINES(ExcelImportOnEngines);

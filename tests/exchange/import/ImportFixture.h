@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "exchange/marc/UMarc.h"
 #include "platform/clock/Clock.h"
@@ -92,6 +93,30 @@ class ImportTest : public ::testing::Test {
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
     return f.fileName();
+  }
+
+  // The disk under the database is full: the embedded file may not grow by a page; the server
+  // answers every new book as it answers when its disk is full (SQLSTATE 53100).
+  void FillTheDisk() {
+    if (engine() == test_support::Engine::Embedded) {
+      Exec("pragma max_page_count=1");  // held at the file's present size
+      return;
+    }
+    Exec("create function disk_full() returns trigger language plpgsql as $$ begin raise exception "
+         "'could not extend file \"base/16384/16385\": No space left on device' using errcode = 'disk_full'; end $$");
+    Exec("create trigger disk_full before insert on \"书籍资料\" for each row execute function disk_full()");
+  }
+  // What a full disk is said in: what is wrong and where the database is, no record blamed.
+  void ExpectFullDiskSaid(const QString& head) {
+    boxes.Expect(platform::ui::RequestKind::Message, [this, head](const platform::ui::Request& r) {
+      const QString where = engine() == test_support::Engine::Embedded
+                                ? QStringLiteral("数据库所在的磁盘已满，无法保存（数据库文件：") + db().Settings().file
+                                : QStringLiteral("数据库服务器的磁盘已满，无法保存（服务器：");
+      EXPECT_TRUE(r.text.startsWith(head)) << r.text.toStdString();
+      EXPECT_TRUE(r.text.contains(where)) << r.text.toStdString();
+      EXPECT_FALSE(r.text.contains(QRegularExpression(QStringLiteral("第\\d+[行条]|disk|space")))) << r.text.toStdString();
+      return platform::ui::Answer::Button(platform::ui::idOK);
+    });
   }
 
   testing_support::ProgramFolder folder;

@@ -240,17 +240,32 @@ TEST_F(MarcImportTest, ATypedNumberAlreadyStoredTakesTheImportBack) {
   EXPECT_EQ(Rows("select [书籍编号] from [书籍资料]"), QStringList{"B0002"});
 }
 
+// A value its column cannot take (no date, no whole number) takes the whole import back, naming
+// the record and the column: never stored as 0.
 TEST_F(MarcImportTest, AFailingRecordTakesTheWholeImportBack) {
-  Exec("update [marc] set [导入数据库字段]='入库时间' where [marc字段]='210' and [标识]='d'");
-  const QString counter = BookNumber();
-  auto* form = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4", {}, "2001-01-01") +
-                                Book("水浒传", "25", "I242.4", {}, "不是日期"));
-  boxes.Expect(RequestKind::Message, "是否确定导入Marc数据到数据库？", Answer::Button(idYes));
-  boxes.Expect(RequestKind::Message, "第2条记录导入失败，本次没有导入任何数据！", Answer::Button(idOK));
-  test_support::Click(form->Button5);
-  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
-  EXPECT_EQ(BookNumber(), counter);
-  EXPECT_EQ(form->Label7->Caption(), "2");  // what was loaded stays for another try
+  const struct {
+    const char* column;
+    const char* good;
+    const char* bad;
+    const char* why;
+  } cases[] = {{"入库时间", "2001-01-01", "不是日期", "“不是日期”不是有效的日期！"},
+               {"藏书总量", "3", "2.5", "“2.5”不是有效的整数！"},
+               {"馆内剩余", "3", "三本", "“三本”不是有效的整数！"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    Exec("update [marc] set [导入数据库字段]=? where [marc字段]='210' and [标识]='d'", {QString::fromUtf8(c.column)});
+    const QString counter = BookNumber();
+    auto* form = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4", {}, c.good) + Book("水浒传", "25", "I242.4", {}, c.bad));
+    boxes.Expect(RequestKind::Message, "是否确定导入Marc数据到数据库？", Answer::Button(idYes));
+    boxes.Expect(RequestKind::Message,
+                 QStringLiteral("第2条记录导入失败，本次没有导入任何数据！\n【%1】：%2").arg(c.column, c.why),
+                 Answer::Button(idOK));
+    test_support::Click(form->Button5);
+    EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+    EXPECT_EQ(BookNumber(), counter);
+    EXPECT_EQ(form->Label7->Caption(), "2");  // what was loaded stays for another try
+    form->Close();
+  }
 }
 
 // A value longer than its column takes is refused in the librarian's words, naming the record
@@ -508,15 +523,20 @@ class MarcImportOnEngines : public test_support::OnEngines<MarcImportTest> {};
 // A price no money column holds (past its range, or more decimals than its four places) is a
 // failed conversion: the record goes in priced 0 and is named in the closing message, on every
 // road of the import (the catalogue, the pre-cataloguing list, periodicals) and on both engines.
-// A price of fifteen digits that fits goes in whole.
+// A price of fifteen digits that fits goes in whole, the largest whole one too; a comma where a
+// thousands separator would stand ends the price as the separator of two prices, and is named.
 TEST_P(MarcImportOnEngines, APriceTheColumnCannotHoldGoesInAsZeroAndIsNamed) {
   const QByteArray books = Book("红楼梦", "CNY25.50", "I242.4") +
                            Book("太贵", "CNY99999999999999999999.00", "I242.4") +
                            Book("太细", "CNY25.12345", "I242.4") + Book("水浒传", "38.00元,2册", "I242.4") +
-                           Book("全集", "CNY12345678901.2345", "I242.4");
-  const QString named = "导入数据成功！\n读取记录5条，导入5条。\n其中2条记录的价格超出范围或小数位数过多，无法转换，"
-                        "价格按0导入，请在书目中修改：\n第2条《太贵》：CNY99999999999999999999.00\n第3条《太细》：CNY25.12345";
-  const QStringList prices{"红楼梦|25.5", "太贵|0", "太细|0", "水浒传|38", "全集|12345678901.2345"};
+                           Book("全集", "CNY12345678901.2345", "I242.4") + Book("巨价", "CNY922337203685477", "I242.4") +
+                           Book("千元", "CNY1,234.50", "I242.4") + Book("两价", "CNY25.00,CNY30.00", "I242.4");
+  const QString named = "导入数据成功！\n读取记录8条，导入8条。\n其中2条记录的价格超出范围或小数位数过多，无法转换，"
+                        "价格按0导入，请在书目中修改：\n第2条《太贵》：CNY99999999999999999999.00\n第3条《太细》：CNY25.12345"
+                        "\n其中1条记录的价格中有逗号，逗号被当作两个价格之间的分隔符，只导入了逗号前的数字，请在书目中核对："
+                        "\n第7条《千元》：CNY1,234.50";
+  const QStringList prices{"红楼梦|25.5", "太贵|0", "太细|0", "水浒传|38", "全集|12345678901.2345",
+                           "巨价|922337203685477", "千元|1", "两价|25"};
   auto* form = Open<TfrmDrMarc>(books);
   ExpectImport("是否确定导入Marc数据到数据库？", named);
   test_support::Click(form->Button5);
@@ -535,6 +555,19 @@ TEST_P(MarcImportOnEngines, APriceTheColumnCannotHoldGoesInAsZeroAndIsNamed) {
                "价格按0导入，请在书目中修改：\n第2条《太贵》：CNY1" + QString(19, u'0'));
   test_support::Click(periodicals->Button5);
   EXPECT_EQ(Rows("select [期刊名称],[期刊价格] from [期刊资料] order by [ID]"), (QStringList{"读者|12.5", "太贵|0"}));
+}
+
+// A disk that fills during the import is said in Chinese with where the database is, not as the
+// fault of the record that happened to be last; nothing is imported.
+TEST_P(MarcImportOnEngines, AFullDiskIsSaidWithWhereTheDatabaseIs) {
+  QByteArray file;
+  for (int i = 1; i <= 300; ++i) file += Book(QStringLiteral("书%1").arg(i) + QString(200, QChar(u'书')), "25", "I242.4");
+  auto* form = Open<TfrmDrMarc>(file);
+  FillTheDisk();
+  boxes.Expect(RequestKind::Message, "是否确定导入Marc数据到数据库？", Answer::Button(idYes));
+  ExpectFullDiskSaid(QStringLiteral("Marc数据导入失败，本次没有导入任何数据！\n"));
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
 }
 
 // A NUL byte in a field is unreadable as any other bad byte: marked, named, and stored the same

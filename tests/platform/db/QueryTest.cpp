@@ -393,13 +393,24 @@ TEST_F(DbTest, TextConversionsOfTypedFields) {
   q.Append();
   Field* copies = q.FieldByName("藏书总量");
   struct Case { QString text; QVariant expected; } cases[] = {
-      {"12", 12}, {" 7 ", 7}, {"abc", 0}, {"", QVariant()}, {"3.6", 0}};
+      {"12", 12}, {" 7 ", 7}, {"", QVariant()}, {"3.0", 3}, {"1,000", 1000}};
   for (const Case& c : cases) {
     copies->SetText(c.text);
     EXPECT_EQ(copies->Value(), c.expected) << c.text.toStdString();
   }
+  // Text that is no whole number is refused by its words and leaves the value as it was, never 0.
+  for (const char* text : {"abc", "3.6", "2.5", "1e400", "NaN", "-", "1,5", "12元"}) {
+    try {
+      copies->SetText(text);
+      ADD_FAILURE() << text << " taken as " << copies->AsString().toStdString();
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("“%1”不是有效的整数！").arg(text)) << text;
+    }
+    EXPECT_EQ(copies->Value(), 1000) << text;
+  }
   q.FieldByName("书籍价格")->SetText("1,234.5");
   EXPECT_EQ(q.FieldByName("书籍价格")->AsMoney(), Money::FromUnits(12345000));
+  EXPECT_THROW(q.FieldByName("书籍价格")->SetText("1,5"), DbError);  // a comma that groups no thousands
   EXPECT_THROW(q.FieldByName("入库时间")->SetText("31/12/2024"), DbError);
   q.FieldByName("入库时间")->SetText("2024-12-31");
   EXPECT_EQ(q.FieldByName("入库时间")->AsDate(), QDate(2024, 12, 31));

@@ -81,3 +81,37 @@ TEST(StrandedSessions, TheNextConnectionEndsExactlyTheSessionsNotedForIt) {
     EXPECT_EQ(test_support::Rows(admin, "select [额] from [账]"), QStringList{"0"});
   }
 }
+
+// A COMMIT that was answered, committed or refused, leaves its session unnoted: the session goes
+// on serving its program, and a program started next must not end it.
+TEST(StrandedSessions, ACommitAnsweredLeavesNoNote) {
+  auto& server = testing_support::PgServer::Shared();
+  REQUIRE_PEER(server.ok(), server.error());
+  platform::db::ConnectionSettings settings = test_support::NewServerDatabase(server);
+  ASSERT_FALSE(settings.database.isEmpty()) << server.error().toStdString();
+  QTemporaryDir folder;
+  settings.strandedSessionsFile = folder.filePath("stranded_sessions");
+  Connection desk;
+  ASSERT_TRUE(desk.Open(settings)) << desk.LastError().toStdString();
+  desk.Execute("create table [号] ([值] integer unique deferrable initially deferred)");
+  platform::db::EnsureCommitReceipts(desk);
+  const struct {
+    const char* road;
+    int first, second;
+    bool commits;
+  } cases[] = {{"committed", 1, 2, true}, {"refused at its COMMIT", 3, 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    desk.BeginTrans();
+    desk.Execute("insert into [号] values (?), (?)", {c.first, c.second});
+    bool committed = true;
+    try {
+      desk.CommitTrans();
+    } catch (const platform::db::DbError&) {
+      committed = false;
+      desk.RollbackTrans();
+    }
+    EXPECT_EQ(committed, c.commits);
+    EXPECT_TRUE(StrandedSessionFile(settings.strandedSessionsFile).On(server.serverName(), settings.database).empty());
+  }
+}

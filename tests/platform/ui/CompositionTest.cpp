@@ -60,9 +60,9 @@ int ShadedPixels(QWidget* box) {
 }  // namespace
 
 // The program puts a new text in the box while a composition runs over the old one's selected
-// text (the query window adds a condition): the commit goes in beside the new text, never over a
-// range of it.
-TEST_F(UiTest, ACommitAfterTheProgramReplacedTheTextKeepsTheNewText) {
+// text (the query window adds a condition): the composition is withdrawn, and what the input
+// method still sends of it is not taken; the box holds the program's text alone.
+TEST_F(UiTest, TheProgramReplacingTheTextWithdrawsAComposition) {
   QWidget window;
   window.resize(300, 120);
   auto* edit = new TEdit(&window);
@@ -82,10 +82,10 @@ TEST_F(UiTest, ACommitAfterTheProgramReplacedTheTextKeepsTheNewText) {
     EXPECT_EQ(TextOf(box), mine);
     if (box == edit) edit->SetText(program);
     else memo->SetText(program);
+    EXPECT_EQ(TextOf(box).toStdString(), program.toStdString());
     Send(box, {}, QString::fromUtf8("月"));
-    QString left = TextOf(box);
-    EXPECT_EQ(left.remove(QString::fromUtf8("月")), program) << TextOf(box).toStdString();
-    EXPECT_TRUE(TextOf(box).contains(QString::fromUtf8("月")));
+    EXPECT_EQ(TextOf(box).toStdString(), program.toStdString());
+    QApplication::processEvents();
   }
 }
 

@@ -41,11 +41,16 @@ TEST(PgDialect, RewritesStatementsOfTheSharedDialect) {
       // date parts
       {"select * from [书籍资料] where year([借阅日期])=2024 and month(借阅日期)=(1)",
        R"(select * from "书籍资料" where CAST(EXTRACT(YEAR FROM "借阅日期") AS integer)=2024 and CAST(EXTRACT(MONTH FROM 借阅日期) AS integer)=(1))"},
-      // like: case-insensitive on the column's text
+      // like: case-insensitive on the column's text; a backslash in the pattern is a plain
+      // character, as in the embedded file, unless the statement names its own escape
       {"select * from [书籍资料] where [书籍名称] like '%abc%'",
-       R"(select * from "书籍资料" where CAST("书籍名称" AS text) ILIKE '%abc%')"},
+       R"(select * from "书籍资料" where CAST("书籍名称" AS text) ILIKE '%abc%' ESCAPE '')"},
       {"select * from [书籍资料] where [书籍资料].[ISBN] not like 'x%'",
-       R"(select * from "书籍资料" where CAST("书籍资料"."ISBN" AS text) not ILIKE 'x%')"},
+       R"(select * from "书籍资料" where CAST("书籍资料"."ISBN" AS text) not ILIKE 'x%' ESCAPE '')"},
+      {"select top 3 * from [书籍资料] where (ISBN like '%'+?+'%' or [书籍名称] like ?) and id>1 order by id",
+       R"(select * from "书籍资料" where (CAST("ISBN" AS text) ILIKE '%'+?+'%' ESCAPE '' or CAST("书籍名称" AS text) ILIKE ? ESCAPE '') and "ID">1 order by "ID" LIMIT 3)"},
+      {"select * from [书籍资料] where ISBN like ? escape '\\' ",
+       R"(select * from "书籍资料" where CAST("ISBN" AS text) ILIKE ? escape '\' )"},
       // Boolean literals of the server mode
       {"update [书籍资料] set [选中]=1 where [选中] = 0",
        R"(update "书籍资料" set "选中"=true where "选中" = false)"},
