@@ -403,7 +403,11 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     composing_ = !im->preeditString().isEmpty();
     QWidget* box = TextBoxOf(widget);
     // A read-only box takes no composition: what it shows stays what it holds.
-    if (box && TextBoxReadOnly(box) && (!im->commitString().isEmpty() || !im->preeditString().isEmpty())) {
+    // Nor does a password box: the platform's input method leaves it alone, and what it still
+    // sends of a composition made before the box was masked would land unseen.
+    const auto* line = qobject_cast<const QLineEdit*>(box);
+    const bool masked = line && line->echoMode() != QLineEdit::Normal;
+    if (box && (TextBoxReadOnly(box) || masked) && (!im->commitString().isEmpty() || !im->preeditString().isEmpty())) {
       event->accept();
       return true;
     }
