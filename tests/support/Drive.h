@@ -78,9 +78,16 @@ inline QWidget* Focused() {
 }
 inline std::string FocusName() { return Describe(Focused()).toStdString(); }
 
+// Under X a window's activation, and with it the focus, comes from the server a moment after
+// the program asked for it (a box just closed, a window just shown).
+inline QWidget* AwaitFocus() {
+  QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000);
+  return QApplication::focusWidget();
+}
+
 // Keys go where the focus is, as on a keyboard; fails when nothing has the focus.
 inline void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QWidget* f = QApplication::focusWidget();
+  QWidget* f = AwaitFocus();
   ASSERT_TRUE(f) << "no control has the focus";
   QTest::keyClick(f, Qt::Key(key), mods);
 }
@@ -110,7 +117,7 @@ inline void SendChars(QWidget* w, const QString& text) {
   }
 }
 inline void Type(const QString& text) {
-  QWidget* f = QApplication::focusWidget();
+  QWidget* f = AwaitFocus();
   ASSERT_TRUE(f) << "no control has the focus";
   TypeInto(f, text);
 }

@@ -1,12 +1,15 @@
 #include "support/XInput.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QTest>
 
 #include <cstdlib>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 namespace testing_support::xinput {
 namespace {
@@ -149,6 +152,42 @@ unsigned long FocusedWindow() {
   int revert = 0;
   XGetInputFocus(d, &focus, &revert);
   return focus;
+}
+
+bool ReadUpTo(unsigned long window) {
+  Display* d = display();
+  if (!d || !window) return true;
+  static const Atom atom = XInternAtom(d, "_LIBRARY_TEST_READ_MARK", False);
+  static long serial = 0;
+  const long mine = ++serial;
+  struct Mark : QAbstractNativeEventFilter {
+    long serial = 0;
+    bool seen = false;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+      if (type != "xcb_generic_event_t") return false;
+      const auto* e = static_cast<const xcb_client_message_event_t*>(message);
+      if ((e->response_type & 0x7f) != XCB_CLIENT_MESSAGE || e->type != atom || long(e->data.data32[0]) != serial)
+        return false;
+      seen = true;
+      return true;
+    }
+  } mark;
+  mark.serial = mine;
+  qApp->installNativeEventFilter(&mark);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = Window(window);
+  e.xclient.message_type = atom;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = mine;
+  // No event mask: the server hands it to the client that made the window, the program.
+  XSendEvent(d, Window(window), False, NoEventMask, &e);
+  Sync();
+  const bool came = QTest::qWaitFor([&] { return mark.seen; }, 5000);
+  qApp->removeNativeEventFilter(&mark);
+  // The events read before it are queued for their windows: one more turn hands them on.
+  QCoreApplication::processEvents();
+  return came;
 }
 
 void Sync() {

@@ -39,6 +39,11 @@ QRect ServerGeometry(unsigned long id);
 // The window the X server sends the keys to (0 off xcb).
 unsigned long FocusedWindow();
 
+// Waits until the program has read every event the server sent it so far and handed it to its
+// windows: a message sent through the server to `window` (one of the program's) comes back behind
+// them. False when it does not come within 5 s; true at once off xcb.
+bool ReadUpTo(unsigned long window);
+
 // Waits until the X server has handled every request sent so far (not until the program has
 // read the events: wait for what they do, ASSERT_TRUE(QTest::qWaitFor(...)); a QTRY_* macro
 // that gives up inside a gtest test returns without failing it).

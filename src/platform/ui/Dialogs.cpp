@@ -114,6 +114,7 @@ Answer ShowMessageBox(const Request& r) {
   for (const auto& b : buttons)
     if (r.noMove ? b.second == r.noMove : b.second == idCancel || b.second == idNo) box.setEscapeButton(b.first);
   if (r.noMove) TScanHold::Run(box, defaultButton);
+  else if (TScanHold::AfterAnswer()) TScanHold::Run(box, nullptr);  // the notice of what the answer did
   else box.exec();
   Answer a;
   a.result = idCancel;

@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <QAbstractNativeEventFilter>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include <xcb/xcb.h>
@@ -81,103 +82,6 @@ class ClosedBoxKeys : public QAbstractNativeEventFilter {
   bool caughtUp_ = true;
 };
 
-TScanHold::TScanHold(QMessageBox& box, QAbstractButton* noMove)
-    : box_(&box), from_(box.parentWidget() ? box.parentWidget()->window() : nullptr), noMove_(noMove),
-      closedBoxKeys_(std::make_shared<ClosedBoxKeys>(box, from_)) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != &box && w->isVisible()) behind_.append(w);
-  qApp->installEventFilter(this);  // before the screen's dispatch: the last filter runs first
-}
-
-TScanHold::~TScanHold() { qApp->removeEventFilter(this); }
-
-void TScanHold::ReturnFocus() {
-  if (focusReturned_ || !from_ || !from_->isVisible()) return;
-  focusReturned_ = true;
-  from_->activateWindow();
-}
-
-void TScanHold::Run(QMessageBox& box, QAbstractButton* noMove) {
-  TScanHold hold(box, noMove);
-  box.setWindowModality(Qt::NonModal);
-  // Sent before the box hides itself, whatever button answered it.
-  QObject::connect(&box, &QMessageBox::buttonClicked, &hold, [&hold] { hold.ReturnFocus(); });
-  QEventLoop loop;
-  QObject::connect(&box, &QDialog::finished, &loop, [&hold, &loop] {
-    hold.ended_ = true;  // answered: a held Enter read after the click changes nothing
-    loop.quit();
-  });
-  box.show();
-  box.activateWindow();
-  if (box.isVisible()) loop.exec();
-  // The window it was asked from takes the keys again, as after any modal run.
-  hold.ReturnFocus();
-  hold.HandBack();
-}
-
-namespace {
-
-// A click, a wheel turn or a menu asked for by the user.
-bool PointerInput(QEvent::Type t) {
-  switch (t) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool Enter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
-
-// A character a scanner sends (a scan ends with Enter).
-bool Typed(const QKeyEvent* key) {
-  return !key->text().isEmpty() && key->text().at(0).isPrint() && !key->text().at(0).isSpace() &&
-         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
-
-}  // namespace
-
-bool TScanHold::eventFilter(QObject* watched, QEvent* event) {
-  auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || !box_) return false;
-  const bool atBox = widget->window() == box_;
-  if (!atBox && !behind_.contains(widget->window())) return false;  // a window opened meanwhile
-  // The windows behind take no input while the question is open.
-  if (PointerInput(event->type())) return !atBox && event->spontaneous();
-  // The frame's close of a window behind would take the question with it and leave its wait
-  // running: refused, as a close comes accepted.
-  if (event->type() == QEvent::Close && !atBox && event->spontaneous()) {
-    event->ignore();
-    return true;
-  }
-  if (event->type() == QEvent::Close && atBox && event->spontaneous()) ReturnFocus();  // its 以后再收
-  if (event->type() == QEvent::ShortcutOverride) return !atBox;
-  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
-  auto* key = static_cast<QKeyEvent*>(event);
-  const bool enter = Enter(key->key());
-  const bool typed = Typed(key);
-  if (event->type() == QEvent::KeyRelease) return typed || enter || !atBox;
-  // Keys read in the same burst as the answer are the next scan's: held too, and no answer.
-  if (typed || (enter && !held_.isEmpty())) {
-    held_.append({key->key(), key->modifiers(), key->text()});
-    if (enter && !ended_) {
-      ended_ = true;
-      if (noMove_) noMove_->click();
-    }
-    return true;
-  }
-  // An Enter alone at the box takes its default; the windows behind take no key, nor does the
-  // box once answered (an Enter read late would answer it again).
-  return !atBox || ended_;
-}
-
 namespace {
 
 struct HeldScan;
@@ -213,6 +117,139 @@ struct HeldScan {
   std::shared_ptr<ClosedBoxKeys> closedBoxKeys;  // until the keys are handed on
 };
 
+// The event loops money questions were answered from, while the handler that asked is still
+// running there: a box it opens then (the "已收取" notice) comes amid a scanner's keys too.
+QList<int>& AnsweredFrom() {
+  static QList<int> levels;
+  return levels;
+}
+
+void Answered(int level) {
+  AnsweredFrom().append(level);
+  // Ends once the loop is back at that level: the handler is done (a box it opened has closed).
+  auto done = std::make_shared<std::function<void()>>();
+  *done = [level, done] {
+    if (QThread::currentThread()->loopLevel() > level) {
+      QTimer::singleShot(50, qApp, *done);
+      return;
+    }
+    AnsweredFrom().removeOne(level);
+    *done = nullptr;  // breaks the cycle
+  };
+  QTimer::singleShot(0, qApp, *done);
+}
+
+}  // namespace
+
+bool TScanHold::AfterAnswer() { return !AnsweredFrom().isEmpty(); }
+
+TScanHold::TScanHold(QMessageBox& box, QAbstractButton* noMove)
+    : box_(&box), from_(box.parentWidget() ? box.parentWidget()->window() : nullptr), noMove_(noMove),
+      closedBoxKeys_(std::make_shared<ClosedBoxKeys>(box, from_)) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != &box && w->isVisible()) behind_.append(w);
+  qApp->installEventFilter(this);  // before the screen's dispatch: the last filter runs first
+}
+
+TScanHold::~TScanHold() { qApp->removeEventFilter(this); }
+
+void TScanHold::ReturnFocus() {
+  if (focusReturned_ || !from_ || !from_->isVisible()) return;
+  focusReturned_ = true;
+  from_->activateWindow();
+}
+
+void TScanHold::Run(QMessageBox& box, QAbstractButton* noMove) {
+  TScanHold hold(box, noMove);
+  box.setWindowModality(Qt::NonModal);
+  // Sent before the box hides itself, whatever button answered it.
+  QObject::connect(&box, &QMessageBox::buttonClicked, &hold, [&hold] { hold.ReturnFocus(); });
+  QEventLoop loop;
+  QObject::connect(&box, &QDialog::finished, &loop, [&hold, &loop] {
+    hold.ended_ = true;  // answered: a held Enter read after the click changes nothing
+    loop.quit();
+  });
+  const int level = QThread::currentThread()->loopLevel();
+  box.show();
+  box.activateWindow();
+  if (box.isVisible()) loop.exec();
+  if (noMove) Answered(level);
+  // The window it was asked from takes the keys again, as after any modal run.
+  hold.ReturnFocus();
+  hold.HandBack();
+}
+
+namespace {
+
+// A click, a wheel turn or a menu asked for by the user.
+bool PointerInput(QEvent::Type t) {
+  switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Enter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// A character a scanner sends (a scan ends with Enter).
+bool Typed(const QKeyEvent* key) {
+  return !key->text().isEmpty() && key->text().at(0).isPrint() && !key->text().at(0).isSpace() &&
+         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+}  // namespace
+
+bool TScanHold::ScanGoingOn() const {
+  const QList<HeldKey>* keys = !held_.isEmpty() ? &held_ : !Pending().isEmpty() ? &Pending().last()->keys : nullptr;
+  return keys && !keys->isEmpty() && !Enter(keys->last().key);
+}
+
+bool TScanHold::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || !box_) return false;
+  const bool atBox = widget->window() == box_;
+  if (!atBox && !behind_.contains(widget->window())) return false;  // a window opened meanwhile
+  // The windows behind take no input while the question is open.
+  if (PointerInput(event->type())) return !atBox && event->spontaneous();
+  // The frame's close of a window behind would take the question with it and leave its wait
+  // running: refused, as a close comes accepted.
+  if (event->type() == QEvent::Close && !atBox && event->spontaneous()) {
+    event->ignore();
+    return true;
+  }
+  if (event->type() == QEvent::Close && atBox && event->spontaneous()) ReturnFocus();  // its 以后再收
+  if (event->type() == QEvent::ShortcutOverride) return !atBox;
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const bool enter = Enter(key->key());
+  const bool typed = Typed(key);
+  if (event->type() == QEvent::KeyRelease) return typed || enter || !atBox;
+  // Keys read in the same burst as the answer are the next scan's: held too, and no answer. A
+  // notice is closed only by the librarian: the Enter that ends a scan is held, no more.
+  if (typed || (enter && ScanGoingOn())) {
+    held_.append({key->key(), key->modifiers(), key->text()});
+    if (enter && !ended_ && noMove_) {
+      ended_ = true;
+      noMove_->click();
+    }
+    return true;
+  }
+  // An Enter alone at the box takes its default; the windows behind take no key, nor does the
+  // box once answered (an Enter read late would answer it again).
+  return !atBox || ended_;
+}
+
+namespace {
+
 bool LateKeys::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || !event->spontaneous()) return false;
@@ -233,6 +270,13 @@ bool LateKeys::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
+// The control with the focus, unless its window has closed: the toolkit calls a closed window
+// active until it hears from the window system that the focus has moved on.
+QWidget* VisibleFocus() {
+  QWidget* focus = QApplication::focusWidget();
+  return focus && focus->isVisible() ? focus : nullptr;
+}
+
 // The held keys go to the window that asked, once its handler is done: a box the answer opens
 // ("已收取") runs a loop of its own, and the keys, sent while it is open, would land in it and
 // be lost or answer it.
@@ -247,13 +291,13 @@ void Deliver(const std::shared_ptr<HeldScan>& scan) {
   // unseen (an Enter pressing its 确定 again). The keys go to the window that has the focus
   // next, given a moment for the window system to hand it on.
   if (scan->from && !scan->from->isVisible()) scan->from = nullptr;
-  if (!scan->from && !QApplication::focusWidget()) {
+  if (!scan->from && !VisibleFocus()) {
     if (++scan->focusWaits <= 20) QTimer::singleShot(50, qApp, [scan] { Deliver(scan); });
     return;
   }
   const auto target = [&scan]() -> QWidget* {
     // The window it came from, until the window system gives the focus back to it.
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = VisibleFocus();
     if (focus && (!scan->from || focus->window() == scan->from)) return focus;
     return scan->from ? scan->from->focusWidget() : focus;
   };

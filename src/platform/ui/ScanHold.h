@@ -24,8 +24,12 @@ class ClosedBoxKeys;
 class TScanHold : public QObject {
  public:
   // Shows `box` and waits until it is answered; Enter after held characters clicks `noMove`.
-  // Until then the windows shown before it take no input.
+  // Until then the windows shown before it take no input. Without `noMove` the box is a notice:
+  // it holds a scan the same way, and only the librarian closes it.
   static void Run(QMessageBox& box, QAbstractButton* noMove);
+  // Whether the handler that asked a money question is still running after the answer: a box it
+  // shows now comes amid a scan as the question did.
+  static bool AfterAnswer();
 
   struct HeldKey {
     int key;
@@ -44,6 +48,8 @@ class TScanHold : public QObject {
   // Hands the held scan to the focused control of the window that asked once the running handler
   // is done (it moves the focus first, and a box it opens after the answer is closed by then).
   void HandBack();
+  // Whether an Enter ends a scan: the last key held, here or by a question before, a character.
+  bool ScanGoingOn() const;
 
   QPointer<QMessageBox> box_;
   QPointer<QWidget> from_;  // the window that asked

@@ -7,8 +7,10 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 #include "DeskFixture.h"
@@ -29,6 +31,10 @@ class ScanAtQuestionTest : public DeskTest {
          "values ('NY7','骆驼祥子',1,1,'在馆',0)");
     Exec("update [读者资料] set [押金金额]=10 where [读者编号]='R1'");
     Exec("insert into [读者充押金] ([读者编号],[读者姓名],[充押金额],[备注]) values ('R1','张三',10,'押金')");
+    OwesAgain();
+  }
+  // One more fine of ￥3.00 owed by R1.
+  void OwesAgain() {
     Exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[借出天数],[租金金额],[超期天数],"
          "[罚款金额],[操作员],[归还方式]) values ('R1',?,'2024-03-01','2024-05-10','30',0,'3',3,'李','注销')",
          {BookId("B3")});
@@ -41,9 +47,14 @@ class ScanAtQuestionTest : public DeskTest {
   }
 
   // The desk on screen with the focus in its reader box, and the boxes too (no scripted answers).
+  // The librarian's mouse rests away from it: keys the server sends while no window of the
+  // program has the focus go to the window under the mouse, and would reach the desk by luck.
   TfrmbookLend* DeskOnScreen() {
     auto* desk = Application::Instance().CreateForm<TfrmbookLend>();
     test_support::Activate(desk);
+    const QRect screen = desk->screen()->geometry();
+    xinput::MoveTo(screen.bottomRight());
+    EXPECT_FALSE(desk->frameGeometry().contains(screen.bottomRight()));
     desk->Edit1->SetFocus();
     if (Responder* was = SetResponder(nullptr)) scripted_ = was;
     // Under X the desk has the keys once the server has given it the focus and the program has
@@ -283,6 +294,57 @@ TEST_P(ScanAtQuestionTest, TwoScansInOneBurstAtTheOwedQuestionAreBothListed) {
   desk->Close();
 }
 
+// The next scan's keys reaching the server while the program takes the Enter of the scan that
+// answers the owed question, the librarian's mouse resting away from the desk: sent as its 以后再收
+// goes down, before the program has given the focus back to the desk, they are addressed to the
+// question's window and read once it is gone; sent as the question leaves the screen, they go
+// where the focus is then.
+TEST_P(ScanAtQuestionTest, AScanTypedAsTheQuestionIsAnsweredIsListed) {
+  if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
+  OwingReader();
+  const QStringList moneyBefore = Money();
+  const auto typeB1 = [] {
+    xinput::Type(QStringLiteral("B1"));
+    xinput::Tap("Return");
+  };
+  struct Moment {
+    const char* name;
+    std::function<void(QMessageBox*)> hook;  // types the next scan at that moment
+  };
+  const Moment moments[] = {
+      {"as 以后再收 goes down",
+       [&](QMessageBox* box) { QObject::connect(box->defaultButton(), &QAbstractButton::pressed, typeB1); }},
+      {"as the question leaves the screen",
+       [&](QMessageBox* box) { QObject::connect(box, &QDialog::finished, typeB1); }},
+  };
+  const Moment* moment = nullptr;
+  int asked = 0;
+  OnEachWindow([&](QWidget* w) {
+    ++asked;
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_TRUE(box);
+    moment->hook(box);
+    xinput::Type(QStringLiteral("NY7"));
+    xinput::Tap("Return");
+  });
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.name);
+    moment = &m;
+    asked = 0;
+    TfrmbookLend* desk = DeskOnScreen();
+    xinput::Type(QStringLiteral("R1"));
+    xinput::Tap("Return");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 2; }, 10000))
+        << "listed: " << desk->ListView1->Count() << ", book box: " << desk->Edit7->Text().toStdString() << ", "
+        << test_support::FocusName();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(desk->ListView1->Items(0)->Caption(), "NY7");
+    EXPECT_EQ(desk->ListView1->Items(1)->Caption(), "B1");
+    EXPECT_EQ(Money(), moneyBefore);
+    desk->Close();
+  }
+}
+
 // A scan going on while the owed question is answered some other way than by its Enter: Esc or
 // the frame's close at a user's pace, the rest of the scan typed once the question has left the
 // screen; or the scan's Enter coming after the program has read the characters before it. Each
@@ -339,11 +401,10 @@ TEST_P(ScanAtQuestionTest, AScanGoingOnWhileTheOwedQuestionIsAnsweredOtherwiseIs
   }
 }
 
-// 是 clicked in the middle of a scan, the rest of it read in the same burst: the click is the
-// answer (the scan's Enter does not turn it into 以后再收), and the whole scan reaches the book box.
-// Left out of the run: keys of the burst read while the "已收取" box that follows 是 is up can
-// reach that box, depending on the X server's timing, so the test does not decide alone.
-TEST_P(ScanAtQuestionTest, DISABLED_AScanGoingOnAfterYesIsClickedKeepsTheAnswer) {
+// 是 clicked in the middle of a scan, the rest of it typed at once: the click is the answer (the
+// scan's Enter does not turn it into 以后再收), and the whole scan reaches the book box, whether
+// its keys are read with the click, after the question has gone, or while the "已收取" notice is up.
+TEST_P(ScanAtQuestionTest, AScanGoingOnAfterYesIsClickedKeepsTheAnswer) {
   if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
   OwingReader();
   TfrmbookLend* desk = DeskOnScreen();
@@ -352,6 +413,119 @@ TEST_P(ScanAtQuestionTest, DISABLED_AScanGoingOnAfterYesIsClickedKeepsTheAnswer)
   xinput::Type(QStringLiteral("R1"));
   xinput::Tap("Return");
   ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 1; }, 10000))
+      << "book box: " << desk->Edit7->Text().toStdString() << ", " << test_support::FocusName();
+  EXPECT_EQ(desk->ListView1->Items(0)->Caption(), "NY7");
+  EXPECT_EQ(told, QStringList{QStringLiteral("欠款￥3.00已收取！")});
+  EXPECT_EQ(Rows("select [收款方式] from [书籍归还清单]"), QStringList{QStringLiteral("现金")});
+  desk->Close();
+}
+
+// A scan going on around the click on 是, read as a loaded machine reads it: the keys and the
+// click go to the boxes' windows through the program's own dispatch, each part in one turn of its
+// loop, so what is read with what does not depend on the server's timing. The click is the answer,
+// the scan reaches the book box whole, and only the librarian closes the "已收取" notice: by its
+// button, or by Enter once the scan has ended.
+TEST_P(ScanAtQuestionTest, AScanAroundTheClickOnYesReachesTheBookBoxWhole) {
+  OwingReader();
+  struct Way {
+    const char* name;
+    const char* beforeClick;  // at the question
+    const char* withClick;  // read in the same turn as the click
+    const char* atNotice;
+    bool enterCloses;  // the librarian's Enter then closes the notice, else its button
+  };
+  const Way ways[] = {
+      {"rest read with the click", "NY", "7\r", "", false},
+      {"Enter read at the notice", "NY7", "", "\r", false},
+      {"whole scan at the notice", "", "", "NY7\r", true},
+      {"the librarian's Esc read with the click", "NY", "\x1b" "7\r", "", false},
+  };
+  const auto send = [](QWindow* window, const char* keys) {
+    for (const char* k = keys; *k; ++k) {
+      if (*k == '\r') QTest::keyClick(window, Qt::Key_Return);
+      else if (*k == '\x1b') QTest::keyClick(window, Qt::Key_Escape);
+      else QTest::keyClick(window, *k);
+    }
+  };
+  const Way* way = nullptr;
+  QStringList told;
+  bool stayed = false;
+  OnEachWindow([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_TRUE(box);
+    QWindow* window = box->windowHandle();
+    if (QAbstractButton* yes = Button(box, QStringLiteral("是"))) {
+      send(window, way->beforeClick);
+      QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, yes->mapTo(box, yes->rect().center()));
+      send(window, way->withClick);
+      return;
+    }
+    told << box->text();
+    send(window, way->atNotice);
+    stayed = box->isVisible();
+    if (way->enterCloses) {
+      QTest::keyClick(window, Qt::Key_Return);
+      EXPECT_FALSE(box->isVisible()) << "the librarian's Enter left the notice open";
+      return;
+    }
+    QAbstractButton* ok = box->buttons().value(0);
+    ASSERT_TRUE(ok);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, ok->mapTo(box, ok->rect().center()));
+  });
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    way = &w;
+    told.clear();
+    stayed = false;
+    if (&w != ways) OwesAgain();
+    TfrmbookLend* desk = DeskOnScreen();
+    QWindow* window = desk->windowHandle();
+    send(window, "R1\r");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 1; }, 10000))
+        << "book box: " << desk->Edit7->Text().toStdString() << ", " << test_support::FocusName();
+    EXPECT_EQ(desk->ListView1->Items(0)->Caption(), "NY7");
+    EXPECT_TRUE(stayed) << "the scan's Enter closed the notice";
+    EXPECT_EQ(told, QStringList{QStringLiteral("欠款￥3.00已收取！")});
+    EXPECT_EQ(Rows("select [收款方式] from [书籍归还清单] order by [序号] desc").value(0), QStringLiteral("现金"));
+    desk->Close();
+  }
+}
+
+// A scan typed while the "已收取" notice is up: the notice holds it as the question does and stays
+// until the librarian closes it; the scan then reaches the book box whole.
+TEST_P(ScanAtQuestionTest, AScanTypedAtTheNoticeOfTheMoneyTakenReachesTheBookBox) {
+  if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
+  OwingReader();
+  TfrmbookLend* desk = DeskOnScreen();
+  QStringList told;
+  bool stayed = false;
+  OnEachWindow([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_TRUE(box);
+    if (QAbstractButton* yes = Button(box, QStringLiteral("是"))) {
+      xinput::Click(yes->mapToGlobal(yes->rect().center()));
+      return;
+    }
+    told << box->text();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      if (xinput::FocusedWindow() != box->winId()) box->activateWindow();
+      return xinput::FocusedWindow() == box->winId();
+    }, 5000));
+    xinput::Type(QStringLiteral("NY7"));
+    xinput::Tap("Return");
+    ASSERT_TRUE(xinput::ReadUpTo(box->winId()));
+    stayed = box->isVisible();
+    QAbstractButton* ok = box->buttons().value(0);
+    ASSERT_TRUE(ok);
+    if (stayed) xinput::Click(ok->mapToGlobal(ok->rect().center()));
+  });
+  xinput::Type(QStringLiteral("R1"));
+  xinput::Tap("Return");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
+  EXPECT_TRUE(stayed) << "the scan's Enter closed the notice";
+  // No window manager runs here to give the desk its focus back once the box is gone.
+  if (!QApplication::activeWindow()) test_support::Activate(desk);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ListView1->Count() == 1; }, 5000))
       << "book box: " << desk->Edit7->Text().toStdString() << ", " << test_support::FocusName();
   EXPECT_EQ(desk->ListView1->Items(0)->Caption(), "NY7");
   EXPECT_EQ(told, QStringList{QStringLiteral("欠款￥3.00已收取！")});

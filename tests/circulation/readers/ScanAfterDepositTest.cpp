@@ -22,6 +22,14 @@ namespace xinput = testing_support::xinput;
 
 class ScanAfterDepositTest : public test_support::OnEngines<ReadersOnTheDay> {};
 
+// The window the librarian works in once the dialog is gone: a form with a field.
+struct WindowBehind {
+  WindowBehind() { window.show(); }
+  QString Text() const { return field->text(); }
+  QWidget window;
+  QLineEdit* field = new QLineEdit(&window);
+};
+
 // Answers each box as it becomes the active window, by clicks through the X server: a question
 // is handed to `atYes` (which types what the scanner sends before the click) and 是 is clicked,
 // followed by the scan's Enter when `atYes` says so; a plain box goes to `atPlain` and its button
@@ -55,8 +63,7 @@ class ClickedBoxes {
 
 TEST_P(ScanAfterDepositTest, TheScanHeldByTheQuestionStaysOutOfTheClosedDialog) {
   if (!xinput::Available()) GTEST_SKIP() << "needs an X server";
-  QLineEdit behind;  // the window the librarian works in once the dialog is gone
-  behind.show();
+  WindowBehind behind;
   auto* cz = circulation::readers::ReaderCzDialog();
   Responder* scripted = SetResponder(nullptr);
   cz->Show();
@@ -79,8 +86,8 @@ TEST_P(ScanAfterDepositTest, TheScanHeldByTheQuestionStaysOutOfTheClosedDialog) 
   ASSERT_TRUE(QTest::qWaitFor([&] { return !cz->isVisible() && told.size() == 1; }, 10000));
   EXPECT_EQ(Balance("R2"), "55");
   // No window manager runs here to hand the focus on once the dialog is gone.
-  test_support::Activate(&behind);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return behind.text() == "R1"; }, 5000)) << behind.text().toStdString();
+  test_support::Activate(&behind.window);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return behind.Text() == "R1"; }, 5000)) << behind.Text().toStdString();
   boxes.Stop();
   SetResponder(scripted);
   EXPECT_EQ(told, QStringList{QStringLiteral("操作成功！")});
@@ -98,8 +105,7 @@ TEST_P(ScanAfterDepositTest, AScanTypedAcrossTwoQuestionsKeepsItsOrder) {
                      "values ('B1','红楼梦',1,0,'借出',0)");
   connection.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员]) "
                      "select 'R1',[ID],'2024-04-01','2024-05-10','李' from [书籍资料]");
-  QLineEdit behind;
-  behind.show();
+  WindowBehind behind;
   auto* fk = circulation::readers::AddFkDialog();
   fk->ClearEntry();
   Responder* scripted = SetResponder(nullptr);
@@ -122,11 +128,11 @@ TEST_P(ScanAfterDepositTest, AScanTypedAcrossTwoQuestionsKeepsItsOrder) {
   // Both parts wait for a window to take them; then one does (no window manager runs here to
   // hand the focus on once the dialog is gone).
   QCoreApplication::processEvents();
-  test_support::Activate(&behind);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return behind.text().size() == 3; }, 5000)) << behind.text().toStdString();
+  test_support::Activate(&behind.window);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return behind.Text().size() == 3; }, 5000)) << behind.Text().toStdString();
   boxes.Stop();
   SetResponder(scripted);
-  EXPECT_EQ(behind.text(), "NY7");
+  EXPECT_EQ(behind.Text(), "NY7");
   EXPECT_EQ(told, (QStringList{QStringLiteral("该读者还有1本书籍未还，本次罚款￥8.00不对应其中任何一本，是否继续？"),
                                QStringLiteral("是否确定从读者押金中扣除罚款￥8.00？"), QStringLiteral("操作成功！")}));
   EXPECT_EQ(Balance("R1"), "2");
