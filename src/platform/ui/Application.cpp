@@ -406,7 +406,7 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     // Nor does a password box: the platform's input method leaves it alone, and what it still
     // sends of a composition made before the box was masked would land unseen.
     const auto* line = qobject_cast<const QLineEdit*>(box);
-    const bool masked = line && line->echoMode() != QLineEdit::Normal;
+    const bool masked = line && (line->echoMode() == QLineEdit::Password || line->echoMode() == QLineEdit::NoEcho);
     if (box && (TextBoxReadOnly(box) || masked) && (!im->commitString().isEmpty() || !im->preeditString().isEmpty())) {
       event->accept();
       return true;
