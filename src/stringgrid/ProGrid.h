@@ -1751,6 +1751,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString groupedHeader_;
   QString findText_;
   TFindFlags findFlags_ = 0;
+  // The search bar finds what the screen shows: no masked cell (the program's own finds read its data).
+  bool findingShown_ = false;
+  void FindShownCell(const QPoint& start, const QString& text, TFindFlags flags);
   QString lastSearchText_;
   QPoint findPos_{-1, -1};
   void HideControl();
