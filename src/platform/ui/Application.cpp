@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -481,6 +482,14 @@ bool Screen::DeliverKey(QWidget* receiver, QKeyEvent* event) {
   // the key as Redo.
   if (editKey && IsRedoKey(vk, shift) && !event->matches(QKeySequence::Redo)) {
     RedoText(box);
+    return true;
+  }
+  // Shift+F10 asks for the box's menu as the menu key does, at the caret.
+  if (box && event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    QRect caret = receiver->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    if (!caret.isValid() || !receiver->rect().contains(caret.center())) caret = receiver->rect();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, caret.center(), receiver->mapToGlobal(caret.center()));
+    QCoreApplication::sendEvent(receiver, &menu);
     return true;
   }
   delivering_.append(event);
