@@ -1500,6 +1500,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void keyReleaseEvent(QKeyEvent* event) override;
   // Where cells are edited, typing may compose; a composition opens the cell's editor.
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  // The program masks or unmasks the current cell by its OnIsPasswordCell answer and repaints
+  // it: the open editor and the input method then follow, as they would on entering the cell.
+  void FollowMask();
+  bool maskFollowed_ = false;  // the current cell masked, as the editor and input method know it
   void inputMethodEvent(QInputMethodEvent* event) override;
   // Focus gained: with Navigation.AlwaysEdit the editor may open on the current cell.
   void focusInEvent(QFocusEvent* event) override;
@@ -1747,6 +1751,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString groupedHeader_;
   QString findText_;
   TFindFlags findFlags_ = 0;
+  // The search bar finds what the screen shows: no masked cell (the program's own finds read its data).
+  bool findingShown_ = false;
+  void FindShownCell(const QPoint& start, const QString& text, TFindFlags flags);
   QString lastSearchText_;
   QPoint findPos_{-1, -1};
   void HideControl();
