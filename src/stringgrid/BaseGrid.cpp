@@ -25,6 +25,7 @@ void TCellProperties::Assign(const TCellProperties& o) {
   IsBaseCell = o.IsBaseCell;
   CellSpanX = o.CellSpanX;
   CellSpanY = o.CellSpanY;
+  MergeArea = o.MergeArea;
   OwnerRow = o.OwnerRow;
   OwnerCol = o.OwnerCol;
   Alignment = o.Alignment;
@@ -541,6 +542,7 @@ int TBaseGrid::FixedRowsHeight() const {
 void TBaseGrid::MergeCells(int col, int row, int nCols, int nRows) {
   if (nCols < 1 || nRows < 1) return;
   CellsWillChange(QRect(col, row, nCols, nRows));
+  const quint64 area = ++lastMergeArea_;
   for (int c = col; c < col + nCols; ++c) {
     for (int r = row; r < row + nRows; ++r) {
       TCellProperties* p = GetCellProperties(c, r);
@@ -549,9 +551,27 @@ void TBaseGrid::MergeCells(int col, int row, int nCols, int nRows) {
       p->IsBaseCell = base;
       p->CellSpanX = base ? nCols - 1 : c - col;
       p->CellSpanY = base ? nRows - 1 : r - row;
+      p->MergeArea = area;
     }
   }
   viewport()->update();
+}
+
+void TBaseGrid::NameMergedAreas(const QRect& cells) {
+  for (int r = std::max(0, cells.top()); r <= cells.bottom() && r < RowCount(); ++r) {
+    for (int c = std::max(0, cells.left()); c <= cells.right() && c < ColCount(); ++c) {
+      TCellProperties* b = CellPropertiesOrNull(c, r);
+      if (!b || !b->IsBaseCell || b->CellSpanX < 0 || b->CellSpanY < 0) continue;
+      const quint64 area = ++lastMergeArea_;
+      for (int y = r; y <= r + b->CellSpanY && y < RowCount(); ++y) {
+        for (int x = c; x <= c + b->CellSpanX && x < ColCount(); ++x) {
+          TCellProperties* p = CellPropertiesOrNull(x, y);
+          const bool member = p == b || (p && !p->IsBaseCell && p->CellSpanX == x - c && p->CellSpanY == y - r);
+          if (member) p->MergeArea = area;
+        }
+      }
+    }
+  }
 }
 
 void TBaseGrid::SplitCells(int col, int row) {
@@ -569,6 +589,7 @@ void TBaseGrid::SplitCells(int col, int row) {
         p->IsBaseCell = true;
         p->CellSpanX = -1;
         p->CellSpanY = -1;
+        p->MergeArea = 0;
       }
     }
   }

@@ -67,6 +67,9 @@ class TCellProperties {
   int PaintPass = 0;
   bool WordWrap = true;
   bool IsBaseCell = true;
+  // The merged area the cell belongs to, named when it was merged (0: none, or merged by a road
+  // that gave no name); rows moved apart under a named area split it.
+  quint64 MergeArea = 0;
   unsigned char CalcKind = 0;
   int NodeLevel = 0;
   TEditorType Editor = edNormal;
@@ -188,6 +191,11 @@ class TBaseGrid : public grid::TCustomGrid {
 
   virtual void MergeCells(int col, int row, int nCols, int nRows);
   virtual void SplitCells(int col, int row);
+  // Names the merged areas whose base cells lie in `cells` (merges read in from a stream), as
+  // MergeCells names those it makes.
+  void NameMergedAreas(const QRect& cells);
+  // Whether a merged area was ever named in this grid: before that no row move can split one.
+  bool MergeAreasNamed() const { return lastMergeArea_ != 0; }
 
   virtual bool IsFixed(int col, int row) const { return false; }
   virtual int RowIndent(int row) const { return 0; }
@@ -349,6 +357,7 @@ class TBaseGrid : public grid::TCustomGrid {
   TProGridUndoRedo* undoRedo_ = nullptr;
   QMetaObject::Connection undoConnection_;
   quint64 lastCellId_ = 0;
+  quint64 lastMergeArea_ = 0;
 };
 
 }  // namespace stringgrid

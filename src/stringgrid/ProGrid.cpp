@@ -342,6 +342,7 @@ void ResetRowCellSettings(TProStringGrid& grid, int row) {
     void* object = p->CellObject;
     QWidget* control = p->Control;
     const int spanX = p->CellSpanX, spanY = p->CellSpanY, level = p->NodeLevel;
+    const quint64 area = p->MergeArea;
     const bool base = p->IsBaseCell;
     const unsigned char calc = p->CalcKind;
     grid.FreeCellProperties(c, row);
@@ -352,6 +353,7 @@ void ResetRowCellSettings(TProStringGrid& grid, int row) {
     fresh->CellSpanX = spanX;
     fresh->CellSpanY = spanY;
     fresh->IsBaseCell = base;
+    fresh->MergeArea = area;
     fresh->NodeLevel = level;
     fresh->CalcKind = calc;
     if (graphic) fresh->SetGraphic(std::move(graphic));

@@ -1500,6 +1500,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void keyReleaseEvent(QKeyEvent* event) override;
   // Where cells are edited, typing may compose; a composition opens the cell's editor.
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  // The program masks or unmasks the current cell by its OnIsPasswordCell answer and repaints
+  // it: the open editor and the input method then follow, as they would on entering the cell.
+  void FollowMask();
+  bool maskFollowed_ = false;  // the current cell masked, as the editor and input method know it
   void inputMethodEvent(QInputMethodEvent* event) override;
   // Focus gained: with Navigation.AlwaysEdit the editor may open on the current cell.
   void focusInEvent(QFocusEvent* event) override;
@@ -1747,6 +1751,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString groupedHeader_;
   QString findText_;
   TFindFlags findFlags_ = 0;
+  // The search bar finds what the screen shows: no masked cell (the program's own finds read its data).
+  bool findingShown_ = false;
+  void FindShownCell(const QPoint& start, const QString& text, TFindFlags flags);
   QString lastSearchText_;
   QPoint findPos_{-1, -1};
   void HideControl();
@@ -1853,15 +1860,25 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Operations nest: only the outermost one notes and puts back.
   class CurrentCellKeeper;
   friend class CurrentCellKeeper;
+  // A merged area stands on the rows it was made on, in their order. Rows moved apart under it
+  // (sorted, moved, refiled, inserted or removed inside it, hidden or shown in part) split it, each
+  // cell keeping its own text; an area whose rows moved together goes with them. Run as the
+  // outermost operation that changes the rows or columns ends.
+  void SplitAreasMovedApart();
   // Opened first by every member that works out what it writes from what the cells hold (marks
   // put on or taken off, equal cells merged, the clipboard filled or cut, a fill, the rows
-  // reordered): an edit open over the cells it reads is stored before they are read, so the
-  // member starts from what was typed and never writes a text worked out from the old one over it.
+  // reordered) or writes the cells out (a file, a stream, the clipboard, a drag, a printer, another
+  // grid): an edit open over the cells it reads is stored before they are read, so the member
+  // starts from what was typed and never writes a text worked out from the old one over it.
   class EditStoredFirst {
    public:
     explicit EditStoredFirst(TProStringGrid& grid, const QRect& read = QRect(0, 0, kWholeGrid, kWholeGrid)) {
       grid.CellsWillChange(read);
     }
+    // The members that write cells out are const to their callers; what the user typed belongs in
+    // the grid before any of them reads it all the same.
+    explicit EditStoredFirst(const TProStringGrid& grid, const QRect& read = QRect(0, 0, kWholeGrid, kWholeGrid))
+        : EditStoredFirst(const_cast<TProStringGrid&>(grid), read) {}
     static constexpr int kWholeGrid = 1 << 28;
   };
   // A book whose own value in a sub-grouped column is not its sub-header's goes under the

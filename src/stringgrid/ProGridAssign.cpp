@@ -5,6 +5,7 @@ namespace stringgrid {
 
 void TProStringGrid::Assign(const TProStringGrid& source) {
   if (&source == this) return;
+  EditStoredFirst stored(source);
   setFont(source.font());
   ActiveCellColor = source.ActiveCellColor;
   ActiveCellColorTo = source.ActiveCellColorTo;

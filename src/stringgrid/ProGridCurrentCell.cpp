@@ -1,6 +1,8 @@
 // The current cell and the selection's anchor kept on their row records and columns through the
 // operations that change the rows or columns.
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "stringgrid/CurrentCellKeeper.h"
 
@@ -36,6 +38,60 @@ TProStringGrid::RecordPlace TProStringGrid::PlaceOfRow(quint64 id, int hint) con
     return place;
   }
   return place;
+}
+
+void TProStringGrid::SplitAreasMovedApart() {
+  if (!MergeAreasNamed()) return;
+  // Each area as its shown cells tell it: the row its base stands on, the row each covered cell
+  // counts back to, and which of its rows have a cell shown.
+  struct Seen {
+    int bases = 0, baseRow = -1, span = 0, from = 0;
+    bool counted = false, apart = false;  // `from`: the row the first cell met counts back to (above the grid too)
+    std::vector<bool> rows;
+  };
+  std::unordered_map<quint64, Seen> areas;
+  for (int r = 0; r < RowCount(); ++r) {
+    for (const Cell& cell : Rows()[static_cast<size_t>(r)]) {
+      const TCellProperties* p = cell.props.get();
+      // The cells of an area's first row tell nothing its base does not: an area of one row (a
+      // group's header) goes whole with its row.
+      if (!p || p->MergeArea == 0 || p->CellSpanY <= 0) continue;
+      Seen& a = areas[p->MergeArea];
+      const int offset = p->IsBaseCell ? 0 : p->CellSpanY;
+      if (p->IsBaseCell) {
+        ++a.bases;
+        a.baseRow = r;
+        a.span = std::max(0, p->CellSpanY);
+      }
+      if (!a.counted) a.from = r - offset;
+      a.counted = true;
+      a.apart = a.apart || a.from != r - offset;
+      if (a.rows.size() <= static_cast<size_t>(offset)) a.rows.resize(static_cast<size_t>(offset) + 1);
+      a.rows[static_cast<size_t>(offset)] = true;
+    }
+  }
+  std::unordered_set<quint64> split;
+  for (const auto& [area, a] : areas) {
+    const bool whole = a.bases == 1 && !a.apart && a.from == a.baseRow && a.rows.size() == static_cast<size_t>(a.span) + 1 &&
+                       std::all_of(a.rows.begin(), a.rows.end(), [](bool shown) { return shown; });
+    if (!whole) split.insert(area);
+  }
+  if (split.empty()) return;
+  const auto splitRow = [&](RowCells& cells) {
+    for (Cell& cell : cells) {
+      TCellProperties* p = cell.props.get();
+      if (!p || split.count(p->MergeArea) == 0) continue;
+      p->IsBaseCell = true;
+      p->CellSpanX = -1;
+      p->CellSpanY = -1;
+      p->MergeArea = 0;
+    }
+  };
+  for (RowCells& cells : Rows()) splitRow(cells);
+  for (TGridItem& item : hiddenRows_) splitRow(item.Items);
+  // A control placed in a cell the area covered goes back to its own cell.
+  if (!CellControls.empty()) UpdateCellControls();
+  viewport()->update();
 }
 
 TProStringGrid::CurrentCellKeeper::CurrentCellKeeper(TProStringGrid& grid, Policy policy) : g_(grid), policy_(policy) {
@@ -102,6 +158,7 @@ void TProStringGrid::CurrentCellKeeper::Restore() {
   if (done_) return;
   done_ = true;
   --g_.keepingCurrentCell_;
+  if (outer_) g_.SplitAreasMovedApart();
   if (!outer_ || !noted_ || policy_ == StayPut || g_.RowCount() == 0 || g_.ColCount() == 0) return;
   const int firstRow = std::min(g_.FixedRows(), g_.RowCount() - 1);
   // Never onto the footer rows: a header gone from below the last book leaves it on that book.

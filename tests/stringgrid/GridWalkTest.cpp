@@ -18,8 +18,9 @@
 // from what was typed. The notes of books standing together are merged (equal ones by a call or
 // through that list, any two by MergeCells) and, while merged, typed over and the log walked back
 // and forth: each logged change goes back into its own book's cell, whichever merge covers it;
-// then the merges are split again (sub-grouped, the log is not walked over a merge: a step of it
-// may file its book under another sub-header, and rows moved under a merged area have no rule yet).
+// then the merges are split again, or kept for the steps after: an area goes with its books while
+// they stand together in their order (or are all hidden), and is split, each book showing its own
+// note, once they part (a sort, a move, a row put or taken out among them, a book refiled).
 // A column's heading typed over
 // while the program moves, inserts or removes columns goes to that column's heading, which every
 // column keeps through every step. After every step the undo
@@ -131,7 +132,12 @@ class GridWalk {
           const TCellProperties* p = g().RealRowCellObject(0, real);
           levels << QString::number(p ? p->NodeLevel : 0);
         }
-        qInfo().noquote() << done << "|" << spans.join(' ') << "| levels" << levels.join("") << Column(ColOf(kId));
+        QStringList merges;
+        for (int d = g().FixedRows(); ColOf(kNote) >= 0 && d < g().DataRowEnd(); ++d) {
+          const QPoint base = g().BaseCell(ColOf(kNote), d);
+          if (base.y() != d || g().CellSpan(ColOf(kNote), d).y() > 0) merges << QStringLiteral("%1>%2/%3").arg(d).arg(base.y()).arg(g().CellSpan(ColOf(kNote), d).y());
+        }
+        qInfo().noquote() << done << "|" << spans.join(' ') << "| levels" << levels.join("") << "| merged" << merges.join(' ') << Column(ColOf(kId));
       }
       if (!Check(done)) return false;
     }
@@ -360,7 +366,14 @@ class GridWalk {
     const bool grouped = Grouped();
     const std::vector<int> rows = ShownBookRows();
     const int dataEnd = g().DataRowEnd();  // one past the last data row: the footer stays out
-    switch (Pick(0, 37)) {
+    const int kind = Pick(0, 37);
+    // A step that writes notes starts from a note column with no merge shown: typed, pasted or
+    // cleared on a covered cell, a note goes to its area's base.
+    if (kind == 13 || kind == 14 || kind == 23 || (kind >= 32 && kind <= 35)) {
+      const QString split = SplitShownAreas();
+      if (!split.isEmpty()) log_steps_ << split;
+    }
+    switch (kind) {
       case 0: {  // a row inserted by a call with a new book
         int d = Pick(g().FixedRows(), dataEnd);
         if (grouped) {
@@ -1063,14 +1076,16 @@ class GridWalk {
   // and merged by a call or through the list of merged columns, or any notes merged by MergeCells.
   // While merged, a note of the area is typed over (it goes to the area's first book, its base) and
   // the log is walked back and forth, each change going back into its own book's cell, covered or
-  // not; the area shows its base's note throughout. Then the merges are split again.
+  // not; the area shows its base's note throughout, until a step of the log refiles a book of it
+  // (sub-grouped) and so splits it. Then the merges are split again, or kept for the steps after.
   QString MergedNotes(const std::vector<int>& rows) {
     const int col = ColOf(kNote);
     if (col < 0) return {};
+    const QString splitFirst = SplitShownAreas();
     std::vector<int> tops;
     for (int d : rows)
       if (d + 1 < g().DataRowEnd() && IdAt(d + 1) >= 0) tops.push_back(d);
-    if (tops.empty()) return {};
+    if (tops.empty()) return splitFirst;
     const int top = Any(tops);
     const int n = Chance(40) && top + 2 < g().DataRowEnd() && IdAt(top + 2) >= 0 ? 3 : 2;
     std::vector<int> area;  // the books, the base first
@@ -1104,7 +1119,7 @@ class GridWalk {
         done = QStringLiteral("MergeCells(%1, %2, 1, %3)").arg(col).arg(top).arg(n);
         break;
     }
-    done += QStringLiteral(" of #%1..#%2").arg(area.front()).arg(area.back());
+    done = splitFirst + done + QStringLiteral(" of #%1..#%2").arg(area.front()).arg(area.back());
     const auto merged = [&] {
       for (int i = 1; i < n; ++i)
         if (g().BaseCell(col, top + i) != QPoint(col, top) || g().ReadCellText(col, top + i) != g().ReadCellText(col, top)) return false;
@@ -1116,15 +1131,18 @@ class GridWalk {
         stepFault_ += QStringLiteral(" row %1 base %2 span %3 \"%4\";").arg(r).arg(g().BaseCell(col, r).y()).arg(g().CellSpan(col, r).y()).arg(g().ReadRawCellText(col, r));
       return done;
     }
+    // Equal notes elsewhere were merged too.
+    AdoptShownAreas();
     for (int k = Pick(1, 4); k > 0; --k) {
-      // The area stands as it was made, its base's note shown over it, whatever the log writes.
-      if (!merged()) {
-        stepFault_ = QStringLiteral("rows %1..%2 are no longer merged in column %3").arg(top).arg(top + n - 1).arg(col);
-        return done;
-      }
+      // The area stands as it was made, its base's note shown over it, whatever the log writes;
+      // once a refiled book split it, it is done with.
+      if (std::find(areas_.begin(), areas_.end(), area) == areas_.end()) break;
       const int act = Pick(0, 2);
       if (act == 0) {
-        const int d = top + Pick(0, n - 1);
+        const auto shown = ShownRowOfBooks();
+        const auto at = shown.find(area[static_cast<size_t>(Pick(0, n - 1))]);
+        if (at == shown.end()) continue;  // in a closed group
+        const int d = at->second;
         Book* base = Find(area.front());
         const QString text = QStringLiteral("n%1").arg(Pick(1, 999));
         if (text == base->fields[kNote]) continue;
@@ -1135,10 +1153,6 @@ class GridWalk {
         base->fields[kNote] = text;
         base->modified = true;
         done += QStringLiteral(", typed %1 on row %2").arg(text).arg(d);
-      } else if (subGrouped_) {
-        // Sub-grouped, a step of the log may file its book under another sub-header, moving rows
-        // under the area, and no rule says where a merge goes with moved rows: not walked merged.
-        continue;
       } else if (act == 1) {
         if (!log_.CanUndo() || undo_.empty()) continue;
         log_.Undo();
@@ -1162,6 +1176,9 @@ class GridWalk {
         return done;
       }
     }
+    // Kept for the steps after, unless the list of merged columns, which merges what it lists again
+    // when changed, merged them.
+    if (Chance(60) && g().MergeColumns.Count() == 0) return done + ", kept merged";
     // Split by a call, or by a change of the list of merged columns, which merges what it lists again.
     const int split = Pick(0, 2);
     if (split == 0) g().SplitColumnMerges(col);
@@ -1171,7 +1188,83 @@ class GridWalk {
       g().MergeColumns.Clear();
     }
     g().MergeColumns.SetValues({});
+    ForgetShownAreas();  // the calls split what shows; an area in a closed group stays merged
     return done + (split == 0 ? ", SplitColumnMerges" : split == 1 ? ", SplitAllMergedColumns" : ", MergeColumns.Clear");
+  }
+
+  // Each shown book's display row.
+  std::map<int, int> ShownRowOfBooks() {
+    std::map<int, int> shown;
+    for (int d : ShownBookRows()) shown[IdAt(d)] = d;
+    return shown;
+  }
+  // Whether any book of the area is shown.
+  bool AreaShown(const std::vector<int>& area, const std::map<int, int>& shown) {
+    return std::any_of(area.begin(), area.end(), [&](int id) { return shown.count(id) > 0; });
+  }
+  // The merged areas follow their books: one whose books stand together, in their order, or are
+  // all hidden, stays; one whose books parted (a row moved, put, taken out or hidden among them, a
+  // book gone) is split by the grid.
+  void FollowAreas() {
+    const auto shown = ShownRowOfBooks();
+    std::erase_if(areas_, [&](const std::vector<int>& area) {
+      if (!AreaShown(area, shown)) return !std::all_of(area.begin(), area.end(), [&](int id) { return Find(id) != nullptr; });
+      for (size_t i = 0; i < area.size(); ++i) {
+        const auto at = shown.find(area[i]);
+        if (at == shown.end() || at->second != shown.at(area.front()) + static_cast<int>(i)) return true;
+      }
+      return false;
+    });
+  }
+  void ForgetShownAreas() {
+    const auto shown = ShownRowOfBooks();
+    std::erase_if(areas_, [&](const std::vector<int>& area) { return AreaShown(area, shown); });
+  }
+  // The areas shown split by SplitCells on their bases.
+  QString SplitShownAreas() {
+    const int col = ColOf(kNote);
+    const auto shown = ShownRowOfBooks();
+    QStringList split;
+    std::erase_if(areas_, [&](const std::vector<int>& area) {
+      if (!AreaShown(area, shown) || col < 0) return false;
+      g().SplitCells(col, shown.at(area.front()));
+      split << QString::number(shown.at(area.front()));
+      return true;
+    });
+    return split.isEmpty() ? QString() : QStringLiteral("SplitCells(%1, row %2), ").arg(col).arg(split.join('/'));
+  }
+  // The areas the grid shows in the note column taken into the model, those just merged; one
+  // over a header's or a summary's empty note too is split again: the walk merges books' notes.
+  void AdoptShownAreas() {
+    const int col = ColOf(kNote);
+    for (int d = g().FixedRows(); d < g().DataRowEnd(); ++d) {
+      if (!g().IsBaseCell(col, d) || g().CellSpan(col, d).y() <= 0) continue;
+      std::vector<int> area;
+      for (int k = d; k <= d + g().CellSpan(col, d).y(); ++k) area.push_back(IdAt(k));
+      if (std::find(area.begin(), area.end(), -1) != area.end()) g().SplitCells(col, d);
+      else if (std::find(areas_.begin(), areas_.end(), area) == areas_.end()) areas_.push_back(area);
+    }
+  }
+  // Every shown book's note cell is merged as the model's areas say: the first book of an area its
+  // base, spanning the area, the others covered by it; any other stands alone.
+  bool CheckAreas(const QString& after) {
+    const int col = ColOf(kNote);
+    if (col < 0) return true;
+    std::map<int, std::pair<int, int>> member;  // a book's place in its area, and the area's size
+    for (const std::vector<int>& area : areas_)
+      for (size_t i = 0; i < area.size(); ++i) member[area[i]] = {static_cast<int>(i), static_cast<int>(area.size())};
+    for (int d : ShownBookRows()) {
+      const auto m = member.find(IdAt(d));
+      const QPoint base = g().BaseCell(col, d), span = g().CellSpan(col, d);
+      const QPoint wantBase(col, m == member.end() ? d : d - m->second.first);
+      const bool baseOk = base == wantBase;
+      const bool spanOk = base != QPoint(col, d) || span == QPoint(0, m == member.end() ? 0 : m->second.second - 1);
+      if (!baseOk || !spanOk)
+        return Fail(after, QStringLiteral("row %1 (#%2, note \"%3\") has its base on row %4 (\"%5\"), spanning %6 rows; the model's %7")
+                               .arg(d).arg(IdAt(d)).arg(g().ReadRawCellText(col, d)).arg(base.y()).arg(g().ReadRawCellText(base.x(), base.y()))
+                               .arg(span.y() + 1).arg(m == member.end() ? QStringLiteral("stands alone") : QStringLiteral("is row %1 of an area of %2").arg(m->second.first).arg(m->second.second)));
+    }
+    return true;
   }
 
   // Column a moves to b in the model; the current column goes with its column: where it goes.
@@ -1449,6 +1542,7 @@ class GridWalk {
 
   bool Check(const QString& after) {
     if (!stepFault_.isEmpty()) return Fail(after, stepFault_);
+    FollowAreas();
     if (!CheckCurrent(after)) return false;
     if (g().ColCount() != static_cast<int>(cols_.size()))
       return Fail(after, QStringLiteral("%1 columns, the model has %2").arg(g().ColCount()).arg(cols_.size()));
@@ -1544,7 +1638,7 @@ class GridWalk {
         return Fail(after, QStringLiteral("the rows stand as %1, the model's as %2").arg(text(ids), text(order_)));
       }
     }
-    if (!CheckSorted(after) || !CheckFooter(after) || !CheckLabels(after) || !CheckLog(after)) return false;
+    if (!CheckSorted(after) || !CheckFooter(after) || !CheckLabels(after) || !CheckLog(after) || !CheckAreas(after)) return false;
     return true;
   }
 
@@ -1672,6 +1766,7 @@ class GridWalk {
   bool subGrouped_ = false;  // grouped on price inside the groups
   int nextId_ = 1;
   int mergedNotes_ = 0;  // the equal notes written for merging, each new
+  std::vector<std::vector<int>> areas_;  // the merged notes: each area's books top down, its base first
   Field sortedBy_ = kBlank;  // the column of the sort just done, checked once
   bool sortedAscending_ = true;
   bool footerDue_ = false;

@@ -26,7 +26,10 @@ namespace {
 DataSet::RowWindow g_window;
 
 bool SameName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
+  // Case folding keeps the length, and a name is mostly asked for as it was declared: both
+  // settle most lookups (a field read per record) before the folding compare.
+  if (a.size() != b.size()) return false;
+  return a == b || a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 QStringList SplitNames(const QString& names) {

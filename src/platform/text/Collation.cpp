@@ -33,6 +33,15 @@ namespace {
 class Utf16OnStack {
  public:
   explicit Utf16OnStack(std::string_view text) : units_(static_cast<qsizetype>(text.size())) {
+    // Codes and numbers are ASCII: widened in place, without setting up a decoder per text.
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    qsizetype i = 0;
+    while (i < units_.size() && in[i] < 0x80) {
+      units_[i] = QChar(in[i]);
+      ++i;
+    }
+    size_ = i;
+    if (i == units_.size()) return;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QChar* end =
         decoder.appendToBuffer(units_.data(), QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));

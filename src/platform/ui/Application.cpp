@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -403,7 +404,11 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     composing_ = !im->preeditString().isEmpty();
     QWidget* box = TextBoxOf(widget);
     // A read-only box takes no composition: what it shows stays what it holds.
-    if (box && TextBoxReadOnly(box) && (!im->commitString().isEmpty() || !im->preeditString().isEmpty())) {
+    // Nor does a password box: the platform's input method leaves it alone, and what it still
+    // sends of a composition made before the box was masked would land unseen.
+    const auto* line = qobject_cast<const QLineEdit*>(box);
+    const bool masked = line && (line->echoMode() == QLineEdit::Password || line->echoMode() == QLineEdit::NoEcho);
+    if (box && (TextBoxReadOnly(box) || masked) && (!im->commitString().isEmpty() || !im->preeditString().isEmpty())) {
       event->accept();
       return true;
     }
@@ -477,6 +482,14 @@ bool Screen::DeliverKey(QWidget* receiver, QKeyEvent* event) {
   // the key as Redo.
   if (editKey && IsRedoKey(vk, shift) && !event->matches(QKeySequence::Redo)) {
     RedoText(box);
+    return true;
+  }
+  // Shift+F10 asks for the box's menu as the menu key does, at the caret.
+  if (box && event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    QRect caret = receiver->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    if (!caret.isValid() || !receiver->rect().contains(caret.center())) caret = receiver->rect();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, caret.center(), receiver->mapToGlobal(caret.center()));
+    QCoreApplication::sendEvent(receiver, &menu);
     return true;
   }
   delivering_.append(event);

@@ -57,7 +57,7 @@ bool TrpReportBuild::ReportFieldValue(TrpDataset* ds, const QString& fieldName, 
     }
     return true;
   }
-  if (v.canConvert<platform::db::Money>() && v.metaType() == QMetaType::fromType<platform::db::Money>())
+  if (v.metaType() == QMetaType::fromType<platform::db::Money>())
     v = v.value<platform::db::Money>().ToDouble();
   value = v;
   return true;

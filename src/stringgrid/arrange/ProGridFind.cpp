@@ -149,6 +149,7 @@ QString UpperText(const QString& t) { return t.toUpper(); }
 }  // namespace
 
 bool TProStringGrid::MatchCell(int col, int row) const {
+  if (findingShown_ && IsPasswordCellQuery(col, row)) return false;
   const TFindFlags f = findFlags_;
   QString text;
   if (f & FindHiddenRows) {
@@ -274,7 +275,8 @@ void TProStringGrid::MarkTextInGrid(bool allCells, bool caseSensitive, const QSt
   EditStoredFirst stored(*this, QRect(QPoint(c0, r0), QPoint(c1, r1)));
   for (int r = r0; r <= r1; ++r) {
     for (int c = c0; c <= c1; ++c) {
-      if (!IsBaseCell(c, r)) continue;
+      // Marks in a masked cell would lengthen its mask where the text matches.
+      if (!IsBaseCell(c, r) || IsPasswordCellQuery(c, r)) continue;
       const QString t = RemoveTagPair(ReadRawCellText(c, r), QStringLiteral("HI"));
       const QString marked = WrapMatchesInTag(t, text, QStringLiteral("HI"), caseSensitive);
       if (marked != ReadRawCellText(c, r)) WriteRawCellText(c, r, marked);

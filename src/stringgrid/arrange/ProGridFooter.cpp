@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 #include <QToolTip>
 
 #include "stringgrid/ProGrid.h"
@@ -447,6 +448,11 @@ void StepClearOfFooter(TProStringGrid& g) {
 
 }  // namespace
 
+void TProStringGrid::FindShownCell(const QPoint& start, const QString& text, TFindFlags flags) {
+  const QScopedValueRollback shown(findingShown_, true);
+  FindCell(start, text, findPos_, flags);
+}
+
 void TProStringGrid::SearchEditChanged(const QString& text) {
   bool defaultSearch = true;
   if (OnSearchEditChange) OnSearchEditChange(this, text, defaultSearch);
@@ -458,7 +464,7 @@ void TProStringGrid::SearchEditChanged(const QString& text) {
     return;
   }
   const TFindFlags flags = SearchFlags(*this);
-  FindCell(QPoint(-1, -1), text, findPos_, flags);
+  FindShownCell(QPoint(-1, -1), text, flags);
   SearchFooterAction(text, findPos_.x(), findPos_.y(), saFindFirst);
   if (findPos_.x() < 0) {
     edit->setStyleSheet(QStringLiteral("QLineEdit { background: red; }"));
@@ -476,7 +482,7 @@ void TProStringGrid::SearchFindNext() {
   if (!SearchFooter.AutoSearch && text != lastSearchText_) findPos_ = QPoint(-1, -1);
   lastSearchText_ = text;
   const QPoint start = findPos_;
-  FindCell(start, text, findPos_, SearchFlags(*this));
+  FindShownCell(start, text, SearchFlags(*this));
   StepClearOfFooter(*this);
   SearchFooterAction(text, findPos_.x(), findPos_.y(), saFindNext);
   searchPanel_->update();
@@ -487,7 +493,7 @@ void TProStringGrid::SearchFindPrevious() {
   if (!SearchFooter.AutoSearch && text != lastSearchText_) findPos_ = QPoint(-1, -1);
   lastSearchText_ = text;
   const QPoint start = findPos_;
-  FindCell(start, text, findPos_, SearchFlags(*this) | FindBackward);
+  FindShownCell(start, text, SearchFlags(*this) | FindBackward);
   StepClearOfFooter(*this);
   SearchFooterAction(text, findPos_.x(), findPos_.y(), saFindPrevious);
   searchPanel_->update();

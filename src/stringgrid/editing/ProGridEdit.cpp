@@ -1,6 +1,7 @@
 // Editing: which editor a cell takes, opening it, validation when the edit ends, Escape, and
 // the walk to the next cell after Enter.
 #include <QApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -91,7 +92,8 @@ bool TProStringGrid::AllowEditorShow() {
   if (editorType_ == edNone) return false;
   // A masked cell is typed as a password, whatever editor the program gave it: no editor shows
   // its text, and the default editor's keys are all it takes.
-  if (IsPasswordCellQuery(b.x(), b.y()) && !IsDefaultEditorKind(editorType_)) editorType_ = edPassword;
+  maskFollowed_ = IsPasswordCellQuery(b.x(), b.y());
+  if (maskFollowed_ && !IsDefaultEditorKind(editorType_)) editorType_ = edPassword;
   if (!IsDefaultEditorKind(editorType_)) {
     NoteEditCell(b.x(), b.y());
     MakeCellVisible(col, row);
@@ -127,7 +129,7 @@ bool TProStringGrid::ShowEditor() {
   grid::TGridDrawState state = 0;
   GetCellAppearance(b.x(), b.y(), state, false, false, f);
   editor_->setFont(f.font);
-  editor_->SetKind(editorType_, MaxEditLength, IsPasswordCellQuery(b.x(), b.y()));
+  editor_->SetKind(editorType_, MaxEditLength, maskFollowed_);
   editor_->SetVAlign(ResolveCellAlignment(b.x(), b.y()).first == grid::taRightJustify);
   QString text = ReadCellText(b.x(), b.y());
   if (!EditWithTags && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlToPlainText(text);
@@ -157,6 +159,29 @@ QVariant TProStringGrid::inputMethodQuery(Qt::InputMethodQuery query) const {
            !IsPasswordCellQuery(b.x(), b.y());
   }
   return TBaseGrid::inputMethodQuery(query);
+}
+
+void TProStringGrid::FollowMask() {
+  const QPoint b = BaseCell(Col(), Row());
+  maskFollowed_ = IsPasswordCellQuery(b.x(), b.y());
+  QWidget* focus = QApplication::focusWidget();
+  const bool typing = editingActive_ && focus && focus != this && isAncestorOf(focus);
+  if (editingActive_ && IsDefaultEditorKind(editorType_) && editor_ && editorType_ != edPassword) {
+    const QLineEdit::EchoMode echo = maskFollowed_ ? QLineEdit::Password : QLineEdit::Normal;
+    if (editor_->echoMode() == echo) return;
+    // What the input method shows was typed: it lands before the box turns to a password box,
+    // which takes no composition.
+    if (typing) QGuiApplication::inputMethod()->commit();
+    editor_->setEchoMode(echo);
+    if (typing) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+  } else if (editingActive_ && maskFollowed_ && !IsDefaultEditorKind(editorType_)) {
+    // A control editor has no masked look: its edit ends, with what was typed, and the cell
+    // opens again masked.
+    if (typing) QGuiApplication::inputMethod()->commit();
+    if (EndEdit()) ShowEditor();
+  } else if (hasFocus()) {
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+  }
 }
 
 // Chinese typed on a closed cell: the composition opens the cell's editor and goes on there,

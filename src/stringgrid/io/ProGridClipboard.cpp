@@ -446,6 +446,7 @@ QString TProStringGrid::SelectionAsText() const {
     r.setTop(FixedRows());
     r.setBottom(RowCount() - 1);
   }
+  EditStoredFirst stored(*this, r);
   QString out;
   bool first = true;
   for (int row = r.top(); row <= r.bottom(); ++row) {

@@ -267,6 +267,7 @@ bool TProStringGrid::DropData(const QMimeData* data, const QPoint& pos, bool mov
 
 QMimeData* TProStringGrid::SelectionMimeData() const {
   const QRect s = SelectedCells();
+  EditStoredFirst stored(*this, s);
   return new TSourceDataObject(SelectionAsText(), -1, ReadCellText(s.left(), s.top()));
 }
 
@@ -348,6 +349,7 @@ void TProStringGrid::StartOleDrag() {
     sel.setLeft(0);
     sel.setRight(ColCount() - 1);
   }
+  EditStoredFirst stored(*this, sel);  // the picture and the text show what was typed
   oleDragRect_ = sel;
   lastSelfDrop_ = QRect();
   QPixmap picture;

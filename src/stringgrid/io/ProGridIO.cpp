@@ -117,6 +117,7 @@ TCellGraphic* TProStringGrid::CreateCellGraphic(int col, int row) {
 
 QByteArray TProStringGrid::WriteCellStream(const QRect& cells) const {
   const QRect r = cells.normalized();
+  EditStoredFirst stored(*this, r);
   cs::Writer w;
   QStringList widths, heights;
   for (int c = r.left(); c <= r.right(); ++c) widths << QString::number(ColWidths(c));
@@ -299,6 +300,7 @@ void TProStringGrid::ReadCellStream(const QPoint& Origin, const QByteArray& stre
     for (int next = rowOf.empty() ? Origin.y() : rowOf.back() + 1; static_cast<int>(rowOf.size()) <= offset; ++next)
       rowOf.push_back(next = BookRowFrom(next));
   }
+  QRect mergesRead;
   for (const CellRec& rec : cells) {
     QPoint t = rec.at + shift;
     if (!full && rec.at.y() >= base.y()) t.setY(rowOf[static_cast<size_t>(rec.at.y() - base.y())]);
@@ -313,6 +315,9 @@ void TProStringGrid::ReadCellStream(const QPoint& Origin, const QByteArray& stre
     if (get("IsBaseCell").isValid()) p->IsBaseCell = get("IsBaseCell").toBool();
     if (get("CellSpanX").isValid()) p->CellSpanX = static_cast<int>(get("CellSpanX").toLongLong());
     if (get("CellSpanY").isValid()) p->CellSpanY = static_cast<int>(get("CellSpanY").toLongLong());
+    // Merges read in are named once every cell is placed; what the cell was merged in before is over.
+    p->MergeArea = 0;
+    if (p->CellSpanX >= 0 && p->CellSpanY >= 0) mergesRead = mergesRead.united(QRect(t, QSize(1, 1)));
     p->Alignment = IndexOfName(kAlign, get("Alignment"), p->Alignment);
     p->BorderColor = ReadColor(get("BorderColor"), p->BorderColor);
     if (get("BorderWidth").isValid()) p->BorderWidth = static_cast<int>(get("BorderWidth").toLongLong());
@@ -372,6 +377,7 @@ void TProStringGrid::ReadCellStream(const QPoint& Origin, const QByteArray& stre
       if (g->CellType == ctIcon) g->IconObject = g->Picture;
     }
   }
+  if (!mergesRead.isEmpty()) NameMergedAreas(mergesRead);
   CellsChanged(QRect(0, 0, ColCount(), RowCount()));
   viewport()->update();
 }
@@ -546,6 +552,7 @@ void TProStringGrid::LoadDelimitedText(const QString& fileName, bool append, int
 }
 
 void TProStringGrid::SaveToCSV(const QString& fileName) const {
+  EditStoredFirst stored(*this);
   QFile f(fileName);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw EProGridReadError("Cannot write file " + fileName.toStdString());
   const QChar delim = CsvDelimiter.isNull() ? QChar(',') : CsvDelimiter;
@@ -586,6 +593,7 @@ void TProStringGrid::ImportWorkbook(const QString& fileName, const QString& shee
 // ---- cell-copy text ----
 
 QByteArray TProStringGrid::WriteCellCopyText() const {
+  EditStoredFirst stored(*this);
   const int c0 = SaveFixedCells ? 0 : FixedCols(), r0 = SaveFixedCells ? 0 : FixedRows();
   QString out = QStringLiteral("%1,%2\r\n").arg(ColCount() - c0).arg(RowCount() - r0);
   for (int c = 0; c < ColCount(); ++c) out += QStringLiteral("cw %1,%2\r\n").arg(c).arg(ColWidths(c));

@@ -101,6 +101,7 @@ bool TProStringGrid::Print() {
 }
 
 bool TProStringGrid::PrintTo(platform::print::PrintSink& sink, const QRect& wanted) {
+  EditStoredFirst stored(*this, wanted.isEmpty() ? QRect(0, 0, ColCount(), RowCount()) : wanted);
   printPageCount_ = 0;
   const QRect all(0, 0, ColCount(), RowCount());
   const QRect cells = wanted.isEmpty() ? all : wanted.intersected(all);

@@ -57,6 +57,9 @@ void TProStringGrid::DrawSelectionFrame(QPainter& p, int col, int row, const QRe
 
 void TProStringGrid::Paint(QPainter& p) {
   TBaseGrid::Paint(p);
+  // Not from within the paint: following the mask may commit a composition or end an edit.
+  if (const QPoint b = BaseCell(Col(), Row()); IsPasswordCellQuery(b.x(), b.y()) != maskFollowed_)
+    QMetaObject::invokeMethod(this, &TProStringGrid::FollowMask, Qt::QueuedConnection);
   PaintOuterBackground(p);
   DrawPanMarker(p);
   // The guide line where the sized column or row now ends.

@@ -36,13 +36,14 @@ TEST(SqliteRewrite, LeavesQuotedTextAlone) {
 
 // Chinese titles in pinyin order (埃 ai, 曹 cao, 刘 liu), not code point order (刘 埃 曹), both
 // when the database sorts and when the data set sorts; the Chinese locale puts Han before Latin.
+// A Latin start does not end the pinyin order of what follows it.
 TEST_F(DbTest, ChineseTextSortsByPinyin) {
-  const char* titles[] = {"刘", "埃", "曹", "B", "a"};
-  for (int i = 0; i < 5; ++i) AddBook(QString("B%1").arg(i), titles[i], 1, 1, "2024-01-01");
-  const QStringList pinyin({"埃", "曹", "刘", "a", "B"});
+  const char* titles[] = {"刘", "埃", "曹", "B", "a", "a刘", "a埃"};
+  for (int i = 0; i < 7; ++i) AddBook(QString("B%1").arg(i), titles[i], 1, 1, "2024-01-01");
+  const QStringList pinyin({"埃", "曹", "刘", "a", "a埃", "a刘", "B"});
   EXPECT_EQ(Column(conn_, "select * from [书籍资料] order by [书籍名称]", "书籍名称"), pinyin);
   EXPECT_EQ(Column(conn_, "select * from [书籍资料] order by ID", "书籍名称"),
-            QStringList({"刘", "埃", "曹", "B", "a"}));
+            QStringList({"刘", "埃", "曹", "B", "a", "a刘", "a埃"}));
   Query q(&conn_);
   q.SetSQL("select * from [书籍资料] order by ID");
   q.Open();

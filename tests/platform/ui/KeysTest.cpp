@@ -1,10 +1,13 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 
 #include "TestForms.h"
 #include "UiFixture.h"
 #include "support/Drive.h"
+#include "support/XInput.h"
 
 using namespace platform::ui;
 using namespace ui_test;
@@ -264,4 +267,46 @@ TEST_F(UiTest, EditKeysInATextBoxActOnItsTextNotThroughTheMenu) {
   f->Outer->setFocus();
   test_support::Key(Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(f->menuRuns, QStringList{"Ctrl+Y"});
+}
+
+// The menu key and Shift+F10 open a text box's menu at its caret, as a right click does, and its
+// Cut acts on the selection the user made.
+TEST_F(UiTest, TheMenuKeyAndShiftF10OpenATextBoxMenu) {
+  if (!testing_support::xinput::Available()) GTEST_SKIP() << "keys from the X server (the _x11 run)";
+  namespace xinput = testing_support::xinput;
+  auto* f = Application::Instance().CreateForm<TfrmNested>();
+  Activate(f);
+  const struct {
+    const char* name;
+    Qt::KeyboardModifiers mods;
+  } keys[] = {{"Menu", Qt::NoModifier}, {"F10", Qt::ShiftModifier}};
+  for (QWidget* box : {static_cast<QWidget*>(f->Edit1), static_cast<QWidget*>(f->ComboBox1), static_cast<QWidget*>(f->Memo1)}) {
+    for (const auto& k : keys) {
+      SCOPED_TRACE(std::string(box->metaObject()->className()) + " " + k.name);
+      QWidget* text = TextBoxOf(box);
+      const auto content = [text] {
+        if (auto* line = qobject_cast<QLineEdit*>(text)) return line->text();
+        return static_cast<QPlainTextEdit*>(text)->toPlainText();
+      };
+      if (auto* line = qobject_cast<QLineEdit*>(text)) line->setText("ab");
+      else static_cast<QPlainTextEdit*>(text)->setPlainText("ab");
+      box->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }));
+      xinput::Tap("End", Qt::ControlModifier);
+      xinput::Tap("Left", Qt::ShiftModifier);
+      xinput::Tap(k.name, k.mods);
+      QMenu* menu = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+      })) << "no menu";
+      QAction* cut = nullptr;
+      for (QAction* a : menu->actions())
+        if (a->text().section(u'\t', 0, 0).remove(u'&') == "Cut") cut = a;
+      ASSERT_TRUE(cut && cut->isEnabled());
+      xinput::Click(menu->mapToGlobal(menu->actionGeometry(cut).center()));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return content() == "a"; })) << content().toStdString();
+      EXPECT_EQ(QGuiApplication::clipboard()->text(), "b");
+    }
+  }
 }

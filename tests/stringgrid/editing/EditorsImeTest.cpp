@@ -174,3 +174,70 @@ TEST(EditorsIme, AMaskedCellTakesLettersAsKeysAndNeverShowsThem) {
     }
   }
 }
+
+// The program masks the cell the cursor is on (its OnIsPasswordCell answer changes) and repaints
+// the grid: a closed cell takes letters as keys from then on, an open editor hides its text, and
+// what the input method was composing lands before it stops composing. A control editor, which
+// cannot mask, opens again as the masked default editor.
+TEST(EditorsIme, ACellMaskedUnderTheCursorIsTypedMaskedFromThen) {
+  if (!ime::Running()) GTEST_SKIP() << "no input method (run as the _ime test)";
+  const struct Kind {
+    const char* name;
+    TEditorType kind;
+  } kinds[] = {{"default editor", edNormal}, {"wide edit", edUniEdit}};
+  const struct Road {
+    const char* how;
+    bool opened;     // F2 before the mask comes
+    bool composing;  // a composition is shown then
+  } roads[] = {{"closed cell", false, false}, {"open editor", true, false}, {"open editor, composing", true, true}};
+  const auto walk = [](const Kind& k, const Road& r) {
+    ImeGrid g(k.kind);
+    bool masked = false;
+    g.grid.OnIsPasswordCell = [&](TProStringGrid*, int col, int row, bool& m) { m = masked && col == 1 && row == 2; };
+    g.grid.WriteCellText(1, 2, QStringLiteral("secret"));
+    g.grid.FocusCell(1, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g.grid.hasFocus(); }));
+    ime::Watch watch;
+    if (r.opened) {
+      xinput::Tap("F2");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return g.grid.EditMode() && QApplication::focusWidget() != &g.grid; }));
+    }
+    if (r.composing) ASSERT_TRUE(ime::Compose(watch, "yue"));
+    masked = true;
+    // The program's repaint, and what it leaves queued.
+    g.grid.viewport()->repaint();
+    QCoreApplication::processEvents();
+    QLineEdit* edit = nullptr;
+    const auto hidden = [&] {
+      edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      return edit && edit->echoMode() == QLineEdit::Password && watch.Preedit().isEmpty();
+    };
+    QString expected = QStringLiteral("ab");
+    if (r.opened) {
+      ASSERT_TRUE(QTest::qWaitFor(hidden)) << "the editor still shows " << (edit ? edit->displayText().toStdString() : "");
+      // The composition went over the selected text, or the text stays.
+      expected = (r.composing ? watch.Commits().join(QString()) : QStringLiteral("secret")) + expected;
+      ASSERT_EQ(edit->text(), expected.chopped(2));
+      xinput::Tap("End");
+      xinput::Type(QStringLiteral("ab"));
+    } else {
+      // A user's first letter opens the closed cell's editor before the next one comes.
+      xinput::Type(QStringLiteral("a"));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return g.grid.EditMode() && QApplication::focusWidget() != &g.grid; }));
+      xinput::Type(QStringLiteral("b"));
+    }
+    xinput::Sync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hidden() && edit->text() == expected; }))
+        << (edit ? edit->text().toStdString() : std::string("no editor")) << ", composing " << watch.Preedit().toStdString();
+    EXPECT_EQ(edit->displayText(), QString(expected.size(), g.grid.PasswordChar));
+    xinput::Tap("Return");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !g.grid.EditMode(); }));
+    EXPECT_EQ(g.grid.ReadCellText(1, 2), expected);
+  };
+  for (const Kind& k : kinds) {
+    for (const Road& r : roads) {
+      SCOPED_TRACE(std::string(k.name) + ": " + r.how);
+      walk(k, r);
+    }
+  }
+}

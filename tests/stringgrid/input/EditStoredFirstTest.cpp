@@ -2,20 +2,26 @@
 // a clear, a paste) or walks the undo log: what was typed is stored in its own cell first, as its
 // own undo step, and the program's write then acts on cells that hold it; Enter or Escape after
 // the call puts nothing anywhere. A member that works out what it writes or copies from the cells
-// (marks, equal cells merged, the clipboard) reads what was typed.
+// (marks, equal cells merged, the clipboard) or writes them out (a file, a print) reads what was typed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "platform/print/PdfSink.h"
 
 #include "stringgrid/GridUnit.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/io/PsgDD.h"
 #include "stringgrid/support/Shelf.h"
+#include "support/PdfText.h"
 
 using namespace stringgrid;
 using namespace stringgrid_test;
@@ -299,5 +305,71 @@ TEST(EditStoredFirst, AProgramsClipboardAndSummaryCallsReadWhatIsTyped) {
     EXPECT_FALSE(g.EditMode());
     EXPECT_EQ(S(g.ReadCellText(col, row)), call.typed);
     EXPECT_EQ(call.took(g), call.expected);
+  }
+}
+
+// 聊斋's 备注 typed over, the editor still open, when the program saves, copies, drags or prints
+// the grid, or copies it into another grid: what goes out holds what was typed, and so does the
+// cell, whatever key follows.
+TEST(EditStoredFirst, AMemberThatWritesCellsOutWritesWhatIsTyped) {
+  QTemporaryDir dir;
+  const auto copied = [](const std::function<void(TProStringGrid&)>& fill) {
+    TProStringGrid copy;
+    fill(copy);
+    return QString::fromStdString(Cells(copy));
+  };
+  const struct Call {
+    const char* name;
+    std::function<QString(TProStringGrid&)> out;
+  } calls[] = {
+      {"SaveToCSV",
+       [&](TProStringGrid& g) {
+         const QString file = dir.filePath("shelf.csv");
+         g.SaveToCSV(file);
+         QFile f(file);
+         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+         return QString::fromUtf8(f.readAll());
+       }},
+      {"WriteCellStream",
+       [&](TProStringGrid& g) {
+         const QByteArray stream = g.WriteCellStream(QRect(0, 0, g.ColCount(), g.RowCount()));
+         return copied([&](TProStringGrid& c) { c.ReadCellStream(QPoint(0, 0), stream); });
+       }},
+      {"WriteCellCopyText", [](TProStringGrid& g) { return QString::fromUtf8(g.WriteCellCopyText()); }},
+      {"SelectionAsText", [](TProStringGrid& g) { return g.SelectionAsText(); }},
+      {"SelectionMimeData",
+       [](TProStringGrid& g) {
+         const std::unique_ptr<QMimeData> data(g.SelectionMimeData());
+         return data->text();
+       }},
+      {"PrintTo a PDF file",
+       [&](TProStringGrid& g) {
+         const QString file = dir.filePath("shelf.pdf");
+         platform::print::PdfSink sink(file, 300);
+         EXPECT_TRUE(g.PrintTo(sink));
+         return testing_support::PdfText(file);
+       }},
+      {"Assign", [&](TProStringGrid& g) { return copied([&](TProStringGrid& c) { c.Assign(g); }); }},
+      {"AssignCells", [&](TProStringGrid& g) { return copied([&](TProStringGrid& c) { c.AssignCells(g); }); }},
+  };
+  for (const Call& call : calls) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+      SCOPED_TRACE(std::string(call.name) + (key == Qt::Key_Return ? ", Enter" : ", Escape"));
+      ShelfGrid s(true);
+      auto& [e, g, log] = s;
+      const int col = ColOf(g, "备注"), row = RowOf(g, "聊斋");
+      e.Open(col, row, edNormal);
+      e.Key(Qt::Key_A, Qt::ControlModifier);
+      e.Type("批注QXY");
+      ASSERT_NE(e.Focus(), &g);
+      const QString out = call.out(g);
+      EXPECT_TRUE(out.contains("批注QXY")) << S(out);
+      EXPECT_FALSE(out.contains("己")) << S(out);
+      EXPECT_FALSE(g.EditMode());
+      e.Key(key);
+      if (g.EditMode()) e.Key(Qt::Key_Escape);  // an editor Enter opened on the grid takes nothing
+      EXPECT_EQ(S(g.ReadCellText(col, row)), "批注QXY");
+      EXPECT_EQ(Steps(log), "己>批注QXY");
+    }
   }
 }

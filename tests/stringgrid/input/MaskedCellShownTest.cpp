@@ -13,6 +13,7 @@
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProObj.h"
 #include "stringgrid/arrange/ProGridFooter.h"
+#include "stringgrid/arrange/ProGridGroupSort.h"
 #include "stringgrid/hints/HTMLHintWindow.h"
 #include "stringgrid/support/ShownGrid.h"
 
@@ -173,4 +174,31 @@ TEST(MaskedCellShown, HeadingEditorOfAMaskedHeadingMasks) {
     EXPECT_EQ(edit->displayText(), shown);
     QTest::keyClick(edit, Qt::Key_Escape);
   }
+}
+
+// The search bar finds what the screen shows: typing a masked cell's text there neither moves
+// the cursor onto it nor marks it (the marks would lengthen its row of mask characters).
+TEST(MaskedCellShown, TheSearchBarFindsNoMaskedText) {
+  Masked m;
+  m.masked = {{1, 3}};
+  m.grid.WriteCellText(1, 3, "secret");
+  m.grid.WriteCellText(2, 5, "a second one");
+  m.grid.FocusCell(1, 1);
+  m.grid.SearchFooter.SetVisible(true);
+  TSearchPanel* bar = m.grid.SearchPanel();
+  QTest::keyClicks(bar->Edit(), "sec");
+  EXPECT_EQ(m.grid.Row(), 5);
+  QTest::mouseClick(bar->HighlightButton(), Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_TRUE(bar->HighlightButton()->Down());
+  EXPECT_EQ(m.grid.ReadRawCellText(2, 5), "a <HI>sec</HI>ond one");
+  EXPECT_EQ(m.grid.ReadRawCellText(1, 3), "secret");
+  QTest::keyClick(bar->Edit(), Qt::Key_Return);
+  EXPECT_EQ(m.grid.Row(), 5);
+  QTest::mouseClick(bar->FindPrevButton(), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(m.grid.Row(), 5);
+  // Alone, the masked text is not found at all.
+  m.grid.WriteCellText(2, 5, "");
+  QTest::keyClicks(bar->Edit(), "r");
+  EXPECT_TRUE(bar->Edit()->styleSheet().contains("red"));
+  EXPECT_EQ(m.grid.ReadRawCellText(1, 3), "secret");
 }

@@ -1,0 +1,101 @@
+// A merged area over the notes of two books, and the program moving rows under it: an area whose
+// books still stand together, in their order, goes with them; one whose books were moved apart (or
+// had another row put between them, or lost one) is split, and every book shows its own note again.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/support/Shelf.h"
+
+using namespace stringgrid;
+using namespace stringgrid_test;
+
+namespace {
+
+// The merged areas of 备注, top down, each as its books' titles ("史记+聊斋").
+std::string Areas(const TProStringGrid& g) {
+  const int col = ColOf(g, "备注");
+  QStringList areas;
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+    if (!g.IsBaseCell(col, r) || g.CellSpan(col, r).y() <= 0) continue;
+    QStringList titles;
+    for (int k = r; k <= r + g.CellSpan(col, r).y() && k < g.RowCount(); ++k) titles << TitleAt(g, k);
+    areas << titles.join('+');
+  }
+  return areas.join(',').toStdString();
+}
+
+QString OwnNote(const QString& title) {
+  for (const auto& book : kShelf)
+    if (title == QString::fromUtf8(book[0])) return QString::fromUtf8(book[4]);
+  return {};
+}
+
+}  // namespace
+
+TEST(MergesFollowRows, AnAreaGoesWithItsBooksTogetherAndSplitsWhenTheyMoveApart) {
+  const struct Case {
+    const char* name;
+    std::function<void(TProStringGrid&)> op;
+    const char* areas;
+  } cases[] = {
+      {"MoveRow of a book from above to below", [](TProStringGrid& g) { g.MoveRow(2, 8); }, "史记+聊斋"},
+      {"MoveRow of the second book away", [](TProStringGrid& g) { g.MoveRow(6, 2); }, ""},
+      // Merged with 搜神记 too, 搜神记's cell moved to the top counts back to a row above the grid.
+      {"MoveRow of the third book to the top",
+       [](TProStringGrid& g) {
+         g.MergeCells(ColOf(g, "备注"), RowOf(g, "史记"), 1, 3);
+         g.MoveRow(RowOf(g, "搜神记"), 1);
+       },
+       ""},
+      {"MoveRow of a book between the two", [](TProStringGrid& g) { g.MoveRow(8, 6); }, ""},
+      {"InsertRows above", [](TProStringGrid& g) { g.InsertRows(2, 1); }, "史记+聊斋"},
+      {"InsertRows between the two", [](TProStringGrid& g) { g.InsertRows(6, 1); }, ""},
+      {"RemoveRows above", [](TProStringGrid& g) { g.RemoveRows(1, 1); }, "史记+聊斋"},
+      {"RemoveRows of the first", [](TProStringGrid& g) { g.RemoveRows(5, 1); }, ""},
+      {"RemoveRows of the second", [](TProStringGrid& g) { g.RemoveRows(6, 1); }, ""},
+      {"SetRowCount cutting the second off", [](TProStringGrid& g) { g.SetRowCount(6); }, ""},
+      {"ExchangeRows of the two", [](TProStringGrid& g) { g.ExchangeRows(5, 6); }, ""},
+      {"ExchangeRows of the second with another", [](TProStringGrid& g) { g.ExchangeRows(6, 2); }, ""},
+      // By price 史记 (19) and 聊斋 (26) come first, in their order; the other way round they part.
+      {"a sort by price, rising", [](TProStringGrid& g) { g.SortByColumn(2, true); }, "史记+聊斋"},
+      {"a sort by price, falling", [](TProStringGrid& g) { g.SortByColumn(2, false); }, ""},
+      {"the second hidden", [](TProStringGrid& g) { g.HideRow(6); }, ""},
+      {"the second hidden and shown again",
+       [](TProStringGrid& g) {
+         g.HideRow(6);
+         g.UnHideRow(6);
+       },
+       ""},
+      {"both hidden and shown again",
+       [](TProStringGrid& g) {
+         g.HideRows(5, 6);
+         g.UnHideRows(5, 6);
+       },
+       "史记+聊斋"},
+      // 史书's header goes above 三国志 and 史记, 志怪's between 史记 and 聊斋.
+      {"grouped by category", [](TProStringGrid& g) { g.Group(ColOf(g, "类别")); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShelfGrid s(false);
+    TProStringGrid& g = s.g;
+    g.MergeCells(ColOf(g, "备注"), RowOf(g, "史记"), 1, 2);
+    ASSERT_EQ(Areas(g), "史记+聊斋");
+    c.op(g);
+    EXPECT_EQ(Areas(g), c.areas);
+    const int col = ColOf(g, "备注");
+    // Every book shows its own note but the one an area covers, which shows its area's first note.
+    for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+      if (!IsBook(g, r) || TitleAt(g, r).isEmpty()) continue;
+      const QString shown = g.ReadCellText(col, r);
+      const QPoint base = g.BaseCell(col, r);
+      EXPECT_EQ(S(shown), S(OwnNote(TitleAt(g, base.y())))) << S(TitleAt(g, r)) << " on row " << r;
+      if (base.y() != r) EXPECT_EQ(S(TitleAt(g, r)), "聊斋");
+      EXPECT_EQ(S(g.ReadRawCellText(col, r)), S(OwnNote(TitleAt(g, r))));
+    }
+  }
+}
