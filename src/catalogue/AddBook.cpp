@@ -657,6 +657,7 @@ void TfrmAddBook::BitBtn1Click() {
   TrimNumber(shell::ItemKind::Book);
   if (!HasRequired({{"书籍编号", "请输入书籍编号！", DBEdit1}, {"书籍名称", "请输入书籍名称！", DBEdit2}})) return;
   if (!PriceAccepted(shell::ItemKind::Book, DBEdit5)) return;
+  if (!CopiesAccepted(shell::NewRecordKind::Book)) return;
   QString number = FieldText(QStringLiteral("书籍编号"));
   // An automatic number is taken free at the save; a typed one must be free already.
   const bool automatic = AddMode() && !autoNumber_.isEmpty() && number == autoNumber_;

@@ -153,6 +153,16 @@ bool TAddForm::PriceAccepted(shell::ItemKind kind, QWidget* focus) {
   return false;
 }
 
+bool TAddForm::CopiesAccepted(shell::NewRecordKind kind) {
+  platform::db::Query* record = Record();
+  QString column;
+  const QString refusal = record ? shell::CopiesRefusal(*record, kind, &column) : QString();
+  if (refusal.isEmpty()) return true;
+  Warn(refusal);
+  record->FieldByName(column)->FocusControl();
+  return false;
+}
+
 void TAddForm::SavedAndClose() {
   Inform(QStringLiteral("保存成功！"));
   Close();

@@ -117,6 +117,8 @@ class TAddForm : public platform::ui::TForm {
   // the ceiling every charge keeps, since a loss fine is filled from it. A stored price left
   // as it was is not judged again.
   bool PriceAccepted(shell::ItemKind kind, QWidget* focus);
+  // False, with the reason and the focus on its box, when a count of copies is below zero.
+  bool CopiesAccepted(shell::NewRecordKind kind);
   // "保存成功！" and the form closes.
   void SavedAndClose();
   // "保存成功！是否继续添加？": true for another record, otherwise the form closes.

@@ -88,6 +88,26 @@ void CompleteCallNumber(platform::db::Query& record) {
   callNumber->SetAsString(classCode + u'/' + species->AsString().trimmed());
 }
 
+QString CopiesRefusal(NewRecordKind kind, const std::vector<QVariant>& values, QString* column) {
+  if (kind == NewRecordKind::Reader) return {};
+  const std::vector<RecordDefault> defaults = NewRecordDefaults(kind);
+  for (size_t i : {size_t(2), size_t(3)}) {
+    if (i >= values.size() || EmptyValue(values[i]) || values[i].toLongLong() >= 0) continue;
+    if (column) *column = defaults[i].column;
+    return defaults[i].column + QStringLiteral("不能小于0！");
+  }
+  return {};
+}
+
+QString CopiesRefusal(const platform::db::DataSet& record, NewRecordKind kind, QString* column) {
+  std::vector<QVariant> values;
+  for (const RecordDefault& d : NewRecordDefaults(kind)) {
+    const platform::db::Field* f = record.FindField(d.column);
+    values.push_back(f ? f->Value() : QVariant());
+  }
+  return CopiesRefusal(kind, values, column);
+}
+
 void PutCopiesOnShelf(platform::db::DataSet& record, NewRecordKind kind) {
   if (kind == NewRecordKind::Reader) return;
   const std::vector<RecordDefault> defaults = NewRecordDefaults(kind);

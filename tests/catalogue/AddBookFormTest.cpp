@@ -393,6 +393,35 @@ TEST_P(AddBookFormTest, ATypedPriceIsHeldToTheCeilingOfTypedAmounts) {
   EXPECT_EQ(Values("select [书籍价格] from [书籍资料] where [书籍编号]='P1'"), QStringList{"99999.99"});
 }
 
+// A count of copies below zero (held or on the shelf) is refused at the save with the focus on
+// its box, nothing stored: no book can be lent from it and every sum of copies goes wrong.
+TEST_P(AddBookFormTest, ACountOfCopiesBelowZeroIsRefused) {
+  if (!shell::frmlogin) Application::Instance().CreateForm<shell::Tfrmlogin>();
+  const auto restore = qScopeGuard([mode = shell::frmlogin->OneToOneMode] { shell::frmlogin->OneToOneMode = mode; });
+  shell::frmlogin->OneToOneMode = 0;  // counted stock: the counts are typed
+  TfrmAddBook* form = OpenNew();
+  test_support::Fill(form->DBEdit1, "C1");
+  form->DBEdit2->SetFocus();
+  test_support::SendChars(form->DBEdit2, "负书");
+  for (auto [box, typed, refusal] : {std::tuple{form->DBEdit12, "-3", "藏书总量不能小于0！"},
+                                     std::tuple{form->DBEdit13, "-1", "馆内剩余不能小于0！"}}) {
+    SCOPED_TRACE(typed);
+    test_support::Fill(form->DBEdit12, "2");
+    test_support::Fill(form->DBEdit13, "2");
+    test_support::Fill(box, typed);
+    boxes.Expect(RequestKind::Message, refusal, Answer::Button(idOK));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Focused(), box);
+    EXPECT_EQ(Value("select count(*) from [书籍资料]"), "0");
+  }
+  test_support::Fill(form->DBEdit12, "0");
+  test_support::Fill(form->DBEdit13, "0");
+  boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Value("select [藏书总量] from [书籍资料] where [书籍编号]='C1'"), "0");
+  EXPECT_EQ(Value("select [馆内剩余] from [书籍资料] where [书籍编号]='C1'"), "0");
+}
+
 // A paste at 种次号's limit (50) keeps a character beyond the basic plane whole, by every road a
 // cataloguer pastes (the menu and the middle click under X only): what does not fit is left out,
 // never half of it, and the row holds what the box showed.

@@ -225,6 +225,7 @@ void TfrmAddYx::BitBtn1Click() {
   TrimNumber(shell::ItemKind::AudioVisual);
   if (!HasRequired({{"编号", "请输入编号！", DBEdit1}, {"名称", "请输入名称！", DBEdit2}})) return;
   if (!PriceAccepted(shell::ItemKind::AudioVisual, DBEdit5)) return;
+  if (!CopiesAccepted(shell::NewRecordKind::AudioVisual)) return;
   const QString number = FieldText("编号");
   if (!NumberFree(shell::ItemKind::AudioVisual, QString(), DBEdit1)) return;
   if (AddMode()) shell::CompleteNewRecord(q, shell::NewRecordKind::AudioVisual);

@@ -354,6 +354,7 @@ void TfrmAddqikan::BitBtn1Click() {
   TrimNumber(shell::ItemKind::Periodical);
   if (!HasRequired({{"期刊编号", "请输入期刊编号！", DBEdit1}, {"期刊名称", "请输入期刊名称！", DBEdit2}})) return;
   if (!PriceAccepted(shell::ItemKind::Periodical, DBEdit5)) return;
+  if (!CopiesAccepted(shell::NewRecordKind::Periodical)) return;
   QString number = FieldText(QStringLiteral("期刊编号"));
   // An automatic number is taken free at the save; a typed one must be free already.
   const bool automatic = AddMode() && !autoNumber_.isEmpty() && number == autoNumber_;

@@ -251,6 +251,12 @@ void TfrmDr::BitBtn1Click() {
       : table == QStringLiteral("书籍资料") ? std::optional(shell::NewRecordKind::Book)
       : table == QStringLiteral("期刊资料") ? std::optional(shell::NewRecordKind::Periodical)
                                             : std::nullopt;
+  // Items: the sheet column that brings the price, or 0.
+  const std::optional<shell::ItemKind> itemKind =
+      recordKind == shell::NewRecordKind::Book         ? std::optional(shell::ItemKind::Book)
+      : recordKind == shell::NewRecordKind::Periodical ? std::optional(shell::ItemKind::Periodical)
+                                                        : std::nullopt;
+  const int priceColumn = itemKind ? IndexOfName(names_, shell::TablesOf(*itemKind).price) + 1 : 0;
   QString problem;
   bool failed = false;
   Place place;
@@ -299,6 +305,20 @@ void TfrmDr::BitBtn1Click() {
             // A book, periodical or reader comes in as its form adds one: what the sheet leaves
             // empty takes the new record's defaults, so an imported book can be lent.
             if (recordKind) shell::CompleteNewRecord(qry2, *recordKind);
+            // A price comes in under the rule the item's form keeps: a loss fine is filled from it.
+            if (priceColumn > 0) {
+              const platform::db::Field* price = qry2.FieldByName(shell::TablesOf(*itemKind).price);
+              if (!price->IsNull())
+                if (QString refusal = shell::MoneyAmountRefusal(price->AsMoney(), price->FieldName()); !refusal.isEmpty()) {
+                  problem = PlaceText({r, priceColumn}) + QStringLiteral("：") + refusal;
+                  throw platform::db::DbError(problem);
+                }
+            }
+            if (QString column; recordKind)
+              if (QString refusal = shell::CopiesRefusal(qry2, *recordKind, &column); !refusal.isEmpty()) {
+                problem = PlaceText({r, IndexOfName(names_, column) + 1}) + QStringLiteral("：") + refusal;
+                throw platform::db::DbError(problem);
+              }
             qry2.Post();
           } catch (const platform::db::ValueTooLong& e) {
             qry2.Cancel();

@@ -572,6 +572,8 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
             defaultValues.clear();
             for (int column : defaults) defaultValues.push_back(row.Value(column));
             shell::CompleteDefaults(kind_.records, defaultValues);
+            if (const QString refusal = shell::CopiesRefusal(kind_.records, defaultValues); !refusal.isEmpty())
+              throw platform::db::DbError(refusal);
             for (size_t i = 0; i < defaults.size(); ++i)
               if (shell::EmptyValue(row.Value(defaults[i]))) row.SetValue(defaults[i], defaultValues[i]);
             if (species) {

@@ -131,6 +131,25 @@ bool WithoutGrouping(const QString& text, QString* out) {
   return true;
 }
 
+bool ParseWhole(const QString& text, qint64* out) {
+  QString s;
+  if (!WithoutGrouping(text, &s)) return false;
+  // Read from the digits, never through a double: a large count stays exact.
+  if (const qsizetype point = s.indexOf(u'.'); point >= 0) {
+    for (qsizetype i = point + 1; i < s.size(); ++i)
+      if (s[i] != u'0') return false;
+    s.truncate(point);
+  }
+  const qsizetype sign = s.startsWith(u'-') || s.startsWith(u'+') ? 1 : 0;
+  if (s.size() == sign) return false;
+  for (qsizetype i = sign; i < s.size(); ++i)
+    if (s[i] < u'0' || s[i] > u'9') return false;
+  bool ok = false;
+  const qint64 v = s.toLongLong(&ok);
+  if (ok) *out = v;
+  return ok;
+}
+
 bool ParseFloat(const QString& text, double* out) {
   QString s;
   if (!WithoutGrouping(text, &s)) return false;

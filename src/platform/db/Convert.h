@@ -13,6 +13,9 @@ bool ParseTime(const QString& text, QTime* out);          // hh:mm[:ss[.zzz]]
 bool ParseDateTime(const QString& text, QDateTime* out);  // date, optional time
 bool ParseInteger(const QString& text, qint64* out);
 bool ParseFloat(const QString& text, double* out);
+// A whole number as people write one: digits with an optional sign, thousands groups and a
+// point followed only by zeros ("1,000", "3.0"); no exponent, fraction or other base.
+bool ParseWhole(const QString& text, qint64* out);
 // The trimmed text without its thousands separators; false when a comma is not one of them.
 bool WithoutGrouping(const QString& text, QString* out);
 bool ParseBoolean(const QString& text, bool* out);

@@ -570,8 +570,7 @@ QVariant RowStore::Coerce(int column, const QVariant& value) const {
       qint64 n = 0;
       bool ok = false;
       if (isText) {
-        double d;
-        ok = convert::ParseInteger(text, &n) || (convert::ParseFloat(text, &d) && WholeOfDouble(d, &n));
+        ok = convert::ParseWhole(text, &n);
       } else if (id == QMetaType::Double || id == QMetaType::Float) {
         ok = WholeOfDouble(value.toDouble(), &n);
       } else if (id == qMetaTypeId<Money>()) {

@@ -189,6 +189,41 @@ TEST_P(ExcelImportOnEngines, ANegativeDepositIsRefusedByItsRow) {
   EXPECT_EQ(Rows("select count(*) from [读者充押金]"), QStringList{"0"});
 }
 
+// An item's price comes in under the rule its form keeps (a loss fine is filled from it): below
+// zero, below the fen or above the ceiling is refused by its cell, as is a count of copies below
+// zero, and nothing is imported.
+TEST_P(ExcelImportOnEngines, AnItemPriceIsHeldToTheRuleOfTypedAmounts) {
+  const struct {
+    const char* table;
+    const char* number;
+    const char* column;
+    const char* value;
+    const char* why;
+  } cases[] = {
+      {"书籍资料", "书籍编号", "书籍价格", "-1", "书籍价格不能小于0！"},
+      {"书籍资料", "书籍编号", "书籍价格", "12.345", "书籍价格只能精确到分（最多两位小数），请重新输入！"},
+      {"书籍资料", "书籍编号", "书籍价格", "100000", "书籍价格不能超过￥99,999.99！"},
+      {"期刊资料", "期刊编号", "期刊价格", "-0.5", "期刊价格不能小于0！"},
+      {"书籍资料", "书籍编号", "藏书总量", "-3", "藏书总量不能小于0！"},
+      {"期刊资料", "期刊编号", "馆内剩余", "-1", "馆内剩余不能小于0！"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.value);
+    auto* form = Open({{c.number, c.column}, {"B001", "25"}, {"B002", c.value}}, QString::fromUtf8(c.table));
+    boxes.Expect(RequestKind::Message,
+                 QStringLiteral("数据导入错误！本次没有导入任何数据。\n出错位置：Excel表第3行第B列（%1）：%2").arg(c.column, c.why),
+                 Answer::Button(idOK));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from [%1]").arg(c.table)), QStringList{"0"});
+    form->Close();
+  }
+  auto* form = Open({{"书籍编号", "书籍价格"}, {"B001", "99999.99"}, {"B002", "0"}, {"B003", ""}}, QStringLiteral("书籍资料"));
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [书籍编号],[书籍价格] from [书籍资料] order by [书籍编号]"),
+            (QStringList{"B001|99999.99", "B002|0", "B003|"}));
+}
+
 // A cell that is no number of its column's kind (past its range either way, a fraction in a
 // whole-number column, letters, NaN, more decimals than its places) refuses the import by its
 // cell, on both engines: nothing is stored wrapped, cut or as 0.
@@ -212,6 +247,8 @@ TEST_P(ExcelImportOnEngines, ANumberTheColumnCannotHoldIsRefusedByItsCell) {
       {"书籍资料", "馆内剩余", "abc", "不是有效的整数"},
       {"书籍资料", "馆内剩余", "1e400", "不是有效的整数"},
       {"书籍资料", "藏书总量", "NaN", "不是有效的整数"},
+      {"书籍资料", "藏书总量", "1e3", "不是有效的整数"},  // "13" with a slip of the finger
+      {"书籍资料", "馆内剩余", "0x10", "不是有效的整数"},
       {"读者资料", "借阅次数", "1.5", "不是有效的整数"},
   };
   for (const auto& c : cases) {

@@ -512,6 +512,13 @@ TEST_P(MarcImportCopiesTest, CopiesOnTheShelfFollowTheCopiesTheMappingSets) {
   test_support::Click(form->Button5);
   EXPECT_EQ(Rows("select [书籍名称],[藏书总量],[馆内剩余],[在馆状态] from [书籍资料] order by [书籍编号]"),
             (QStringList{"三册|3|3|在馆", "两册在馆|3|2|在馆", "红楼梦|1|1|在馆"}));
+
+  // A count below zero refuses the import by its record, as the book form refuses it.
+  Exec("delete from [书籍资料]");
+  form = Open<TfrmDrMarc>(record("三册", {{'a', "3"}}) + record("负数", {{'a', "3"}, {'b', "-1"}}));
+  ExpectImport("是否确定导入Marc数据到数据库？", "第2条记录导入失败，本次没有导入任何数据！\n馆内剩余不能小于0！");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
 }
 
 BOTH_ENGINES(MarcImportCopiesTest);
