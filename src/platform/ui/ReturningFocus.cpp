@@ -1,7 +1,6 @@
 #include "platform/ui/ReturningFocus.h"
 
 #include <QLineEdit>
-#include <QList>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -11,11 +10,8 @@
 namespace platform::ui {
 namespace {
 
-// The boxes whose focus went to a pop-up or another window.
-QList<QPointer<QWidget>>& Away() {
-  static QList<QPointer<QWidget>> away;
-  return away;
-}
+// Kept on the box itself: its focus went to a pop-up or another window.
+constexpr char kAway[] = "focusAway";
 
 QTextCursor CursorOf(QWidget* box) {
   if (auto* text = qobject_cast<QTextEdit*>(box)) return text->textCursor();
@@ -32,14 +28,11 @@ QString TextOf(QWidget* box) {
 
 }  // namespace
 
-void FocusLeaving(QWidget* box, Qt::FocusReason reason) {
-  Away().removeAll(QPointer<QWidget>());
-  Away().removeAll(box);
-  if (!IsFocusMove(reason)) Away().append(box);
-}
+void FocusLeaving(QWidget* box, Qt::FocusReason reason) { box->setProperty(kAway, !IsFocusMove(reason)); }
 
 bool FocusReturning(QWidget* box, Qt::FocusReason reason) {
-  const bool back = Away().removeAll(box) > 0;
+  const bool back = box->property(kAway).toBool();
+  box->setProperty(kAway, false);
   return back && !IsFocusMove(reason);
 }
 
