@@ -81,7 +81,7 @@ inline std::string FocusName() { return Describe(Focused()).toStdString(); }
 // Under X a window's activation, and with it the focus, comes from the server a moment after
 // the program asked for it (a box just closed, a window just shown).
 inline QWidget* AwaitFocus() {
-  QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000);
+  (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000);
   return QApplication::focusWidget();
 }
 
