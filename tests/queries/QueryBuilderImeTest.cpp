@@ -2,6 +2,7 @@
 // clicks through the X server): a condition added while the condition text composes, and the
 // value box's selected text shown while a composition runs over it.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTest>
 #include <cstdlib>
@@ -26,6 +27,16 @@ class FindTyImeTest : public LibraryTest {
     builder = Application::Instance().CreateForm<TfrmFindTy>(&connection);
     builder->TableList = QStringLiteral("书籍资料");
     builder->Show();
+    // Under X the window has the keys once the server has given it the focus and the program has
+    // heard so: the toolkit calls it active at once, and a focus the server hands on later takes
+    // the box's focus away again.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      if (xinput::Available() && xinput::FocusedWindow() != builder->winId()) {
+        builder->activateWindow();
+        return false;
+      }
+      return QGuiApplication::focusWindow() == builder->windowHandle();
+    }, 5000)) << test_support::FocusName();
     return builder;
   }
   // Column, comparison and value of a text condition as the librarian enters them.
