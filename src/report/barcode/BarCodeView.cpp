@@ -40,7 +40,9 @@ double DescentOf(const QFont& font) {
 TrpBarCodeView::TrpBarCodeView() {
   ObjectType = 10;
   NamePrefix = QStringLiteral("Bar");
-  Memo = QStringList{kSample};
+  // One list for every new barcode: one read back from a prepared page replaces it at once.
+  static const QStringList sample{kSample};
+  Memo = sample;
 }
 
 const PropDecls& TrpBarCodeView::Declarations() const {
