@@ -114,10 +114,18 @@ bool MemoryStream::open(OpenMode mode) {
 }
 
 void MemoryStream::close() {
-  if (writable_ && bytes_->size() != end_) bytes_->resize(end_);  // the room past the end goes
+  CutRoom();
   readable_ = writable_ = false;
   at_ = 0;
   QIODevice::close();
+}
+
+void MemoryStream::AppendTo(QByteArray* bytes) {
+  Q_ASSERT(writable_);
+  CutRoom();
+  bytes_ = bytes;
+  at_ = end_ = bytes_->size();
+  QIODevice::seek(at_);  // the device's own position, which its general writes go from
 }
 
 void MemoryStream::MakeRoom(qint64 size) {

@@ -37,6 +37,10 @@ class MemoryStream final : public QIODevice {
 
   bool open(OpenMode mode) override;
   void close() override;
+  // While open for writing: goes on at the end of other bytes, those written so far left exact.
+  // A stream kept open this way spares a device opened and closed for every few fields.
+  void AppendTo(QByteArray* bytes);
+  QByteArray* Bytes() const { return bytes_; }
   bool isSequential() const override { return false; }
   qint64 pos() const override { return at_; }
   qint64 size() const override { return end_; }
@@ -81,6 +85,10 @@ class MemoryStream final : public QIODevice {
   // Grows the bytes to at least `size`, by half again at least, so that fields are written
   // without a call to grow them each.
   void MakeRoom(qint64 size);
+  // Cuts the room past the end of the bytes written.
+  void CutRoom() {
+    if (writable_ && bytes_->size() != end_) bytes_->resize(end_);
+  }
 
   QByteArray* bytes_;
   qint64 at_ = 0, end_ = 0;
