@@ -384,8 +384,9 @@ struct PageFont {
   int font = -1, map = -1;  // the font object and its character map
 };
 
-// The page's font names, their fonts and character maps.
-QHash<QByteArray, PageFont> PageFonts(const PdfObjects& pdf, int page) {
+// The page's font names, their fonts and character maps. `maps` keeps each font's character map
+// (-1 without one) for the next pages, which use the same few fonts.
+QHash<QByteArray, PageFont> PageFonts(const PdfObjects& pdf, int page, QHash<int, int>& maps) {
   QHash<QByteArray, PageFont> fonts;
   const int resources = pdf.Ref(page, "Resources");
   const QByteArray head = resources > 0 ? pdf.Head(resources) : pdf.Head(page);
@@ -396,7 +397,9 @@ QHash<QByteArray, PageFont> PageFonts(const PdfObjects& pdf, int page) {
   static const QRegularExpression entry(QStringLiteral("/([^\\s/<>\\[\\]()]+)\\s+(\\d+)\\s+0\\s+R"));
   for (const auto& m : entry.globalMatch(QString::fromLatin1(head.mid(open, close - open)))) {
     const int font = m.captured(2).toInt();
-    const int map = pdf.Ref(font, "ToUnicode");
+    auto known = maps.constFind(font);
+    if (known == maps.cend()) known = maps.insert(font, pdf.Ref(font, "ToUnicode"));
+    const int map = *known;
     if (map > 0) fonts.insert(m.captured(1).toLatin1(), {font, map});
   }
   return fonts;
@@ -484,13 +487,14 @@ QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& pag
     }
     return *at;
   };
+  QHash<int, int> fontMaps;  // font object -> its character map
   QHash<int, QMap<int, char32_t>> added;
   QHash<int, QSet<int>> doubtful;  // glyphs two runs gave different texts
   const QList<int> pages = Kids(pdf);
   for (int p = 0; p < pages.size() && p < pageRuns.size(); ++p) {
     const QStringList& runs = pageRuns[p];
     if (runs.isEmpty()) continue;
-    const QHash<QByteArray, PageFont> fonts = PageFonts(pdf, pages[p]);
+    const QHash<QByteArray, PageFont> fonts = PageFonts(pdf, pages[p], fontMaps);
     if (std::all_of(fonts.cbegin(), fonts.cend(), isWhole)) continue;
     const int content = pdf.Ref(pages[p], "Contents");
     const auto stream = content > 0 ? pdf.Stream(content) : std::nullopt;
