@@ -285,6 +285,10 @@ QFont TrpMemoView::ZoomedFont() const {
 
 void TrpMemoView::ShowMemo() {
   if (!DrawCanvas) return;
+  // Lines without a character (a frame's empty text) draw nothing: they are neither measured nor
+  // placed. The export still places them.
+  const auto blank = [](const QString& line) { return line.count(kLineEnd) == line.size(); };
+  if (!ExportingText && std::all_of(PrintedLines.cbegin(), PrintedLines.cend(), blank)) return;
   QPainter& p = *DrawCanvas;
   // Upright text changes the pen and the direction, put back by hand (a clip is saved and
   // restored where it is set): on a vector device a saved state writes out the whole graphics

@@ -255,7 +255,7 @@ class PdfObjects {
     const auto m = start.match(QString::fromLatin1(bytes_.right(64)));
     if (!m.hasMatch()) return false;
     xref_ = m.captured(1).toLongLong();
-    if (xref_ <= 0 || xref_ >= bytes_.size() || !bytes_.mid(xref_).startsWith("xref")) return false;
+    if (xref_ <= 0 || xref_ >= bytes_.size() || !QByteArrayView(bytes_).sliced(xref_).startsWith("xref")) return false;
     const qsizetype trailer = bytes_.indexOf("trailer", xref_);
     if (trailer < 0) return false;
     const QList<QByteArray> lines = bytes_.mid(xref_, trailer - xref_).split('\n');
@@ -264,10 +264,11 @@ class PdfObjects {
     const int count = head[1].toInt();
     if (lines.size() < count + 2) return false;
     for (int i = 0; i < count; ++i) {
-      const QByteArray line = lines[i + 2];
-      entries_ << line + '\n';
-      const QList<QByteArray> f = line.simplified().split(' ');
-      if (f.size() == 3 && f[2] == "n") offsets_.insert(i, f[0].toLongLong());
+      // "0000012345 00000 n": the offset of an object in use ("f" marks a free entry). Read in
+      // place: a file has an entry per object, thousands for a long print.
+      const QByteArrayView entry = QByteArrayView(lines[i + 2]).trimmed();
+      const qsizetype blank = entry.indexOf(' ');
+      if (blank > 0 && entry.endsWith(" n")) offsets_.insert(i, entry.first(blank).toLongLong());
     }
     for (auto it = offsets_.cbegin(); it != offsets_.cend(); ++it) {
       if (it.value() <= 0 || it.value() >= xref_) return false;
@@ -361,7 +362,6 @@ class PdfObjects {
  private:
   QByteArray bytes_;
   qint64 xref_ = 0;
-  QList<QByteArray> entries_;
   QMap<int, qint64> offsets_;
   QMap<qint64, int> byOffset_;
   QByteArray trailer_;
