@@ -287,7 +287,9 @@ void TrpMemoView::ShowMemo() {
   if (!DrawCanvas) return;
   // Lines without a character (a frame's empty text) draw nothing: they are neither measured nor
   // placed. The export still places them.
-  const auto blank = [](const QString& line) { return line.count(kLineEnd) == line.size(); };
+  const auto blank = [](const QString& line) {
+    return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c == kLineEnd; });
+  };
   if (!ExportingText && std::all_of(PrintedLines.cbegin(), PrintedLines.cend(), blank)) return;
   QPainter& p = *DrawCanvas;
   // Upright text changes the pen and the direction, put back by hand (a clip is saved and
