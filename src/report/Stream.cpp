@@ -244,8 +244,8 @@ void RecordWriter::Grow(qsizetype n) {
 }
 
 void RecordWriter::Counted(const QString& text) {
-  // Encoded straight into the record, where two bytes a character fit the count (every name,
-  // tag and printed line does) and GBK has every character; through Encode otherwise.
+  // Encoded straight into the record where two bytes a character fit the count and GBK has
+  // every character, as for nearly every text; through Encode otherwise.
   if (text.size() <= kMaxText / 2) {
     char* count = Room(2 + 2 * text.size());
     if (char* end = platform::text::ToGbkInto(text, count + 2)) {

@@ -24,22 +24,17 @@ struct StreamError : std::runtime_error {
 // (prepared pages are written and read back object by object this way). Any other caller sees
 // an ordinary device. The bytes outlive it; it is opened with open() as any device. While it is
 // open for writing the bytes may hold room past its end; they are exact once it is closed
-// (or destroyed).
+// (or destroyed), or goes on at other bytes.
 class MemoryStream final : public QIODevice {
  public:
   explicit MemoryStream(QByteArray* bytes) : bytes_(bytes) {}
   ~MemoryStream() override { close(); }
-  // Other bytes for the next open; only while closed.
-  void SetBytes(QByteArray* bytes) {
-    Q_ASSERT(!isOpen());
-    bytes_ = bytes;
-  }
-
   bool open(OpenMode mode) override;
   void close() override;
   // While open for writing: goes on at the end of other bytes, those written so far left exact.
   // A stream kept open this way spares a device opened and closed for every few fields.
   void AppendTo(QByteArray* bytes);
+  // The bytes it reads or writes.
   QByteArray* Bytes() const { return bytes_; }
   bool isSequential() const override { return false; }
   qint64 pos() const override { return at_; }
