@@ -227,9 +227,10 @@ void StreamSeek(QIODevice& s, qint64 pos) {
 }
 
 QString StreamReadString(QIODevice& s) {
-  quint16 n = StreamReadWord(s);
+  RecordReader r(s);
+  const quint16 n = r.Word();
   QString text = ReadText(s, n);
-  StreamReadByte(s);  // terminator, whatever it holds
+  r.Byte();  // terminator, whatever it holds
   return text;
 }
 
@@ -290,16 +291,17 @@ void StreamWriteString(QIODevice& s, const QString& text) {
 }
 
 QStringList StreamReadMemo(QIODevice& s) {
+  RecordReader r(s);
   QStringList lines;
-  if (StreamReadWord(s) == 0) {
-    StreamReadByte(s);
+  if (r.Word() == 0) {
+    r.Byte();
     return lines;
   }
   // The count only says whether the list is empty; the separators end it.
   for (;;) {
-    quint16 n = StreamReadWord(s);
+    const quint16 n = r.Word();
     lines << ReadText(s, n);
-    if (StreamReadByte(s) == 0) break;
+    if (r.Byte() == 0) break;
   }
   return lines;
 }
