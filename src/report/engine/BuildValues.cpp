@@ -2,6 +2,7 @@
 #include "report/engine/ReportBuild.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -59,7 +60,7 @@ bool TrpReportBuild::ReportFieldValue(TrpDataset* ds, const QString& fieldName, 
   }
   if (v.metaType() == QMetaType::fromType<platform::db::Money>())
     v = v.value<platform::db::Money>().ToDouble();
-  value = v;
+  value = std::move(v);
   return true;
 }
 
