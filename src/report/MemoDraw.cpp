@@ -45,17 +45,16 @@ QFont QtFont(const TrpFont& f, int pixelHeight, const QStringList& lines) {
     bool chinese;
     QFont font;
   };
-  // Never destroyed: fonts must not outlive the application object at exit.
+  // Never destroyed: fonts must not outlive the application object at exit. Kept in the order
+  // first asked for, the newest last (searched first); the oldest makes room. Nothing is moved
+  // on a hit: a font cannot be moved, only copied.
   thread_local std::vector<Kept>& kept = *new std::vector<Kept>;
-  for (auto it = kept.begin(); it != kept.end(); ++it) {
-    if (it->pixelSize == pixelSize && it->style == f.style && it->chinese == chinese && it->name == name) {
-      std::rotate(kept.begin(), it, it + 1);  // the most recent first
-      return kept.front().font;
-    }
-  }
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+    if (it->pixelSize == pixelSize && it->style == f.style && it->chinese == chinese && it->name == name)
+      return it->font;
   QFont font = MakeQtFont(name, pixelSize, f.style, chinese);
-  if (kept.size() == 16) kept.pop_back();
-  kept.insert(kept.begin(), {name, pixelSize, f.style, chinese, font});
+  if (kept.size() == 16) kept.erase(kept.begin());
+  kept.push_back({name, pixelSize, f.style, chinese, font});
   return font;
 }
 
@@ -235,36 +234,37 @@ void CreateRotatedFont(QPainter& canvas, const QFont& font, const QPointF& origi
   canvas.rotate(-90);
 }
 
-void TrpMemoView::LayOutLines(const QFontMetricsF& fm) {
+void TrpMemoView::LayOutLines(const QFontMetricsF* fm) {
   QStringList& out = LayoutBuffer();
   const double avail = Width - 2 * GapX;
-  for (const QString& line : PrintedLines) {
-    if (PreWrapped) out << line;
-    else if (Flags & mfWordWrap) WrapLine(line, avail, fm, CharSpacing, Flags & mfWordBreak, out);
-    else out << line + kLineEnd;
-  }
+  if (PreWrapped) out = PrintedLines;
+  else if (Flags & mfWordWrap)
+    for (const QString& line : PrintedLines) WrapLine(line, avail, *fm, CharSpacing, Flags & mfWordBreak, out);
+  else
+    for (const QString& line : PrintedLines) out << line + kLineEnd;
   LaidOutHeight = LayoutHeight(2 * qint64(GapY), out.size(), LineStep);
 }
 
-void TrpMemoView::LayOutRotatedLines(const QFontMetricsF& fm) {
+void TrpMemoView::LayOutRotatedLines(const QFontMetricsF* fm) {
   QStringList& out = LayoutBuffer();
   // Turned text runs upward: its lines are as long as the object is high.
   const double avail = Height - 2 * GapY;
-  for (const QString& line : PrintedLines) {
-    if (PreWrapped || !(Flags & mfWordWrap)) out << line;
-    else WrapLine(line, avail, fm, CharSpacing, Flags & mfWordBreak, out);
-  }
+  if (PreWrapped || !(Flags & mfWordWrap)) out = PrintedLines;
+  else
+    for (const QString& line : PrintedLines) WrapLine(line, avail, *fm, CharSpacing, Flags & mfWordBreak, out);
   LaidOutHeight = LayoutHeight(2 * qint64(GapX), out.size(), LineStep);
 }
 
 QStringList TrpMemoView::WrapMemo() {
   int px = FontPixelHeight();
-  QFont font = QtFont(Font, px, PrintedLines);
-  QFontMetricsF fm(font);
   LineStep = LineSpacing + px;
   LayoutBuffer().clear();
-  if (Alignment & rptaVertical) LayOutRotatedLines(fm);
-  else LayOutLines(fm);
+  // Only wrapping measures: lines laid out when the page was built (every line a prepared page
+  // draws) or never wrapped need no font.
+  std::optional<QFontMetricsF> fm;
+  if (!PreWrapped && (Flags & mfWordWrap)) fm.emplace(QtFont(Font, px, PrintedLines));
+  if (Alignment & rptaVertical) LayOutRotatedLines(fm ? &*fm : nullptr);
+  else LayOutLines(fm ? &*fm : nullptr);
   return LayoutBuffer();
 }
 
@@ -285,6 +285,12 @@ QFont TrpMemoView::ZoomedFont() const {
 
 void TrpMemoView::ShowMemo() {
   if (!DrawCanvas) return;
+  // Lines without a character (a frame's empty text) draw nothing: they are neither measured nor
+  // placed. The export still places them.
+  const auto blank = [](const QString& line) {
+    return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c == kLineEnd; });
+  };
+  if (!ExportingText && std::all_of(PrintedLines.cbegin(), PrintedLines.cend(), blank)) return;
   QPainter& p = *DrawCanvas;
   // Upright text changes the pen and the direction, put back by hand (a clip is saved and
   // restored where it is set): on a vector device a saved state writes out the whole graphics
@@ -433,17 +439,14 @@ std::pair<double, double> HeightAndAscent(const QFont& font, const QFontMetricsF
     QFont font;
     double height, ascent;
   };
-  // Never destroyed: fonts must not outlive the application object at exit.
+  // Never destroyed: fonts must not outlive the application object at exit. The newest last,
+  // searched first; the oldest makes room (as the fonts QtFont keeps).
   thread_local std::vector<Kept>& kept = *new std::vector<Kept>;
-  for (auto it = kept.begin(); it != kept.end(); ++it) {
-    if (it->font == font) {
-      std::rotate(kept.begin(), it, it + 1);  // the most recent first
-      return {kept.front().height, kept.front().ascent};
-    }
-  }
-  if (kept.size() == 16) kept.pop_back();
-  kept.insert(kept.begin(), {font, fm.height(), fm.ascent()});
-  return {kept.front().height, kept.front().ascent};
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+    if (it->font == font) return {it->height, it->ascent};
+  if (kept.size() == 16) kept.erase(kept.begin());
+  kept.push_back({font, fm.height(), fm.ascent()});
+  return {kept.back().height, kept.back().ascent};
 }
 
 // Whether a line drawn at `at` (its top-left) stays inside the box. The font's line height is

@@ -50,8 +50,9 @@ class TrpMemoView : public TrpStretcheable {
   // with the mark); sets LaidOutHeight and LineStep.
   QStringList WrapMemo();
   // The two layouts WrapMemo chooses between; each fills LayoutBuffer and sets LaidOutHeight.
-  void LayOutLines(const QFontMetricsF& fm);
-  void LayOutRotatedLines(const QFontMetricsF& fm);
+  // `fm` measures the lines to wrap; null when none is wrapped (PreWrapped, or no WordWrap).
+  void LayOutLines(const QFontMetricsF* fm);
+  void LayOutRotatedLines(const QFontMetricsF* fm);
   // Draws PrintedLines (already laid out) on DrawCanvas inside the scaled geometry.
   void ShowMemo();
   // Horizontal lines, one after the other from the top (or its vertical alignment).

@@ -255,7 +255,7 @@ class PdfObjects {
     const auto m = start.match(QString::fromLatin1(bytes_.right(64)));
     if (!m.hasMatch()) return false;
     xref_ = m.captured(1).toLongLong();
-    if (xref_ <= 0 || xref_ >= bytes_.size() || !bytes_.mid(xref_).startsWith("xref")) return false;
+    if (xref_ <= 0 || xref_ >= bytes_.size() || !QByteArrayView(bytes_).sliced(xref_).startsWith("xref")) return false;
     const qsizetype trailer = bytes_.indexOf("trailer", xref_);
     if (trailer < 0) return false;
     const QList<QByteArray> lines = bytes_.mid(xref_, trailer - xref_).split('\n');
@@ -264,10 +264,11 @@ class PdfObjects {
     const int count = head[1].toInt();
     if (lines.size() < count + 2) return false;
     for (int i = 0; i < count; ++i) {
-      const QByteArray line = lines[i + 2];
-      entries_ << line + '\n';
-      const QList<QByteArray> f = line.simplified().split(' ');
-      if (f.size() == 3 && f[2] == "n") offsets_.insert(i, f[0].toLongLong());
+      // "0000012345 00000 n": the offset of an object in use ("f" marks a free entry). Read in
+      // place: a file has an entry per object, thousands for a long print.
+      const QByteArrayView entry = QByteArrayView(lines[i + 2]).trimmed();
+      const qsizetype blank = entry.indexOf(' ');
+      if (blank > 0 && entry.endsWith(" n")) offsets_.insert(i, entry.first(blank).toLongLong());
     }
     for (auto it = offsets_.cbegin(); it != offsets_.cend(); ++it) {
       if (it.value() <= 0 || it.value() >= xref_) return false;
@@ -361,7 +362,6 @@ class PdfObjects {
  private:
   QByteArray bytes_;
   qint64 xref_ = 0;
-  QList<QByteArray> entries_;
   QMap<int, qint64> offsets_;
   QMap<qint64, int> byOffset_;
   QByteArray trailer_;
@@ -384,8 +384,9 @@ struct PageFont {
   int font = -1, map = -1;  // the font object and its character map
 };
 
-// The page's font names, their fonts and character maps.
-QHash<QByteArray, PageFont> PageFonts(const PdfObjects& pdf, int page) {
+// The page's font names, their fonts and character maps. `maps` keeps each font's character map
+// (-1 without one) for the next pages, which use the same few fonts.
+QHash<QByteArray, PageFont> PageFonts(const PdfObjects& pdf, int page, QHash<int, int>& maps) {
   QHash<QByteArray, PageFont> fonts;
   const int resources = pdf.Ref(page, "Resources");
   const QByteArray head = resources > 0 ? pdf.Head(resources) : pdf.Head(page);
@@ -396,7 +397,9 @@ QHash<QByteArray, PageFont> PageFonts(const PdfObjects& pdf, int page) {
   static const QRegularExpression entry(QStringLiteral("/([^\\s/<>\\[\\]()]+)\\s+(\\d+)\\s+0\\s+R"));
   for (const auto& m : entry.globalMatch(QString::fromLatin1(head.mid(open, close - open)))) {
     const int font = m.captured(2).toInt();
-    const int map = pdf.Ref(font, "ToUnicode");
+    auto known = maps.constFind(font);
+    if (known == maps.cend()) known = maps.insert(font, pdf.Ref(font, "ToUnicode"));
+    const int map = *known;
     if (map > 0) fonts.insert(m.captured(1).toLatin1(), {font, map});
   }
   return fonts;
@@ -484,13 +487,14 @@ QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& pag
     }
     return *at;
   };
+  QHash<int, int> fontMaps;  // font object -> its character map
   QHash<int, QMap<int, char32_t>> added;
   QHash<int, QSet<int>> doubtful;  // glyphs two runs gave different texts
   const QList<int> pages = Kids(pdf);
   for (int p = 0; p < pages.size() && p < pageRuns.size(); ++p) {
     const QStringList& runs = pageRuns[p];
     if (runs.isEmpty()) continue;
-    const QHash<QByteArray, PageFont> fonts = PageFonts(pdf, pages[p]);
+    const QHash<QByteArray, PageFont> fonts = PageFonts(pdf, pages[p], fontMaps);
     if (std::all_of(fonts.cbegin(), fonts.cend(), isWhole)) continue;
     const int content = pdf.Ref(pages[p], "Contents");
     const auto stream = content > 0 ? pdf.Stream(content) : std::nullopt;
