@@ -6,7 +6,7 @@
 
 namespace report {
 
-class TrpOpaqueView : public TrpView {
+class TrpOpaqueView final : public TrpView {
  public:
   TrpOpaqueView(int type, QString className, QByteArray record);
   QString ClassName() const override { return className_; }

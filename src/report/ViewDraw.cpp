@@ -234,13 +234,16 @@ bool TrpView::ExpandTextQuietly(QString& text) { return ExpandTextWith(text, tru
 bool TrpView::ExpandTextWith(QString& text, bool quietly) {
   int i = 0;
   while (i < text.size()) {
-    while (i < text.size() - 1 && text[i] != u'[') ++i;
-    if (i >= text.size() - 1 || text[i] != u'[') return true;  // a "[" as the last character stays
+    // Read through a const view: the text is usually shared with the template's line, and
+    // indexing it as writable would copy it before anything is replaced.
+    const QStringView t(text);
+    while (i < t.size() - 1 && t[i] != u'[') ++i;
+    if (i >= t.size() - 1 || t[i] != u'[') return true;  // a "[" as the last character stays
     // The span: nested brackets, brackets inside quotes do not count.
     int depth = 0, end = -1;
     bool single = false, dbl = false;
-    for (int j = i; j < text.size(); ++j) {
-      QChar c = text[j];
+    for (int j = i; j < t.size(); ++j) {
+      QChar c = t[j];
       if (c == u'\'' && !dbl) single = !single;
       else if (c == u'"' && !single) dbl = !dbl;
       else if (!single && !dbl) {

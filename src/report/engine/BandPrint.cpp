@@ -1,6 +1,8 @@
 // Printing one band: script, breaks, stretching, its objects and aggregates.
 #include "report/engine/ReportBuild.h"
 
+#include <typeinfo>
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/Money.h"
@@ -244,8 +246,9 @@ void TrpReportBuild::PrintObjects(TrpPageBuild& pb, TrpBand& band) {
 
 void TrpReportBuild::PrintObject(TrpPageBuild& pb, TrpBand& band, TrpView& view) {
   // A class this build does not know cannot be drawn, and its record would hide the objects
-  // after it on the prepared page.
-  if (dynamic_cast<TrpOpaqueView*>(&view)) return;
+  // after it on the prepared page. The class has no subclasses: its exact type is asked, far
+  // cheaper per printed object than a cast.
+  if (typeid(view) == typeid(TrpOpaqueView)) return;
   ActivePage = pb.Page;
   try {
     if (!FirstPassOnly || band.SplitMode) {
@@ -260,9 +263,10 @@ void TrpReportBuild::PrintObject(TrpPageBuild& pb, TrpBand& band, TrpView& view)
       view.Left = packed ? view.Left - printShift_ : left;
       printShift_ = 0;
       view.Top = top;
-      if (auto* memo = dynamic_cast<TrpMemoView*>(&view); memo && memo->StretchPhase < 2)
-        for (TrpView* observer : ObserverList)
-          if (observer != &view) observer->ObserveView(view);
+      if (!ObserverList.empty())
+        if (auto* memo = dynamic_cast<TrpMemoView*>(&view); memo && memo->StretchPhase < 2)
+          for (TrpView* observer : ObserverList)
+            if (observer != &view) observer->ObserveView(view);
     } else {
       auto* memo = dynamic_cast<TrpMemoView*>(&view);
       if (!memo || memo->StretchPhase == 0) {

@@ -2,6 +2,7 @@
 #include "report/engine/ReportBuild.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -35,7 +36,7 @@ TrpDataset* TrpReportBuild::ActiveBandDataSet() const {
 }
 
 bool TrpReportBuild::ReportFieldValue(TrpDataset* ds, const QString& fieldName, QVariant& value) const {
-  auto* db = dynamic_cast<script::TrpDBDataSet*>(ds);
+  auto* db = qobject_cast<script::TrpDBDataSet*>(ds);
   if (!db) return false;
   platform::db::DataSet* set = db->ResolveDataSet();
   if (!set->Active()) set->Open();
@@ -59,7 +60,7 @@ bool TrpReportBuild::ReportFieldValue(TrpDataset* ds, const QString& fieldName, 
   }
   if (v.metaType() == QMetaType::fromType<platform::db::Money>())
     v = v.value<platform::db::Money>().ToDouble();
-  value = v;
+  value = std::move(v);
   return true;
 }
 
@@ -108,8 +109,10 @@ bool TrpReportBuild::DataValue(const QString& name, QVariant& value) {
     value = text.isEmpty() ? v : scope_.Evaluate(text);
     return true;
   }
+  // A plain name is a field of the active band's data set: looked up once, where it is read.
+  if (!name.contains(u'.')) return ReportFieldValue(ActiveBandDataSet(), UnquoteText(name.trimmed()), value);
   if (!ResolveDataField(name, &ds, &field)) return false;
-  if (name.contains(u'.')) lookupCache_[name] = {ds, field};
+  lookupCache_[name] = {ds, field};
   return ReportFieldValue(ds, field, value);
 }
 
@@ -294,7 +297,7 @@ bool TrpReportBuild::IsDataFieldNull(const QString& reference) {
     field = reference;
   }
   // A data set or a field that is not there has no value: null, as FIELDISNULL's description says.
-  auto* db = dynamic_cast<script::TrpDBDataSet*>(ds);
+  auto* db = qobject_cast<script::TrpDBDataSet*>(ds);
   if (!db) return true;
   platform::db::Field* f = db->ResolveDataSet()->FindField(UnquoteText(field));
   return !f || f->IsNull();
@@ -353,7 +356,7 @@ void TrpReportBuild::BeforePrintView(TrpView& view) {
       bound = blobFields_.emplace(&view, BlobBinding{ds, field}).first;
     }
     const BlobBinding& blob = bound->second;
-    if (auto* db = dynamic_cast<script::TrpDBDataSet*>(blob.BlobDataSet)) {
+    if (auto* db = qobject_cast<script::TrpDBDataSet*>(blob.BlobDataSet)) {
       platform::db::Field* f = db->ResolveDataSet()->FindField(blob.BlobFieldName);
       if (f && f->IsBlob()) {
         using platform::db::FieldType;
@@ -367,10 +370,11 @@ void TrpReportBuild::BeforePrintView(TrpView& view) {
 
 bool TrpReportBuild::WholeFieldName(const TrpView& view) const {
   if (view.ObjectType == 2 || view.ObjectType == 3) return false;
-  if (auto* memo = dynamic_cast<const TrpMemoView*>(&view); memo && (memo->Flags & mfTextOnly)) return false;
   // One line (the usual field) is looked at as it is; joining would copy it.
   const QString text = view.Memo.size() == 1 ? view.Memo.first() : view.Memo.join(QString());
-  return text.size() > 2 && text.startsWith(u'[') && text.lastIndexOf(u']') > 1;
+  if (text.size() <= 2 || !text.startsWith(u'[') || text.lastIndexOf(u']') <= 1) return false;
+  // The class is asked only when the flag is set: a cast costs more than the rest together.
+  return !((view.Flags & mfTextOnly) && dynamic_cast<const TrpMemoView*>(&view));
 }
 
 void TrpReportBuild::RunViewScript(TrpView& view) {

@@ -222,6 +222,11 @@ void TrpReportBuild::FlushPending(TrpPageBuild& pb) {
       if (pb.InRecordingMode()) RecordStep(pb, b, 0);
       else PrintBand(pb, *b);
     }
+  // The list's room serves the next record, unless a band printed here queued others.
+  if (PendingList.empty()) {
+    bands.clear();
+    PendingList.swap(bands);
+  }
 }
 
 void TrpReportBuild::RecordStep(TrpPageBuild& pb, TrpBand* band, int kind) {

@@ -111,7 +111,7 @@ bool TrpDBDataSet::Eof() {
 }
 
 QString CheckFieldName(TrpDataset* dataset, const QString& name) {
-  auto* db = dynamic_cast<TrpDBDataSet*>(dataset);
+  auto* db = qobject_cast<TrpDBDataSet*>(dataset);
   platform::db::DataSet* data = db ? db->ResolveDataSet() : nullptr;
   if (!data || name.isEmpty()) return {};
   if (!data->Active()) data->Open();

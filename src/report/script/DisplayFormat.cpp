@@ -71,8 +71,13 @@ QString FormatLongDate(const QDateTime& date) {
 
 QString FormatValue(const QVariant& value, quint32 word, const QString& custom) {
   if (IsEmptyOrNull(value)) return QString();
-  if (IsText(value) && value.toString().trimmed().isEmpty()) return QString();
   int category = FormatCategoryOf(word), index = FormatIndexOf(word);
+  if (IsText(value)) {
+    // Most printed values are texts under no format: read once, blank ones print nothing.
+    QString text = value.toString();
+    if (QStringView(text).trimmed().isEmpty()) return QString();
+    if (category < fcNumber || category > fcBoolean) return text;
+  }
   try {
     switch (category) {
       case fcNumber:
@@ -103,7 +108,7 @@ QString FormatValue(const QVariant& value, quint32 word, const QString& custom) 
 }
 
 QString SplitFormatSuffix(const QString& text, quint32* word, QString* custom) {
-  int at = text.indexOf(QLatin1String(" #"));
+  int at = text.indexOf(u" #");
   if (at < 0) return text;
   QString expr = text.left(at);
   QString suffix = text.mid(at + 2);

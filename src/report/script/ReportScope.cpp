@@ -1,6 +1,7 @@
 #include "report/script/ReportScope.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/clock/Clock.h"
 #include "report/LangStrings.h"
@@ -139,7 +140,7 @@ void TrpReportScope::GetValue(const QString& name, QVariant& value) {
 
   QVariant v;
   if (resolver_ && resolver_->DataValue(name, v)) {
-    value = v;
+    value = std::move(v);
   } else if (name == QLatin1String("VALUE")) {
     value = VALUE;
   } else if (name == QLatin1String("DATE")) {
@@ -147,11 +148,11 @@ void TrpReportScope::GetValue(const QString& name, QVariant& value) {
   } else if (name == QLatin1String("TIME")) {
     value = QDateTime(QDate(1899, 12, 30), BuildMoment.time());
   } else if (resolver_ && resolver_->SpecialValue(name, v)) {
-    value = v;
+    value = std::move(v);
   } else if (ScriptVariables.IndexOf(name) >= 0) {
     value = ScriptVariables.GetByName(name);
   } else if (resolver_ && resolver_->PageValue(name, v) && v.isValid()) {
-    value = v;
+    value = std::move(v);
   } else if (ScriptConstants().IndexOf(name) >= 0) {
     value = ScriptConstants().GetByName(name);
   } else {
@@ -255,7 +256,7 @@ QString TrpReportScope::ExpandValue(const QString& text, quint32 formatCode, con
   VALUE = 0;
   QVariant v;
   GetValue(expression, v);
-  VALUE = v;
+  VALUE = std::move(v);
   if ((flags & kHideZeros) && !IsText(VALUE)) {
     try {
       if (!IsEmptyOrNull(VALUE) && VarEqualsZero(VALUE)) VALUE = QString();

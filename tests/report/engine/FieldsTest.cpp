@@ -57,6 +57,20 @@ TEST_F(EngineTest, BlobFieldsFillPicturesAndTextObjectsOfTheirRecord) {
   EXPECT_EQ(texts, (QStringList{"第一行|第二行", "", "三"}));
 }
 
+// A plain name in brackets is a field of the band's row however it is written: padded, quoted,
+// in another case, or amid other text.
+TEST_F(EngineTest, PlainFieldNamesReadTheBandsRowHoweverWritten) {
+  AddBooks(2);
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, MasterData, 80, 30, "rpDBDataSet1");
+  const QStringList memos = {"[书籍名称]", "[ 书籍名称 ]", "[\"书籍名称\"]", "[id]", "第[ID]本：[书籍名称]"};
+  for (int i = 0; i < memos.size(); ++i) b.AddMemo(page, QRect(40 + 110 * i, 82, 100, 24), {memos[i]});
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  EXPECT_EQ(PageTexts(0), (QStringList{"书01", "书01", "书01", "1", "第1本：书01",  //
+                                       "书02", "书02", "书02", "2", "第2本：书02"}));
+}
+
 TEST_F(EngineTest, ScriptsLoadPicturesFromFilesAndMissingFilesEmptyThem) {
   QString file = dir.filePath("封面.png");
   QImage image(8, 8, QImage::Format_RGB32);
