@@ -70,24 +70,25 @@ const PropDecls& TrpMemoView::Declarations() const {
 
 void TrpMemoView::LoadFromStream(QIODevice& s) {
   TrpView::LoadFromStream(s);
+  RecordReader r(s);
   Font.name = ReadVersionedString(s);
   // Points; no type is drawn larger than this, and a damaged record's billions overflow the layout.
   constexpr int kLargestFont = 2000;
-  Font.size = std::clamp(StreamReadInt(s), -kLargestFont, kLargestFont);
-  Font.style = StreamReadWord(s);
-  Font.color = static_cast<quint32>(StreamReadInt(s));
-  Alignment = StreamReadInt(s);
-  int charset = StreamReadWord(s) & 0xFF;
+  Font.size = std::clamp(r.Int(), -kLargestFont, kLargestFont);
+  Font.style = r.Word();
+  Font.color = static_cast<quint32>(r.Int());
+  Alignment = r.Int();
+  int charset = r.Word() & 0xFF;
   Font.charset = StreamVersion < 23 ? LoadLangString(55337).toInt() : charset;
   if (!InPreparedPage) {
-    HighlightStyle = StreamReadWord(s);
-    HighlightFontColor = static_cast<quint32>(StreamReadInt(s));
-    HighlightFillColor = static_cast<quint32>(StreamReadInt(s));
+    HighlightStyle = r.Word();
+    HighlightFontColor = static_cast<quint32>(r.Int());
+    HighlightFillColor = static_cast<quint32>(r.Int());
     HighlightCondition = ReadVersionedString(s);
   }
   if (StreamVersion > 23) {
-    LineSpacing = StreamReadExtent(s);
-    CharSpacing = StreamReadExtent(s);
+    LineSpacing = r.Extent();
+    CharSpacing = r.Extent();
   }
   if (StreamVersion == 21) Flags |= mfWordWrap;
 }

@@ -46,21 +46,22 @@ void TrpEMFPages::AddPage(const TrpPage& templatePage, int pageCounter) {
 
 void TrpEMFPages::AppendObject(int index, TrpView& view) {
   PreparedPage& page = PageAt(index);
-  // One stream serves every object: a device made and let go per object cost as much as
-  // writing its record. An object appended while another is written gets one of its own.
-  if (appender_ && appender_->isOpen()) {
-    MemoryStream stream(&page.PageStream);
-    stream.open(QIODevice::ReadWrite | QIODevice::Append);
-    view.PrintToStream(stream);
-    return;
+  // One stream, open throughout, serves every object: a device made, or only opened and
+  // closed, per object cost as much as writing its record.
+  if (!appender_) {
+    appender_ = std::make_unique<MemoryStream>(&idle_);
+    appender_->open(QIODevice::ReadWrite | QIODevice::Append);
   }
-  if (!appender_) appender_ = std::make_unique<MemoryStream>(&page.PageStream);
-  appender_->SetBytes(&page.PageStream);
-  appender_->open(QIODevice::ReadWrite | QIODevice::Append);
-  struct Closing {
+  // An object appended while another is printed (a band its script shows) goes on its page
+  // through the same stream, which then goes on at the end of the other's page: the other's
+  // record follows it there, never over it.
+  QByteArray* const outer = appender_->Bytes();
+  appender_->AppendTo(&page.PageStream);
+  struct Back {
     MemoryStream& stream;
-    ~Closing() { stream.close(); }
-  } closing{*appender_};
+    QByteArray* outer;
+    ~Back() { stream.AppendTo(outer); }
+  } back{*appender_, outer};
   view.PrintToStream(*appender_);
 }
 

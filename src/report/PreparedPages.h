@@ -76,7 +76,9 @@ class TrpEMFPages {
  private:
   TrpReport* report_;
   std::vector<std::unique_ptr<PreparedPage>> pages_;
-  // The stream objects are appended through, kept from one object to the next.
+  // The stream objects are appended through, kept open from one object to the next; between
+  // objects it holds idle_, no page's bytes (pages are read and deleted between objects).
+  QByteArray idle_;
   std::unique_ptr<MemoryStream> appender_;
 };
 

@@ -121,40 +121,41 @@ qint32 EncodeFrameWidth(double width) {
 double DecodeFrameWidth(qint32 stored) { return stored <= 10 ? stored : stored / 1000.0; }
 
 void TrpView::LoadFromStream(QIODevice& s) {
+  RecordReader r(s);
   if (StreamVersion > 23 || (StreamVersion == 23 && !InPreparedPage)) Name = ReadVersionedString(s);
   else MakeUniqueName();
   if (StreamVersion > 23) {
-    RecordMajor = StreamReadByte(s);
-    RecordMinor = StreamReadByte(s);
+    RecordMajor = r.Byte();
+    RecordMinor = r.Byte();
   }
-  Left = StreamReadExtent(s);
-  Top = StreamReadExtent(s);
-  Width = StreamReadExtent(s);
-  Height = StreamReadExtent(s);
-  Flags = StreamReadWord(s);
-  FrameTyp = StreamReadWord(s);
+  Left = r.Extent();
+  Top = r.Extent();
+  Width = r.Extent();
+  Height = r.Extent();
+  Flags = r.Word();
+  FrameTyp = r.Word();
   // No frame is wider than this; a damaged record's negative or vast width overflows the layout.
   constexpr double kWidestFrame = 1000;
-  FrameWidth = std::clamp(DecodeFrameWidth(StreamReadInt(s)), 0.0, kWidestFrame);
-  FrameColor = static_cast<quint32>(StreamReadInt(s));
-  FrameStyle = StreamReadWord(s);
-  FillColor = static_cast<quint32>(StreamReadInt(s));
+  FrameWidth = std::clamp(DecodeFrameWidth(r.Int()), 0.0, kWidestFrame);
+  FrameColor = static_cast<quint32>(r.Int());
+  FrameStyle = r.Word();
+  FillColor = static_cast<quint32>(r.Int());
   if (!InPreparedPage) {
-    FormatCode = static_cast<quint32>(StreamReadInt(s));
+    FormatCode = static_cast<quint32>(r.Int());
     FormatText = ReadVersionedString(s);
   }
   Memo = ReadVersionedMemo(s);  // in a prepared page: the printed lines
   if (StreamVersion >= 23 && !InPreparedPage) {
     Script = ReadVersionedMemo(s);
-    Visible = StreamReadWord(s) != 0;
+    Visible = r.Word() != 0;
   }
   if (StreamVersion >= 24) {
-    Restrictions = StreamReadWord(s);
+    Restrictions = r.Word();
     Tag = ReadVersionedString(s);
-    GapX = StreamReadExtent(s);
-    GapY = StreamReadExtent(s);
+    GapX = r.Extent();
+    GapY = r.Extent();
   }
-  if (RecordMajor > 1) BandAlign = StreamReadByte(s);
+  if (RecordMajor > 1) BandAlign = r.Byte();
 }
 
 void TrpView::SaveToStream(QIODevice& s) {

@@ -37,7 +37,14 @@ void ReadExact(QIODevice& s, char* out, qint64 n) {
     buffer->seek(at + n);
     return;
   }
-  if (n < 0 || s.bytesAvailable() < n || s.read(out, n) != n) throw StreamError("stream truncated");
+  // The device says by what it reads whether the field is whole: asking it first what is left
+  // costs a file a system call a field.
+  const qint64 got = n < 0 ? -1 : s.read(out, n);
+  if (got != n) {
+    // Nothing of a field cut short is taken, as from memory.
+    if (got > 0 && !s.isSequential()) s.seek(s.pos() - got);
+    throw StreamError("stream truncated");
+  }
 }
 
 void WriteExact(QIODevice& s, const char* data, qint64 n) {
@@ -79,13 +86,16 @@ QString Decode(const QByteArray& bytes) { return Decode(bytes.constData(), bytes
 
 // A text of n GBK bytes at the position. A prepared page's texts are decoded where they lie in
 // its memory stream, without a copy of their bytes first.
-QString ReadText(QIODevice& s, qint64 n) {
+QString ReadText(QIODevice& s, quint16 n) {
   if (MemoryStream* memory = MemoryStream::Of(s)) {
     const char* at = memory->TakeRaw(n);
     if (!at) throw StreamError("stream truncated");
     return Decode(at, n);
   }
-  return Decode(StreamReadBytes(s, n));
+  // A word counts it: room made without asking the device first what is left.
+  QByteArray bytes(n, Qt::Uninitialized);
+  ReadExact(s, bytes.data(), n);
+  return Decode(bytes);
 }
 
 }  // namespace
@@ -104,10 +114,18 @@ bool MemoryStream::open(OpenMode mode) {
 }
 
 void MemoryStream::close() {
-  if (writable_ && bytes_->size() != end_) bytes_->resize(end_);  // the room past the end goes
+  CutRoom();
   readable_ = writable_ = false;
   at_ = 0;
   QIODevice::close();
+}
+
+void MemoryStream::AppendTo(QByteArray* bytes) {
+  Q_ASSERT(writable_);
+  CutRoom();
+  bytes_ = bytes;
+  at_ = end_ = bytes_->size();
+  QIODevice::seek(at_);  // the device's own position, which its general writes go from
 }
 
 void MemoryStream::MakeRoom(qint64 size) {
@@ -161,10 +179,7 @@ quint16 StreamReadWord(QIODevice& s) { return ReadLittleEndian<quint16>(s); }
 
 qint32 StreamReadInt(QIODevice& s) { return ReadLittleEndian<qint32>(s); }
 
-qint32 StreamReadExtent(QIODevice& s) {
-  constexpr qint32 kLargest = 1000000;
-  return std::clamp(StreamReadInt(s), -kLargest, kLargest);
-}
+qint32 StreamReadExtent(QIODevice& s) { return std::clamp(StreamReadInt(s), -kLargestExtent, kLargestExtent); }
 
 double StreamReadDouble(QIODevice& s) {
   const quint64 bits = ReadLittleEndian<quint64>(s);
@@ -212,9 +227,10 @@ void StreamSeek(QIODevice& s, qint64 pos) {
 }
 
 QString StreamReadString(QIODevice& s) {
-  quint16 n = StreamReadWord(s);
+  RecordReader r(s);
+  const quint16 n = r.Word();
   QString text = ReadText(s, n);
-  StreamReadByte(s);  // terminator, whatever it holds
+  r.Byte();  // terminator, whatever it holds
   return text;
 }
 
@@ -229,15 +245,16 @@ void RecordWriter::Grow(qsizetype n) {
 }
 
 void RecordWriter::Counted(const QString& text) {
-  // Names, tags and font names are plain ASCII: copied without an encoder's buffer.
-  const qsizetype n = text.size();
-  // constData, not utf16: that copies a literal or an empty text to end it with a zero.
-  const auto* from = reinterpret_cast<const char16_t*>(text.constData());
-  if (n <= kMaxText && std::all_of(from, from + n, [](char16_t c) { return c < 0x80; })) {
-    Word(static_cast<quint16>(n));
-    char* to = Room(n);
-    for (qsizetype i = 0; i < n; ++i) to[i] = static_cast<char>(from[i]);
-    return;
+  // Encoded straight into the record where two bytes a character fit the count and GBK has
+  // every character, as for nearly every text; through Encode otherwise.
+  if (text.size() <= kMaxText / 2) {
+    char* count = Room(2 + 2 * text.size());
+    if (char* end = platform::text::ToGbkInto(text, count + 2)) {
+      qToLittleEndian(static_cast<quint16>(end - count - 2), count);
+      at_ = end;
+      return;
+    }
+    at_ = count;
   }
   const QByteArray bytes = Encode(text);
   Word(static_cast<quint16>(bytes.size()));
@@ -274,16 +291,17 @@ void StreamWriteString(QIODevice& s, const QString& text) {
 }
 
 QStringList StreamReadMemo(QIODevice& s) {
+  RecordReader r(s);
   QStringList lines;
-  if (StreamReadWord(s) == 0) {
-    StreamReadByte(s);
+  if (r.Word() == 0) {
+    r.Byte();
     return lines;
   }
   // The count only says whether the list is empty; the separators end it.
   for (;;) {
-    quint16 n = StreamReadWord(s);
+    const quint16 n = r.Word();
     lines << ReadText(s, n);
-    if (StreamReadByte(s) == 0) break;
+    if (r.Byte() == 0) break;
   }
   return lines;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <typeinfo>
@@ -23,19 +24,18 @@ struct StreamError : std::runtime_error {
 // (prepared pages are written and read back object by object this way). Any other caller sees
 // an ordinary device. The bytes outlive it; it is opened with open() as any device. While it is
 // open for writing the bytes may hold room past its end; they are exact once it is closed
-// (or destroyed).
+// (or destroyed), or goes on at other bytes.
 class MemoryStream final : public QIODevice {
  public:
   explicit MemoryStream(QByteArray* bytes) : bytes_(bytes) {}
   ~MemoryStream() override { close(); }
-  // Other bytes for the next open; only while closed.
-  void SetBytes(QByteArray* bytes) {
-    Q_ASSERT(!isOpen());
-    bytes_ = bytes;
-  }
-
   bool open(OpenMode mode) override;
   void close() override;
+  // While open for writing: goes on at the end of other bytes, those written so far left exact.
+  // A stream kept open this way spares a device opened and closed for every few fields.
+  void AppendTo(QByteArray* bytes);
+  // The bytes it reads or writes.
+  QByteArray* Bytes() const { return bytes_; }
   bool isSequential() const override { return false; }
   qint64 pos() const override { return at_; }
   qint64 size() const override { return end_; }
@@ -80,6 +80,10 @@ class MemoryStream final : public QIODevice {
   // Grows the bytes to at least `size`, by half again at least, so that fields are written
   // without a call to grow them each.
   void MakeRoom(qint64 size);
+  // Cuts the room past the end of the bytes written.
+  void CutRoom() {
+    if (writable_ && bytes_->size() != end_) bytes_->resize(end_);
+  }
 
   QByteArray* bytes_;
   qint64 at_ = 0, end_ = 0;
@@ -131,8 +135,40 @@ quint16 StreamReadWord(QIODevice& s);
 qint32 StreamReadInt(QIODevice& s);
 // A position, size, gap or spacing in pixels: kept within a million either way, so a damaged
 // template's values cannot overflow the layout's sums (a ten-metre sheet is 37,795 pixels).
+inline constexpr qint32 kLargestExtent = 1000000;
 qint32 StreamReadExtent(QIODevice& s);
 double StreamReadDouble(QIODevice& s);
+
+// A record's numbers read in turn, as the StreamRead functions above read them: from a memory
+// stream straight where they lie, without a call and a device check a field (a prepared page's
+// objects are read back this way, page after page), from any other device through those
+// functions. It keeps no position of its own: reads through it and through them mix.
+class RecordReader {
+ public:
+  explicit RecordReader(QIODevice& s) : s_(s), memory_(MemoryStream::Of(s)) {}
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
+  quint8 Byte() { return memory_ ? static_cast<quint8>(*Take(1)) : StreamReadByte(s_); }
+  quint16 Word() { return memory_ ? qFromLittleEndian<quint16>(Take(2)) : StreamReadWord(s_); }
+  qint32 Int() { return memory_ ? qFromLittleEndian<qint32>(Take(4)) : StreamReadInt(s_); }
+  qint32 Extent() { return std::clamp(Int(), -kLargestExtent, kLargestExtent); }
+  double Double() {
+    if (!memory_) return StreamReadDouble(s_);
+    const quint64 bits = qFromLittleEndian<quint64>(Take(8));
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+  }
+
+ private:
+  const char* Take(qint64 n) {
+    const char* at = memory_->TakeRaw(n);
+    if (!at) throw StreamError("stream truncated");
+    return at;
+  }
+  QIODevice& s_;
+  MemoryStream* memory_;
+};
 QByteArray StreamReadBytes(QIODevice& s, qint64 count);
 void StreamWriteByte(QIODevice& s, quint8 v);
 void StreamWriteWord(QIODevice& s, quint16 v);

@@ -1,6 +1,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/text/GbkPairs.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -79,9 +80,33 @@ const DecodeTable& GbkDecodeTable() {
       const char one[1] = {static_cast<char>(lead)};
       t->single[lead - 0x80] = decode(one, 1);
       if (t->single[lead - 0x80]) continue;
+      char16_t* row = t->pair + (lead - 0x80) * 256;
+      char pairs[2 * 256];
       for (int trail = 0; trail <= 0xFF; ++trail) {
-        const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        t->pair[(lead - 0x80) * 256 + trail] = decode(two, 2);
+        pairs[2 * trail] = static_cast<char>(lead);
+        pairs[2 * trail + 1] = static_cast<char>(trail);
+      }
+      // The lead's pairs in a few calls rather than one a pair (a call costs many times the
+      // character): each run of valid pairs at once, an invalid pair stopping it and passed
+      // over. A run whose characters do not line up one to a pair is done pair by pair. Trail
+      // bytes outside GBK's 0x40-0xFE are never asked.
+      constexpr int kFirstTrail = 0x40, kLastTrail = 0xFE;
+      for (int trail = kFirstTrail; trail <= kLastTrail;) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* inp = pairs + 2 * trail;
+        size_t inleft = static_cast<size_t>(2 * (kLastTrail + 1 - trail));
+        char* outp = reinterpret_cast<char*>(row + trail);
+        size_t outleft = sizeof(char16_t) * static_cast<size_t>(kLastTrail + 1 - trail);
+        const bool stopped = iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1);
+        const std::ptrdiff_t read = inp - (pairs + 2 * trail);
+        const std::ptrdiff_t written = outp - reinterpret_cast<char*>(row + trail);
+        if (read % 2 != 0 || written != read) {
+          for (; trail <= kLastTrail; ++trail) row[trail] = decode(pairs + 2 * trail, 2);
+          break;
+        }
+        trail += static_cast<int>(read / 2);
+        if (!stopped) break;
+        row[trail++] = 0;  // not a GBK pair
       }
     }
     iconv_close(cd);
@@ -100,20 +125,25 @@ uint16_t GbkCode(char16_t ch) {
   const uint16_t* block = blocks[high].load(std::memory_order_acquire);
   if (!block) {
     auto* made = new uint16_t[256]();
-    Converter conv("GBK", "UTF-8");
-    QByteArray out;
+    // From the character's own UTF-16 units: no text made and converted a character.
+    iconv_t cd = iconv_open("GBK", "UTF-16LE");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
     for (int low = 0; low < 256; ++low) {
       const char16_t cp = static_cast<char16_t>(high << 8 | low);
       if (cp < 0x80 || QChar::isSurrogate(cp)) continue;
-      const QByteArray utf8 = QString(QChar(cp)).toUtf8();
-      out.clear();
-      size_t used = 0;
-      if (!conv.Convert(utf8.constData(), static_cast<size_t>(utf8.size()), out, &used) ||
-          used != static_cast<size_t>(utf8.size()) || out.isEmpty() || out.size() > 2)
-        continue;
-      const auto* b = reinterpret_cast<const unsigned char*>(out.constData());
-      made[low] = out.size() == 1 ? b[0] : static_cast<uint16_t>(b[0] << 8 | b[1]);
+      const unsigned char in[2] = {static_cast<unsigned char>(cp & 0xFF), static_cast<unsigned char>(cp >> 8)};
+      unsigned char b[4];
+      char* inp = reinterpret_cast<char*>(const_cast<unsigned char*>(in));
+      size_t inleft = sizeof in;
+      char* outp = reinterpret_cast<char*>(b);
+      size_t outleft = sizeof b;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1) || inleft != 0) continue;
+      const size_t n = sizeof b - outleft;
+      if (n == 1) made[low] = b[0];
+      else if (n == 2) made[low] = static_cast<uint16_t>(b[0] << 8 | b[1]);
     }
+    iconv_close(cd);
     const uint16_t* expected = nullptr;
     if (blocks[high].compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
       block = made;
@@ -173,6 +203,26 @@ QByteArray ToGbk(const QString& s, bool* ok) {
     p = out.data() + written;
   }
   out.truncate(p - out.constData());
+  return out;
+}
+
+char* ToGbkInto(QStringView s, char* out) {
+  for (const QChar c : s) {
+    const char16_t cp = c.unicode();
+    if (cp < 0x80) {
+      *out++ = static_cast<char>(cp);
+      continue;
+    }
+    if (QChar::isSurrogate(cp)) return nullptr;
+    const uint16_t code = GbkCode(cp);
+    if (code == 0) return nullptr;
+    if (code < 0x100) {
+      *out++ = static_cast<char>(code);
+    } else {
+      *out++ = static_cast<char>(code >> 8);
+      *out++ = static_cast<char>(code & 0xFF);
+    }
+  }
   return out;
 }
 

@@ -3,11 +3,17 @@
 // each thread's own; decoding reads a table iconv fills once, never written afterwards.
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace platform::text {
 
 // Encodes to GBK. A character outside GBK is written as "?" and makes *ok false.
 QByteArray ToGbk(const QString& s, bool* ok = nullptr);
+
+// The GBK bytes of a text of the basic plane written at `out`, which has room for two bytes a
+// character; returns the end of them, or nullptr (out holds nothing of use) when a character
+// has no GBK bytes or lies outside the basic plane.
+char* ToGbkInto(QStringView s, char* out);
 
 // Decodes GBK bytes. An invalid or truncated sequence becomes U+FFFD and makes *ok false.
 QString FromGbk(const QByteArray& bytes, bool* ok = nullptr);

@@ -40,7 +40,9 @@ double DescentOf(const QFont& font) {
 TrpBarCodeView::TrpBarCodeView() {
   ObjectType = 10;
   NamePrefix = QStringLiteral("Bar");
-  Memo = QStringList{kSample};
+  // One list for every new barcode: one read back from a prepared page replaces it at once.
+  static const QStringList sample{kSample};
+  Memo = sample;
 }
 
 const PropDecls& TrpBarCodeView::Declarations() const {
@@ -56,13 +58,14 @@ const PropDecls& TrpBarCodeView::Declarations() const {
 
 void TrpBarCodeView::LoadFromStream(QIODevice& s) {
   TrpView::LoadFromStream(s);
-  CalcCheckSum = StreamReadByte(s) != 0;
-  ShowText = StreamReadByte(s) != 0;
-  ReservedFlag = StreamReadByte(s);
-  BarType = StreamReadByte(s);
-  ReservedInt = StreamReadInt(s);
-  Zoom = StreamReadDouble(s);
-  Rotation = StreamReadDouble(s);
+  RecordReader r(s);
+  CalcCheckSum = r.Byte() != 0;
+  ShowText = r.Byte() != 0;
+  ReservedFlag = r.Byte();
+  BarType = r.Byte();
+  ReservedInt = r.Int();
+  Zoom = r.Double();
+  Rotation = r.Double();
   // A damaged record's not-a-number or vast zoom and turn would size and place the bars
   // beyond any page.
   constexpr double kLargestZoom = 100;

@@ -153,6 +153,26 @@ TEST_F(EngineTest, AManualBuildPrintsOnlyTheBandsItsHandlerShows) {
   EXPECT_EQ(PageTexts(0), (QStringList{"图书清单", "标题", "标题"}));
 }
 
+// An object's script that shows a band prints the band's objects while the object itself is
+// being printed: they go on the page before it, and every record reads back whole, on each row
+// and after the rows, whatever lengths the records have.
+TEST_F(EngineTest, ABandShownFromAnObjectsScriptPrintsBeforeTheObject) {
+  AddBooks(3);
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, MasterData, 80, 40, "rpDBDataSet1");
+  b.AddMemo(page, QRect(40, 85, 300, 24), {"[书籍名称]"}).Script = QStringList{"SHOWBAND(NoteBand)"};
+  b.AddBand(page, ReportSummary, 200, 30).Name = "NoteBand";
+  b.AddMemo(page, QRect(40, 202, 300, 24), {"一段比书名长得多的注释文字"});
+  b.AddMemo(page, QRect(40, 226, 300, 24), {"注"});
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  ASSERT_EQ(rep.PreparedPages().Count(), 1);
+  QStringList expected;
+  for (const char* book : {"书01", "书02", "书03"}) expected << "一段比书名长得多的注释文字" << "注" << book;
+  expected << "一段比书名长得多的注释文字" << "注";  // the summary band at the end of the report
+  EXPECT_EQ(PageTexts(0), expected);
+}
+
 TEST_F(EngineTest, AnObjectsScriptSetsItsFontThroughDottedNames) {
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
