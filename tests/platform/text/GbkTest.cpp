@@ -118,6 +118,44 @@ TEST(Gbk, DecodesEveryBytePairAsIconvDoes) {
   EXPECT_EQ(differences, 0);
 }
 
+// Every character of the basic plane written as iconv writes it from UTF-8, by the encoder and by
+// the one that writes into a record's room; a text with a character GBK lacks or one beyond the
+// plane gets no bytes from the latter.
+TEST(Gbk, EncodesEveryCharacterOfTheBasicPlaneAsIconvDoes) {
+  iconv_t cd = iconv_open("GBK", "UTF-8");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  int differences = 0;
+  for (int cp = 0x80; cp <= 0xFFFF; ++cp) {
+    if (QChar::isSurrogate(char32_t(cp))) continue;
+    const QString text{QChar(char16_t(cp))};
+    QByteArray utf8 = text.toUtf8();
+    char* in = utf8.data();
+    size_t inleft = static_cast<size_t>(utf8.size());
+    char buf[8];
+    char* o = buf;
+    size_t oleft = sizeof buf;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const bool iconvOk = iconv(cd, &in, &inleft, &o, &oleft) != static_cast<size_t>(-1) && inleft == 0;
+    const QByteArray expected = iconvOk ? QByteArray(buf, o - buf) : QByteArray("?");
+    bool ok = false;
+    const QByteArray encoded = ToGbk(text, &ok);
+    char room[2];
+    const char* end = ToGbkInto(text, room);
+    const QByteArray into = end ? QByteArray(room, end - room) : QByteArray();
+    if ((encoded != expected || ok != iconvOk || into != (iconvOk ? expected : QByteArray()) ||
+         (end == nullptr) == iconvOk) &&
+        ++differences <= 5)
+      ADD_FAILURE() << "differs from iconv on U+" << QByteArray::number(cp, 16).constData();
+  }
+  iconv_close(cd);
+  EXPECT_EQ(differences, 0);
+  char room[16];
+  EXPECT_EQ(ToGbkInto(QStringLiteral("中\U00020BB7"), room), nullptr);
+  EXPECT_EQ(ToGbkInto(QStringLiteral("中") + QChar(0xD83D), room), nullptr);
+  const char* end = ToGbkInto(QStringLiteral("a中"), room);
+  EXPECT_EQ(QByteArray(room, end - room), QByteArray("a\xD6\xD0"));
+}
+
 TEST(Gbk, ConvertsOnSeveralThreadsAtOnce) {
   std::vector<std::thread> threads;
   std::vector<int> failures(4, 0);
