@@ -146,47 +146,21 @@ qint64 MemoryStream::readData(char* data, qint64 maxSize) {
 
 qint64 MemoryStream::writeData(const char* data, qint64 size) { return WriteRaw(data, size) ? size : -1; }
 
-// A little-endian number of a fixed size: from a memory stream read where it lies, without a
-// copy of a length known only at run time (prepared pages read back tens of thousands a sheet).
-namespace {
-
-template <typename T>
-T ReadLittleEndian(QIODevice& s) {
-  if (MemoryStream* memory = MemoryStream::Of(s)) {
-    const char* at = memory->TakeRaw(sizeof(T));
-    if (!at) throw StreamError("stream truncated");
-    return qFromLittleEndian<T>(at);
-  }
-  uchar b[sizeof(T)];
-  ReadExact(s, reinterpret_cast<char*>(b), sizeof(T));
-  return qFromLittleEndian<T>(b);
+const char* RecordReader::FromDevice(qint64 n) {
+  Q_ASSERT(n <= qint64(sizeof scratch_));
+  ReadExact(s_, scratch_, n);
+  return scratch_;
 }
 
-}  // namespace
+quint8 StreamReadByte(QIODevice& s) { return RecordReader(s).Byte(); }
 
-quint8 StreamReadByte(QIODevice& s) {
-  if (MemoryStream* memory = MemoryStream::Of(s)) {
-    const char* at = memory->TakeRaw(1);
-    if (!at) throw StreamError("stream truncated");
-    return static_cast<quint8>(*at);
-  }
-  char c;
-  ReadExact(s, &c, 1);
-  return static_cast<quint8>(c);
-}
+quint16 StreamReadWord(QIODevice& s) { return RecordReader(s).Word(); }
 
-quint16 StreamReadWord(QIODevice& s) { return ReadLittleEndian<quint16>(s); }
+qint32 StreamReadInt(QIODevice& s) { return RecordReader(s).Int(); }
 
-qint32 StreamReadInt(QIODevice& s) { return ReadLittleEndian<qint32>(s); }
+qint32 StreamReadExtent(QIODevice& s) { return RecordReader(s).Extent(); }
 
-qint32 StreamReadExtent(QIODevice& s) { return std::clamp(StreamReadInt(s), -kLargestExtent, kLargestExtent); }
-
-double StreamReadDouble(QIODevice& s) {
-  const quint64 bits = ReadLittleEndian<quint64>(s);
-  double d;
-  std::memcpy(&d, &bits, 8);
-  return d;
-}
+double StreamReadDouble(QIODevice& s) { return RecordReader(s).Double(); }
 
 QByteArray StreamReadBytes(QIODevice& s, qint64 count) {
   if (count < 0 || s.bytesAvailable() < count) throw StreamError("stream truncated");

@@ -139,21 +139,20 @@ inline constexpr qint32 kLargestExtent = 1000000;
 qint32 StreamReadExtent(QIODevice& s);
 double StreamReadDouble(QIODevice& s);
 
-// A record's numbers read in turn, as the StreamRead functions above read them: from a memory
-// stream straight where they lie, without a call and a device check a field (a prepared page's
-// objects are read back this way, page after page), from any other device through those
-// functions. It keeps no position of its own: reads through it and through them mix.
+// A record's numbers read in turn, little-endian: from a memory stream straight where they lie,
+// without a call and a device check a field (a prepared page's objects are read back this way,
+// page after page), from any other device whole or not at all. The StreamRead functions above
+// read through it. It keeps no position of its own: reads through it and through them mix.
 class RecordReader {
  public:
   explicit RecordReader(QIODevice& s) : s_(s), memory_(MemoryStream::Of(s)) {}
   RecordReader(const RecordReader&) = delete;
   RecordReader& operator=(const RecordReader&) = delete;
-  quint8 Byte() { return memory_ ? static_cast<quint8>(*Take(1)) : StreamReadByte(s_); }
-  quint16 Word() { return memory_ ? qFromLittleEndian<quint16>(Take(2)) : StreamReadWord(s_); }
-  qint32 Int() { return memory_ ? qFromLittleEndian<qint32>(Take(4)) : StreamReadInt(s_); }
+  quint8 Byte() { return static_cast<quint8>(*Take(1)); }
+  quint16 Word() { return qFromLittleEndian<quint16>(Take(2)); }
+  qint32 Int() { return qFromLittleEndian<qint32>(Take(4)); }
   qint32 Extent() { return std::clamp(Int(), -kLargestExtent, kLargestExtent); }
   double Double() {
-    if (!memory_) return StreamReadDouble(s_);
     const quint64 bits = qFromLittleEndian<quint64>(Take(8));
     double d;
     std::memcpy(&d, &bits, 8);
@@ -161,13 +160,17 @@ class RecordReader {
   }
 
  private:
+  // The next n (at most 8) bytes: in place in memory, else read from the device into scratch_.
   const char* Take(qint64 n) {
+    if (!memory_) return FromDevice(n);
     const char* at = memory_->TakeRaw(n);
     if (!at) throw StreamError("stream truncated");
     return at;
   }
+  const char* FromDevice(qint64 n);
   QIODevice& s_;
   MemoryStream* memory_;
+  char scratch_[8];
 };
 QByteArray StreamReadBytes(QIODevice& s, qint64 count);
 void StreamWriteByte(QIODevice& s, quint8 v);
