@@ -1,6 +1,6 @@
 #pragma once
 // The program as the program block starts it, up to the main window, and the main menu's items:
-// for the tests that run every window the menu reaches. Also the walk that opens each of them
+// for the tests that run every window the menu reaches, and the fixture they start from. Also the walk that opens each of them
 // and the responder that backs out of what they ask, whose message boxes each walk answers.
 #include <gtest/gtest.h>
 
@@ -10,17 +10,41 @@
 #include <span>
 
 #include "app/Program.h"
+#include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
+#include "shell/Commands.h"
 #include "shell/DataModule.h"
 #include "shell/ExitDialog.h"
 #include "shell/Login.h"
 #include "shell/Main.h"
 
 namespace main_menu {
+
+// Where a test of the whole program starts and what it leaves: no remote catalogue server to
+// wait for (nothing listens on the port, the login's look-up fails at once), a fixed day, and
+// nothing of the program left at the end.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ui::Application::Reset();
+    shell::RemoteCatalogueServer nowhere;
+    nowhere.host = QStringLiteral("127.0.0.1");
+    nowhere.port = 9;
+    shell::SetRemoteServer(nowhere);
+    platform::clock::SetToday(QDate(2024, 5, 20));
+  }
+  void TearDown() override {
+    platform::ui::Application::Reset();
+    shell::ClearCommands();
+    shell::SetRemoteServer({});
+    platform::clock::ResetClock();
+    QApplication::processEvents();
+  }
+};
 
 // What the program block does, up to the login; `seed` is written once the database is open,
 // before the long-lived forms read it, and `other` (when given) is opened on the same database as

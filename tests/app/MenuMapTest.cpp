@@ -22,6 +22,7 @@
 #include "shell/ExitDialog.h"
 #include "shell/Login.h"
 #include "shell/Main.h"
+#include "MainMenu.h"
 #include "support/Drive.h"
 #include "support/ProgramFolder.h"
 
@@ -275,15 +276,10 @@ class Recorder : public Responder {
   Responder* previous_ = nullptr;
 };
 
-class MenuMapTest : public ::testing::Test {
+class MenuMapTest : public main_menu::ProgramTest {
  protected:
   void SetUp() override {
-    Application::Reset();
-    shell::RemoteCatalogueServer nowhere;
-    nowhere.host = QStringLiteral("127.0.0.1");
-    nowhere.port = 9;  // nothing listens
-    shell::SetRemoteServer(nowhere);
-    platform::clock::SetToday(QDate(2024, 5, 20));
+    ProgramTest::SetUp();
     app::StartApplication();
     auto* module = Application::Instance().CreateDataModule<shell::Tdm>();
     ASSERT_TRUE(module->DatabaseOpen());
@@ -295,13 +291,6 @@ class MenuMapTest : public ::testing::Test {
     shell::frmlogin->BitBtn1->Click();
     Settle();
     ASSERT_TRUE(shell::frmmain && shell::frmmain->isVisible());
-  }
-  void TearDown() override {
-    Application::Reset();
-    shell::ClearCommands();
-    shell::SetRemoteServer({});
-    platform::clock::ResetClock();
-    QApplication::processEvents();
   }
   static void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();

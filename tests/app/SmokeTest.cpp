@@ -78,24 +78,8 @@ class SmokeResponder : public Responder {
   Responder* previous_ = nullptr;
 };
 
-class SmokeTest : public ::testing::Test {
+class SmokeTest : public main_menu::ProgramTest {
  protected:
-  void SetUp() override {
-    Application::Reset();
-    shell::RemoteCatalogueServer nowhere;
-    nowhere.host = QStringLiteral("127.0.0.1");
-    nowhere.port = 9;  // nothing listens: the look-up fails at once
-    shell::SetRemoteServer(nowhere);
-    platform::clock::SetToday(QDate(2024, 5, 20));
-  }
-  void TearDown() override {
-    Application::Reset();
-    shell::ClearCommands();
-    shell::SetRemoteServer({});
-    platform::clock::ResetClock();
-    QApplication::processEvents();
-  }
-
   void StartProgram() { main_menu::StartProgram(); }
   void Login() {
     responder.step = "login";

@@ -123,24 +123,8 @@ class WalkResponder : public Responder {
 // side by side (a walk takes minutes in one piece).
 constexpr int kWalkSlices = 16;
 
-class WindowWalk : public ::testing::Test {
+class WindowWalk : public main_menu::ProgramTest {
  protected:
-  void SetUp() override {
-    Application::Reset();
-    shell::RemoteCatalogueServer nowhere;
-    nowhere.host = QStringLiteral("127.0.0.1");
-    nowhere.port = 9;
-    shell::SetRemoteServer(nowhere);
-    platform::clock::SetToday(QDate(2024, 5, 20));
-  }
-  void TearDown() override {
-    Application::Reset();
-    shell::ClearCommands();
-    shell::SetRemoteServer({});
-    platform::clock::ResetClock();
-    QApplication::processEvents();
-  }
-
   // What the walk does in each window's text boxes, and in its data grids.
   virtual void WalkBoxes(QWidget* window, const QString& title) = 0;
   virtual void WalkGrids(QWidget* window, const QString& title) {}
