@@ -25,7 +25,9 @@ class TProStringGrid::CurrentCellKeeper {
   //  StayPut: the current cell and the selection keep their places.
   enum Policy { Follow, Collapse, FirstRow, Place, Carry, StayPut };
   CurrentCellKeeper(TProStringGrid& grid, Policy policy);
-  ~CurrentCellKeeper() { Restore(); }
+  // The merged areas are checked as the outermost keeper ends, then the current cell is put back
+  // if Restore has not done so.
+  ~CurrentCellKeeper();
   CurrentCellKeeper(const CurrentCellKeeper&) = delete;
   CurrentCellKeeper& operator=(const CurrentCellKeeper&) = delete;
 
@@ -54,6 +56,7 @@ class TProStringGrid::CurrentCellKeeper {
   TProStringGrid& g_;
   Policy policy_;
   bool outer_ = false, done_ = false, noted_ = false;
+  bool lastToEnd_ = false;  // no keeper was alive when this one began
   Mark current_, anchor_;
   QRect range_;
   int lastRow_ = -1, putOn_ = -1;

@@ -1863,7 +1863,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // A merged area stands on the rows it was made on, in their order. Rows moved apart under it
   // (sorted, moved, refiled, inserted or removed inside it, hidden or shown in part) split it, each
   // cell keeping its own text; an area whose rows moved together goes with them. Run as the
-  // outermost operation that changes the rows or columns ends.
+  // outermost operation that changes the rows or columns ends: as its keeper ends, not at its
+  // Restore, after which the rows it showed for its length (those the filter leaves out, given
+  // back while grouping or ungrouping) are hidden again.
   void SplitAreasMovedApart();
   // Opened first by every member that works out what it writes from what the cells hold (marks
   // put on or taken off, equal cells merged, the clipboard filled or cut, a fill, the rows
@@ -1891,6 +1893,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void StyleSubHeader(int col, int row);
   std::vector<quint64> restoredRows_;  // the rows the undo log wrote in its step
   int keepingCurrentCell_ = 0;
+  int keepersAlive_ = 0;  // the operations changing the rows not yet over, restored or not
   // The lasting id of a real row's record, given on first use; 0 past the rows.
   quint64 RowRecordId(int realRow);
   // Where a row record stands now: shown at a display row, hidden (`row` then the nearest row

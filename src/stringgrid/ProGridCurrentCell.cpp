@@ -98,6 +98,7 @@ TProStringGrid::CurrentCellKeeper::CurrentCellKeeper(TProStringGrid& grid, Polic
   // What was typed goes to its own cell before the rows or columns move under the editor.
   if (g_.keepingCurrentCell_ == 0) EditStoredFirst stored(g_);
   outer_ = g_.keepingCurrentCell_++ == 0;
+  lastToEnd_ = g_.keepersAlive_++ == 0;
   if (!outer_ || g_.RowCount() == 0 || g_.ColCount() == 0) return;
   const auto mark = [&](const QPoint& cell) {
     Mark m;
@@ -154,11 +155,16 @@ int TProStringGrid::CurrentCellKeeper::SeenAt(const Mark& m) const {
   return row;
 }
 
+TProStringGrid::CurrentCellKeeper::~CurrentCellKeeper() {
+  --g_.keepersAlive_;
+  if (lastToEnd_) g_.SplitAreasMovedApart();
+  Restore();
+}
+
 void TProStringGrid::CurrentCellKeeper::Restore() {
   if (done_) return;
   done_ = true;
   --g_.keepingCurrentCell_;
-  if (outer_) g_.SplitAreasMovedApart();
   if (!outer_ || !noted_ || policy_ == StayPut || g_.RowCount() == 0 || g_.ColCount() == 0) return;
   const int firstRow = std::min(g_.FixedRows(), g_.RowCount() - 1);
   // Never onto the footer rows: a header gone from below the last book leaves it on that book.

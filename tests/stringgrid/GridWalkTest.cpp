@@ -603,7 +603,7 @@ class GridWalk {
         if (ColOf(f) < 0 || (f == kPrice && subGrouped_)) return {};
         Book* b = Find(IdAt(d));
         const QString text = f == kPrice ? QString::number(Pick(10, 90)) : QStringLiteral("n%1").arg(Pick(1, 999));
-        if (text == b->fields[f]) return {};
+        if (text == Unmarked(b->fields[f])) return {};
         g().FocusCell(ColOf(f), d);
         e_.Type(text);
         e_.Key(Qt::Key_Return);
@@ -869,7 +869,7 @@ class GridWalk {
         if (a > c) std::swap(a, c);
         Book* b = Find(IdAt(d));
         const QString text = f == kPrice ? QString::number(Pick(10, 90)) : QStringLiteral("n%1").arg(Pick(1, 999));
-        if (text == b->fields[f]) return {};
+        if (text == Unmarked(b->fields[f])) return {};
         g().FocusCell(ColOf(f), d);
         e_.Type(text);
         // The edit is stored on its book before the rows move; the current cell stays on that book.
@@ -986,7 +986,7 @@ class GridWalk {
     Book* b = Find(IdAt(d));
     const auto value = [&] { return f == kPrice ? QString::number(Pick(10, 90)) : QStringLiteral("n%1").arg(Pick(1, 999)); };
     const QString text = value();
-    if (text == b->fields[f]) return {};
+    if (text == Unmarked(b->fields[f])) return {};
     g().FocusCell(col, d);
     e_.Type(text);
     if (!g().EditMode()) {
@@ -1145,7 +1145,7 @@ class GridWalk {
         const int d = at->second;
         Book* base = Find(area.front());
         const QString text = QStringLiteral("n%1").arg(Pick(1, 999));
-        if (text == base->fields[kNote]) continue;
+        if (text == Unmarked(base->fields[kNote])) continue;
         g().FocusCell(col, d);
         e_.Type(text);
         e_.Key(Qt::Key_Return);
@@ -1192,6 +1192,9 @@ class GridWalk {
     return done + (split == 0 ? ", SplitColumnMerges" : split == 1 ? ", SplitAllMergedColumns" : ", MergeColumns.Clear");
   }
 
+  // A text as its cell shows it: a mark is no part of it, so typing that text over the cell leaves
+  // the editor as it opened, and nothing is stored.
+  static QString Unmarked(QString text) { return text.remove(QStringLiteral("<HI>")).remove(QStringLiteral("</HI>")); }
   // Each shown book's display row.
   std::map<int, int> ShownRowOfBooks() {
     std::map<int, int> shown;
@@ -1314,7 +1317,7 @@ class GridWalk {
       Find(IdAt(other))->fields[kNote] = b->fields[kNote];
     }
     const QString text = QStringLiteral("n%1").arg(Pick(1, 999));
-    if (text == b->fields[kNote]) return {};
+    if (text == Unmarked(b->fields[kNote])) return {};
     g().FocusCell(col, d);
     e_.Type(text);
     if (!g().EditMode()) {

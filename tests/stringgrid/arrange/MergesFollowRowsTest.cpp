@@ -99,3 +99,38 @@ TEST(MergesFollowRows, AnAreaGoesWithItsBooksTogetherAndSplitsWhenTheyMoveApart)
     }
   }
 }
+
+// Merged while the filter leaves out 西游记, which stands between 红楼梦 and 水浒传: grouping and
+// ungrouping give every row back for their length and leave it out again, so the two still stand
+// together and the area stays; the filter going off puts 西游记 between them and splits it.
+TEST(MergesFollowRows, RowsShownOnlyWhileAnOperationRunsPartNoArea) {
+  const struct Case {
+    const char* name;
+    bool groupedFirst;
+    std::function<void(TProStringGrid&)> op;
+    const char* areas;
+  } cases[] = {
+      {"Group", false, [](TProStringGrid& g) { g.Group(ColOf(g, "类别")); }, "红楼梦+水浒传"},
+      {"UnGroup", true, [](TProStringGrid& g) { g.UnGroup(); }, "红楼梦+水浒传"},
+      {"the filter off", false, [](TProStringGrid& g) { g.SetFilterActive(false); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShelfGrid s(false);
+    TProStringGrid& g = s.g;
+    g.SortSettings.AutoSortForGrouping = false;  // the shelf stands grouped already
+    if (c.groupedFirst) g.Group(ColOf(g, "类别"));
+    TFilterData price;
+    price.Column = ColOf(g, "价格");
+    price.Condition = ">=40";
+    g.Filter = {price};
+    g.SetFilterActive(true);
+    ASSERT_EQ(RowOf(g, "水浒传"), RowOf(g, "红楼梦") + 1);
+    g.MergeCells(ColOf(g, "备注"), RowOf(g, "红楼梦"), 1, 2);
+    ASSERT_EQ(Areas(g), "红楼梦+水浒传");
+    c.op(g);
+    EXPECT_EQ(Areas(g), c.areas);
+    const int col = ColOf(g, "备注");
+    EXPECT_EQ(S(g.ReadRawCellText(col, RowOf(g, "水浒传"))), "丙");
+  }
+}
