@@ -453,14 +453,23 @@ QList<char32_t> Characters(const QString& text) {
   return chars;
 }
 
-// A character of the basic plane as the checks below compare it: every space is one.
-char16_t Folded(char16_t c) { return QChar::isSpace(c) ? u' ' : c; }
-
 // Characters of the basic plane, one bit each.
 using CharacterSet = std::bitset<0x10000>;
 
+// The spaces: the checks below take any of them for any other, as the writer's map does.
+const CharacterSet& Spaces() {
+  static const CharacterSet spaces = [] {
+    CharacterSet set;
+    for (char16_t c : {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000})
+      set.set(c);
+    for (char16_t c = 0x2000; c <= 0x200A; ++c) set.set(c);
+    return set;
+  }();
+  return spaces;
+}
+
 // What a font's map says of its subset: whether every glyph has a character, and the characters
-// it names (one of the basic plane each, folded).
+// it names (one of the basic plane each).
 struct FontFacts {
   bool complete = false;
   QList<char16_t> named;
@@ -556,7 +565,7 @@ QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& pag
         if (g == 0) continue;
         const auto it = mapped.constFind(g);
         if (it == mapped.cend()) font.complete = false;
-        else if (it->size() == 1 && !it->front().isSurrogate()) font.named << Folded(it->front().unicode());
+        else if (it->size() == 1 && !it->front().isSurrogate()) font.named << it->front().unicode();
       }
       at = facts.insert(f.font, font);
     }
@@ -588,21 +597,21 @@ QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& pag
       named = std::make_shared<CharacterSet>();
       for (const PageFont& f : page.fonts)
         for (char16_t c : factsOf(f).named) named->set(c);
+      if ((*named & Spaces()).any()) *named |= Spaces();
       namedBy.insert(fontList, named);
     }
     for (const QString& run : pageRuns[p]) {
-      for (QChar ch : run) {
-        if (ch.isSurrogate()) {
-          page.read = true;
-          continue;
-        }
-        const char16_t c = Folded(ch.unicode());
+      for (const QChar ch : run) {
+        // A character beyond the basic plane has no character in the map: its page is read.
+        const char16_t c = ch.unicode();
         drawn->set(c);
         if (!named->test(c)) page.read = true;
       }
     }
     pages << page;
   }
+  const bool spaceDrawn = (*drawn & Spaces()).any();
+  auto isDrawn = [&](char16_t c) { return drawn->test(c) || (spaceDrawn && Spaces().test(c)); };
   QHash<int, bool> sound;  // font object -> every glyph named, each with a character some run drew
   for (Page& page : pages) {
     for (const PageFont& f : page.fonts) {
@@ -610,7 +619,7 @@ QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& pag
       if (at == sound.end()) {
         const FontFacts& font = factsOf(f);
         at = sound.insert(f.font, font.complete && std::all_of(font.named.begin(), font.named.end(),
-                                                                [&](char16_t c) { return drawn->test(c); }));
+                                                                isDrawn));
       }
       if (!*at) page.read = true;
     }
@@ -657,7 +666,7 @@ QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& pag
     for (auto byGlyph = byMap->cbegin(); byGlyph != byMap->cend(); ++byGlyph) {
       const auto named = map.constFind(byGlyph.key());
       const bool keep = named != map.cend() && (named->size() != 1 || named->front().isSurrogate() ||
-                                                drawn->test(Folded(named->front().unicode())));
+                                                isDrawn(named->front().unicode()));
       QString character = keep ? *named : QString();
       if (!keep) {
         QMap<char32_t, int> times;
