@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSet>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -489,11 +488,11 @@ bool InCharacterOrder(const QList<int>& glyphs, const QList<char32_t>& chars, co
   return true;
 }
 
-// A glyph a run drew with a character its font's map does not name for it, and where.
+// A glyph a run drew with a character its font's map does not name for it, and where: the show
+// holding it, its place in the content and its characters in the run.
 struct Drawn {
-  int page = 0;
-  qsizetype from = 0, to = 0;  // the show holding it
-  QString shown;               // the characters of that whole show
+  int page = 0, run = 0;
+  Show show;
   char32_t character = 0;
 };
 
@@ -524,14 +523,17 @@ QByteArray WithMap(const QByteArray& object, const QHash<int, QString>& map) {
          "\nendstream\nendobj\n";
 }
 
-// The page's content object with each show marked with the text it stands for.
-QByteArray WithActualText(const QByteArray& object, QByteArray content, const QMap<qsizetype, Drawn>& shows) {
+// The page's content object with each show marked with the text it stands for, its characters
+// in `runs`.
+QByteArray WithActualText(const QByteArray& object, QByteArray content, const QMap<qsizetype, Drawn>& shows,
+                          const QStringList& runs) {
   for (auto it = shows.cend(); it != shows.cbegin();) {
     --it;
+    const QList<char32_t> chars = Characters(runs[it->run]);
     QByteArray hex = "FEFF";
-    for (QChar c : it->shown) hex += HexOf(c.unicode());
-    content.insert(it->to, " EMC");
-    content.insert(it->from, "/Span <</ActualText <" + hex + ">>> BDC ");
+    for (QChar c : QString::fromUcs4(chars.constData() + it->show.first, it->show.count)) hex += HexOf(c.unicode());
+    content.insert(it->show.to, " EMC");
+    content.insert(it->show.from, "/Span <</ActualText <" + hex + ">>> BDC ");
   }
   const QByteArray packed = qCompress(content).mid(4);  // zlib's framing, without the toolkit's size
   return object.left(object.indexOf("<<")) + "<< /Length " + QByteArray::number(packed.size()) +
@@ -647,9 +649,7 @@ QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& pag
           const int g = glyphs[j];
           const auto it = mapped.constFind(g);
           if (g == 0 || (it != mapped.cend() && SameText(*it, chars[j]))) continue;
-          QString shown;
-          for (int k = show.first; k < show.first + show.count; ++k) shown += QString::fromUcs4(&chars[k], 1);
-          unnamed[map][g] << Drawn{page.index, show.from, show.to, shown, chars[j]};
+          unnamed[map][g] << Drawn{page.index, i, show, chars[j]};
         }
       }
     }
@@ -664,10 +664,10 @@ QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& pag
     QHash<int, QString> map = mapOf(byMap.key());
     bool changed = false;
     for (auto byGlyph = byMap->cbegin(); byGlyph != byMap->cend(); ++byGlyph) {
-      const auto named = map.constFind(byGlyph.key());
-      const bool keep = named != map.cend() && (named->size() != 1 || named->front().isSurrogate() ||
-                                                isDrawn(named->front().unicode()));
-      QString character = keep ? *named : QString();
+      const auto writers = map.constFind(byGlyph.key());
+      const bool keep = writers != map.cend() && (writers->size() != 1 || writers->front().isSurrogate() ||
+                                                  isDrawn(writers->front().unicode()));
+      QString character = keep ? *writers : QString();
       if (!keep) {
         QMap<char32_t, int> times;
         for (const Drawn& d : *byGlyph) ++times[d.character];
@@ -677,7 +677,7 @@ QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& pag
         changed = true;
       }
       for (const Drawn& d : *byGlyph)
-        if (!SameText(character, d.character)) marked[d.page].insert(d.from, d);
+        if (!SameText(character, d.character)) marked[d.page].insert(d.show.from, d);
     }
     if (!changed) continue;
     const QByteArray object = WithMap(pdf.Text(byMap.key()), map);
@@ -688,7 +688,7 @@ QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& pag
     const int content = pdf.Ref(kids[page.key()], "Contents");
     const auto stream = pdf.Stream(content);
     if (!stream) return {};
-    replaced.insert(content, WithActualText(pdf.Text(content), *stream, *page));
+    replaced.insert(content, WithActualText(pdf.Text(content), *stream, *page, pageRuns[page.key()]));
   }
   return replaced.isEmpty() ? QByteArray() : pdf.Update(replaced);
 }
