@@ -168,18 +168,15 @@ class DialogPageRoadTest : public ::testing::Test {
     });
   }
 
-  // The dialog page's window, up and answerable: the progress window is out of its way and the
-  // window has the keyboard. Then `answer` acts on it as the librarian does.
+  // The dialog page's window on the screen with the progress window out of its way; then
+  // `answer` acts on it as the librarian does.
   void ExpectDialogPage(std::function<void(TForm&)> answer) {
     boxes.ExpectModal("TrpDialogPageForm", [this, answer](TForm& dialog) {
       EXPECT_EQ(dialog.Caption(), QStringLiteral("打印条件"));
       QTimer::singleShot(0, &dialog, [this, answer, &dialog] {
         ++dialogsShown;
         EXPECT_FALSE(report::ProgressWindow().isVisible()) << "the progress window stays over the dialog";
-        if (!Await([&] { return OnScreen(&dialog) && QApplication::activeWindow() == &dialog; },
-                   "the dialog page's window never became active"))
-          return;
-        answer(dialog);
+        if (Await([&] { return OnScreen(&dialog); }, "the dialog page's window is not shown")) answer(dialog);
       });
       return dialog.RunModalLoop();
     });
@@ -188,7 +185,6 @@ class DialogPageRoadTest : public ::testing::Test {
   void ExpectPreview(const char* form) {
     boxes.ExpectModal(form, [this](TForm&) {
       report::TrpReport* rep = report::ActiveReport;
-      previewPages = rep ? rep->PreparedPages().Count() : 0;
       previewText.clear();
       for (int p = 0; rep && p < rep->PreparedPages().Count(); ++p) {
         report::TrpPage* page = rep->PreparedPages().ObjectsToPage(p);
@@ -209,6 +205,10 @@ class DialogPageRoadTest : public ::testing::Test {
            !unwound;
   }
 
+  // The window has the keys a user types.
+  bool HasKeys(TForm& dialog) {
+    return Await([&] { return QApplication::activeWindow() == &dialog; }, "the dialog page's window never became active");
+  }
   // Clicks the dialog's button with that caption through the X server.
   void Press(TForm& dialog, const QString& caption) {
     for (QPushButton* b : dialog.findChildren<QPushButton*>())
@@ -245,7 +245,6 @@ class DialogPageRoadTest : public ::testing::Test {
   bool unwound = false;  // a step failed and every run was ended
   int dialogsShown = 0;
   bool progressBack = false;
-  int previewPages = -1;
   QStringList previewText;
 };
 
@@ -267,9 +266,8 @@ TEST_F(DialogPageRoadTest, PrintingBookLabelsAsksInItsDialogAndEachCancelEndsThe
   }));
   EXPECT_EQ(dialogsShown, 1);
   EXPECT_TRUE(progressBack) << "the progress window stays hidden after the dialog";
-  const int stoppedPages = previewPages;
-  EXPECT_GE(stoppedPages, 1) << previewText.join(QChar(0x7c)).toStdString();
-  EXPECT_TRUE(previewText.contains(QStringLiteral("b7/True"))) << previewText.join('|').toStdString();
+  EXPECT_GT(previewText.count(QStringLiteral("b7/True")), 0) << previewText.join('|').toStdString();
+  EXPECT_LT(previewText.count(QStringLiteral("b7/True")), 90) << "the run went on after 取消";
 
   // The dialog's 取消, then its window's close: nothing is built, nothing previewed.
   for (const bool close : {false, true}) {
@@ -285,19 +283,19 @@ TEST_F(DialogPageRoadTest, PrintingBookLabelsAsksInItsDialogAndEachCancelEndsThe
   // Still usable: answered by keys alone (Enter is 确定), every label is built and previewed.
   ASSERT_TRUE(PrintLabels([this] {
     ExpectDialogPage([this](TForm& dialog) {
+      if (!HasKeys(dialog)) return;
       xinput::Type("c9");
       if (!Await([&] { return Entry(dialog)->text() == QStringLiteral("c9"); }, "keys typed reach no entry")) return;
       xinput::Tap("Return");
     });
     ExpectPreview("TfrmYulan");
   }));
-  EXPECT_GT(previewPages, stoppedPages) << "the run stopped with 取消 went on";
   EXPECT_EQ(previewText.count(QStringLiteral("c9/False")), 90);
   EXPECT_TRUE(books->isVisible());
   EXPECT_EQ(dialogsShown, 4);
 }
 
-TEST_F(DialogPageRoadTest, TheDesignersPreviewAsksInTheDialogAndItsCancelLeavesTheDesigner) {
+TEST_F(DialogPageRoadTest, TheDesignersPreviewAsksInTheDialogAndEachCancelLeavesTheDesigner) {
   int previews = 0;
   bool designed = false;
   boxes.ExpectModal("TrpDesignerForm", [&](TForm& f) {
@@ -305,10 +303,13 @@ TEST_F(DialogPageRoadTest, TheDesignersPreviewAsksInTheDialogAndItsCancelLeavesT
     designer.resize(1000, 700);
     QTimer::singleShot(0, &designer, [&] {
       if (!Await([&] { return OnScreen(&designer); }, "the designer is not shown")) return;
-      // 预览, answered by keys: the labels are previewed with the text typed.
+      // 预览, answered by keys (Enter is 确定), then stopped with the progress window's 取消: the
+      // labels made so far are previewed with the text typed.
       ExpectDialogPage([this](TForm& dialog) {
+        if (!HasKeys(dialog)) return;
         xinput::Type("d4");
         if (!Await([&] { return Entry(dialog)->text() == QStringLiteral("d4"); }, "keys typed reach no entry")) return;
+        CancelFromTheProgressWindow();
         xinput::Tap("Return");
       });
       ExpectPreview("TrpPreviewForm");
@@ -317,14 +318,22 @@ TEST_F(DialogPageRoadTest, TheDesignersPreviewAsksInTheDialogAndItsCancelLeavesT
                  "预览 did not end in the preview"))
         return;
       ++previews;
-      EXPECT_TRUE(previewText.contains(QStringLiteral("d4/False"))) << previewText.join('|').toStdString();
-      // 预览 again, cancelled in the dialog with Escape: no preview, the designer goes on.
-      ExpectDialogPage([](TForm&) { xinput::Tap("Escape"); });
-      xinput::Click(Centre(designer.FileBtn4));
-      if (!Await([&] { return boxes.Pending() == 0 && !report::ProgressWindow().isVisible(); },
-                 "the cancelled 预览 did not end"))
-        return;
-      ++previews;
+      EXPECT_TRUE(progressBack) << "the progress window stays hidden after the dialog";
+      EXPECT_GT(previewText.count(QStringLiteral("d4/False")), 0) << previewText.join('|').toStdString();
+      EXPECT_LT(previewText.count(QStringLiteral("d4/False")), 90) << "the run went on after 取消";
+      // 预览 again, cancelled in the dialog with its 取消, then with Escape: no preview, the
+      // designer goes on.
+      for (const bool escape : {false, true}) {
+        ExpectDialogPage([this, escape](TForm& dialog) {
+          if (!escape) Press(dialog, QStringLiteral("取消"));
+          else if (HasKeys(dialog)) xinput::Tap("Escape");
+        });
+        xinput::Click(Centre(designer.FileBtn4));
+        if (!Await([&] { return boxes.Pending() == 0 && !report::ProgressWindow().isVisible(); },
+                   "the cancelled 预览 did not end"))
+          return;
+        ++previews;
+      }
       EXPECT_TRUE(designer.isVisible());
       EXPECT_EQ(report::EngineMode, 0) << "back to designing";
       designer.Close();
@@ -336,8 +345,8 @@ TEST_F(DialogPageRoadTest, TheDesignersPreviewAsksInTheDialogAndItsCancelLeavesT
   QTimer::singleShot(0, books, [this] { PickFromMenu(books->SpeedButton22, QStringLiteral("设计书籍条形码")); });
   ASSERT_TRUE(QTest::qWaitFor([&] { return designed; }, 30000));
   ASSERT_FALSE(unwound);
-  EXPECT_EQ(previews, 2);
-  EXPECT_EQ(dialogsShown, 2);
+  EXPECT_EQ(previews, 3);
+  EXPECT_EQ(dialogsShown, 3);
 }
 
 }  // namespace
