@@ -416,7 +416,7 @@ void TMarcImportForm::FillRow(BulkRow& row, const MappedFields& fields, qsizetyp
       throw;
     } catch (const platform::db::DbError& e) {
       // A text that is no value of its column ("abc" for a number) is named with its column.
-      throw platform::db::DbError(QStringLiteral("【%1】：").arg(mapping_[i].target) + e.Message());
+      throw platform::db::DbError(QStringLiteral("【%1】：").arg(mapping_[i].target) + e.Message(), e.EngineSaid());
     }
   }
   platform::db::Money price;  // a failed conversion gives 0
