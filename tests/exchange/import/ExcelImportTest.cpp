@@ -395,6 +395,7 @@ TEST_P(ExcelImportOnEngines, ACellTheColumnCannotTakeIsRefusedByItsCellInBothFor
       });
       test_support::Click(form->BitBtn1);
       EXPECT_EQ(Rows(QStringLiteral("select count(*) from [%1]").arg(table)), QStringList{"0"});
+      Exec(QStringLiteral("delete from [%1]").arg(table));  // each case on its own, failing or not
       form->Close();
     }
   }
