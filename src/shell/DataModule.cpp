@@ -236,7 +236,7 @@ void Tdm::LookUpRemoteCatalogue() {
   try {
     ADOConnection4.Close();
     if (!OpenWithin(ADOConnection4, credentials, server.timeoutMs))
-      throw DbError(ADOConnection4.LastError());
+      throw DbError(ADOConnection4.LastError(), true);  // the engine's words
     ADOQuery4.Close();
     ADOQuery4.SetSQL(QStringLiteral("select username,userpass from [user]"));
     ADOQuery4.Open();
@@ -261,7 +261,7 @@ void Tdm::LookUpRemoteCatalogue() {
   try {
     ADOConnection3.Close();
     if (!OpenWithin(ADOConnection3, RemoteSettings, server.timeoutMs))
-      throw DbError(ADOConnection3.LastError());
+      throw DbError(ADOConnection3.LastError(), true);  // the engine's words
     RemoteConnected = true;
     ADOQuery3.Close();
     ADOQuery3.SetSQL(QStringLiteral(

@@ -11,7 +11,7 @@ namespace platform::db {
 // A server's error with its five-character SQLSTATE ("40P01").
 class ServerError : public DbError {
  public:
-  ServerError(QString message, QString state) : DbError(std::move(message)), state_(std::move(state)) {}
+  ServerError(QString message, QString state) : DbError(std::move(message), true), state_(std::move(state)) {}
   const QString& State() const { return state_; }
 
  private:
