@@ -225,7 +225,7 @@ TEST_P(LostReplyMoneyTest, ATopUpLeftUnknownOnOneDeskIsBookedOnceOnAnotherDeskRu
     ASSERT_TRUE(one.Open(first)) << one.LastError().toStdString();
     ASSERT_TRUE(two.Open(second)) << two.LastError().toStdString();
     const qsizetype before = boxes.Requests().size();
-    // Looks R2 up on `desk` and tops ¥1 up when the balance shows nothing of it.
+    // Looks R2 up in the deposit dialog of `desk`, and tops ¥1 up when the balance shows nothing of it.
     auto topUp = [&](platform::db::Connection& desk, bool cut) {
       circulation::readers::SetLibrary(&desk);
       TfrmReaderCz* cz = ReaderCzDialog();
@@ -242,6 +242,7 @@ TEST_P(LostReplyMoneyTest, ATopUpLeftUnknownOnOneDeskIsBookedOnceOnAnotherDeskRu
         return mrCancel;
       });
       cz->ShowModal();
+      delete cz;  // each desk's dialog its own
     };
     topUp(one, true);
     EXPECT_TRUE(network.Cut());
