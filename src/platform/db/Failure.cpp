@@ -49,7 +49,7 @@ QString StrandedOnServerText() {
 
 QString StrandedNotKeptText(const QString& noteFile, const QString& userFile) {
   return QStringLiteral("无法写入 %1，也无法写入 %2：与数据库服务器断开时没能确认是否已经保存的操作无法记下，"
-                        "关闭并重新启动程序不能结束它。请让运行本程序的用户可以写入其中一个文件夹。")
+                        "关闭并重新启动程序不一定能先结束它。请让运行本程序的用户可以写入其中一个文件夹。")
       .arg(QDir::toNativeSeparators(QFileInfo(noteFile).absolutePath()),
            QDir::toNativeSeparators(QFileInfo(userFile).absolutePath()));
 }
