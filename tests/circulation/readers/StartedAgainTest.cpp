@@ -96,7 +96,9 @@ class StartedAgainTest : public test_support::OnEngines<ReadersOnTheDay> {
     const QStringList test{QStringLiteral("--gtest_also_run_disabled_tests"),
                            QStringLiteral("--gtest_filter=StartedAgain.DISABLED_ProgramRun")};
     const QString database = folder.file("database");
-    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // database/state as well: the folders' permissions do not pass to the folders inside them.
+    const QStringList folders{database, database + "/state"};
+    for (const QString& f : folders) QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (readOnly && geteuid() == 0) {
       run.start(QStringLiteral("unshare"),
                 QStringList{QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
@@ -105,7 +107,8 @@ class StartedAgainTest : public test_support::OnEngines<ReadersOnTheDay> {
                     test);
       return;
     }
-    if (readOnly) QFile::setPermissions(database, QFile::ReadOwner | QFile::ExeOwner);
+    if (readOnly)
+      for (const QString& f : folders) QFile::setPermissions(f, QFile::ReadOwner | QFile::ExeOwner);
     run.start(QCoreApplication::applicationFilePath(), test);
   }
   // Reads what the run says until it tells `what` or ends; deadlines for a hung run, not waits.
@@ -237,7 +240,8 @@ TEST_P(StartedAgainTest, ATopUpLeftUnconfirmedIsBookedOnceByTheProgramStartedAga
     EXPECT_FALSE(QFile::exists(folder.file("database/stranded_sessions"))) << "a session noted stays noted";
     EXPECT_FALSE(QFile::exists(userState.filePath("library/stranded_sessions"))) << "a session noted stays noted";
   }
-  QFile::setPermissions(folder.file("database"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  for (const QString& f : {folder.file("database"), folder.file("database/state")})
+    QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, StartedAgainTest, ::testing::Values(test_support::Engine::Server),
