@@ -1275,12 +1275,13 @@ class GridWalk {
     g().MarkTextInRange(mark, "HI", d, col, d, col, false);
     note.replace(mark, "<HI>" + mark + "</HI>");
     // Every kind that opens an editor: not the data check box and edNone, which open none, nor the
-    // program's editor, which needs a link.
+    // program's editor, which needs a link; nor yet the kinds that show the letters in another case
+    // (left untouched, they write them so).
     static const std::vector<TEditorType> kinds = {
         edNormal, edSpinEdit, edComboEdit, edComboList, edEditBtn, edCheckBox, edDateEdit, edDateEditUpDown, edTimeEdit,
-        edButton, edNumeric, edPositiveNumeric, edFloat, edCapital, edMixedCase, edPassword, edUnitEditBtn, edLowerCase,
-        edUpperCase, edFloatSpinEdit, edTimeSpinEdit, edDateSpinEdit, edNumericEditBtn, edFloatEditBtn, edRichEdit,
-        edUniEdit, edUniComboEdit, edUniComboList, edUniEditBtn, edUniMemo, edDateTimeEdit};
+        edButton, edNumeric, edPositiveNumeric, edFloat, edPassword, edUnitEditBtn, edFloatSpinEdit, edTimeSpinEdit,
+        edDateSpinEdit, edNumericEditBtn, edFloatEditBtn, edRichEdit, edUniEdit, edUniComboEdit, edUniComboList,
+        edUniEditBtn, edUniMemo, edDateTimeEdit};
     // The kinds that show a note as it reads (the others show the value of their kind it reads as).
     static const std::set<TEditorType> asItReads = {edNormal, edSpinEdit, edComboEdit, edEditBtn, edCheckBox, edButton,
                                                      edPassword, edDateSpinEdit, edNumericEditBtn, edFloatEditBtn,
