@@ -94,8 +94,10 @@ void Connection::FlushUsers() {
   for (DataSet* ds : users) ds->FlushWrites();
 }
 
-void Connection::FailTransaction(const QString& why) {
-  if (InTransaction() && failedWrite_.isEmpty()) failedWrite_ = why;
+void Connection::FailTransaction(const DbError& why) {
+  if (!InTransaction() || !failedWrite_.isEmpty()) return;
+  failedWrite_ = why.Message();
+  failedWriteEngine_ = why.EngineSaid();
 }
 
 void Connection::BeginTrans() {
@@ -116,7 +118,7 @@ void Connection::CommitTrans() {
   if (levels_.empty()) throw DbError(QStringLiteral("No transaction is active"));
   if (!failedWrite_.isEmpty()) {
     lastError_ = failedWrite_;
-    throw DbError(failedWrite_);
+    throw DbError(failedWrite_, failedWriteEngine_);
   }
   try {
     FlushUsers();  // a commit never leaves posted rows unwritten
@@ -136,6 +138,7 @@ void Connection::RollbackTrans() {
   const size_t mark = levels_.back();
   for (DataSet* ds : users_) ds->DropWrites();
   QString error;
+  bool engine = false;
   try {
     Driver& d = GetDriver();
     if (levels_.size() == 1) {
@@ -147,6 +150,7 @@ void Connection::RollbackTrans() {
     }
   } catch (const DbError& e) {
     error = e.Message();
+    engine = e.EngineSaid();
   }
   levels_.pop_back();
   UndoTo(mark);
@@ -156,7 +160,7 @@ void Connection::RollbackTrans() {
   }
   if (!error.isEmpty()) {
     lastError_ = error;
-    throw DbError(error);
+    throw DbError(error, engine);
   }
 }
 
