@@ -401,6 +401,32 @@ TEST_P(ExcelImportOnEngines, ACellTheColumnCannotTakeIsRefusedByItsCellInBothFor
   }
 }
 
+// A column heading that is a formula saved without a result names no column: the import is
+// refused by that cell, never run with the column's data left out; the next workbook imports.
+TEST_P(ExcelImportOnEngines, AHeadingFormulaWithoutAResultIsRefusedByItsCell) {
+  using namespace office_testing;
+  for (bool xls : {false, true}) {
+    SCOPED_TRACE(xls ? "xls" : "xlsx");
+    auto* form = OpenCells({{"书籍编号", FormulaWithoutResult(Cell::Kind::Text)}, {"B1", "红楼梦"}},
+                           QStringLiteral("书籍资料"), xls);
+    boxes.Expect(RequestKind::Message, [&](const platform::ui::Request& r) {
+      EXPECT_TRUE(r.text.contains(QStringLiteral("出错位置：Excel表第1行第B列（）：") +
+                                  platform::office::NoFormulaResultText()))
+          << r.text.toStdString();
+      return Answer::Button(idOK);
+    });
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+    form->Close();
+    form = OpenCells({{"书籍编号", Formula(Cell("书籍名称"))}, {"B1", "红楼梦"}}, QStringLiteral("书籍资料"), xls);
+    boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Rows("select [书籍编号],[书籍名称] from [书籍资料]"), QStringList{"B1|红楼梦"});
+    form->Close();
+    Exec("delete from [书籍资料]");
+  }
+}
+
 BOTH_ENGINES(ExcelImportOnEngines);
 
 // Readers come in as the reader form adds them, in force unless the sheet says otherwise; a
