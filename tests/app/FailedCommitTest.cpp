@@ -98,12 +98,26 @@ bool ClickCell(grid::TCustomDBGridGx* grid, const QString& field, const QString&
   return false;
 }
 
+// Whether the row showing `value` in `field` is marked (选中).
+bool Marked(grid::TCustomDBGridGx* grid, const QString& field, const QString& value) {
+  const int row = RowShowing(grid, field, value);
+  if (row < 0) return false;
+  auto* link = grid->DataLink();
+  const int saved = link->ActiveRecord();
+  link->SetActiveRecord(row);
+  const bool marked = grid->GetDataSource()->GetDataSet()->FieldByName(QStringLiteral("选中"))->AsBoolean();
+  link->SetActiveRecord(saved);
+  return marked;
+}
+
 // One road through a window that commits: the drive (false where the window has no such road as
-// the menu opened it), and a look whose rows the road changes when it saves.
+// the menu opened it), and a look whose rows the road changes when it saves. `prepare`, before
+// each drive, sets up what the road acts on while the COMMIT does not fail yet.
 struct Road {
   const char* what;
   std::function<bool(TForm&)> drive;
   const char* changes;
+  std::function<void(TForm&)> prepare = {};
 };
 
 const std::map<QString, std::vector<Road>>& Roads() {
@@ -124,23 +138,31 @@ const std::map<QString, std::vector<Road>>& Roads() {
       return true;
     };
   };
+  const auto mark = [](const char* field, const char* number) {
+    return [field, number](TForm& f) {
+      auto& list = static_cast<catalogue::ListWindow&>(f);
+      if (!Marked(list.DBGridGx1, field, number)) ClickCell(list.DBGridGx1, field, number, "选中");
+    };
+  };
   const auto deleteMarked = [](const char* field, const char* number) {
     return [field, number](TForm& f) {
       auto& list = static_cast<catalogue::ListWindow&>(f);
-      if (!ClickCell(list.DBGridGx1, field, number, "选中")) return false;
+      if (!Marked(list.DBGridGx1, field, number)) return false;
       test_support::Click(list.SpeedButton17);
       return true;
     };
   };
   static const std::map<QString, std::vector<Road>> roads = {
-      {"TfrmbookZx", {{"a book withdrawn", withdraw("B3"), "select [书籍编号] from [书籍资料]"}}},
-      {"TfrmQikanZx", {{"a periodical withdrawn", withdraw("Q1"), "select [期刊编号] from [期刊资料]"}}},
+      {"TfrmbookZx", {{"a book withdrawn", withdraw("B3"), "select [书籍编号] from [书籍资料] order by [书籍编号]"}}},
+      {"TfrmQikanZx", {{"a periodical withdrawn", withdraw("Q1"), "select [期刊编号] from [期刊资料] order by [期刊编号]"}}},
       {"Tfrmbook",
-       {{"a book deleted", deleteOne("书籍编号", "B4"), "select [书籍编号] from [书籍资料]"},
-        {"a book marked and 删除选中", deleteMarked("书籍编号", "B5"), "select [书籍编号] from [书籍资料]"}}},
+       {{"a book deleted", deleteOne("书籍编号", "B4"), "select [书籍编号] from [书籍资料] order by [书籍编号]"},
+        {"a book marked and 删除选中", deleteMarked("书籍编号", "B5"), "select [书籍编号] from [书籍资料] order by [书籍编号]",
+         mark("书籍编号", "B5")}}},
       {"TfrmqiKan",
-       {{"a periodical deleted", deleteOne("期刊编号", "Q3"), "select [期刊编号] from [期刊资料]"},
-        {"a periodical marked and 删除选中", deleteMarked("期刊编号", "Q4"), "select [期刊编号] from [期刊资料]"}}},
+       {{"a periodical deleted", deleteOne("期刊编号", "Q3"), "select [期刊编号] from [期刊资料] order by [期刊编号]"},
+        {"a periodical marked and 删除选中", deleteMarked("期刊编号", "Q4"), "select [期刊编号] from [期刊资料] order by [期刊编号]",
+         mark("期刊编号", "Q4")}}},
       {"TfrmClear",
        {{"the books' return history cleaned up",
          [](TForm& f) {
@@ -161,7 +183,7 @@ const std::map<QString, std::vector<Road>>& Roads() {
            test_support::Enter(desk.Edit1, "R1");
            return true;
          },
-         "select [收款方式] from [期刊归还清单]"},
+         "select [收款方式] from [期刊归还清单] order by [序号]"},
         {"a book lent",
          [](TForm& f) {
            auto& desk = static_cast<circulation::desks::TLendDesk&>(f);
@@ -228,7 +250,7 @@ const std::map<QString, std::vector<Road>>& Roads() {
            main_menu::Settle();
            return true;
          },
-         "select [新罚款金额] from [罚款修改记录]"},
+         "select [新罚款金额] from [罚款修改记录] order by [新罚款金额]"},
         {"a fine deleted",
          [](TForm& f) {
            auto& fines = static_cast<circulation::readers::Tfrmfk&>(f);
@@ -343,6 +365,7 @@ TEST_P(FailedCommitTest, EveryRoadThatCommitsSavesAgainOnceTheFaultIsGone) {
     for (const Road& road : it->second) {
       const QString what = name + " (" + QString::fromUtf8(road.what) + ")";
       const QString changes = QString::fromUtf8(road.changes);
+      if (road.prepare) road.prepare(form);
       const QStringList before = test_support::Rows(look, changes);
       answers.said.clear();
       ArmCommitFault(true);
@@ -350,11 +373,12 @@ TEST_P(FailedCommitTest, EveryRoadThatCommitsSavesAgainOnceTheFaultIsGone) {
       main_menu::Settle();
       ArmCommitFault(false);
       const QStringList failed = answers.said;
-      if (test_support::Rows(look, changes) != before) faults << what + ": stored though its COMMIT failed";
+      if (test_support::Rows(look, changes) != before) faults << what + ": stored though its COMMIT failed: " + failed.join(" | ");
       if (shell::dm->ADOConnection1.InTransaction()) faults << what + ": left in a transaction";
       if (!std::any_of(failed.cbegin(), failed.cend(), [](const QString& s) { return s.contains("没有保存") || s.contains("磁盘已满") || s.contains("断开"); }))
         faults << what + ": the failed COMMIT was not said: " + failed.join(" | ");
       // The same road again, the fault gone.
+      if (road.prepare) road.prepare(form);
       answers.said.clear();
       road.drive(form);
       main_menu::Settle();
