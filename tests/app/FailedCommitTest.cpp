@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "MainMenu.h"
+#include "catalogue/AddBook.h"
 #include "catalogue/ListWindow.h"
+#include "catalogue/periodicals/AddPeriodical.h"
 #include "catalogue/withdraw/Withdrawal.h"
 #include "circulation/desks/LendDesk.h"
 #include "circulation/desks/ReturnDesk.h"
@@ -119,6 +121,18 @@ struct Road {
   const char* changes;
   std::function<void(TForm&)> prepare = {};
 };
+
+// A new item typed into its add form and saved.
+template <class Form>
+std::function<bool(TForm&)> addItem(const char* number, const char* title) {
+  return [number, title](TForm& f) {
+    auto& form = static_cast<Form&>(f);
+    test_support::Fill(form.DBEdit1, QString::fromUtf8(number));
+    test_support::Fill(form.DBEdit2, QString::fromUtf8(title));
+    test_support::Click(form.BitBtn1);
+    return true;
+  };
+}
 
 const std::map<QString, std::vector<Road>>& Roads() {
   using catalogue::withdraw::TWithdrawDialog;
@@ -278,6 +292,10 @@ const std::map<QString, std::vector<Road>>& Roads() {
            return true;
          },
          "select [读者编号] from [读者资料] order by [读者编号]"}}},
+      {"TfrmAddBook", {{"a new book saved", addItem<catalogue::TfrmAddBook>("N1", "新书"),
+                        "select [书籍编号] from [书籍资料] order by [书籍编号]"}}},
+      {"TfrmAddqikan", {{"a new periodical saved", addItem<catalogue::periodicals::TfrmAddqikan>("NQ1", "新刊"),
+                         "select [期刊编号] from [期刊资料] order by [期刊编号]"}}},
       {"TfrmShowYd",
        {{"a reservation deleted",
          [](TForm& f) {
