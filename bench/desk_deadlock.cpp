@@ -275,7 +275,7 @@ RoundTrips CountRoundTrips(const QString& logFile) {
     const QRegularExpressionMatch m = line.match(text);
     if (!m.hasMatch()) continue;
     const QString pid = m.captured(1), sql = m.captured(2);
-    if (sql == QLatin1String("BEGIN")) {
+    if (sql == QLatin1String("BEGIN") || sql.startsWith(QLatin1String("BEGIN;"))) {
       open[pid] = {sql};
       continue;
     }

@@ -8,6 +8,8 @@
 
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Failure.h"
+#include "platform/db/StrandedSessions.h"
 #include "platform/text/IniFile.h"
 #include "platform/ui/Controls.h"
 #include "platform/web/Http.h"
@@ -106,6 +108,24 @@ QString UnwritableDatabaseText(const QString& file) {
   return {};
 }
 
+// The user's own folder for notes the program keeps between its runs (XDG_STATE_HOME).
+QString UserStateFile(const QString& name) {
+  QString state = qEnvironmentVariable("XDG_STATE_HOME");
+  if (!QDir::isAbsolutePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
+  return state + QStringLiteral("/library/") + name;
+}
+
+// Where sessions cut off under a COMMIT are noted for the program started next: the program
+// folder, which every operator's program on it reads; where the user running the program may not
+// write it, the user's own folder, which this user's program on the folder reads next (the notes
+// name their server and database). The folder's, when neither can be written.
+QString StrandedSessionsFile() {
+  const QString shared = platform::ProgramPath(QStringLiteral("database/stranded_sessions"));
+  if (platform::db::StrandedSessionFile(shared).Writable()) return shared;
+  const QString own = UserStateFile(QStringLiteral("stranded_sessions"));
+  return platform::db::StrandedSessionFile(own).Writable() ? own : shared;
+}
+
 }  // namespace
 
 const RemoteCatalogueServer& RemoteServer() { return RemoteServerSetting(); }
@@ -124,8 +144,7 @@ ConnectionSettings LibrarySettings(int net, const Tdm& module) {
     settings.database = module.SqlDatabaseName;
     settings.user = module.SqlUserName;
     settings.password = module.SqlPassword;
-    // Two programs on this folder share it: whichever starts next ends what either left open.
-    settings.strandedSessionsFile = platform::ProgramPath(QStringLiteral("database/stranded_sessions"));
+    settings.strandedSessionsFile = StrandedSessionsFile();
   } else {
     settings.file = platform::ProgramPath(QStringLiteral("database/database.db"));
   }
@@ -214,6 +233,11 @@ void Tdm::DataModuleCreate() {
       DatabaseErrorShown = true;
       return;
     }
+    // A COMMIT left unconfirmed then cannot be ended by a restart: said now, not when it happens.
+    if (settings.server && !platform::db::StrandedSessionFile(settings.strandedSessionsFile).Writable())
+      MessageDlg(platform::db::StrandedNotKeptText(settings.strandedSessionsFile,
+                                                   UserStateFile(QStringLiteral("stranded_sessions"))),
+                 platform::ui::mtWarning, platform::ui::mbOK);
   }
 
   LookUpRemoteCatalogue();
@@ -236,7 +260,7 @@ void Tdm::LookUpRemoteCatalogue() {
   try {
     ADOConnection4.Close();
     if (!OpenWithin(ADOConnection4, credentials, server.timeoutMs))
-      throw DbError(ADOConnection4.LastError());
+      throw DbError(ADOConnection4.LastError(), true);  // the engine's words
     ADOQuery4.Close();
     ADOQuery4.SetSQL(QStringLiteral("select username,userpass from [user]"));
     ADOQuery4.Open();
@@ -261,7 +285,7 @@ void Tdm::LookUpRemoteCatalogue() {
   try {
     ADOConnection3.Close();
     if (!OpenWithin(ADOConnection3, RemoteSettings, server.timeoutMs))
-      throw DbError(ADOConnection3.LastError());
+      throw DbError(ADOConnection3.LastError(), true);  // the engine's words
     RemoteConnected = true;
     ADOQuery3.Close();
     ADOQuery3.SetSQL(QStringLiteral(

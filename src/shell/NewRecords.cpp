@@ -105,7 +105,13 @@ QString CopiesRefusal(const platform::db::DataSet& record, NewRecordKind kind, Q
     const platform::db::Field* f = record.FindField(d.column);
     values.push_back(f ? f->Value() : QVariant());
   }
-  return CopiesRefusal(kind, values, column);
+  if (QString refusal = CopiesRefusal(kind, values, column); !refusal.isEmpty()) return refusal;
+  // A lend counter only ever counts up from nothing.
+  const QString counter = kind == NewRecordKind::Reader ? QStringLiteral("借阅次数") : QStringLiteral("借出次数");
+  const platform::db::Field* lends = record.FindField(counter);
+  if (!lends || EmptyValue(lends->Value()) || lends->Value().toLongLong() >= 0) return {};
+  if (column) *column = counter;
+  return counter + QStringLiteral("不能小于0！");
 }
 
 void PutCopiesOnShelf(platform::db::DataSet& record, NewRecordKind kind) {

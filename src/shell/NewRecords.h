@@ -44,9 +44,9 @@ void CompleteNewRecord(platform::db::Query& record, NewRecordKind kind);
 // the book form gives it: the species number (种次号) counted for the class when it has none, and
 // "code/species". A call number already there is left alone.
 void CompleteCallNumber(platform::db::Query& record);
-// Why an item's counts of copies (held, on the shelf) may not be stored: one below zero leaves an
-// item no desk can lend and every sum of copies wrong. Empty when they may; *column names the
-// count refused.
+// Why an item's counts of copies (held, on the shelf) or a record's lend counter (an item's
+// 借出次数, a reader's 借阅次数) may not be stored: one below zero leaves an item no desk can lend
+// and every sum of copies or ranking wrong. Empty when they may; *column names the count refused.
 QString CopiesRefusal(const platform::db::DataSet& record, NewRecordKind kind, QString* column = nullptr);
 // The same of a record's values in the order of NewRecordDefaults.
 QString CopiesRefusal(NewRecordKind kind, const std::vector<QVariant>& values, QString* column = nullptr);

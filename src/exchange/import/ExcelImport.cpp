@@ -279,8 +279,15 @@ void TfrmDr::BitBtn1Click() {
           progress.Step(QStringLiteral("系统正在导入到数据库... "), ++n);
           // A row with nothing for the table's columns is no record.
           bool blank = true;
-          for (const auto& [field, column] : columns) blank = blank && sheet_.Cell(r, column).trimmed().isEmpty();
+          for (const auto& [field, column] : columns)
+            blank = blank && sheet_.Cell(r, column).trimmed().isEmpty() && sheet_.Problem(r, column).isEmpty();
           if (blank) continue;
+          // A cell the file holds no value for is never taken for an empty one.
+          for (const auto& [field, column] : columns)
+            if (const QString why = sheet_.Problem(r, column); !why.isEmpty()) {
+              problem = PlaceText({r, column}) + QStringLiteral("：") + why;
+              throw platform::db::DbError(problem);
+            }
           if (numberColumn > 0) {
             const QString number = sheet_.Cell(r, numberColumn).trimmed();
             if (!number.isEmpty() && held.contains(number)) {

@@ -47,6 +47,9 @@ void Tell(const QString& text, unsigned icon = MB_ICONEXCLAMATION) {
 // point (never through a double, which would move a large price); false when it has none or the
 // money column cannot hold it (past its range or its four places).
 bool PriceOf(const QString& text, platform::db::Money* price) {
+  // The digits are read without their sign: a price written below zero is no price as written.
+  const QString first = text.section(u',', 0, 0).section(u';', 0, 0);
+  if (first.contains(u'-') || first.contains(QChar(0x2212)) || first.contains(QChar(0xFF0D))) return false;
   const QString digits = catalogue::getJG(text);
   return !digits.isEmpty() && platform::db::Money::Parse(digits, price, platform::db::Money::Decimals::Refuse);
 }
@@ -414,7 +417,7 @@ void TMarcImportForm::FillRow(BulkRow& row, const MappedFields& fields, qsizetyp
       throw;
     } catch (const platform::db::DbError& e) {
       // A text that is no value of its column ("abc" for a number) is named with its column.
-      throw platform::db::DbError(QStringLiteral("【%1】：").arg(mapping_[i].target) + e.Message());
+      throw platform::db::DbError(QStringLiteral("【%1】：").arg(mapping_[i].target) + e.Message(), e.EngineSaid());
     }
   }
   platform::db::Money price;  // a failed conversion gives 0
@@ -648,7 +651,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
   const QString unpriced =
       unpriced_.isEmpty() || !CheckBox1->Checked()
           ? QString()
-          : QStringLiteral("\n其中%1条记录的价格超出范围或小数位数过多，无法转换，价格按0导入，请在书目中修改：\n")
+          : QStringLiteral("\n其中%1条记录的价格小于0、超出范围或小数位数过多，无法转换，价格按0导入，请在书目中修改：\n")
                     .arg(unpriced_.size()) +
                 named(unpriced_);
   marked += unpriced;

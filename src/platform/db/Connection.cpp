@@ -94,8 +94,10 @@ void Connection::FlushUsers() {
   for (DataSet* ds : users) ds->FlushWrites();
 }
 
-void Connection::FailTransaction(const QString& why) {
-  if (InTransaction() && failedWrite_.isEmpty()) failedWrite_ = why;
+void Connection::FailTransaction(const DbError& why) {
+  if (!InTransaction() || !failedWrite_.isEmpty()) return;
+  failedWrite_ = why.Message();
+  failedWriteEngine_ = why.EngineSaid();
 }
 
 void Connection::BeginTrans() {
@@ -132,7 +134,7 @@ void EndFailedLevel(Connection& connection) {
 void Connection::CommitTrans() {
   if (levels_.empty()) throw DbError(QStringLiteral("No transaction is active"));
   try {
-    if (!failedWrite_.isEmpty()) throw DbError(failedWrite_);
+    if (!failedWrite_.isEmpty()) throw DbError(failedWrite_, failedWriteEngine_);
     FlushUsers();  // a commit never leaves posted rows unwritten
     Driver& d = GetDriver();
     if (levels_.size() == 1) d.Commit();
@@ -154,6 +156,7 @@ void Connection::RollbackTrans() {
   const size_t mark = levels_.back();
   for (DataSet* ds : users_) ds->DropWrites();
   QString error;
+  bool engine = false;
   try {
     Driver& d = GetDriver();
     if (levels_.size() == 1) {
@@ -165,6 +168,7 @@ void Connection::RollbackTrans() {
     }
   } catch (const DbError& e) {
     error = e.Message();
+    engine = e.EngineSaid();
   }
   levels_.pop_back();
   UndoTo(mark);
@@ -174,7 +178,7 @@ void Connection::RollbackTrans() {
   }
   if (!error.isEmpty()) {
     lastError_ = error;
-    throw DbError(error);
+    throw DbError(error, engine);
   }
 }
 

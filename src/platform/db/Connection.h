@@ -45,7 +45,7 @@ class Connection {
   bool InTransaction() const { return !levels_.empty(); }
   // A write of the transaction failed where it could not be told (a data set let go with rows
   // held back): the commit then refuses with `why`, and only a rollback ends the transaction.
-  void FailTransaction(const QString& why);
+  void FailTransaction(const DbError& why);
 
   // True on the embedded engine (selects the Boolean literals and the backup method).
   bool IsAccess() const;
@@ -85,6 +85,7 @@ class Connection {
   int savepointSerial_ = 0;
   QHash<QString, RowIdentity> rowIdentities_;
   QString failedWrite_;
+  bool failedWriteEngine_ = false;
 };
 
 // Rolls back to a savepoint on destruction unless Release() was called. Outside a transaction

@@ -29,7 +29,10 @@ bool IsOutcomeUnknown(const DbError& error) { return StateOf(error) == QLatin1St
 
 // Whichever program runs next ends the session of the lost COMMIT before anything else, so the
 // look-up it advises tells what was saved once the connection is back.
-QString OutcomeUnknownText() {
+QString OutcomeUnknownText(bool restartEndsIt) {
+  if (!restartEndsIt)
+    return QStringLiteral("与数据库服务器的连接已断开，无法确认本次操作是否已经保存。"
+                          "请不要关闭程序，在连接恢复后先查询核对，确认没有保存再重新操作。");
   return QStringLiteral("与数据库服务器的连接已断开，无法确认本次操作是否已经保存。"
                         "请在连接恢复后（也可以关闭并重新启动程序）先查询核对，确认没有保存再重新操作。");
 }
@@ -37,6 +40,18 @@ QString OutcomeUnknownText() {
 QString StrandedSessionText() {
   return QStringLiteral("上次与数据库服务器断开时没能确认是否已经保存的操作，在服务器上还没有结束。"
                         "请过几分钟再启动程序，然后先查询核对再操作。");
+}
+
+QString StrandedOnServerText() {
+  return QStringLiteral("服务器上有一项断开连接时没能确认是否已经保存的操作还没有结束，本程序的用户无权结束它。"
+                        "请过几分钟再操作，并先查询核对。");
+}
+
+QString StrandedNotKeptText(const QString& noteFile, const QString& userFile) {
+  return QStringLiteral("无法写入 %1，也无法写入 %2：与数据库服务器断开时没能确认是否已经保存的操作无法记下，"
+                        "关闭并重新启动程序不一定能先结束它。请让运行本程序的用户可以写入其中一个文件夹。")
+      .arg(QDir::toNativeSeparators(QFileInfo(noteFile).absolutePath()),
+           QDir::toNativeSeparators(QFileInfo(userFile).absolutePath()));
 }
 
 QString UnsavedText(const DbError& error) {
@@ -75,14 +90,17 @@ QString FailureText(const QString& what, const DbError& error) {
   const QString& text = error.Message();
   if (dynamic_cast<const ValueTooLong*>(&error))
     return what + QStringLiteral("：内容超过了字段的长度，") + text + QStringLiteral("。");
-  // A message of our own is already in the system's words: Chinese, and no English word in it
-  // (an engine's text may quote our Chinese table names). So is one the database raised in
-  // Chinese, once the server's "ERROR:" and the lines of context after it are left out.
+  // A message of our own is already in the system's words when it is Chinese, whatever it quotes
+  // ("“abcd”不是有效的整数！"); the engines' messages are told apart by where they came from, not
+  // by their words. An engine's message is the system's too when the database raised it in
+  // Chinese (a check of ours on the server), once the server's "ERROR:" and the lines of context
+  // after it are left out, and no English word is left (an engine's own text may quote our
+  // Chinese table names).
   QString said = text;
-  if (said.startsWith(QLatin1String("ERROR:"))) said = said.mid(6).section(u'\n', 0, 0).trimmed();
+  if (error.EngineSaid() && said.startsWith(QLatin1String("ERROR:"))) said = said.mid(6).section(u'\n', 0, 0).trimmed();
   const bool chinese = std::any_of(said.cbegin(), said.cend(), [](QChar c) {
     return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
-  }) && !said.contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}")));
+  }) && (!error.EngineSaid() || !said.contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}"))));
   if (chinese || text.isEmpty()) return text.isEmpty() ? what + QStringLiteral("。") : what + QStringLiteral("：") + said;
   const QString state = StateOf(error);
   auto is = [&](const char* code, const char* words) {

@@ -11,7 +11,7 @@ namespace platform::db {
 // A server's error with its five-character SQLSTATE ("40P01").
 class ServerError : public DbError {
  public:
-  ServerError(QString message, QString state) : DbError(std::move(message)), state_(std::move(state)) {}
+  ServerError(QString message, QString state) : DbError(std::move(message), true), state_(std::move(state)) {}
   const QString& State() const { return state_; }
 
  private:
@@ -35,11 +35,18 @@ QString ConnectionLostText();
 // it landed: maybe saved, maybe not. Also class 08, so IsConnectionLost holds for it.
 inline constexpr char kOutcomeUnknownState[] = "08007";
 bool IsOutcomeUnknown(const DbError& error);
-// The system's sentence for it, whole.
-QString OutcomeUnknownText();
+// The system's sentence for it, whole; it advises closing and starting the program again only
+// where the program started next ends the session cut off (see StrandedSessions.h).
+QString OutcomeUnknownText(bool restartEndsIt = true);
 // Why a server connection is not opened: a session a program on this folder left cut off under
 // its COMMIT lives on, and what it may yet commit would make any look-up misleading.
 QString StrandedSessionText();
+// Why a transaction is not begun: a session of another desk (or folder) cut off under its COMMIT
+// lives on, and this user may not end it.
+QString StrandedOnServerText();
+// What a program says at its start when it can note such sessions nowhere (the program folder's
+// `noteFile` and the user's own folder `userFile` may not be written).
+QString StrandedNotKeptText(const QString& noteFile, const QString& userFile);
 
 // What an action whose transaction failed tells the operator: an unknown outcome says so
 // (OutcomeUnknownText); any other failure says the action was not saved, and why, in the

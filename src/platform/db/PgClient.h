@@ -11,6 +11,7 @@ namespace platform::db {
   X(PQcmdTuples) \
   X(PQconnectdbParams) \
   X(PQerrorMessage) \
+  X(PQexec) \
   X(PQexecParams) \
   X(PQexecPrepared) \
   X(PQfinish) \

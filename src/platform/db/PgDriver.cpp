@@ -44,6 +44,11 @@ const char kReceiptTable[] = "commit_receipt";
 constexpr int kReceiptsBetweenPurges = 1000;
 // When a session started, in microseconds: with its process id, the name of one session.
 const char kSessionStart[] = "(extract(epoch FROM backend_start) * 1000000)::bigint";
+// The statement a desk sends last before its COMMIT, as the server shows it in the session's row.
+const char kReceiptInsert[] = "INSERT INTO commit_receipt (token) SELECT ? WHERE txid_current_if_assigned() IS NOT NULL";
+// How long a desk's session may wait after its receipt before it counts as cut off under its
+// COMMIT: a desk sends the COMMIT at once, and says no COMMIT is unknown before this.
+constexpr int kStrandedAfterMs = 2000;
 
 std::atomic<CommitCut> g_commitCut{CommitCut::None};
 
@@ -515,9 +520,27 @@ class PgDriver : public Driver {
   // The protocol counts a statement's parameters in 16 bits.
   int MaxParameters() const override { return 65535; }
 
+  // The transaction begins in the same round trip as the server is asked for sessions cut off
+  // under their COMMIT (EndStrandedOnServer); when there are any, it begins again once they are gone.
   void Begin() override {
-    Run("BEGIN", {});
-    inTransaction_ = true;
+    for (int round = 0;; ++round) {
+      Result r;
+      try {
+        r = Run(QStringLiteral("BEGIN; ") + StrandedOnServerQuery(), {}, true);
+      } catch (const DbError&) {
+        // Begun, and the question failed: nothing is left open.
+        if (conn_ && Pg().PQtransactionStatus(conn_) == PQTRANS_INERROR) RunOnce("ROLLBACK", {});
+        throw;
+      }
+      inTransaction_ = true;
+      if (Pg().PQntuples(r.get()) == 0 || round > 0) return;
+      std::vector<Session> stranded;
+      for (int i = 0; i < Pg().PQntuples(r.get()); ++i)
+        stranded.push_back({QByteArray(Pg().PQgetvalue(r.get(), i, 0)).toInt(),
+                            QByteArray(Pg().PQgetvalue(r.get(), i, 1)).toLongLong()});
+      Rollback();
+      EndStrandedOnServer(stranded);
+    }
   }
   void Commit() override {
     // A failed statement ended the transaction: its COMMIT would roll back and answer as if it
@@ -529,9 +552,7 @@ class PgDriver : public Driver {
     const QString token = Receipts() ? NewToken() : QString();
     bool wrote = false;
     if (!token.isEmpty()) {
-      Result r = Run(QStringLiteral("INSERT INTO %1 (token) SELECT ? WHERE txid_current_if_assigned() IS NOT NULL")
-                         .arg(QLatin1String(kReceiptTable)),
-                     {token});
+      Result r = Run(QString::fromLatin1(kReceiptInsert), {token});
       wrote = QByteArray(Pg().PQcmdTuples(r.get())) == "1";
     }
     if (wrote) {
@@ -750,6 +771,29 @@ class PgDriver : public Driver {
     return ended;
   }
 
+  // Sessions of this database, from any desk and folder, left cut off under their COMMIT: a
+  // desk's session that has sent its receipt and nothing since for a while, its COMMIT lost or
+  // held on the way. Such a session may yet commit what a librarian, told it is unknown, looked up
+  // and enters again, landing it twice; it holds the rows the new transaction would wait on, and
+  // its COMMIT goes through once they are waited on. Ended before a transaction begins, so what
+  // the transaction then writes is all that lands; a desk's live transaction, in its statements
+  // or not yet at its receipt, is left alone. One this user may not end is said, and nothing begun.
+  static QString StrandedOnServerQuery() {
+    return QStringLiteral("SELECT pid, %1 FROM pg_stat_activity WHERE datname = current_database() "
+                          "AND pid <> pg_backend_pid() AND application_name = 'library' "
+                          "AND state = 'idle in transaction' AND query = '%2' "
+                          "AND state_change < clock_timestamp() - interval '%3 milliseconds'")
+        .arg(QLatin1String(kSessionStart), NumberPlaceholders(QString::fromLatin1(kReceiptInsert)))
+        .arg(kStrandedAfterMs);
+  }
+  void EndStrandedOnServer(const std::vector<Session>& stranded) const {
+    QDeadlineTimer until(std::max(commitOutcomeWaitMs_, 1));
+    for (const Session& s : stranded) {
+      if (!EndPastSession(s, until)) throw DbError(StrandedOnServerText());
+      qWarning().noquote() << "ended a session cut off under its COMMIT:" << s.pid;
+    }
+  }
+
   // Whether this session can leave commit receipts: the database keeps them, this user may write
   // them, and the session may write at all (a receipt that cannot be written would fail every
   // commit). Asked once per session and after a schema change.
@@ -786,8 +830,11 @@ class PgDriver : public Driver {
     }
   }
 
-  [[noreturn]] static void ThrowOutcomeUnknown() {
-    throw ServerError(OutcomeUnknownText(), QString::fromLatin1(kOutcomeUnknownState));
+  // A restart is advised only where the program started next finds the note: none is kept (no
+  // file named) or it can be written.
+  [[noreturn]] void ThrowOutcomeUnknown() const {
+    const bool restartEnds = strandedFile_.isEmpty() || StrandedSessionFile(strandedFile_).Writable();
+    throw ServerError(OutcomeUnknownText(restartEnds), QString::fromLatin1(kOutcomeUnknownState));
   }
 
   // Statements that change nothing: run again on a new session when the old one was lost
@@ -795,10 +842,11 @@ class PgDriver : public Driver {
   // connection went, and a transaction cut off is over: neither is sent again.
   static bool Rerunnable(const QString& sql) {
     const QString head = sql.trimmed().left(7).toLower();
-    return head.startsWith("select") || head == "begin";
+    return head.startsWith("select") || head.startsWith("begin");
   }
 
-  Result Run(const QString& sql, const QVariantList& params) const {
+  // `several`: the text holds more than one statement, without parameters; the result is the last one's.
+  Result Run(const QString& sql, const QVariantList& params, bool several = false) const {
     if (!conn_) throw DbError(QStringLiteral("数据库未连接"));
     for (bool first = true;; first = false) {
       if (lost_ || Pg().PQstatus(conn_) == CONNECTION_BAD) {
@@ -808,7 +856,7 @@ class PgDriver : public Driver {
         Reconnect();
       }
       try {
-        return RunOnce(sql, params);
+        return RunOnce(sql, params, several);
       } catch (const DbError& e) {
         // 57P01-57P04: the server ended the session (shut down, crashed, the database dropped).
         if (Pg().PQstatus(conn_) != CONNECTION_BAD && !StateOf(e).startsWith(QLatin1String("57P0"))) throw;
@@ -818,7 +866,7 @@ class PgDriver : public Driver {
     }
   }
 
-  Result RunOnce(const QString& sql, const QVariantList& params) const {
+  Result RunOnce(const QString& sql, const QVariantList& params, bool several = false) const {
     const QByteArray text = NumberPlaceholders(sql).toUtf8();
     std::vector<QByteArray> storage(params.size());
     std::vector<const char*> values(params.size());
@@ -865,6 +913,7 @@ class PgDriver : public Driver {
     }
     const int count = static_cast<int>(params.size());
     auto unprepared = [&] {
+      if (several) return Result(Pg().PQexec(conn_, text.constData()));
       return Result(Pg().PQexecParams(conn_, text.constData(), count, types.data(), values.data(),
                                       lengths.data(), formats.data(), 0));
     };

@@ -171,7 +171,7 @@ Query::~Query() {
     Close();
   } catch (const DbError& e) {
     // Rows held back were refused with no one to tell: the transaction must not commit without them.
-    if (connection_) connection_->FailTransaction(e.Message());
+    if (connection_) connection_->FailTransaction(e);
   } catch (...) {
   }
 }
@@ -434,7 +434,7 @@ void Query::QueueAppend(const std::vector<bool>& written, QVariantList& params) 
       try {
         Conn().GetDriver().Insert(InsertSql(written, 0), params);
       } catch (const DbError& e) {
-        throw AppendRefused(e.Message(), appended_--, appendTag_);
+        throw AppendRefused(e, appended_--, appendTag_);
       }
       return;
     }
@@ -518,7 +518,7 @@ void Query::FlushAppends() {
       d.Execute(single, one);
       scope.Release();
     } catch (const DbError& e) {
-      throw AppendRefused(e.Message(), first + i, tags[static_cast<size_t>(i)]);
+      throw AppendRefused(e, first + i, tags[static_cast<size_t>(i)]);
     }
   }
 }

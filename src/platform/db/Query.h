@@ -123,7 +123,8 @@ class Query : public DataSet {
 // on (from 1) and the tag it was posted under.
 class AppendRefused : public DbError {
  public:
-  AppendRefused(QString message, int64_t row, int64_t tag) : DbError(std::move(message)), row_(row), tag_(tag) {}
+  AppendRefused(const DbError& refused, int64_t row, int64_t tag)
+      : DbError(refused.Message(), refused.EngineSaid()), row_(row), tag_(tag) {}
   int64_t Row() const { return row_; }
   int64_t Tag() const { return tag_; }
 

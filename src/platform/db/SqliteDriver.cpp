@@ -186,7 +186,7 @@ void Bind(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v, BoundText
       }
     }
   }
-  if (rc != SQLITE_OK) throw DbError(ErrorText(db));
+  if (rc != SQLITE_OK) throw DbError(ErrorText(db), true);
 }
 
 using ColumnList = std::vector<ColumnInfo>;
@@ -291,7 +291,7 @@ class Statement {
     }
     const char* end = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &p_.st, &end) != SQLITE_OK)
-      throw DbError(ErrorText(db));
+      throw DbError(ErrorText(db), true);
     if (tail) *tail = end;
     if (cache && p_.st && end && OnlySpace(end, sql.constData() + sql.size())) {
       p_.sql = QByteArray(sql.constData(), sql.size());  // a deep copy: `sql` may be raw data
@@ -326,7 +326,7 @@ class Statement {
     int rc;
     while ((rc = sqlite3_step(p_.st)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) throw DbError(ErrorText(db_));
+    if (rc != SQLITE_DONE) throw DbError(ErrorText(db_), true);
   }
 
   // The result columns; described once per preparation of the statement.
@@ -383,7 +383,7 @@ class SqliteCursor : public Cursor {
     const int rc = sqlite3_step(st_->get());
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw DbError(ErrorText(db_));
+    throw DbError(ErrorText(db_), true);
   }
   CellClass Class(int column) const override {
     switch (sqlite3_column_type(st_->get(), column)) {
@@ -676,9 +676,9 @@ class SqliteDriver : public Driver {
         // The test seam: the engine takes back a transaction whose COMMIT could not be written.
         Run(QStringLiteral("ROLLBACK"), {});
         ended_ = QStringLiteral("database or disk is full");
-        throw DbError(ended_);
+        throw DbError(ended_, true);
       case EmbeddedCommitFault::Deferred:
-        throw DbError(QStringLiteral("FOREIGN KEY constraint failed"));
+        throw DbError(QStringLiteral("FOREIGN KEY constraint failed"), true);
       case EmbeddedCommitFault::None:
         break;
     }
@@ -709,7 +709,7 @@ class SqliteDriver : public Driver {
   // savepoint would begin a transaction of its own, and its release would commit rows the caller
   // is about to take back. Each statement is refused with the error that ended it.
   void CheckNotEnded() const {
-    if (!ended_.isEmpty()) throw DbError(ended_);
+    if (!ended_.isEmpty()) throw DbError(ended_, true);
   }
   // A data set posting row after row passes the same statement texts again and again: their
   // UTF-8 is kept. Only texts on the heap are kept; while the copy here shares them, nobody

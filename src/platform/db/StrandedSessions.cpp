@@ -55,6 +55,11 @@ bool StrandedSessionFile::Forget(const StrandedSession& session) const {
   return Write(sessions);
 }
 
+bool StrandedSessionFile::Writable() const {
+  const QString folder = QFileInfo(path_).absolutePath();
+  return QDir().mkpath(folder) && QFileInfo(folder).isWritable();
+}
+
 std::vector<StrandedSession> StrandedSessionFile::On(const QString& server, const QString& database) const {
   // The file is only ever replaced whole: read without a turn.
   std::vector<StrandedSession> found;

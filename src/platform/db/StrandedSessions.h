@@ -29,6 +29,8 @@ class StrandedSessionFile {
   bool Note(const StrandedSession& session) const;
   // False when the note could not be taken out.
   bool Forget(const StrandedSession& session) const;
+  // Whether notes can be kept here: the file's folder can be made and written.
+  bool Writable() const;
   // The sessions noted on one server's database.
   std::vector<StrandedSession> On(const QString& server, const QString& database) const;
 

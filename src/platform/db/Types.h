@@ -9,15 +9,20 @@
 namespace platform::db {
 
 // Every failure of the layer (bad SQL, missing field, write refused, ...) is thrown as DbError.
+// `engine` marks a message in the database engine's own words, as the engines' drivers give them;
+// any other is the system's.
 class DbError : public std::exception {
  public:
-  explicit DbError(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
+  explicit DbError(QString message, bool engine = false)
+      : message_(std::move(message)), utf8_(message_.toStdString()), engine_(engine) {}
   const QString& Message() const { return message_; }
+  bool EngineSaid() const { return engine_; }
   const char* what() const noexcept override { return utf8_.c_str(); }
 
  private:
   QString message_;
   std::string utf8_;
+  bool engine_ = false;
 };
 
 // The error of a value that does not convert, in the words a librarian reads: `kind` is one of

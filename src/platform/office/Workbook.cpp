@@ -15,11 +15,14 @@ quint64 Key(int row, int column) { return (quint64(quint32(row)) << 32) | quint3
 
 QString Sheet::Cell(int row, int column) const { return cells_.value(Key(row, column)); }
 
+QString Sheet::Problem(int row, int column) const { return problems_.value(Key(row, column)); }
+
 std::vector<int> Sheet::DataRows() const {
   std::vector<int> rows;
   for (auto it = cells_.cbegin(); it != cells_.cend(); ++it) {
     if (!it.value().trimmed().isEmpty()) rows.push_back(int(it.key() >> 32));
   }
+  for (auto it = problems_.cbegin(); it != problems_.cend(); ++it) rows.push_back(int(it.key() >> 32));
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
@@ -32,8 +35,17 @@ void Sheet::SetCell(int row, int column, const QString& text) {
   columns_ = std::max(columns_, column);
 }
 
+void Sheet::SetProblem(int row, int column, const QString& why) {
+  if (row < 1 || column < 1 || why.isEmpty()) return;
+  cells_.remove(Key(row, column));
+  problems_.insert(Key(row, column), why);
+  rows_ = std::max(rows_, row);
+  columns_ = std::max(columns_, column);
+}
+
 void Sheet::Clear() {
   cells_.clear();
+  problems_.clear();
   rows_ = columns_ = 0;
 }
 
@@ -53,6 +65,24 @@ QString SerialDateText(double serial) {
   const QDate date = QDate(1899, 12, 30).addDays(days);
   if (rest == 0) return date.toString(QStringLiteral("yyyy-MM-dd"));
   return date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + time.toString(QStringLiteral("hh:mm:ss"));
+}
+
+bool IsDateFormatCode(const QString& code) {
+  bool quoted = false;
+  int bracket = 0;
+  for (const QChar ch : code) {
+    if (ch == u'"') quoted = !quoted;
+    else if (quoted) continue;
+    else if (ch == u'[') ++bracket;
+    else if (ch == u']') --bracket;
+    else if (bracket == 0 && QStringView(u"dmyhsDMYHS").contains(ch)) return true;
+  }
+  return false;
+}
+
+QString NoFormulaResultText() {
+  return QStringLiteral("单元格中的公式没有保存计算结果，无法确定它的值。请在电子表格程序中打开这个文件，"
+                        "重新计算并保存（或把公式转换为数值）后再导入。");
 }
 
 namespace {

@@ -23,11 +23,17 @@ class Sheet {
   // the rows before it worth reading.
   std::vector<int> DataRows() const;
 
+  // Why a cell's value cannot be read (a formula the file holds no result for); empty for a
+  // cell that reads. Such a cell reads as empty but is never taken for an empty cell.
+  QString Problem(int row, int column) const;
+
   void SetCell(int row, int column, const QString& text);
+  void SetProblem(int row, int column, const QString& why);
   void Clear();
 
  private:
   QHash<quint64, QString> cells_;
+  QHash<quint64, QString> problems_;
   int rows_ = 0;
   int columns_ = 0;
 };
@@ -44,5 +50,9 @@ bool ReadNamedSheet(const QString& path, const QString& name, Sheet& sheet, QStr
 QString NumberText(double value);
 // A spreadsheet date serial (days since 1899-12-30) as date, date-time or time text.
 QString SerialDateText(double serial);
+// True when a number format code shows its number as a date or time.
+bool IsDateFormatCode(const QString& code);
+// What a formula the file holds no result for is refused with.
+QString NoFormulaResultText();
 
 }  // namespace platform::office

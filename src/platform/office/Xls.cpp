@@ -16,7 +16,8 @@ bool ReadXls(const QString& path, Sheet& sheet, QString& error, const QString& s
     return false;
   }
   QString why;
-  if (!CheckXls(file.readAll(), &why)) {
+  QByteArray workbook;
+  if (!CheckXls(file.readAll(), &why, &workbook)) {
     error = QStringLiteral("Excel文件已损坏或无法识别：") + path + QStringLiteral("\n") + why;
     return false;
   }
@@ -79,6 +80,7 @@ bool ReadXls(const QString& path, Sheet& sheet, QString& error, const QString& s
     }
   }
   freexl_close(handle);
+  if (ok) ReadXlsCellRecords(workbook, index, sheet);
   if (!ok) error = QStringLiteral("Excel文件已损坏，无法读取第一个工作表：") + path;
   return ok;
 }

@@ -201,7 +201,7 @@ class Records {
       const char* p = d + at + 4;
       if (length > 8224 || at + 4 + length > n) return r_.Fail(Where(at) + QStringLiteral("的长度超出数据流"));
       starts_.insert(at);
-      if ((type & 0xFF) == 0x09 && type <= 0x0809) dims_ = {};  // a new substream: its own range
+      if ((type & 0xFF) == 0x09 && type <= 0x0809) dims_ = {}, dimsSeen_ = false;  // a new substream: its own range
       bool ok = true;
       switch (type) {
         case 0x00FC: ok = Sst(at); break;
@@ -217,8 +217,9 @@ class Records {
         case 0x0042:
           ok = length >= 2 && KnownCodePage(U16(p));
           break;
-        case 0x0200:
-          ok = Dimension(p, length);
+        case 0x0200:  // once a substream: the library sizes the sheet by the first and trusts it
+          ok = !dimsSeen_ && Dimension(p, length);
+          dimsSeen_ = true;
           break;
         case 0x0203: case 0x027E: case 0x0201: case 0x0205: case 0x0006: case 0x0406:
           ok = length >= 6 && Cell(p);
@@ -364,12 +365,13 @@ class Records {
   bool biff8_ = false;
   uint32_t sstCount_ = 0;
   Dims dims_;
+  bool dimsSeen_ = false;
   QSet<qsizetype> starts_;
 };
 
 }  // namespace
 
-bool CheckXls(const QByteArray& file, QString* why) {
+bool CheckXls(const QByteArray& file, QString* why, QByteArray* workbook) {
   Refusal refusal;
   CompoundFile cf(file, refusal);
   bool ok = cf.Open();
@@ -379,6 +381,7 @@ bool CheckXls(const QByteArray& file, QString* why) {
     if (!entry) ok = refusal.Fail(QStringLiteral("文件中没有工作簿数据流"));
     else if (!stream) ok = refusal.Fail(QStringLiteral("工作簿数据流的扇区链无效"));
     else ok = Records(*stream, refusal).Check();
+    if (ok && workbook) *workbook = *stream;
   }
   if (!ok && why) *why = refusal.why;
   return ok;

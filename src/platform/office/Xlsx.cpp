@@ -69,19 +69,6 @@ QString ReadStringItem(QXmlStreamReader& xml) {
   return text;
 }
 
-bool IsDateFormatCode(const QString& code) {
-  bool quoted = false;
-  int bracket = 0;
-  for (const QChar ch : code) {
-    if (ch == u'"') quoted = !quoted;
-    else if (quoted) continue;
-    else if (ch == u'[') ++bracket;
-    else if (ch == u']') --bracket;
-    else if (bracket == 0 && QStringView(u"dmyhsDMYHS").contains(ch)) return true;
-  }
-  return false;
-}
-
 // Which cell styles show their number as a date or time.
 QSet<int> DateStyles(const QByteArray& styles) {
   QSet<int> dateFormats = {14, 15, 16, 17, 18, 19, 20, 21, 22, 45, 46, 47};
@@ -212,6 +199,7 @@ bool ReadXlsx(const QString& path, Sheet& sheet, QString& error, const QString& 
       const QString style = AttributeNamed(a, u"s");
       QString value;
       bool isValue = false;
+      bool formula = false;
       while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isEndElement() && xml.name() == u"c") break;
@@ -222,8 +210,15 @@ bool ReadXlsx(const QString& path, Sheet& sheet, QString& error, const QString& 
         } else if (xml.name() == u"is") {
           value = ReadStringItem(xml);
         } else if (xml.name() == u"f") {
+          formula = true;
           xml.skipCurrentElement();
         }
+      }
+      // A formula is read as the result saved with it; one saved without its result has no value
+      // this reader could give.
+      if (formula && !isValue && type != u"inlineStr") {
+        sheet.SetProblem(r, c, NoFormulaResultText());
+        continue;
       }
       QString text;
       if (type == u"s") {

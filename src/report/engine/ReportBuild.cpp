@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QSet>
 #include <functional>
+#include <optional>
 #include <set>
 #include <QCoreApplication>
 
@@ -249,14 +250,18 @@ void TrpReportBuild::RunDialogPages() {
       ComposeCalcError(errors.join("\r\n"), nullptr);
       return;
     }
+    // A page with nothing to show only runs its script. One that shows its window has the
+    // progress window (modal too) out of the way from its script to its answer.
+    const bool shows = page->Visible && page->Count() > 0;
+    std::optional<ProgressAside> aside;
+    if (shows) aside.emplace();
     // The page script runs first; a result it sets (MODALRESULT) answers for the window.
     dialogResult_ = 0;
     dialogPage_ = page;
     RunScript(compiled, nullptr);
     dialogPage_ = nullptr;
     if (report_.TerminateRequested) return;
-    // A page with nothing to show only runs its script.
-    if (!page->Visible || page->Count() == 0) continue;
+    if (!shows) continue;
     int result = dialogResult_;
     if (result == 0) result = ShowDialogPage(*page);
     DialogCancelled = result == 2;

@@ -322,6 +322,21 @@ bool ShowBand(const QString& name);
 using ProgressWindowHook = std::function<bool(TrpReport& report, const QString& caption,
                                               const QString& firstCaption, const std::function<void()>& work)>;
 void SetProgressWindowHook(ProgressWindowHook hook);
+// The progress window steps aside while a dialog page is answered (the preview module installs
+// this with the window): shows or hides it and answers whether it was shown.
+using ProgressShownHook = std::function<bool(bool shown)>;
+void SetProgressShownHook(ProgressShownHook hook);
+// Hides the progress window for its lifetime and shows it again after, when it was shown.
+class ProgressAside {
+ public:
+  ProgressAside();
+  ~ProgressAside();
+  ProgressAside(const ProgressAside&) = delete;
+  ProgressAside& operator=(const ProgressAside&) = delete;
+
+ private:
+  bool wasShown_;
+};
 // Directly, without the window, when the report has OnProgress, ShowProgress is off or no window
 // is installed.
 bool RunWithProgress(TrpReport& report, const QString& caption, const QString& firstCaption,

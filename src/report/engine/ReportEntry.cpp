@@ -27,6 +27,11 @@ ProgressWindowHook& ProgressHook() {
   return hook;
 }
 
+ProgressShownHook& ShownHook() {
+  static ProgressShownHook hook;
+  return hook;
+}
+
 bool builds = false;  // builds are not reentrant: the engine state is process-wide
 
 platform::print::PaperSetup PaperOf(const PreparedPage& page) {
@@ -67,6 +72,14 @@ void PrintOnePage(TrpReport& report, platform::print::PrintSink& sink, int i) {
 void SetPreviewWindowHook(PreviewWindowHook hook) { PreviewHook() = std::move(hook); }
 
 void SetProgressWindowHook(ProgressWindowHook hook) { ProgressHook() = std::move(hook); }
+
+void SetProgressShownHook(ProgressShownHook hook) { ShownHook() = std::move(hook); }
+
+ProgressAside::ProgressAside() : wasShown_(ShownHook() && ShownHook()(false)) {}
+
+ProgressAside::~ProgressAside() {
+  if (wasShown_ && ShownHook()) ShownHook()(true);
+}
 
 bool RunWithProgress(TrpReport& report, const QString& caption, const QString& firstCaption,
                      const std::function<void()>& work) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -77,11 +78,13 @@ int KnownTotal(TrpReport& report) {
   }
 }
 
+bool inWindow = false;  // work runs inside the window now (it may be hidden meanwhile)
+
 // Runs the work inside the window; page numbers come through the report's progress event.
 bool RunInWindow(TrpReport& report, const QString& caption, const QString& firstCaption,
                  const std::function<void()>& work) {
   TrpProgressForm& form = ProgressWindow();
-  if (form.isVisible()) {  // already inside the window (the final pass of a two-pass build)
+  if (inWindow) {  // already inside the window (the final pass of a two-pass build)
     work();
     return !report.TerminateRequested;
   }
@@ -98,7 +101,11 @@ bool RunInWindow(TrpReport& report, const QString& caption, const QString& first
   };
   bool cancelled = false;
   form.OnStart = [&](TrpProgressForm& f) {
-    work();
+    {
+      inWindow = true;
+      const auto outside = qScopeGuard([] { inWindow = false; });
+      work();
+    }
     cancelled = report.TerminateRequested;
     if (f.isVisible()) f.done(cancelled ? 2 : 1);
   };
@@ -109,9 +116,22 @@ bool RunInWindow(TrpReport& report, const QString& caption, const QString& first
   return result != 2 && !cancelled;
 }
 
+// Shows or hides the window while work runs in it; whether it was shown.
+bool SetShownInWindow(bool shown) {
+  TrpProgressForm& form = ProgressWindow();
+  const bool was = form.isVisible();
+  if (!inWindow || was == shown) return was;
+  // Hiding ends the window's loop once the work is back in it; the work ends it then anyway.
+  form.setVisible(shown);
+  return was;
+}
+
 }  // namespace
 
-void InstallProgressWindow() { engine::SetProgressWindowHook(RunInWindow); }
+void InstallProgressWindow() {
+  engine::SetProgressWindowHook(RunInWindow);
+  engine::SetProgressShownHook(SetShownInWindow);
+}
 
 bool RunPrintWithProgress(TrpReport& report, platform::print::PrintSink& sink, const QString& pageList,
                           int copies, int choice, bool collate) {

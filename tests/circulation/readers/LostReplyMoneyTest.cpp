@@ -3,8 +3,11 @@
 // for a second press.
 #include <optional>
 
+#include <QTemporaryDir>
+
 #include "circulation/readers/DepositDialog.h"
 #include "platform/db/PgDriver.h"
+#include "platform/text/NumberFormat.h"
 #include "ReadersFixture.h"
 #include "support/CrashAtCommit.h"
 #include "support/Drive.h"
@@ -194,6 +197,66 @@ TEST_P(LostReplyMoneyTest, ATopUpCutOffWhileTheServerKeepsItIsSaidNotSavedAndBoo
     EXPECT_EQ(said, (QStringList{c.said, "操作成功！"}));
     EXPECT_EQ(seen.Rows(ledger), (QStringList{"50", "100"}));
     EXPECT_EQ(Balance("R2"), "150");
+  }
+  circulation::readers::SetLibrary(&connection);
+}
+
+// A top-up left unknown on one desk (its COMMIT held on the way while the server was out of its
+// reach) is entered again on another desk already running, of the same folder or of another
+// machine's: the librarian's look-up there shows nothing, and the top-up is booked once, whatever
+// the held COMMIT does (it goes through as soon as anything waits on it).
+TEST_P(LostReplyMoneyTest, ATopUpLeftUnknownOnOneDeskIsBookedOnceOnAnotherDeskRunning) {
+  auto& server = testing_support::PgServer::Shared();
+  const QString ledger = "select [充押金额] from [读者充押金] where [读者编号]='R2' order by [序号]";
+  boxes.Allow(RequestKind::Message, Answer::Button(idYes));
+  QTemporaryDir folder;
+  const QString notes = folder.filePath("stranded_sessions");
+  for (const bool sameFolder : {true, false}) {
+    SCOPED_TRACE(sameFolder ? "a desk on the same folder" : "a desk on another folder");
+    connection.Execute("update [读者资料] set [押金金额]=50 where [读者编号]='R2'");
+    connection.Execute("delete from [读者充押金] where [读者编号]='R2' and [备注]<>'办证押金'");
+    consistency.Planted();
+    test_support::NetworkCut network(server.host(), server.port());
+    ASSERT_NE(network.port(), 0);
+    platform::db::ConnectionSettings first = network.Through(settings), second = settings;
+    first.strandedSessionsFile = notes;
+    if (sameFolder) second.strandedSessionsFile = notes;
+    platform::db::Connection one, two;
+    ASSERT_TRUE(one.Open(first)) << one.LastError().toStdString();
+    ASSERT_TRUE(two.Open(second)) << two.LastError().toStdString();
+    const qsizetype before = boxes.Requests().size();
+    // Looks R2 up in the deposit dialog of `desk`, and tops ¥1 up when the balance shows nothing of it.
+    auto topUp = [&](platform::db::Connection& desk, bool cut) {
+      circulation::readers::SetLibrary(&desk);
+      TfrmReaderCz* cz = ReaderCzDialog();
+      boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
+        test_support::Enter(cz->Edit1, "R2");
+        if (cz->Edit5->Text() != platform::text::MoneyText(50)) return mrCancel;
+        test_support::Fill(cz->Edit4, "1");
+        if (cut) {
+          network.HoldAtNextCommit();
+          network.SetReachable(false);
+        }
+        test_support::Click(cz->BitBtn1);
+        network.SetReachable(true);
+        return mrCancel;
+      });
+      cz->ShowModal();
+      delete cz;  // each desk's dialog its own
+    };
+    topUp(one, true);
+    EXPECT_TRUE(network.Cut());
+    test_support::LateCommit delivery(network, settings);
+    topUp(two, false);
+    EXPECT_FALSE(delivery.Deliver()) << "the top-up entered again waited on the session cut off";
+    QStringList said;
+    for (qsizetype i = before; i < boxes.Requests().size(); ++i) {
+      const Request& r = boxes.Requests()[i];
+      if (r.kind == RequestKind::Message && !r.text.startsWith(QStringLiteral("是否确定充押金？"))) said << r.text;
+    }
+    EXPECT_EQ(said, (QStringList{platform::db::OutcomeUnknownText(), "操作成功！"}));
+    EXPECT_EQ(seen.Rows(ledger), (QStringList{"50", "1"}));
+    EXPECT_EQ(Balance("R2"), "51");
   }
   circulation::readers::SetLibrary(&connection);
 }

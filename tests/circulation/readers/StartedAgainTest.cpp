@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 #include <QtTest/QTest>
 
 #include <iostream>
@@ -45,8 +48,9 @@ QStringList ToldByTheRun(const QString& output, const QString& what) {
 }  // namespace
 
 // One run of the program, in a process of its own, on the folder LIBRARY_HOME names: the data
-// module's start, then R2 in the deposit dialog. The first run tops up ¥1 once the test has cut
-// the network ("go" on its input); a later run only when R2's balance shows nothing of it.
+// module's start, then R2 in the deposit dialog, then "go" on its input from the test. The first
+// run tops up ¥1 (the test has cut the network meanwhile); a later run only when the balance it
+// looked up showed nothing of it.
 TEST(StartedAgain, DISABLED_ProgramRun) {
   const bool first = qEnvironmentVariable("LIBRARY_RUN") == QStringLiteral("first");
   platform::clock::SetToday(QDate(2024, 5, 20));
@@ -59,13 +63,10 @@ TEST(StartedAgain, DISABLED_ProgramRun) {
   boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
     test_support::Enter(cz->Edit1, "R2");
     TellTheTest("balance", cz->Edit5->Text());
-    if (first) {
-      TellTheTest("ready", "");
-      std::string go;
-      std::getline(std::cin, go);
-    } else if (cz->Edit5->Text() != platform::text::MoneyText(50)) {
-      return mrCancel;
-    }
+    TellTheTest("ready", "");
+    std::string go;
+    std::getline(std::cin, go);
+    if (!first && cz->Edit5->Text() != platform::text::MoneyText(50)) return mrCancel;
     test_support::Fill(cz->Edit4, "1");
     test_support::Click(cz->BitBtn1);
     return mrCancel;
@@ -78,19 +79,37 @@ TEST(StartedAgain, DISABLED_ProgramRun) {
 
 class StartedAgainTest : public test_support::OnEngines<ReadersOnTheDay> {
  protected:
-  // Starts a run of the program on the test's folder.
-  void Start(QProcess& run, const char* which) {
+  // Starts a run of the program on the test's folder, with `state` as the user's own state
+  // folder; on a `readOnly` folder the run may not write the folder's database/: by its
+  // permissions, or, for root, whom they do not bind, by a read-only mount of its own.
+  void Start(QProcess& run, const char* which, const QString& state, bool readOnly = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LIBRARY_HOME"), folder.path());
     env.insert(QStringLiteral("LIBRARY_RUN"), QString::fromLatin1(which));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), state);
     // The run is its one test whichever shard of the suite started it.
     env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=StartedAgain.DISABLED_ProgramRun")});
+    const QStringList test{QStringLiteral("--gtest_also_run_disabled_tests"),
+                           QStringLiteral("--gtest_filter=StartedAgain.DISABLED_ProgramRun")};
+    const QString database = folder.file("database");
+    // database/state as well: the folders' permissions do not pass to the folders inside them.
+    const QStringList folders{database, database + "/state"};
+    for (const QString& f : folders) QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (readOnly && geteuid() == 0) {
+      run.start(QStringLiteral("unshare"),
+                QStringList{QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                            QStringLiteral("mount --bind -o ro \"$0\" \"$0\" && exec \"$@\""), database,
+                            QCoreApplication::applicationFilePath()} +
+                    test);
+      return;
+    }
+    if (readOnly)
+      for (const QString& f : folders) QFile::setPermissions(f, QFile::ReadOwner | QFile::ExeOwner);
+    run.start(QCoreApplication::applicationFilePath(), test);
   }
   // Reads what the run says until it tells `what` or ends; deadlines for a hung run, not waits.
   bool Await(QProcess& run, QString& output, const QString& what) {
@@ -108,24 +127,50 @@ class StartedAgainTest : public test_support::OnEngines<ReadersOnTheDay> {
   }
 };
 
+// So too on a program folder whose database/ the user running the program may not write: the
+// note is kept in the user's own state folder, where this user's program started again on the
+// folder finds it, and ends the session before the librarian looks (the held COMMIT, delivered
+// between the look and the top-up entered again, lands nowhere). Where the user's folder may not
+// be written either, the program says so as it starts, and the box advises no restart.
 TEST_P(StartedAgainTest, ATopUpLeftUnconfirmedIsBookedOnceByTheProgramStartedAgain) {
   auto& server = testing_support::PgServer::Shared();
   const QString ledger = "select [充押金额] from [读者充押金] where [读者编号]='R2' order by [序号]";
   const QString before = platform::text::MoneyText(50), after = platform::text::MoneyText(51);
+  QDir().mkpath(folder.file("database"));
   // What the network does with the COMMIT: holds it back and closes the program's side, loses it
   // so, or holds it back and leaves the program waiting until it is killed.
   enum class Commit { Held, Lost, Hung };
+  // When the held COMMIT is delivered: while no program runs, as soon as anything waits on it, or
+  // once the program started again has looked R2 up.
+  enum class Delivered { First, OnAWait, AfterTheLook };
+  // Where the program may write its note: its folder, only the user's own state folder, nowhere.
+  enum class Notes { Folder, User, Nowhere };
+  QTemporaryDir userState;
+  const QString nowhere = folder.file("database/state");
+  QDir().mkpath(nowhere);
+  const QString notKept = platform::db::StrandedNotKeptText(folder.file("database/stranded_sessions"),
+                                                            nowhere + "/library/stranded_sessions");
   const struct {
     const char* road;
     Commit commit;
-    bool landsFirst;  // the held COMMIT delivered while no program runs
+    Delivered delivered;
+    Notes notes;
     QString seen;     // R2's balance when the program started again looks
-    QStringList said;
+    QStringList toldFirst, toldAgain;
   } cases[] = {
-      {"the held COMMIT lands while the program is closed", Commit::Held, true, after, {}},
-      {"the held COMMIT delivered as soon as anything waits on it", Commit::Held, false, before, {"操作成功！"}},
-      {"the COMMIT lost", Commit::Lost, false, before, {"操作成功！"}},
-      {"the program killed while its COMMIT hangs", Commit::Hung, false, before, {"操作成功！"}},
+      {"the held COMMIT lands while the program is closed", Commit::Held, Delivered::First, Notes::Folder, after,
+       {platform::db::OutcomeUnknownText()}, {}},
+      {"the held COMMIT delivered as soon as anything waits on it", Commit::Held, Delivered::OnAWait, Notes::Folder,
+       before, {platform::db::OutcomeUnknownText()}, {"操作成功！"}},
+      {"the COMMIT lost", Commit::Lost, Delivered::OnAWait, Notes::Folder, before,
+       {platform::db::OutcomeUnknownText()}, {"操作成功！"}},
+      {"the program killed while its COMMIT hangs", Commit::Hung, Delivered::OnAWait, Notes::Folder, before, {},
+       {"操作成功！"}},
+      {"a read-only folder, the held COMMIT delivered once the program started again looked", Commit::Held,
+       Delivered::AfterTheLook, Notes::User, before, {platform::db::OutcomeUnknownText()}, {"操作成功！"}},
+      {"a read-only folder and user, the held COMMIT delivered as soon as anything waits on it", Commit::Held,
+       Delivered::OnAWait, Notes::Nowhere, before, {notKept, platform::db::OutcomeUnknownText(false)},
+       {notKept, "操作成功！"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.road);
@@ -136,10 +181,12 @@ TEST_P(StartedAgainTest, ATopUpLeftUnconfirmedIsBookedOnceByTheProgramStartedAga
     ASSERT_NE(network.port(), 0);
     platform::text::TIniFile(folder.file("set_ini/init_ini.ini"))
         .WriteString("setnet", "sn", "127.0.0.1:" + QString::number(network.port()));
+    const bool readOnly = c.notes != Notes::Folder;
+    const QString state = c.notes == Notes::Nowhere ? nowhere : userState.path();
 
     QProcess run;
     QString output;
-    Start(run, "first");
+    Start(run, "first", state, readOnly);
     ASSERT_TRUE(Await(run, output, "ready")) << output.toStdString();
     if (c.commit == Commit::Held) network.HoldAtNextCommit();
     if (c.commit == Commit::Lost) network.CutAtNextCommit();
@@ -155,31 +202,46 @@ TEST_P(StartedAgainTest, ATopUpLeftUnconfirmedIsBookedOnceByTheProgramStartedAga
     } else {
       ASSERT_TRUE(Finish(run, output)) << output.toStdString();
       EXPECT_TRUE(network.Cut());
-      EXPECT_EQ(ToldByTheRun(output, "said"), QStringList{platform::db::OutcomeUnknownText()});
+      EXPECT_EQ(ToldByTheRun(output, "said"), c.toldFirst);
     }
     network.SetReachable(true);
 
     std::optional<test_support::LateCommit> delivery;
-    if (c.landsFirst) {
+    if (c.delivered == Delivered::First) {
       network.DeliverHeld();
       ASSERT_TRUE(QTest::qWaitFor([&] { return seen.Rows(ledger) == QStringList{"50", "1"}; }, 20000));
       network.Heal();
-    } else {
+    } else if (c.delivered == Delivered::OnAWait) {
       delivery.emplace(network, settings);
     }
     QProcess again;
     QString told;
-    Start(again, "again");
+    Start(again, "again", state, readOnly);
+    ASSERT_TRUE(Await(again, told, "ready")) << told.toStdString();
+    if (c.delivered == Delivered::AfterTheLook) {
+      network.DeliverHeld();
+      // The held COMMIT has landed, or had no session left to land in.
+      ASSERT_TRUE(QTest::qWaitFor([&] {
+        return seen.Rows("select count(*) from pg_stat_activity where datname=current_database() "
+                         "and state='idle in transaction'") == QStringList{"0"};
+      }, 20000));
+      network.Heal();
+    }
+    again.write("go\n");
+    again.waitForBytesWritten(120000);
     ASSERT_TRUE(Finish(again, told)) << told.toStdString();
     if (delivery) {
       EXPECT_FALSE(delivery->Deliver()) << "the top-up entered again waited on the old session";
     }
     EXPECT_EQ(ToldByTheRun(told, "balance"), QStringList{c.seen});
-    EXPECT_EQ(ToldByTheRun(told, "said"), c.said);
+    EXPECT_EQ(ToldByTheRun(told, "said"), c.toldAgain);
     EXPECT_EQ(seen.Rows(ledger), (QStringList{"50", "1"}));
     EXPECT_EQ(Balance("R2"), "51");
     EXPECT_FALSE(QFile::exists(folder.file("database/stranded_sessions"))) << "a session noted stays noted";
+    EXPECT_FALSE(QFile::exists(userState.filePath("library/stranded_sessions"))) << "a session noted stays noted";
   }
+  for (const QString& f : {folder.file("database"), folder.file("database/state")})
+    QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, StartedAgainTest, ::testing::Values(test_support::Engine::Server),

@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 
+#include "../../platform/office/TypedWorkbook.h"
 #include "../../platform/office/XlsxFile.h"
 #include "ImportFixture.h"
 #include "circulation/desks/BookLendDesk.h"
@@ -28,6 +29,18 @@ class ExcelImportTest : public ImportTest {
     const QString path = folder.file("data.xlsx");
     QFile::remove(path);
     EXPECT_TRUE(office_testing::WriteSimpleXlsx(path, rows));
+    boxes.Expect(RequestKind::OpenFile, Answer::File(path));
+    test_support::Click(form->Button1);
+    test_support::Pick(form->ComboBox1, table);
+    return form;
+  }
+  // The rows written as typed cells, as .xls or .xlsx.
+  TfrmDr* OpenCells(const office_testing::CellRows& rows, const QString& table, bool xls) {
+    auto* form = platform::ui::Application::Instance().CreateForm<TfrmDr>(&db());
+    form->Show();
+    const QString path = folder.file(xls ? "cells.xls" : "cells.xlsx");
+    QFile::remove(path);
+    EXPECT_TRUE(xls ? office_testing::WriteTypedXls(path, rows) : office_testing::WriteTypedXlsx(path, rows));
     boxes.Expect(RequestKind::OpenFile, Answer::File(path));
     test_support::Click(form->Button1);
     test_support::Pick(form->ComboBox1, table);
@@ -358,6 +371,85 @@ TEST_P(ExcelImportOnEngines, AFailedCommitBlamesNoRowAndTheNextImportWorks) {
     boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
     test_support::Click(form->BitBtn1);
     EXPECT_EQ(Rows("select [书籍名称] from [书籍资料] order by [书籍编号]"), (QStringList{"红楼梦", "水浒传"}));
+  }
+}
+
+// A formula cell is imported as the result the workbook saved with it, in both formats and in
+// every kind of column (text, whole numbers, money, dates), and goes through the checks a typed
+// cell goes through.
+TEST_P(ExcelImportOnEngines, AFormulaCellIsImportedAsItsSavedResult) {
+  using namespace office_testing;
+  const CellRows rows = {
+      {"书籍编号", "书籍名称", "藏书总量", "馆内剩余", "借出次数", "书籍价格", "入库时间"},
+      {"B1", Formula(Cell("红楼梦")), Formula(Number(3)), Formula(Number(3)), Formula(Number(3)),
+       Formula(Number(25.5)), Formula(DateSerial(45432))},
+      {Formula(Cell("B2")), "水浒传", Number(2), Formula(Number(1)), Number(0), Formula(Number(12)),
+       Formula(Cell("2024-05-21"))},
+  };
+  for (bool xls : {false, true}) {
+    SCOPED_TRACE(xls ? "xls" : "xlsx");
+    auto* form = OpenCells(rows, QStringLiteral("书籍资料"), xls);
+    boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Rows("select [书籍编号],[书籍名称],[藏书总量],[馆内剩余],[借出次数],[书籍价格],[入库时间] from [书籍资料] "
+                   "order by [书籍编号]"),
+              (QStringList{"B1|红楼梦|3|3|3|25.5|2024-05-20", "B2|水浒传|2|1|0|12|2024-05-21"}));
+    form->Close();
+    Exec("delete from [书籍资料]");
+  }
+}
+
+// What a cell cannot be is refused by its cell in both formats, whether typed or a formula's
+// saved result: a fraction, letters, a Boolean or an error in a whole-number column, a price
+// finer than the fen, a text that is no date, a lend counter below zero; and a formula saved
+// without a result is refused as such, never taken for an empty cell and its default. Nothing
+// of the sheet is stored.
+TEST_P(ExcelImportOnEngines, ACellTheColumnCannotTakeIsRefusedByItsCellInBothFormats) {
+  using namespace office_testing;
+  Exec("insert into [读者类型] ([类型名称]) values ('学生')");
+  const QString unread = platform::office::NoFormulaResultText();
+  const struct {
+    const char* table;
+    const char* column;
+    Cell cell;
+    QString why;
+  } cases[] = {
+      {"书籍资料", "藏书总量", Formula(Number(2.5)), "“2.5”不是有效的整数！"},
+      {"书籍资料", "藏书总量", FormulaWithoutResult(), unread},
+      {"书籍资料", "借出次数", FormulaWithoutResult(), unread},
+      {"书籍资料", "书籍名称", FormulaWithoutResult(Cell::Kind::Text), unread},
+      {"书籍资料", "书籍价格", FormulaWithoutResult(), unread},
+      {"书籍资料", "入库时间", FormulaWithoutResult(Cell::Kind::Date), unread},
+      {"书籍资料", "书籍价格", Formula(Number(12.345)), "书籍价格只能精确到分（最多两位小数），请重新输入！"},
+      {"书籍资料", "入库时间", Formula(Cell("去年春天")), "“去年春天”不是有效的日期！"},
+      {"书籍资料", "馆内剩余", "abcd", "“abcd”不是有效的整数！"},
+      {"书籍资料", "馆内剩余", Formula(Cell("None")), "“None”不是有效的整数！"},
+      {"书籍资料", "藏书总量", Bool(true), "“True”不是有效的整数！"},
+      {"书籍资料", "藏书总量", Formula(Bool(true)), "“True”不是有效的整数！"},
+      {"书籍资料", "借出次数", Error("#VALUE!"), "“#VALUE!”不是有效的整数！"},
+      {"书籍资料", "借出次数", Formula(Number(-3)), "借出次数不能小于0！"},
+      {"期刊资料", "借出次数", Number(-3), "借出次数不能小于0！"},
+      {"读者资料", "借阅次数", Number(-3), "借阅次数不能小于0！"},
+      {"读者资料", "借阅次数", FormulaWithoutResult(), unread},
+  };
+  for (const auto& c : cases) {
+    for (bool xls : {false, true}) {
+      SCOPED_TRACE(std::string(c.column) + " " + c.why.toStdString() + (xls ? " xls" : " xlsx"));
+      const QString table = QString::fromUtf8(c.table);
+      const QString number = table == QStringLiteral("读者资料") ? QStringLiteral("读者编号")
+                             : table == QStringLiteral("期刊资料") ? QStringLiteral("期刊编号")
+                                                                  : QStringLiteral("书籍编号");
+      auto* form = OpenCells({{number, "读者类型", c.column}, {"N1", "学生", Cell()}, {"N2", "学生", c.cell}}, table, xls);
+      boxes.Expect(RequestKind::Message, [&](const platform::ui::Request& r) {
+        EXPECT_TRUE(r.text.contains(QStringLiteral("出错位置：Excel表第3行第C列（%1）：%2").arg(c.column, c.why)))
+            << r.text.toStdString();
+        return Answer::Button(idOK);
+      });
+      test_support::Click(form->BitBtn1);
+      EXPECT_EQ(Rows(QStringLiteral("select count(*) from [%1]").arg(table)), QStringList{"0"});
+      Exec(QStringLiteral("delete from [%1]").arg(table));  // each case on its own, failing or not
+      form->Close();
+    }
   }
 }
 

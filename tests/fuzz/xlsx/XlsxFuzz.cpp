@@ -1,7 +1,9 @@
-// Feeds arbitrary bytes to the workbook reader: as a whole file, or as the sheet, the shared
-// strings or the styles of an otherwise sound .xlsx package; then reads every used cell. Seeds:
-// the workbooks in tests/fixtures/import and the parts in seeds/ (first byte 1 sheet, 2 shared
-// strings, 3 styles).
+// Feeds arbitrary bytes to the workbook reader: as a whole file (.xlsx or .xls), as the sheet,
+// the shared strings or the styles of an otherwise sound .xlsx package, or as the cell records of
+// the worksheet of an otherwise sound .xls compound file (the records the reader walks itself for
+// formula results, Boolean and error cells); then reads every used cell. Seeds: the workbooks in
+// tests/fixtures/import and the parts in seeds/ (first byte 1 sheet, 2 shared strings, 3 styles,
+// 4 .xls cell records).
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +12,7 @@
 #include <cstdint>
 
 #include "platform/office/Workbook.h"
-#include "platform/office/XlsxFile.h"  // tests/platform/office: the package writer
+#include "platform/office/TypedWorkbook.h"  // tests/platform/office: the workbook writers
 
 namespace {
 
@@ -41,18 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   // An input that is itself a package (a saved .xlsx file) is read whole; any other input's first
   // byte chooses what its remaining bytes replace.
-  const bool whole = size >= 2 && data[0] == 'P' && data[1] == 'K';
+  const bool whole = size >= 2 && ((data[0] == 'P' && data[1] == 'K') || (data[0] == 0xD0 && data[1] == 0xCF));
   const QByteArray bytes(reinterpret_cast<const char*>(data + (whole ? 0 : 1)),
                          static_cast<qsizetype>(size - (whole ? 0 : 1)));
   const QString path = FilePath();
   QFile::remove(path);
-  const int road = whole ? 0 : data[0] % 4;
+  const int road = whole ? 0 : data[0] % 5;
   if (road == 0) {
-    // Only packages: other bytes go to the .xls library, whose own faults are not ours to find.
-    if (!bytes.startsWith("PK")) return 0;
+    // Only workbooks: other bytes are refused by their first ones.
+    if (!bytes.startsWith("PK") && !bytes.startsWith("\xD0\xCF")) return 0;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return 0;
     f.write(bytes);
+  } else if (road == 4) {
+    namespace xls = office_testing::xls_detail;
+    if (!office_testing::WriteXlsStream(path, xls::WorkbookStream(xls::SheetRecords(100, 20, bytes)))) return 0;
   } else {
     office_testing::WriteZip(path, {{"xl/workbook.xml", kWorkbook},
                                     {"xl/_rels/workbook.xml.rels", kRels},

@@ -1,6 +1,7 @@
 // A bulk load's rows go in by batches on both engines: a refused row is named exactly, the rows
 // before it are stored once and none after it, and the transaction decides whether rows still
 // held back are written.
+#include "platform/db/Failure.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -118,6 +119,8 @@ TEST_P(BulkAppend, RefusedRowIsNamedAndTheRowsBeforeItStoredOnce) {
     EXPECT_EQ(e.Row(), 11);  // counted from the bulk load's start
     EXPECT_EQ(e.Tag(), 2000);
     EXPECT_FALSE(e.Message().isEmpty());
+    // Still the engine's words: told by their meaning, not shown.
+    EXPECT_EQ(platform::db::FailureText(QStringLiteral("导入失败"), e), QStringLiteral("导入失败：与已有的记录重复。"));
   }
   EXPECT_EQ(Stored(), QStringList{"N200:已有:0"} << Numbered(190, 199));
 }

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Failure.h"
 #include "platform/db/PgDriver.h"
 #include "platform/db/StrandedSessions.h"
+#include "support/LateCommit.h"
+#include "support/NetworkCut.h"
 #include "support/Peers.h"
 #include "support/PgServer.h"
 #include "support/Rows.h"
@@ -113,5 +116,82 @@ TEST(StrandedSessions, ACommitAnsweredLeavesNoNote) {
     }
     EXPECT_EQ(committed, c.commits);
     EXPECT_TRUE(StrandedSessionFile(settings.strandedSessionsFile).On(server.serverName(), settings.database).empty());
+  }
+}
+
+// A desk cut off under its COMMIT, told the outcome is unknown, while another desk already running
+// (another folder, which holds no note of it) is about to enter the same movement again: that desk
+// ends the session before its transaction begins, so it never waits on the rows the session holds
+// and the held COMMIT, delivered as soon as anything waits on them, lands nowhere. A session it may
+// not end is said and nothing begins; a desk's live transaction is left alone.
+TEST(StrandedSessions, ADeskRunningEndsASessionOfAnotherDeskCutOffUnderItsCommit) {
+  auto& server = testing_support::PgServer::Shared();
+  REQUIRE_PEER(server.ok(), server.error());
+  const platform::db::ConnectionSettings settings = test_support::NewServerDatabase(server);
+  ASSERT_FALSE(settings.database.isEmpty()) << server.error().toStdString();
+  Connection admin;
+  ASSERT_TRUE(admin.Open(settings)) << admin.LastError().toStdString();
+  admin.Execute("create table [账] ([号] integer, [额] integer)");
+  admin.Execute("insert into [账] values (1, 0), (2, 0)");
+  platform::db::EnsureCommitReceipts(admin);
+  platform::db::ConnectionSettings desk = settings;
+  desk.user = "desk_" + settings.database;
+  admin.Execute("create role " + desk.user + " login");
+  admin.Execute("grant select, update on [账] to " + desk.user);
+  admin.Execute("grant select, insert on commit_receipt to " + desk.user);
+  admin.Execute("grant pg_read_all_stats to " + desk.user);
+
+  const struct {
+    const char* road;
+    bool desksOwn;  // the session cut off is the desk user's, else the administrator's
+    bool begins;
+    QString sum;  // of row 1 once the held COMMIT was delivered
+  } cases[] = {
+      {"a session of the desk's own user", true, true, "10"},
+      {"a session not the desk's to end", false, false, "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    admin.Execute("update [账] set [额] = 0");
+    test_support::NetworkCut network(server.host(), server.port());
+    ASSERT_NE(network.port(), 0);
+    // Another desk in the middle of its own transaction, on another row, all along.
+    Connection live;
+    ASSERT_TRUE(live.Open(desk)) << live.LastError().toStdString();
+    live.BeginTrans();
+    live.Execute("update [账] set [额] = [额] + 5 where [号] = 2");
+    Connection cut;
+    ASSERT_TRUE(cut.Open(network.Through(c.desksOwn ? desk : settings))) << cut.LastError().toStdString();
+    cut.BeginTrans();
+    cut.Execute("update [账] set [额] = [额] + 1 where [号] = 1");
+    network.HoldAtNextCommit();
+    network.SetReachable(false);
+    try {
+      cut.CommitTrans();
+      ADD_FAILURE() << "the COMMIT held was said answered";
+    } catch (const platform::db::DbError& e) {
+      EXPECT_EQ(e.Message(), platform::db::OutcomeUnknownText());
+    }
+    ASSERT_TRUE(network.Cut());
+
+    test_support::LateCommit delivery(network, settings);
+    Connection running;
+    ASSERT_TRUE(running.Open(desk)) << running.LastError().toStdString();
+    QString refused;
+    try {
+      running.BeginTrans();
+      running.Execute("update [账] set [额] = [额] + 10 where [号] = 1");
+      running.CommitTrans();
+    } catch (const platform::db::DbError& e) {
+      refused = e.Message();
+    }
+    EXPECT_EQ(refused, c.begins ? QString() : platform::db::StrandedOnServerText());
+    EXPECT_FALSE(running.InTransaction());
+    EXPECT_FALSE(delivery.Deliver()) << "the entry made again waited on the session cut off";
+    live.CommitTrans();
+    // A session left alone commits what it holds once its COMMIT is delivered.
+    const QStringList sums{c.sum, "5"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return test_support::Rows(admin, "select [额] from [账] order by [号]") == sums; }, 20000))
+        << test_support::Rows(admin, "select [额] from [账] order by [号]").join(u' ').toStdString();
   }
 }

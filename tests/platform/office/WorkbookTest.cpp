@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "TypedWorkbook.h"
 #include "XlsxFile.h"
 #include "support/ProgramFolder.h"
 
@@ -195,4 +196,38 @@ TEST(WorkbookTest, FarCellsAreBoundedAndOnlyRowsWithDataCount) {
     EXPECT_TRUE(error.contains("超出工作表范围")) << error.toStdString();
     QFile::remove(dir.filePath("beyond.xlsx"));
   }
+}
+
+// A cell reads as the workbook shows it, in both formats alike: a formula as the result saved
+// with it (whole, fractional, text, date, Boolean, error), a Boolean as True or False; a
+// formula saved without a result reads as no value, never as an empty cell.
+TEST(WorkbookTest, FormulasReadAsTheirSavedResultInBothFormats) {
+  using namespace office_testing;
+  QTemporaryDir dir;
+  const CellRows rows = {
+      {"书籍名称", Formula(Number(3)), Formula(Number(2.5)), Formula(Cell("红楼梦")), Formula(DateSerial(45432)),
+       Formula(Bool(true)), Formula(Error("#VALUE!")), FormulaWithoutResult(), FormulaWithoutResult(Cell::Kind::Text),
+       Bool(false), Number(7), DateSerial(45433), Formula(Cell(QString(300, QChar(u'书'))))},
+  };
+  const QStringList expected = {"书籍名称", "3", "2.5", "红楼梦", "2024-05-20", "True", "#VALUE!", "", "", "False",
+                                "7", "2024-05-21", QString(300, QChar(u'书'))};
+  const QList<int> unread = {8, 9};
+  for (const char* name : {"cells.xlsx", "cells.xls"}) {
+    SCOPED_TRACE(name);
+    const QString path = dir.filePath(name);
+    ASSERT_TRUE(QString(name).endsWith("xls") ? WriteTypedXls(path, rows) : WriteTypedXlsx(path, rows));
+    Sheet sheet;
+    QString error;
+    ASSERT_TRUE(ReadFirstSheet(path, sheet, &error)) << error.toStdString();
+    for (int c = 1; c <= expected.size(); ++c) {
+      EXPECT_EQ(sheet.Cell(1, c), expected[c - 1]) << c;
+      EXPECT_EQ(sheet.Problem(1, c).isEmpty(), !unread.contains(c)) << c;
+    }
+  }
+  // A row whose only cell is a formula without a result is a row of data.
+  const QString path = dir.filePath("only.xls");
+  ASSERT_TRUE(WriteTypedXls(path, {{"a", "b"}, {"", FormulaWithoutResult()}}));
+  Sheet sheet;
+  ASSERT_TRUE(ReadFirstSheet(path, sheet));
+  EXPECT_EQ(sheet.DataRows(), (std::vector<int>{1, 2}));
 }

@@ -8,6 +8,7 @@
 
 #include "platform/office/Readers.h"
 #include "platform/office/Workbook.h"
+#include "TypedWorkbook.h"
 #include "support/ProgramFolder.h"
 
 namespace {
@@ -79,4 +80,33 @@ TEST(XlsCheck, TheSoundFixturePassesAndEachDamageIsRefusedWithAReason) {
     EXPECT_TRUE(error.contains("已损坏") && error.contains(why)) << c.name << ": " << error.toStdString();
     EXPECT_EQ(sheet.RowCount(), 0) << c.name;
   }
+}
+
+// A sheet that declares its range twice is refused (the library sizes the sheet by one and
+// trusts it); a formula record too short to hold a result is read as a formula without one,
+// nothing beyond the record being read.
+TEST(XlsCheck, ASecondRangeIsRefusedAndAShortFormulaRecordHoldsNoResult) {
+  namespace xls = office_testing::xls_detail;
+  QTemporaryDir dir;
+  QByteArray range;
+  xls::Put32(range, 0);
+  xls::Put32(range, 9000);
+  xls::Put16(range, 0);
+  xls::Put16(range, 4000);
+  xls::Put16(range, 0);
+  QByteArray twice;
+  xls::Record(twice, 0x0200, range);
+  const QString path = dir.filePath("twice.xls");
+  ASSERT_TRUE(office_testing::WriteXlsStream(path, xls::WorkbookStream(xls::SheetRecords(2, 2, twice))));
+  platform::office::Sheet sheet;
+  QString error;
+  EXPECT_FALSE(platform::office::ReadFirstSheet(path, sheet, &error));
+  EXPECT_TRUE(error.contains("已损坏")) << error.toStdString();
+
+  QByteArray shortFormula;
+  xls::Record(shortFormula, 0x0006, QByteArray("\x01\x00\x01\x00\x00\x00\x00\x00\x08\x40", 10));
+  ASSERT_TRUE(office_testing::WriteXlsStream(path, xls::WorkbookStream(xls::SheetRecords(2, 2, shortFormula))));
+  ASSERT_TRUE(platform::office::ReadFirstSheet(path, sheet, &error)) << error.toStdString();
+  EXPECT_EQ(sheet.Cell(2, 2), "");
+  EXPECT_FALSE(sheet.Problem(2, 2).isEmpty());
 }

@@ -1,0 +1,240 @@
+// Cell values the .xls library does not give, read from the workbook stream's own records: a
+// formula's saved result (a text result in the STRING record after it), and Boolean and error
+// cells, which the library gives as plain numbers or not at all. Every read stays inside its
+// record.
+#include <QHash>
+#include <QSet>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/office/Readers.h"
+#include "platform/text/Gbk.h"
+
+namespace platform::office {
+namespace {
+
+uint16_t Le16(const char* p) { return uint16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8); }
+uint32_t Le32(const char* p) { return uint32_t(Le16(p)) | uint32_t(Le16(p + 2)) << 16; }
+double LeDouble(const char* p) {
+  const uint64_t bits = uint64_t(Le32(p)) | uint64_t(Le32(p + 4)) << 32;
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+struct BiffRecord {
+  uint16_t type = 0;
+  const char* data = nullptr;
+  uint16_t length = 0;
+};
+
+// The records from `at` on; stops at the end of the stream or at a record that overruns it.
+class RecordWalk {
+ public:
+  RecordWalk(const QByteArray& stream, qsizetype at) : s_(stream), at_(at) {}
+  bool Next(BiffRecord& r) {
+    if (at_ < 0 || at_ + 4 > s_.size()) return false;
+    const char* d = s_.constData() + at_;
+    r.type = Le16(d);
+    r.length = Le16(d + 2);
+    if (at_ + 4 + r.length > s_.size()) return false;
+    r.data = d + 4;
+    at_ += 4 + r.length;
+    return true;
+  }
+  // The next record, not taken.
+  bool Peek(BiffRecord& r) const {
+    RecordWalk copy = *this;
+    return copy.Next(r);
+  }
+
+ private:
+  const QByteArray& s_;
+  qsizetype at_;
+};
+
+QString ErrorText(uint8_t code) {
+  switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return QStringLiteral("#N/A");
+  }
+}
+
+QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+class CellRecords {
+ public:
+  CellRecords(const QByteArray& stream, Sheet& sheet) : s_(stream), sheet_(sheet) {}
+
+  void Read(int index) {
+    BiffRecord r;
+    RecordWalk walk(s_, 0);
+    if (!walk.Next(r) || (r.type & 0xFF) != 0x09) return;
+    if (r.type != 0x0809) {
+      ReadOldSheet();
+      return;
+    }
+    biff8_ = r.length >= 2 && Le16(r.data) == 0x0600;
+    std::vector<qsizetype> sheets;
+    while (walk.Next(r) && r.type != 0x000A) {
+      switch (r.type) {
+        case 0x0042: if (r.length >= 2) codePage_ = Le16(r.data); break;
+        case 0x0022: if (r.length >= 2) base1904_ = Le16(r.data) == 1; break;
+        case 0x0085: if (r.length >= 4) sheets.push_back(qsizetype(Le32(r.data))); break;
+        case 0x041E: Format(r); break;
+        case 0x00E0: if (r.length >= 4) xfFormats_.push_back(Le16(r.data + 2)); break;
+        default: break;
+      }
+    }
+    if (index < 0 || size_t(index) >= sheets.size()) return;
+    ReadSheet(sheets[size_t(index)]);
+  }
+
+ private:
+  // A number format: BIFF8 with a 16-bit length and flags, BIFF5 with an 8-bit length.
+  void Format(const BiffRecord& r) {
+    if (r.length < 3) return;
+    QString code;
+    if (biff8_) {
+      if (!WideString(r.data + 2, r.length - 2, code)) return;
+    } else {
+      const int chars = uint8_t(r.data[2]);
+      if (3 + chars > r.length) return;
+      code = Narrow(r.data + 3, chars);
+    }
+    formats_.insert(Le16(r.data), code);
+  }
+
+  // A BIFF8 string of 16-bit length at the head of `room` bytes; false when it does not fit.
+  static bool WideString(const char* p, qsizetype room, QString& out) {
+    if (room < 3) return false;
+    const qsizetype chars = Le16(p);
+    const bool wide = uint8_t(p[2]) & 1;
+    qsizetype at = 3;
+    if (uint8_t(p[2]) & 8) at += 2;
+    if (uint8_t(p[2]) & 4) at += 4;
+    if (at + chars * (wide ? 2 : 1) > room) return false;
+    if (!wide) {
+      out = QString::fromLatin1(p + at, chars);
+      return true;
+    }
+    out.resize(chars);  // byte by byte: the characters need not be aligned
+    for (qsizetype i = 0; i < chars; ++i) out[i] = QChar(Le16(p + at + 2 * i));
+    return true;
+  }
+
+  QString Narrow(const char* p, qsizetype size) const {
+    if (codePage_ == 936) return platform::text::FromGbk(p, size);
+    if (codePage_ == 65001) return QString::fromUtf8(p, size);
+    return QString::fromLatin1(p, size);
+  }
+
+  bool IsDateStyle(uint16_t xf) const {
+    if (xf >= xfFormats_.size()) return false;
+    const uint16_t format = xfFormats_[xf];
+    const auto it = formats_.constFind(format);
+    if (it != formats_.cend()) return IsDateFormatCode(*it);
+    // Built-in date and time formats, with those a Chinese spreadsheet numbers 27-36 and 50-58.
+    return (format >= 14 && format <= 22) || (format >= 45 && format <= 47) || (format >= 27 && format <= 36) ||
+           (format >= 50 && format <= 58);
+  }
+
+  void ReadSheet(qsizetype start) {
+    RecordWalk walk(s_, start);
+    BiffRecord r;
+    if (!walk.Next(r) || r.type != 0x0809) return;
+    while (walk.Next(r) && r.type != 0x000A) {
+      if (r.type == 0x0006) Formula(r, walk);
+      else if (r.type == 0x0205 && r.length >= 8) Boolean(Le16(r.data), Le16(r.data + 2), uint8_t(r.data[6]), r.data[7] != 0);
+    }
+  }
+
+  void Boolean(int row, int column, uint8_t value, bool error) {
+    sheet_.SetCell(row + 1, column + 1, error ? ErrorText(value) : BoolText(value != 0));
+  }
+
+  void Formula(const BiffRecord& r, RecordWalk& walk) {
+    if (r.length < 6) return;
+    const int row = Le16(r.data) + 1, column = Le16(r.data + 2) + 1;
+    if (r.length < 14) {
+      sheet_.SetProblem(row, column, NoFormulaResultText());
+      return;
+    }
+    const char* v = r.data + 6;
+    if (Le16(v + 6) != 0xFFFF) {
+      const double number = LeDouble(v);
+      sheet_.SetCell(row, column, IsDateStyle(Le16(r.data + 4)) ? SerialDateText(base1904_ ? number + 1462 : number)
+                                                                  : NumberText(number));
+      return;
+    }
+    switch (uint8_t(v[0])) {
+      case 0: {  // text: in the STRING record after the formula (past its shared or array formula)
+        BiffRecord next;
+        while (walk.Peek(next) && (next.type == 0x04BC || next.type == 0x0221 || next.type == 0x0236)) walk.Next(next);
+        QString text;
+        if (walk.Peek(next) && next.type == 0x0207 && StringResult(walk, text)) {
+          sheet_.SetCell(row, column, text);
+          return;
+        }
+        break;
+      }
+      case 1: sheet_.SetCell(row, column, BoolText(v[2] != 0)); return;
+      case 2: sheet_.SetCell(row, column, ErrorText(uint8_t(v[2]))); return;
+      default: break;
+    }
+    // An empty text result is what writers that never calculate leave in place of one: it
+    // cannot be told from a formula whose result is empty text, so it is no value to import.
+    sheet_.SetProblem(row, column, NoFormulaResultText());
+  }
+
+  // The STRING record's text. (One continued into CONTINUE records is refused by the structure
+  // check before this reads.)
+  bool StringResult(RecordWalk& walk, QString& text) {
+    BiffRecord r;
+    if (!walk.Next(r)) return false;
+    if (biff8_) return WideString(r.data, r.length, text);
+    if (r.length < 2 || 2 + Le16(r.data) > r.length) return false;
+    text = Narrow(r.data + 2, Le16(r.data));
+    return true;
+  }
+
+  // Workbooks before Excel 5 (one worksheet, records of other numbers): their Boolean and error
+  // cells are read; a formula's result is not, and is refused rather than taken as empty.
+  void ReadOldSheet() {
+    RecordWalk walk(s_, 0);
+    BiffRecord r;
+    while (walk.Next(r) && r.type != 0x000A) {
+      if ((r.type == 0x0006 || r.type == 0x0206 || r.type == 0x0406) && r.length >= 4)
+        sheet_.SetProblem(Le16(r.data) + 1, Le16(r.data + 2) + 1,
+                          QStringLiteral("早期格式（Excel 4.0及以前）工作簿中公式的结果无法读取，"
+                                         "请在电子表格程序中把它另存为较新的格式后再导入。"));
+      else if (r.type == 0x0005 && r.length >= 9)
+        Boolean(Le16(r.data), Le16(r.data + 2), uint8_t(r.data[7]), r.data[8] != 0);
+      else if (r.type == 0x0205 && r.length >= 8)
+        Boolean(Le16(r.data), Le16(r.data + 2), uint8_t(r.data[6]), r.data[7] != 0);
+    }
+  }
+
+  const QByteArray& s_;
+  Sheet& sheet_;
+  bool biff8_ = false;
+  bool base1904_ = false;
+  uint16_t codePage_ = 1252;
+  QHash<uint16_t, QString> formats_;
+  std::vector<uint16_t> xfFormats_;
+};
+
+}  // namespace
+
+void ReadXlsCellRecords(const QByteArray& workbook, int index, Sheet& sheet) {
+  CellRecords(workbook, sheet).Read(index);
+}
+
+}  // namespace platform::office

@@ -1,0 +1,37 @@
+#include "platform/db/Failure.h"
+
+#include "DbFixture.h"
+
+using platform::db::DbError;
+using platform::db::FailureText;
+
+namespace {
+class FailureTextTest : public dbtest::DbTest {};
+}  // namespace
+
+// The system's own messages are shown as they are, whatever they quote ("abcd", "True"); the
+// engine's are told by their meaning, also when they quote a Chinese table name, and also once
+// carried to the commit of the transaction they failed.
+TEST_F(FailureTextTest, FailureTextKeepsTheSystemsWordsAndTellsTheEnginesByMeaning) {
+  const QString what = QStringLiteral("保存失败");
+  for (const char* ours : {"“abcd”不是有效的整数！", "“True”不是有效的整数！", "“#VALUE!”不是有效的整数！"})
+    EXPECT_EQ(FailureText(what, DbError(QString::fromUtf8(ours))), what + "：" + QString::fromUtf8(ours));
+  EXPECT_EQ(FailureText(what, DbError("No transaction is active")), what + "：数据库没有接受这次操作。");
+
+  conn_.Execute("insert into [读者资料] (读者编号) values ('R1')");
+  try {
+    conn_.Execute("insert into [读者资料] (读者编号) values ('R1')");
+    ADD_FAILURE() << "a repeated number was stored";
+  } catch (const DbError& e) {
+    EXPECT_EQ(FailureText(what, e), what + "：与已有的记录重复。") << e.Message().toStdString();
+    conn_.BeginTrans();
+    conn_.FailTransaction(e);
+    try {
+      conn_.CommitTrans();
+      ADD_FAILURE() << "a failed transaction committed";
+    } catch (const DbError& commit) {
+      EXPECT_EQ(FailureText(what, commit), what + "：与已有的记录重复。") << commit.Message().toStdString();
+    }
+    conn_.RollbackTrans();
+  }
+}
