@@ -32,7 +32,7 @@ TEST_F(FailureTextTest, FailureTextKeepsTheSystemsWordsAndTellsTheEnginesByMeani
     } catch (const DbError& commit) {
       EXPECT_EQ(FailureText(what, commit), what + "：与已有的记录重复。") << commit.Message().toStdString();
     }
-    conn_.RollbackTrans();
+    EXPECT_FALSE(conn_.InTransaction());  // the refused commit rolled back
   }
 }
 

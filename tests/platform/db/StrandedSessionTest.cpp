@@ -112,7 +112,7 @@ TEST(StrandedSessions, ACommitAnsweredLeavesNoNote) {
       desk.CommitTrans();
     } catch (const platform::db::DbError&) {
       committed = false;
-      desk.RollbackTrans();
+      EXPECT_FALSE(desk.InTransaction());
     }
     EXPECT_EQ(committed, c.commits);
     EXPECT_TRUE(StrandedSessionFile(settings.strandedSessionsFile).On(server.serverName(), settings.database).empty());
