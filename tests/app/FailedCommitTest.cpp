@@ -15,6 +15,7 @@
 #include "catalogue/AddBook.h"
 #include "catalogue/Book.h"
 #include "catalogue/BookType.h"
+#include "catalogue/distribution/HandOutDesk.h"
 #include "catalogue/ListWindow.h"
 #include "catalogue/periodicals/AddPeriodical.h"
 #include "catalogue/withdraw/Withdrawal.h"
@@ -204,6 +205,19 @@ const std::map<QString, std::vector<Road>>& Roads() {
            return true;
          },
          "select count(*) from [图书类型]"}}},
+      {"TfrmBookFF",
+       {{"a book handed out",
+         [](TForm& f) {
+           auto& desk = static_cast<catalogue::distribution::TfrmBookFF&>(f);
+           test_support::Click(desk.BitBtn3);  // a list left by a failed hand-out goes first
+           test_support::Enter(desk.Edit1, "R4");
+           test_support::Fill(desk.Edit3, "1");
+           test_support::Enter(desk.Edit7, "B7");
+           if (desk.ListView1->Count() != 1) return false;
+           test_support::Click(desk.BitBtn1);
+           return true;
+         },
+         "select [书籍编号] from [书籍发放] order by [ID]"}}},
       {"Tfrmreadertype",
        {{"a reader type deleted",
          [](TForm& f) {
