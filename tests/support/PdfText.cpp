@@ -20,6 +20,10 @@ QStringList PdfPages(const QString& file) {
 
 QString PdfText(const QString& file) { return FoldedPdfText(PdfPages(file).join(QString())); }
 
+QString UnfoldedPdfText(const QString& file) {
+  return PdfPages(file).join(QString()).remove(QRegularExpression(QStringLiteral("\\s+")));
+}
+
 QString FoldedPdfText(const QString& pageText) {
   // The PDF's text map may name a character by its radical form (U+2F00 for 一, U+2EDA for 页):
   // fold those back to the characters the program drew.

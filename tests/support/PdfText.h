@@ -12,6 +12,9 @@ namespace testing_support {
 QStringList PdfPages(const QString& file);
 // Every page's text in one string, spaces and line breaks removed (so "中国 通史" matches).
 QString PdfText(const QString& file);
+// Every page's text in one string, spaces and line breaks removed and nothing else: a radical the
+// text names for an ideograph stays a radical, as a search or a copy meets it.
+QString UnfoldedPdfText(const QString& file);
 // One page's text folded and squeezed the same way.
 QString FoldedPdfText(const QString& pageText);
 

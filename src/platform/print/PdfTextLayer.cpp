@@ -3,11 +3,12 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSet>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cctype>
+#include <memory>
 #include <optional>
 
 namespace platform::print {
@@ -159,11 +160,19 @@ QByteArray TextHex(const QString& text) {
   return hex;
 }
 
+// One show of glyphs (`<...> Tj`): where it lies in the content, from its string to its operator,
+// and which of the object's glyphs it shows.
+struct Show {
+  qsizetype from = 0, to = 0;
+  int first = 0, count = 0;
+};
+
 // The glyphs of one text object in the order they are shown. Glyphs inside marked content are
 // left out: the writer marks its second pass of a synthesized bold so that it adds no text.
 struct TextObject {
   QByteArray font;
   QList<int> glyphs;
+  QList<Show> shows;
 };
 
 QList<TextObject> TextObjects(const QByteArray& content) {
@@ -189,7 +198,13 @@ QList<TextObject> TextObjects(const QByteArray& content) {
     } else if (op == "Tf" && open && beforeLast.kind == Token::Name) {
       open->font = beforeLast.text.toByteArray();
     } else if (op == "Tj" && open && marked == 0 && last.kind == Token::Hex) {
+      Show show;
+      show.from = last.text.data() - content.constData() - 1;  // the string's "<"
+      show.to = op.data() + op.size() - content.constData();
+      show.first = open->glyphs.size();
       AddCodes(last.text, open->glyphs);
+      show.count = open->glyphs.size() - show.first;
+      open->shows << show;
     } else if (op == "BDC" || op == "BMC") {
       ++marked;
     } else if (op == "EMC" && marked > 0) {
@@ -430,32 +445,99 @@ bool SameText(const QString& mapped, char32_t drawn) {
   return mapped.size() == 1 && mapped[0].isSpace() && QChar::isSpace(drawn);
 }
 
-QByteArray WithEntries(const QByteArray& object, const QMap<int, char32_t>& added) {
+QList<char32_t> Characters(const QString& text) {
+  QList<char32_t> chars;
+  chars.reserve(text.size());
+  for (char32_t c : QStringView(text).toUcs4()) chars << c;
+  return chars;
+}
+
+// Characters of the basic plane, one bit each.
+using CharacterSet = std::bitset<0x10000>;
+
+// The spaces: the checks below take any of them for any other, as the writer's map does.
+const CharacterSet& Spaces() {
+  static const CharacterSet spaces = [] {
+    CharacterSet set;
+    for (char16_t c : {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000})
+      set.set(c);
+    for (char16_t c = 0x2000; c <= 0x200A; ++c) set.set(c);
+    return set;
+  }();
+  return spaces;
+}
+
+// What a font's map says of its subset: whether every glyph has a character, and the characters
+// it names (one of the basic plane each).
+struct FontFacts {
+  bool complete = false;
+  QList<char16_t> named;
+};
+
+// The run's glyphs stand in the order of its characters, one each: where the run draws the
+// character the map names for a glyph, it draws it with that glyph. A script whose shaping
+// reorders its glyphs (a vowel sign before its consonant) pairs them with the wrong characters
+// and is left out.
+bool InCharacterOrder(const QList<int>& glyphs, const QList<char32_t>& chars, const QHash<int, QString>& mapped) {
+  for (int j = 0; j < glyphs.size(); ++j) {
+    const auto it = mapped.constFind(glyphs[j]);
+    if (it == mapped.cend() || SameText(*it, chars[j])) continue;
+    for (int k = 0; k < chars.size(); ++k)
+      if (glyphs[k] != glyphs[j] && SameText(*it, chars[k])) return false;
+  }
+  return true;
+}
+
+// A glyph a run drew with a character its font's map does not name for it, and where: the show
+// holding it, its place in the content and its characters in the run.
+struct Drawn {
+  int page = 0, run = 0;
+  Show show;
+  char32_t character = 0;
+};
+
+QByteArray HexOf(quint32 code) { return QByteArray::number(code, 16).rightJustified(4, '0').toUpper(); }
+
+// The font's character map object with `map` as its entries, its header and end as written.
+QByteArray WithMap(const QByteArray& object, const QHash<int, QString>& map) {
   const qsizetype s = object.indexOf("stream");
   const qsizetype e = object.lastIndexOf("endstream");
   if (s < 0 || e < s) return {};
-  qsizetype data = s + 6 + (object.mid(s + 6, 2) == "\r\n" ? 2 : 1);
-  QByteArray cmap = object.mid(data, e - data);
-  while (cmap.endsWith('\n') || cmap.endsWith('\r')) cmap.chop(1);
-  const qsizetype end = cmap.lastIndexOf("endcmap");
-  if (end < 0) return {};
-  QByteArray entries;
-  int inBlock = 0;
-  QByteArray block;
-  auto flush = [&] {
-    if (inBlock) entries += QByteArray::number(inBlock) + " beginbfchar\n" + block + "endbfchar\n";
-    inBlock = 0;
-    block.clear();
-  };
-  for (auto it = added.cbegin(); it != added.cend(); ++it) {
-    block += '<' + QByteArray::number(it.key(), 16).rightJustified(4, '0').toUpper() + "> <" + TextHex(QString::fromUcs4(&it.value(), 1)) + ">\n";
-    if (++inBlock == 100) flush();
+  const qsizetype data = s + 6 + (object.mid(s + 6, 2) == "\r\n" ? 2 : 1);
+  const QByteArray cmap = object.mid(data, e - data);
+  const QByteArray spaceEnd = "endcodespacerange";
+  const qsizetype head = cmap.indexOf(spaceEnd), end = cmap.lastIndexOf("endcmap");
+  if (head < 0 || end < head) return {};
+  QByteArray body = cmap.left(head + spaceEnd.size()) + '\n';
+  QList<int> glyphs = map.keys();
+  std::sort(glyphs.begin(), glyphs.end());
+  for (qsizetype at = 0; at < glyphs.size(); at += 100) {
+    const qsizetype n = std::min<qsizetype>(100, glyphs.size() - at);
+    body += QByteArray::number(n) + " beginbfchar\n";
+    for (qsizetype i = at; i < at + n; ++i) body += '<' + HexOf(glyphs[i]) + "> <" + TextHex(map[glyphs[i]]) + ">\n";
+    body += "endbfchar\n";
   }
-  flush();
-  cmap.insert(end, entries);
-  const qsizetype headEnd = object.indexOf("<<");
-  return object.left(headEnd) + "<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap +
+  body += cmap.mid(end);
+  while (body.endsWith('\n') || body.endsWith('\r')) body.chop(1);
+  return object.left(object.indexOf("<<")) + "<< /Length " + QByteArray::number(body.size()) + " >>\nstream\n" + body +
          "\nendstream\nendobj\n";
+}
+
+// The page's content object with each show marked with the text it stands for, its characters
+// in `runs`.
+QByteArray WithActualText(const QByteArray& object, QByteArray content, const QMap<qsizetype, Drawn>& shows,
+                          const QStringList& runs) {
+  for (auto it = shows.cend(); it != shows.cbegin();) {
+    --it;
+    const QList<char32_t> chars = Characters(runs[it->run]);
+    QByteArray hex = "FEFF";
+    for (QChar c : QString::fromUcs4(chars.constData() + it->show.first, it->show.count)) hex += HexOf(c.unicode());
+    content.insert(it->show.to, " EMC");
+    content.insert(it->show.from, "/Span <</ActualText <" + hex + ">>> BDC ");
+  }
+  const QByteArray packed = qCompress(content).mid(4);  // zlib's framing, without the toolkit's size
+  return object.left(object.indexOf("<<")) + "<< /Length " + QByteArray::number(packed.size()) +
+         " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream\nendobj\n";
 }
 
 }  // namespace
@@ -473,65 +555,140 @@ QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& pag
     }
     return *at;
   };
-  // A font whose every glyph has its character leaves nothing to add: the pages drawn only with
-  // such fonts are not read. Found once per font.
-  QHash<int, bool> whole;  // font object -> every glyph of its subset mapped
-  auto isWhole = [&](const PageFont& f) {
-    auto at = whole.find(f.font);
-    if (at == whole.end()) {
+  QHash<int, FontFacts> facts;  // font object -> what its map says of its subset
+  auto factsOf = [&](const PageFont& f) -> const FontFacts& {
+    auto at = facts.find(f.font);
+    if (at == facts.end()) {
+      FontFacts font;
       const QList<int> glyphs = SubsetGlyphs(pdf, f.font);
       const QHash<int, QString>& mapped = mapOf(f.map);
-      at = whole.insert(f.font, !glyphs.isEmpty() && std::all_of(glyphs.begin(), glyphs.end(), [&](int g) {
-                                  return g == 0 || mapped.contains(g);
-                                }));
+      font.complete = !glyphs.isEmpty();
+      for (int g : glyphs) {
+        if (g == 0) continue;
+        const auto it = mapped.constFind(g);
+        if (it == mapped.cend()) font.complete = false;
+        else if (it->size() == 1 && !it->front().isSurrogate()) font.named << it->front().unicode();
+      }
+      at = facts.insert(f.font, font);
     }
     return *at;
   };
+
+  // Most pages need not be read. The map names the wrong character for a glyph the font draws for
+  // several (a radical and its ideograph: the writer names the first), so a page is read when it
+  // draws a character no font of its own names, or uses a font with a glyph that has no character
+  // or one no run drew; every other glyph it shows carries the character drawn with it.
   QHash<int, int> fontMaps;  // font object -> its character map
-  QHash<int, QMap<int, char32_t>> added;
-  QHash<int, QSet<int>> doubtful;  // glyphs two runs gave different texts
-  const QList<int> pages = Kids(pdf);
-  for (int p = 0; p < pages.size() && p < pageRuns.size(); ++p) {
-    const QStringList& runs = pageRuns[p];
-    if (runs.isEmpty()) continue;
-    const QHash<QByteArray, PageFont> fonts = PageFonts(pdf, pages[p], fontMaps);
-    if (std::all_of(fonts.cbegin(), fonts.cend(), isWhole)) continue;
-    const int content = pdf.Ref(pages[p], "Contents");
+  struct Page {
+    int index;
+    QHash<QByteArray, PageFont> fonts;
+    bool read;
+  };
+  QList<Page> pages;
+  const auto drawn = std::make_unique<CharacterSet>();
+  QHash<QList<int>, std::shared_ptr<CharacterSet>> namedBy;  // a page's fonts -> what they name
+  const QList<int> kids = Kids(pdf);
+  for (int p = 0; p < kids.size() && p < pageRuns.size(); ++p) {
+    if (pageRuns[p].isEmpty()) continue;
+    Page page{p, PageFonts(pdf, kids[p], fontMaps), false};
+    QList<int> fontList;
+    for (const PageFont& f : page.fonts) fontList << f.font;
+    std::sort(fontList.begin(), fontList.end());
+    auto named = namedBy.value(fontList);
+    if (!named) {
+      named = std::make_shared<CharacterSet>();
+      for (const PageFont& f : page.fonts)
+        for (char16_t c : factsOf(f).named) named->set(c);
+      if ((*named & Spaces()).any()) *named |= Spaces();
+      namedBy.insert(fontList, named);
+    }
+    for (const QString& run : pageRuns[p]) {
+      for (const QChar ch : run) {
+        // A character beyond the basic plane has no character in the map: its page is read.
+        const char16_t c = ch.unicode();
+        drawn->set(c);
+        if (!named->test(c)) page.read = true;
+      }
+    }
+    pages << page;
+  }
+  const bool spaceDrawn = (*drawn & Spaces()).any();
+  auto isDrawn = [&](char16_t c) { return drawn->test(c) || (spaceDrawn && Spaces().test(c)); };
+  QHash<int, bool> sound;  // font object -> every glyph named, each with a character some run drew
+  for (Page& page : pages) {
+    for (const PageFont& f : page.fonts) {
+      auto at = sound.find(f.font);
+      if (at == sound.end()) {
+        const FontFacts& font = factsOf(f);
+        at = sound.insert(f.font, font.complete && std::all_of(font.named.begin(), font.named.end(),
+                                                                isDrawn));
+      }
+      if (!*at) page.read = true;
+    }
+  }
+
+  // The glyphs the runs drew with a character their map does not name, by map and glyph.
+  QHash<int, QHash<int, QList<Drawn>>> unnamed;
+  for (const Page& page : pages) {
+    if (!page.read) continue;
+    const QStringList& runs = pageRuns[page.index];
+    const int content = pdf.Ref(kids[page.index], "Contents");
     const auto stream = content > 0 ? pdf.Stream(content) : std::nullopt;
     if (!stream) continue;
     const QList<TextObject> objects = TextObjects(*stream);
     if (objects.size() != runs.size()) continue;
     for (int i = 0; i < objects.size(); ++i) {
-      const int map = fonts.value(objects[i].font).map;
-      const QList<uint> chars = runs[i].toUcs4();
+      const int map = page.fonts.value(objects[i].font).map;
+      const QList<char32_t> chars = Characters(runs[i]);
       const QList<int>& glyphs = objects[i].glyphs;
       if (map < 0 || chars.size() != glyphs.size()) continue;
       const QHash<int, QString>& mapped = mapOf(map);
-      bool agrees = true;
-      for (int j = 0; j < chars.size() && agrees; ++j) {
-        const auto it = mapped.constFind(glyphs[j]);
-        agrees = it == mapped.cend() || SameText(*it, chars[j]);
-      }
-      if (!agrees) continue;
-      QMap<int, char32_t>* mine = nullptr;
-      for (int j = 0; j < chars.size(); ++j) {
-        const int g = glyphs[j];
-        if (g == 0 || mapped.contains(g)) continue;
-        if (!mine) mine = &added[map];
-        const auto before = mine->constFind(g);
-        if (before != mine->cend() && *before != chars[j]) doubtful[map].insert(g);
-        mine->insert(g, chars[j]);
+      if (!InCharacterOrder(glyphs, chars, mapped)) continue;
+      for (const Show& show : objects[i].shows) {
+        for (int j = show.first; j < show.first + show.count; ++j) {
+          const int g = glyphs[j];
+          const auto it = mapped.constFind(g);
+          if (g == 0 || (it != mapped.cend() && SameText(*it, chars[j]))) continue;
+          unnamed[map][g] << Drawn{page.index, i, show, chars[j]};
+        }
       }
     }
   }
 
+  // Each glyph gets the character drawn with it most often, unless its map names one some run
+  // drew (on a page left unread, perhaps). A show whose glyph stands for another character
+  // carries that character as its actual text: one glyph drawn for two characters says each.
   QMap<int, QByteArray> replaced;
-  for (auto it = added.begin(); it != added.end(); ++it) {
-    for (int g : doubtful.value(it.key())) it->remove(g);
-    if (it->isEmpty()) continue;
-    const QByteArray object = WithEntries(pdf.Text(it.key()), *it);
+  QHash<int, QMap<qsizetype, Drawn>> marked;  // page -> its shows to mark, by where they start
+  for (auto byMap = unnamed.cbegin(); byMap != unnamed.cend(); ++byMap) {
+    QHash<int, QString> map = mapOf(byMap.key());
+    bool changed = false;
+    for (auto byGlyph = byMap->cbegin(); byGlyph != byMap->cend(); ++byGlyph) {
+      const auto writers = map.constFind(byGlyph.key());
+      const bool keep = writers != map.cend() && (writers->size() != 1 || writers->front().isSurrogate() ||
+                                                  isDrawn(writers->front().unicode()));
+      QString character = keep ? *writers : QString();
+      if (!keep) {
+        QMap<char32_t, int> times;
+        for (const Drawn& d : *byGlyph) ++times[d.character];
+        const auto most = std::max_element(times.cbegin(), times.cend());  // the first of equals
+        character = QString::fromUcs4(&most.key(), 1);
+        map.insert(byGlyph.key(), character);
+        changed = true;
+      }
+      for (const Drawn& d : *byGlyph)
+        if (!SameText(character, d.character)) marked[d.page].insert(d.show.from, d);
+    }
+    if (!changed) continue;
+    const QByteArray object = WithMap(pdf.Text(byMap.key()), map);
     if (object.isEmpty()) return {};
-    replaced.insert(it.key(), object);
+    replaced.insert(byMap.key(), object);
+  }
+  for (auto page = marked.cbegin(); page != marked.cend(); ++page) {
+    const int content = pdf.Ref(kids[page.key()], "Contents");
+    const auto stream = pdf.Stream(content);
+    if (!stream) return {};
+    replaced.insert(content, WithActualText(pdf.Text(content), *stream, *page, pageRuns[page.key()]));
   }
   return replaced.isEmpty() ? QByteArray() : pdf.Update(replaced);
 }

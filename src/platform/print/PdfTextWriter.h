@@ -3,7 +3,9 @@
 // text layer with it once the painting has ended. The toolkit's writer maps a glyph back to text
 // only through the font's character table, and only within the basic plane: a glyph that shaping
 // put in place of a character's own (Noto CJK's digits) and every character beyond that plane
-// (𠮷) are printed but missing from the text a reader searches or copies.
+// (𠮷) are printed but missing from the text a reader searches or copies, and a glyph the table
+// gives several characters is named by the first (the CJK fonts' radicals before their ideographs:
+// 子 read as ⼦).
 #include <QList>
 #include <QPdfWriter>
 #include <QSaveFile>

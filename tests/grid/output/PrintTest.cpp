@@ -16,6 +16,7 @@
 #include "grid/output/PrViewGx.h"
 #include "platform/clock/Clock.h"
 #include "platform/print/ChineseFont.h"
+#include "platform/print/FixedCatalogue.h"
 #include "platform/print/PdfSink.h"
 #include "platform/print/RecordingSink.h"
 #include "grid/output/PrvFrmGx.h"
@@ -68,6 +69,48 @@ TEST(GridPrint, PdfPagesCarryThePageMacrosAndTheWholeGrid) {
   EXPECT_EQ(pages.join("").count(QStringLiteral("✓")), 10);
   for (const QString& page : pages) EXPECT_FALSE(page.contains("True") || page.contains("False"));
   EXPECT_EQ(testing_support::PdfFonts(file), QStringList{"NotoSansCJKsc-Regular"});
+}
+
+// A list printed to a PDF file from the preview's print dialog, one copy and two: its text says
+// every character the list shows, the ideographs a CJK font draws with its radicals' glyphs and a
+// character beyond the basic plane beside them.
+TEST(GridPrint, APrintedListsTextSaysEveryCharacterItShows) {
+  platform::print::FixedPrinter office;
+  office.name = QStringLiteral("甲");
+  office.papers = {{9, "A4", 2100, 2970}};
+  platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>(QList{office}));
+  const QStringList titles = {QStringLiteral("骆驼祥子"), QStringLiteral("日出 雷雨 北京人"),
+                              QStringLiteral("小二𠮷一文自音页"), QStringLiteral("龙须沟 水浒传")};
+  const QStringList authors = {QStringLiteral("老舍"), QStringLiteral("曹禺"), QStringLiteral("女生门至"),
+                               QStringLiteral("𠮷子")};
+  BookList books(0);
+  for (int i = 0; i < titles.size(); ++i) books.data.AppendRow({QVariant(), titles[i], authors[i], 10.0 + i, false});
+  books.data.First();
+  auto grid = MakeGrid(&books.source);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  TPreviewBox box;
+  printer.RenderToPrinter(*box.PreviewPrinter());
+  ASSERT_EQ(box.PageCount(), 1);
+  QTemporaryDir dir;
+  for (int copies : {1, 2}) {
+    SCOPED_TRACE(copies);
+    const QString file = dir.filePath(QStringLiteral("list%1.pdf").arg(copies));
+    {
+      test_support::Script boxes;
+      platform::ui::Answer toFile = platform::ui::Answer::File(file);
+      toFile.copies = copies;
+      boxes.Expect(platform::ui::RequestKind::Print, toFile);
+      boxes.Expect(platform::ui::RequestKind::Message, QStringLiteral("PDF文件已保存到：") + file,
+                   platform::ui::Answer::Button(platform::ui::idOK));
+      box.PrintPagesWithDialog();
+    }
+    const QString text = testing_support::UnfoldedPdfText(file);
+    for (const QStringList& column : {titles, authors})
+      for (const QString& shown : column)
+        EXPECT_EQ(text.count(QString(shown).remove(QChar(' '))), copies) << shown.toStdString() << " in " << text.toStdString();
+  }
+  platform::print::SetCatalogue(nullptr);
 }
 
 TEST(GridPrint, SelectedRecordsPrintWithTheirOwnFooterSums) {

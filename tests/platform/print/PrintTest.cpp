@@ -179,10 +179,11 @@ QString ShownText(int page) {
   return testing_support::FoldedPdfText(QStringLiteral("读者列表 第%1页").arg(page) + kShownLines.join(QString()));
 }
 
-// The first page drawn at 150 dpi.
-QImage Paper(const QString& file) {
+// A page (the first) drawn at 150 dpi.
+QImage Paper(const QString& file, int page = 1) {
   QProcess draw;
-  draw.start("pdftoppm", {"-r", "150", "-gray", "-f", "1", "-l", "1", "-singlefile", "-png", file, file});
+  const QString n = QString::number(page);
+  draw.start("pdftoppm", {"-r", "150", "-gray", "-f", n, "-l", n, "-singlefile", "-png", file, file});
   if (!draw.waitForFinished(60000)) return {};
   return QImage(file + ".png");
 }
@@ -230,8 +231,8 @@ TEST(PdfSink, TheTextLayerHoldsEveryCharacterThePageShows) {
   EXPECT_TRUE(before == after) << "the paper changed";
 }
 
-// Runs that do not pair up with the page's text objects, or that contradict what the font's own
-// map says, add nothing: the file stands as the toolkit wrote it.
+// Runs that do not pair up with the page's text objects, one glyph a character in the characters'
+// order, add nothing: the file stands as the toolkit wrote it.
 TEST(PdfTextLayer, RunsThatDoNotPairUpWithThePageAddNothing) {
   QTemporaryDir dir;
   const QString file = dir.filePath("plain.pdf");
@@ -247,7 +248,7 @@ TEST(PdfTextLayer, RunsThatDoNotPairUpWithThePageAddNothing) {
   f.close();
   const QList<QStringList> cases[] = {
       {{QStringLiteral("R011"), QStringLiteral("R012")}},  // two runs, one text object
-      {{QStringLiteral("X011")}},                          // R is mapped, and not to X
+      {{QStringLiteral("1R01")}},                          // the glyphs in another order than the characters
       {{QStringLiteral("R01")}},                           // three characters, four glyphs
   };
   for (const auto& runs : cases) {
@@ -260,6 +261,71 @@ TEST(PdfTextLayer, RunsThatDoNotPairUpWithThePageAddNothing) {
   f.write(update);
   f.close();
   EXPECT_EQ(testing_support::PdfText(file), QStringLiteral("R011"));
+}
+
+namespace {
+
+// The text of each page as pdftotext reads it, only the spaces and line breaks taken out: no
+// character folded into another.
+QStringList RawPages(const QString& file) {
+  QStringList pages = testing_support::PdfPages(file);
+  for (QString& page : pages) page.remove(QRegularExpression(QStringLiteral("\\s+")));
+  return pages;
+}
+
+}  // namespace
+
+// The CJK font draws a radical and its ideograph with one glyph, and the writer's map names the
+// radical: the text says what was drawn, the ideograph, and a character beyond the basic plane on
+// the same line stays. Drawn both ways on one page, the glyph says each where it stands (the page
+// printing as before); a bold line, a font of its own, too.
+TEST(PdfSink, AGlyphOfTwoCharactersSaysTheOneDrawn) {
+  const QStringList lines[] = {
+      {QStringLiteral("骆驼祥子 日出 北京人 二 学生 部门 有效期至 女 龙须沟 小 水浒传 一 文 自 音 页"),
+       QStringLiteral("自定义𠮷1 音像𠮷5 子夜")},
+      {QStringLiteral("骆驼祥子 孑子"), QStringLiteral("⼦ 子 ⽇ 日 ⼈𠮷 人")},  // the radicals drawn too
+  };
+  auto draw = [&](QPainter& p, int page) {
+    QFont body(ChineseFamily());
+    body.setPixelSize(50);
+    p.setFont(body);
+    p.drawText(300, 300, lines[page][0]);
+    body.setBold(true);
+    p.setFont(body);
+    p.drawText(300, 500, lines[page][1]);
+  };
+  QTemporaryDir dir;
+  for (PdfSink::Mode mode : {PdfSink::Streamed, PdfSink::Recorded}) {
+    SCOPED_TRACE(mode == PdfSink::Streamed ? "streamed" : "recorded");
+    const QString file = dir.filePath(mode == PdfSink::Streamed ? "streamed.pdf" : "recorded.pdf");
+    PdfSink sink(file, 300, mode);
+    ASSERT_TRUE(sink.BeginJob(PrintJob{"书目", PaperSetup{}, 1, false}));
+    for (int page = 0; page < 2; ++page) {
+      if (page > 0) {
+        ASSERT_TRUE(sink.NewPage());
+      }
+      draw(*sink.Painter(), page);
+    }
+    ASSERT_TRUE(sink.EndJob());
+    QStringList shown;
+    for (const QStringList& page : lines) shown << page.join(QString()).remove(QChar(' '));
+    EXPECT_EQ(RawPages(file).join('|').toStdString(), shown.join('|').toStdString());
+  }
+  const QString plain = dir.filePath("plain.pdf");
+  {
+    QPdfWriter writer(plain);
+    writer.setResolution(300);
+    const PaperSetup paper;
+    writer.setPageLayout(QPageLayout(PageSizeOf(paper.paperCode, paper.width, paper.height), QPageLayout::Portrait,
+                                     QMarginsF()));
+    QPainter p(&writer);
+    draw(p, 0);
+    writer.newPage();
+    draw(p, 1);
+  }
+  const QImage before = Paper(plain, 2), after = Paper(dir.filePath("streamed.pdf"), 2);
+  ASSERT_FALSE(before.isNull());
+  EXPECT_TRUE(before == after) << "the paper changed";
 }
 
 // A disk that fills up while the pages are written (a file size limit stands in for it): the

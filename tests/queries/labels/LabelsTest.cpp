@@ -253,6 +253,68 @@ TEST_F(LabelsTest, TheReaderCardShowsTheEndDateOrThatItNeverEnds) {
   CheckSheet(pdf, {"有效期至:长期有效", "有效期至:2027-06-30"}, {"1899"});
 }
 
+// The shipped labels and reader card printed from the print dialog into a PDF file, one copy and
+// two: the file's text gives back every character as printed, the ideographs a CJK font draws
+// with its radicals' glyphs (子 日 人 二 生 门 至 女 龙 小 水 一 文 自 音 页) and 𠮷 on the same line.
+TEST_F(LabelsTest, PrintedLabelsAndCardsGiveBackEveryCharacterAsText) {
+  platform::print::FixedPrinter office;
+  office.name = QStringLiteral("甲");
+  office.papers = {{9, "A4", 2100, 2970}};
+  platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>(QList{office}));
+  report::ResetEnginePrinter();
+  const QStringList titles = {QStringLiteral("骆驼祥子"), QStringLiteral("日出"), QStringLiteral("雷雨"),
+                              QStringLiteral("北京人"), QStringLiteral("龙须沟"), QStringLiteral("水浒传"),
+                              QStringLiteral("小二𠮷一文自音页")};
+  for (int i = 0; i < titles.size(); ++i) AddBook(QStringLiteral("TS%1").arg(i + 1, 4, 10, QChar('0')), titles[i], "I246");
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者性别],[读者类型],[单位部门],[截止日期]) values "
+       "('DZ0001','𠮷子','女','学生','水门至小','2027-06-30')");
+  Exec("insert into [barcode] ([条形码],[上方标题],[下方描述]) values ('LS0001','自定义𠮷1','一页')");
+  Exec("insert into [音像制品] ([编号],[名称]) values ('YX0005','音像𠮷5')");
+  const struct {
+    const char* file;
+    const char* table;
+    QStringList shows;  // each once a copy
+  } cases[] = {
+      {"bookCode", "书籍资料", titles},
+      {"reader", "读者资料",
+       {QStringLiteral("城南图书馆读者借阅证"), QStringLiteral("𠮷子"), QStringLiteral("性别：女"),
+        QStringLiteral("读者类型：学生"), QStringLiteral("单位部门：水门至小"), QStringLiteral("有效期至：2027-06-30")}},
+      {"zdy", "barcode", {QStringLiteral("自定义𠮷1"), QStringLiteral("一页")}},
+      {"yxCode", "音像制品", {QStringLiteral("城南图书馆"), QStringLiteral("音像𠮷5")}},
+  };
+  for (const auto& c : cases) {
+    for (int copies : {1, 2}) {
+      SCOPED_TRACE(QStringLiteral("%1, %2 copies").arg(c.file).arg(copies).toStdString());
+      platform::db::Query q(&db());
+      q.SetSQL(QStringLiteral("select * from [%1] order by 1").arg(QString::fromUtf8(c.table)));
+      queries::labels::LabelReport labels(&q, true);
+      ASSERT_TRUE(labels.OpenTemplate(QStringLiteral("report/%1.rpf").arg(c.file)));
+      ASSERT_TRUE(report::engine::BuildReport(labels.rpReport1));
+      const QString pdf = folder.file(QStringLiteral("%1-%2.pdf").arg(c.file).arg(copies));
+      boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
+      boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(idOK));
+      QTimer::singleShot(0, [copies] {
+        auto* dialog = dynamic_cast<report::TrpPrintForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "no print dialog";
+        dialog->CB1->setFocus();
+        QTest::keyClick(dialog->CB1, Qt::Key_End);  // the PDF file, after the printers
+        ASSERT_TRUE(dialog->PdfChosen());
+        dialog->E1->setFocus();
+        dialog->E1->selectAll();
+        QTest::keyClicks(dialog->E1, QString::number(copies));
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+      });
+      ASSERT_TRUE(report::PrintPreparedWithDialog(labels.rpReport1, 1));
+      test_support::KeepFile(pdf);
+      const QString text = testing_support::UnfoldedPdfText(pdf);
+      for (const QString& shown : c.shows)
+        EXPECT_EQ(text.count(shown), copies) << shown.toStdString() << " in " << text.toStdString();
+    }
+  }
+  platform::print::SetCatalogue(nullptr);
+  report::ResetEnginePrinter();
+}
+
 // The label windows as the librarian uses them: pick a sheet by its radio button, 开始打印, name
 // the PDF file (no printer here); the file holds that sheet.
 TEST_F(LabelsTest, TheLabelWindowsPrintTheChosenSheetToPdf) {
