@@ -695,7 +695,7 @@ void TfrmAddBook::BitBtn1Click() {
   if (!volumes.isEmpty()) SetField(QStringLiteral("当前本数"), volumes.front());
   // The new rows and the counter advance together, or none of them. An automatic number is taken
   // only now, so a workstation saving at the same moment cannot be handed the same one.
-  RunInTransaction(*connection_, [&] {
+  if (!SavedInTransaction(*connection_, [&] {
     const QString taken = numbering_.takeNum();
     if (!autoNumber_.isEmpty() && number == autoNumber_) {
       number = taken;
@@ -708,7 +708,8 @@ void TfrmAddBook::BitBtn1Click() {
     if (perCopy)
       for (int i = 1; i < copies; ++i) extra << FieldText(QStringLiteral("当前本数"));
     for (const QString& volume : extra) AddSibling(q, volume);
-  });
+  }))
+    return;
   autoNumber_.clear();
   Confirmed = true;
   if (!CheckBox2->Checked()) {

@@ -73,15 +73,15 @@ QString IntegerText(platform::db::Query& q, const QString& column) {
 }
 
 void MarkedRows::Watch(platform::db::DataSet& list) {
-  auto previous = list.AfterPost;
-  list.AfterPost = [this, previous](platform::db::DataSet& ds) {
-    if (previous) previous(ds);
-    const platform::db::Field* id = ds.FindField(QStringLiteral("ID"));
-    const platform::db::Field* mark = ds.FindField(QStringLiteral("选中"));
-    if (!id || !mark || id->IsNull()) return;
-    if (!mark->IsNull() && mark->AsBoolean()) ids_.insert(id->AsLargeInt());
-    else ids_.erase(id->AsLargeInt());
-  };
+  list.AfterPost.Add(
+      [this](platform::db::DataSet& ds) {
+        const platform::db::Field* id = ds.FindField(QStringLiteral("ID"));
+        const platform::db::Field* mark = ds.FindField(QStringLiteral("选中"));
+        if (!id || !mark || id->IsNull()) return;
+        if (!mark->IsNull() && mark->AsBoolean()) ids_.insert(id->AsLargeInt());
+        else ids_.erase(id->AsLargeInt());
+      },
+      platform::db::DataSetEvent::Order::AfterAssigned);
 }
 
 void MarkedRows::AddAll(platform::db::Connection& db, const QString& table) {

@@ -103,18 +103,21 @@ void TBookmarkListGx::DeleteSelectedRecords() {
   platform::db::Connection* connection = query ? query->GetConnection() : nullptr;
   const std::vector<QByteArray> selected = list_;
   ds->DisableControls();
+  bool open = false;  // the transaction is ours to roll back: a failed commit rolls back itself
   try {
     if (connection) connection->BeginTrans();
+    open = connection != nullptr;
     while (!list_.empty()) {
       ds->GotoBookmark(list_.back());
       ds->Delete();
       list_.pop_back();
     }
+    open = false;
     if (connection) connection->CommitTrans();
     Changed();
   } catch (...) {
     if (connection) {
-      connection->RollbackTrans();
+      if (open) connection->RollbackTrans();
       list_ = selected;
       Changed();
     }

@@ -111,13 +111,13 @@ void TDBSumCollection::Changed() {
 // ---------------------------------------------------------------------------------------------
 // The producer
 
-// One rerouted data set event: the saved handler and the sum list (null once forgotten, so a
-// handler left in a data set we could not restore only passes the event on).
+// One data set event the sum list added its handler to, and the sum list (null once forgotten, so
+// a handler left in a data set we could no longer reach does nothing).
 struct TDBSumListProducer::Hook {
   TDBSumListProducer* owner = nullptr;
   DataSet* target = nullptr;
   DataSetEvent DataSet::*slot = nullptr;
-  DataSetEvent saved;
+  DataSetEvent::Key key = 0;
 };
 
 TDBSumListProducer::TDBSumListProducer() = default;
@@ -181,18 +181,18 @@ void TDBSumListProducer::DisableSums(bool clear) {
 void TDBSumListProducer::HookDataSetEvents() {
   if (!dataSet_ || eventsHooked_ || !DataSetReachable()) return;
   watchedMaster_ = dataSet_->MasterSource() ? dataSet_->MasterSource()->GetDataSet() : nullptr;
-  auto install = [this](DataSet* target, DataSetEvent DataSet::*slot, bool savedFirst,
+  // Beside the handlers the window sets, before or after them, whenever it sets them.
+  auto install = [this](DataSet* target, DataSetEvent DataSet::*slot, bool assignedFirst,
                         void (TDBSumListProducer::*handler)(DataSet&)) {
     auto hook = std::make_shared<Hook>();
     hook->owner = this;
     hook->target = target;
     hook->slot = slot;
-    hook->saved = target->*slot;
-    target->*slot = [hook, savedFirst, handler](DataSet& ds) {
-      if (savedFirst && hook->saved) hook->saved(ds);
-      if (hook->owner) (hook->owner->*handler)(ds);
-      if (!savedFirst && hook->saved) hook->saved(ds);
-    };
+    hook->key = (target->*slot).Add(
+        [hook, handler](DataSet& ds) {
+          if (hook->owner) (hook->owner->*handler)(ds);
+        },
+        assignedFirst ? DataSetEvent::Order::AfterAssigned : DataSetEvent::Order::BeforeAssigned);
     hooks_.push_back(hook);
   };
   install(dataSet_, &DataSet::AfterCancel, true, &TDBSumListProducer::AfterCancelHandler);
@@ -212,11 +212,9 @@ void TDBSumListProducer::HookDataSetEvents() {
 void TDBSumListProducer::RestoreDataSetEvents() {
   if (!dataSet_ || !eventsHooked_) return;
   const bool reachable = DataSetReachable();
-  // Restore in reverse, so a slot hooked twice ends with its first saved handler.
-  for (auto it = hooks_.rbegin(); it != hooks_.rend(); ++it) {
-    Hook& h = **it;
-    h.owner = nullptr;
-    if (reachable) h.target->*h.slot = h.saved;
+  for (const auto& hook : hooks_) {
+    hook->owner = nullptr;
+    if (reachable) (hook->target->*hook->slot).Remove(hook->key);
   }
   hooks_.clear();
   watchedMaster_ = nullptr;

@@ -357,11 +357,11 @@ std::vector<KeptCharge> CleanReturnHistory(platform::db::Connection& db, ItemKin
     if (!db.IsAccess()) db.Execute(QStringLiteral("lock table [%1] in exclusive mode").arg(t.returns));
     if (t.charges) KeepCleanedTakings(db, kind, goes, params, owes);
     db.Execute(QStringLiteral("delete from [%1] where %2").arg(t.returns, goes), params);
-    db.CommitTrans();
   } catch (...) {
     db.RollbackTrans();
     throw;
   }
+  db.CommitTrans();  // a failed commit rolls back itself
   std::vector<KeptCharge> kept;
   if (!owes) return kept;
   // What is left in the range is owed: named as the desks name it.

@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "grid/CustomGrid.h"
@@ -287,6 +289,10 @@ class TBaseGrid : public grid::TCustomGrid {
     quint64 id = 0;         // a lasting name, given when a control is placed in the row or it
                             // holds the current cell or the selection's anchor
     quint64 groupedCellId = 0;  // the lasting name of its cell of the grouped column, while grouped
+    // While grouped, the group it was filed under and its own text of the grouped column, where
+    // the two differ (a cell a merge covers shows its area's text): ungrouped in that group still,
+    // it gets its own text back.
+    std::optional<std::pair<QString, QString>> groupedOwnText;
     // The row's cells picked one by one: (the column's lasting id, when it was picked).
     std::vector<std::pair<int, int>> pickedCells;
   };

@@ -518,7 +518,9 @@ bool TProStringGrid::IsPasswordCellQuery(int col, int row) const {
 }
 
 QString TProStringGrid::ScreenText(int col, int row, QString text) const {
-  if (IsPasswordCellQuery(col, row)) text.fill(PasswordChar);
+  // A cell a merge covers shows its area's text: masked when the area's base cell is.
+  const QPoint b = BaseCell(col, row);
+  if (IsPasswordCellQuery(col, row) || (b != QPoint(col, row) && IsPasswordCellQuery(b.x(), b.y()))) text.fill(PasswordChar);
   return text;
 }
 

@@ -502,10 +502,13 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   virtual void SetCurrentEditText(const QString& text);
   // Writes a control editor's value into a cell (OnSetEditText first).
   virtual void StoreEditorValue(int col, int row, const QString& value);
+  // The text every editor kind opens on: the cell's text as the user sees it, its markup (a
+  // find's highlight too) taken off unless EditWithTags.
+  QString CellEditText(int col, int row) const;
   // Opens the control of the current editor kind over a cell; false when none opens.
   bool ShowControlEditor(int col, int row);
   // Reads the open control's value back (the edit ends with EndEdit, which stores it); false
-  // when no control is open.
+  // when the control holds a text it cannot read as a value (the edit is refused, left open).
   bool CommitControlEditor(bool& changed, QString& newText);
   // The end-of-edit notice: OnEditingDone now, OnEditCellDone (col, row) once the event loop
   // runs; with EditOnDblClickOnly the next edit needs a double click again.

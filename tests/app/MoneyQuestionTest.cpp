@@ -120,6 +120,8 @@ struct Road {
   // A second action of the road, once what the first asked is over: Enter on a question the first
   // met does not stop it.
   std::function<bool(TForm&)> then = {};
+  // Money questions the librarian agrees to before Enter answers one: a second question is reached.
+  int agreed = 0;
 };
 
 const std::map<QString, std::vector<Road>>& Roads() {
@@ -183,6 +185,11 @@ const std::map<QString, std::vector<Road>>& Roads() {
       return true;
     };
   };
+  // The item the road before marked, deleted again: its first question agreed to, the second asked.
+  const auto deleteStillMarked = [](TForm& f) {
+    test_support::Click(static_cast<catalogue::ListWindow&>(f).SpeedButton17);
+    return true;
+  };
   static const std::map<QString, std::vector<Road>> roads = {
       {"TfrmbookZx", {{"a book on loan withdrawn", withdraw("B2")}, {"a book on the shelf withdrawn", withdraw("B1")}}},
       {"TfrmQikanZx",
@@ -190,11 +197,13 @@ const std::map<QString, std::vector<Road>>& Roads() {
       {"Tfrmbook",
        {{"a book on loan deleted", deleteOne("书籍编号", "B2")},
         {"a book on the shelf deleted", deleteOne("书籍编号", "B1")},
-        {"a book on loan marked and 删除选中", deleteMarked("书籍编号", "B2")}}},
+        {"a book on loan marked and 删除选中", deleteMarked("书籍编号", "B2")},
+        {"删除选中 agreed to once, still marked", deleteStillMarked, {}, 1}}},
       {"TfrmqiKan",
        {{"a periodical on loan deleted", deleteOne("期刊编号", "Q2")},
         {"a periodical on the shelf deleted", deleteOne("期刊编号", "Q1")},
-        {"a periodical on loan marked and 删除选中", deleteMarked("期刊编号", "Q2")}}},
+        {"a periodical on loan marked and 删除选中", deleteMarked("期刊编号", "Q2")},
+        {"删除选中 agreed to once, still marked", deleteStillMarked, {}, 1}}},
       // A loan found in a list, processed as lost.
       {"TfrmbooklendFind",
        {{"a loan listed, processed as lost",
@@ -268,6 +277,15 @@ const std::map<QString, std::vector<Road>>& Roads() {
            test_support::Click(fines.ToolButton2);
            return true;
          }}}},
+      // A change of status is asked as money is; Enter leaves the reader as he is.
+      {"TfrmReaderZx",
+       {{"a reader's card cancelled",
+         [](TForm& f) {
+           auto& card = static_cast<circulation::readers::TfrmReaderZx&>(f);
+           test_support::Enter(card.Edit1, "R2");
+           test_support::Click(card.BitBtn1);
+           return true;
+         }}}},
       {"TfrmReaderTk",
        {{"a card returned with its deposit",
          [](TForm& f) {
@@ -294,9 +312,10 @@ class EnterAnswers : public main_menu::Responder {
     QString road, answered;
   };
   Place At() const { return {road_, answered_}; }
-  void Begin(const Place& place) {
+  void Begin(const Place& place, int agreed = 0) {
     road_ = place.road;
     answered_ = place.answered;
+    agreed_ = agreed;
   }
 
   // Judges the open question by what was written since its answer.
@@ -329,6 +348,10 @@ class EnterAnswers : public main_menu::Responder {
  protected:
   Answer Message(const Request& r) override {
     if (r.noMove) ++moneyAsked;
+    if (r.noMove && agreed_ > 0 && answered_.isEmpty()) {
+      --agreed_;
+      return Answer::Button(idYes);
+    }
     if (ButtonResults(r.buttons).size() > 1) {
       // On a road to money every choice stands before money: a plain one lets Enter agree.
       if (!road_.isEmpty() && !r.noMove)
@@ -349,6 +372,7 @@ class EnterAnswers : public main_menu::Responder {
   std::optional<Request> open_;
   QString moneyAtAnswer_;
   QString road_, answered_;
+  int agreed_ = 0;
 };
 
 class MoneyQuestionTest : public ::testing::TestWithParam<test_support::Engine> {
@@ -371,7 +395,8 @@ class MoneyQuestionTest : public ::testing::TestWithParam<test_support::Engine> 
   // Every row that holds money, as another desk reads it.
   QString Money() {
     QStringList state;
-    for (const char* sql : {"select [序号],[读者编号],[充押金额] from [读者充押金]", "select [读者编号],[押金金额] from [读者资料]",
+    for (const char* sql : {"select [序号],[读者编号],[充押金额] from [读者充押金]",
+                            "select [读者编号],[押金金额],[读者状态] from [读者资料]",
                             "select * from [丢失罚款]", "select * from [书籍归还清单]", "select * from [期刊归还清单]",
                             "select * from [书籍借阅清单]", "select * from [期刊借阅清单]"}) {
       QStringList rows = test_support::Rows(look, QString::fromUtf8(sql));
@@ -397,7 +422,7 @@ TEST_P(MoneyQuestionTest, EnterAtEveryMoneyQuestionTheMenuReachesMovesNothing) {
     for (const Road& road : it->second) {
       const int asked = answers.moneyAsked;
       const QString what = name + " (" + QString::fromUtf8(road.what) + ")";
-      answers.Begin({what, {}});
+      answers.Begin({what, {}}, road.agreed);
       bool drove = road.drive(form);
       answers.Settle();
       if (drove && road.then) {

@@ -1,6 +1,8 @@
 // The sum list engine and the column footers that show its results.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "grid/GxSumLst.h"
 #include "GridFixture.h"
 #include "platform/db/DataSet.h"
@@ -161,6 +163,33 @@ TEST(SumList, RecountStartsAtFirstRecordAndChainsTheApplicationsHandlers) {
   v.data.Edit();
   v.data.Post();
   EXPECT_EQ(posts, 1);
+}
+
+// The window sets its data set's handlers after the grid hooked it: the sums still follow a post
+// and a delete, and the grid leaving takes none of the window's handlers with it.
+TEST(SumList, HandlersTheWindowSetsLaterKeepTheSumsAndOutliveTheGrid) {
+  Values v({1, 2, 3}, FieldType::Float);
+  auto grid = GridWithFooter(v, fvtSum);
+  int posts = 0, cancels = 0, deletes = 0;
+  v.data.AfterPost = [&](DataSet&) { ++posts; };
+  v.data.AfterCancel = [&](DataSet&) { ++cancels; };
+  v.data.BeforeDelete = [&](DataSet&) { ++deletes; };
+  v.data.Edit();
+  v.data.FieldByName("v")->SetValue(10);
+  v.data.Post();
+  EXPECT_EQ(grid->FooterValueText(0, 1), "15");
+  v.data.Edit();
+  v.data.Cancel();
+  v.data.Delete();
+  EXPECT_EQ(grid->FooterValueText(0, 1), "5");
+  EXPECT_EQ(std::tuple(posts, cancels, deletes), std::tuple(1, 1, 1));
+  grid.reset();
+  v.data.Edit();
+  v.data.Post();
+  v.data.Edit();
+  v.data.Cancel();
+  v.data.Delete();
+  EXPECT_EQ(std::tuple(posts, cancels, deletes), std::tuple(2, 2, 2));
 }
 
 TEST(SumList, FilterChangeRecountsAtTheNextScroll) {

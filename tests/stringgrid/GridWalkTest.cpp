@@ -34,9 +34,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <algorithm>
@@ -46,6 +50,9 @@
 #include <random>
 
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/controls/PSGEdit.h"
+#include "stringgrid/controls/ProDateTimePicker.h"
+#include "stringgrid/controls/PsgSpin.h"
 #include "stringgrid/support/EditingGrid.h"
 
 using namespace stringgrid;
@@ -62,6 +69,10 @@ struct Book {
   // Sub-grouped on price, its price cell holds a price written since (the others are emptied): that
   // one stands when the sub-group goes, the others take their sub-group's.
   bool ownPrice = false;
+  // Grouped while a merge covered its category, it is filed under the area's category (filedAs);
+  // ungrouped under that title still, it gets its own category back.
+  QString ownCategory, filedAs;
+  bool filed = false;
 };
 
 struct UndoEntry {
@@ -366,10 +377,10 @@ class GridWalk {
     const bool grouped = Grouped();
     const std::vector<int> rows = ShownBookRows();
     const int dataEnd = g().DataRowEnd();  // one past the last data row: the footer stays out
-    const int kind = Pick(0, 37);
+    const int kind = Pick(0, 39);
     // A step that writes notes starts from a note column with no merge shown: typed, pasted or
     // cleared on a covered cell, a note goes to its area's base.
-    if (kind == 13 || kind == 14 || kind == 23 || (kind >= 32 && kind <= 35)) {
+    if (kind == 13 || kind == 14 || kind == 23 || (kind >= 32 && kind <= 35) || kind >= 38) {
       const QString split = SplitShownAreas();
       if (!split.isEmpty()) log_steps_ << split;
     }
@@ -503,21 +514,23 @@ class GridWalk {
         AllShownAgain();
         if (grouped) {
           g().UnGroup();
-          SetSubGrouped(false);
-          cols_.insert(cols_.begin() + std::min<size_t>(groupedAt_, cols_.size()), kCategory);
-          ResetFirstOrder();
-          AdoptOrder();
+          Ungrouped();
           return QStringLiteral("UnGroup");
         }
         groupedAt_ = ColOf(kCategory);
         if (groupedAt_ <= 0) return {};
+        // Grouped now and then by a column that holds a merged area, unsorted so that the area
+        // stands as merged: its books are filed under the area's category.
+        const QString merged = Chance(40) ? MergeCategories(rows) : QString();
+        g().SortSettings.AutoSortForGrouping = merged.isEmpty();
         g().Group(groupedAt_);
+        g().SortSettings.AutoSortForGrouping = true;
         if (!Grouped()) return QStringLiteral("Group(%1): no rows to group").arg(groupedAt_);
         current_ = Kept::FirstRow;
         cols_.erase(cols_.begin() + groupedAt_);
         pickedCols_.erase(kCategory);  // its column went; UnGroup gives back a new one
         ResetFirstOrder();
-        return QStringLiteral("Group(%1)").arg(groupedAt_);
+        return merged + QStringLiteral("Group(%1)").arg(groupedAt_);
       }
       case 7:
       case 8: {  // a group contracted or expanded, or all of them
@@ -969,6 +982,10 @@ class GridWalk {
         return HeadingOverCalls();
       case 37:
         return MergedNotes(rows);
+      case 38:
+        return HighlightedInEditor(rows);
+      case 39:
+        return SpinOverNote(rows);
       default:
         return {};
     }
@@ -1190,6 +1207,164 @@ class GridWalk {
     g().MergeColumns.SetValues({});
     ForgetShownAreas();  // the calls split what shows; an area in a closed group stays merged
     return done + (split == 0 ? ", SplitColumnMerges" : split == 1 ? ", SplitAllMergedColumns" : ", MergeColumns.Clear");
+  }
+
+  // The model after UnGroup: the category column back, and the books filed under a merged area's
+  // category that still stand under it have their own category again.
+  void Ungrouped() {
+    SetSubGrouped(false);
+    cols_.insert(cols_.begin() + std::min<size_t>(groupedAt_, cols_.size()), kCategory);
+    ResetFirstOrder();
+    AdoptOrder();
+    for (Book& b : books_) {
+      if (b.filed && b.fields[kCategory] == b.filedAs) b.fields[kCategory] = b.ownCategory;
+      b.filed = false;
+    }
+  }
+
+  // The categories of two or three books standing together merged by MergeCells, when every row is
+  // shown (a row shown by grouping would stand inside the area): the covered books show, and are
+  // filed under, their base's category.
+  QString MergeCategories(const std::vector<int>& rows) {
+    const int col = ColOf(kCategory);
+    if (g().HiddenRowCount() > 0 || col < 0) return {};
+    std::vector<int> tops;
+    for (int d : rows)
+      if (d + 1 < g().DataRowEnd() && IdAt(d + 1) >= 0) tops.push_back(d);
+    if (tops.empty()) return {};
+    const int top = Any(tops);
+    const int n = Chance(40) && top + 2 < g().DataRowEnd() && IdAt(top + 2) >= 0 ? 3 : 2;
+    g().MergeCells(col, top, 1, n);
+    const QString shown = Find(IdAt(top))->fields[kCategory];
+    for (int i = 1; i < n; ++i) {
+      Book* b = Find(IdAt(top + i));
+      b->ownCategory = b->fields[kCategory];
+      b->filedAs = shown;
+      b->filed = true;
+      b->fields[kCategory] = shown;
+      if (g().ReadCellText(col, top + i) != shown)
+        stepFault_ = QStringLiteral("row %1 shows \"%2\" under the merge, not \"%3\"").arg(top + i).arg(g().ReadCellText(col, top + i), shown);
+    }
+    return QStringLiteral("MergeCells(%1, %2, 1, %3) of #%4..#%5, ").arg(col).arg(top).arg(n).arg(IdAt(top)).arg(IdAt(top + n - 1));
+  }
+
+  // What an open editor shows, read from its control as the grid reads it back.
+  static QString ShownText(QWidget* w) {
+    if (auto* u = qobject_cast<TPsgUnitEditBtn*>(w)) return u->JoinedText();
+    if (auto* p = qobject_cast<TProDateTimePicker*>(w)) return p->CellText();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    return {};
+  }
+
+  // A book's note highlighted by the program and opened by F2 in an editor of any kind that opens
+  // one: the editor shows no tag of the highlight (the text kinds show the note as it reads), and
+  // left by Enter or Escape untouched, the note keeps its highlight and nothing is logged. Then
+  // the marks come off again.
+  QString HighlightedInEditor(const std::vector<int>& rows) {
+    const int col = ColOf(kNote);
+    if (rows.empty() || col < 0) return {};
+    const int d = Any(rows);
+    Book* b = Find(IdAt(d));
+    QString& note = b->fields[kNote];
+    if (note.isEmpty() || note.contains('<')) return {};
+    const QString mark = note.left(1);
+    g().MarkTextInRange(mark, "HI", d, col, d, col, false);
+    note.replace(mark, "<HI>" + mark + "</HI>");
+    // Every kind that opens an editor: not the data check box and edNone, which open none, nor the
+    // program's editor, which needs a link; nor yet the kinds that show the letters in another case
+    // (left untouched, they write them so).
+    static const std::vector<TEditorType> kinds = {
+        edNormal, edSpinEdit, edComboEdit, edComboList, edEditBtn, edCheckBox, edDateEdit, edDateEditUpDown, edTimeEdit,
+        edButton, edNumeric, edPositiveNumeric, edFloat, edPassword, edUnitEditBtn, edFloatSpinEdit, edTimeSpinEdit,
+        edDateSpinEdit, edNumericEditBtn, edFloatEditBtn, edRichEdit, edUniEdit, edUniComboEdit, edUniComboList,
+        edUniEditBtn, edUniMemo, edDateTimeEdit};
+    // The kinds that show a note as it reads (the others show the value of their kind it reads as).
+    static const std::set<TEditorType> asItReads = {edNormal, edSpinEdit, edComboEdit, edEditBtn, edCheckBox, edButton,
+                                                     edPassword, edDateSpinEdit, edNumericEditBtn, edFloatEditBtn,
+                                                     edRichEdit, edUniEdit, edUniComboEdit, edUniEditBtn, edUniMemo};
+    const TEditorType kind = Any(kinds);
+    const bool enter = Chance(50);
+    const QString done = QStringLiteral("note of row %1 #%2 highlighted at \"%3\", opened with editor kind %4, %5")
+                             .arg(d).arg(b->id).arg(mark).arg(static_cast<int>(kind)).arg(enter ? "Enter" : "Escape");
+    current_ = Kept::Free;
+    g().DefaultEditor = kind;
+    g().FocusCell(col, d);
+    e_.Key(Qt::Key_F2);
+    g().DefaultEditor = edNormal;
+    if (!g().EditMode()) {
+      stepFault_ = "no editor opened";
+      return done;
+    }
+    QWidget* editor = g().ActiveControl() ? g().ActiveControl() : QApplication::focusWidget();
+    const QString shown = ShownText(editor);
+    if (shown.contains("HI>") || (asItReads.count(kind) > 0 && shown != Unmarked(note)))
+      stepFault_ = QStringLiteral("the editor shows \"%1\" for the note \"%2\"").arg(shown, note);
+    e_.Key(enter ? Qt::Key_Return : Qt::Key_Escape);
+    if (g().EditMode()) e_.Key(Qt::Key_Escape);  // a check box or a button keeps Enter
+    if (stepFault_.isEmpty() && g().ReadRawCellText(col, RowOfBook(b->id)) != note)
+      stepFault_ = QStringLiteral("the note reads \"%1\" after the editor, not \"%2\"").arg(g().ReadRawCellText(col, RowOfBook(b->id)), note);
+    g().UnmarkTextInGrid(false);
+    for (int r : ShownBookRows()) Find(IdAt(r))->fields[kNote].remove("<HI>").remove("</HI>");
+    return done;
+  }
+
+  // A book's note opened by F2 in a spin of any kind: letters pasted by the keys go nowhere, and a
+  // text that is no value of the kind is refused on Enter, the edit left open and the note as it
+  // was. Then Escape gives it up, or a value of the kind is typed and stored.
+  QString SpinOverNote(const std::vector<int>& rows) {
+    const int col = ColOf(kNote);
+    if (rows.empty() || col < 0) return {};
+    const int d = Any(rows);
+    Book* b = Find(IdAt(d));
+    const int which = Pick(0, 3);
+    const TEditorType kinds[] = {edSpinEdit, edFloatSpinEdit, edTimeSpinEdit, edDateSpinEdit};
+    const char* bad[] = {"-", "-", "25:61:00", "2026-02-30"};
+    const char* good[] = {"37", "37.5", "11:20:00", "2026-02-28"};
+    const char* stored[] = {"37", "37.50", "11:20:00", "2026-02-28"};
+    const bool store = Chance(50) && Unmarked(b->fields[kNote]) != stored[which];
+    const QString pasted = Chance(50) ? QStringLiteral("x") : QStringLiteral("3x");
+    const QString done = QStringLiteral("note of row %1 #%2 in spin kind %3: %4 pasted, %5 typed, Enter, %6")
+                             .arg(d).arg(b->id).arg(static_cast<int>(kinds[which])).arg(pasted, bad[which],
+                                                                                          store ? QStringLiteral("%1 typed, Enter").arg(good[which]) : "Escape");
+    current_ = Kept::Free;
+    g().DefaultEditor = kinds[which];
+    g().FocusCell(col, d);
+    e_.Key(Qt::Key_F2);
+    g().DefaultEditor = edNormal;
+    TPsgSpinEdit* spin = g().SpinEditor();
+    if (!g().EditMode() || g().ActiveControl() != spin) {
+      stepFault_ = "no spin opened";
+      return done;
+    }
+    const QString opened = spin->text();
+    QApplication::clipboard()->setText(pasted);
+    spin->end(false);
+    e_.Key(Qt::Key_V, Qt::ControlModifier);
+    if (spin->text() != opened) stepFault_ = QStringLiteral("the spin took \"%1\": \"%2\"").arg(pasted, spin->text());
+    e_.Key(Qt::Key_A, Qt::ControlModifier);
+    e_.Type(bad[which]);
+    e_.Key(Qt::Key_Return);
+    if (!g().EditMode() && stepFault_.isEmpty()) stepFault_ = QStringLiteral("the spin's \"%1\" was taken").arg(bad[which]);
+    if (!store) {
+      if (g().EditMode()) e_.Key(Qt::Key_Escape);
+      return done;
+    }
+    e_.Key(Qt::Key_A, Qt::ControlModifier);
+    e_.Type(good[which]);
+    e_.Key(Qt::Key_Return);
+    if (g().EditMode()) {
+      if (stepFault_.isEmpty()) stepFault_ = QStringLiteral("the spin's \"%1\" was refused").arg(good[which]);
+      e_.Key(Qt::Key_Escape);
+      return done;
+    }
+    Logged({b->id, kNote, b->fields[kNote], stored[which]});
+    b->fields[kNote] = stored[which];
+    b->modified = true;
+    return done;
   }
 
   // A text as its cell shows it: a mark is no part of it, so typing that text over the cell leaves
@@ -1730,10 +1905,7 @@ class GridWalk {
     if (Grouped()) {
       g().UnGroup();
       AllShownAgain();
-      SetSubGrouped(false);
-      cols_.insert(cols_.begin() + std::min<size_t>(groupedAt_, cols_.size()), kCategory);
-      ResetFirstOrder();
-      AdoptOrder();
+      Ungrouped();
     }
     log_steps_ << "filter off, ungrouped";
     return Check("the end");

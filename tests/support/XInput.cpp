@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -58,6 +59,23 @@ QRect ServerGeometry(unsigned long id) {
   Window child = 0;
   XTranslateCoordinates(d, Window(id), DefaultRootWindow(d), 0, 0, &x, &y, &child);
   return QRect(x, y, attributes.width, attributes.height);
+}
+
+bool AsksToStayAbove(unsigned long id) {
+  Display* d = display();
+  if (!d || !id) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, Window(id), XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) != Success || !data)
+    return false;
+  const Atom above = XInternAtom(d, "_NET_WM_STATE_ABOVE", False);
+  bool asks = false;
+  for (unsigned long i = 0; i < count && format == 32; ++i) asks = asks || reinterpret_cast<Atom*>(data)[i] == above;
+  XFree(data);
+  return asks;
 }
 
 void AskToClose(unsigned long id) {

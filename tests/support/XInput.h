@@ -36,6 +36,10 @@ void AskToClose(unsigned long id);
 // area; no manager frames it here); an empty rectangle while it is not mapped or off xcb.
 QRect ServerGeometry(unsigned long id);
 
+// Whether the top-level window `id` asks the desktop to keep it above the normal windows (the
+// state a window manager stacks it by; none runs here to act on it); false off xcb.
+bool AsksToStayAbove(unsigned long id);
+
 // The window the X server sends the keys to (0 off xcb).
 unsigned long FocusedWindow();
 

@@ -366,7 +366,7 @@ void TfrmAddqikan::BitBtn1Click() {
   }
   // The new row and the counter advance belong together; an automatic number is taken only
   // now, so a workstation saving at the same moment cannot be handed the same one.
-  RunInTransaction(*connection_, [&] {
+  if (!SavedInTransaction(*connection_, [&] {
     const QString taken = numbering_.takeNum();
     if (!autoNumber_.isEmpty() && number == autoNumber_) {
       number = taken;
@@ -375,7 +375,8 @@ void TfrmAddqikan::BitBtn1Click() {
     // What a look-up or a copy left empty is filled as for any new periodical.
     shell::CompleteNewRecord(q, shell::NewRecordKind::Periodical);
     q.Post();
-  });
+  }))
+    return;
   autoNumber_.clear();
   if (!CheckBox2->Checked()) {
     if (SavedAddAnother()) {

@@ -169,7 +169,12 @@ Tfrmfk::Tfrmfk(platform::db::Connection* connection) : ADOQuery1(connection) {
   ADOQuery1.AfterPost = [this](platform::db::DataSet&) {
     if (!traceOpen_) return;
     traceOpen_ = false;
-    ADOQuery1.GetConnection()->CommitTrans();
+    // A failed commit has rolled back itself, the amount shown with it.
+    try {
+      ADOQuery1.GetConnection()->CommitTrans();
+    } catch (const platform::db::DbError& e) {
+      Warn(platform::db::UnsavedText(e));
+    }
   };
   ADOQuery1.AfterCancel = [this](platform::db::DataSet&) { DropOpenTrace(); };
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);

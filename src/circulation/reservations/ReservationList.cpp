@@ -2,6 +2,7 @@
 
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Failure.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/Commands.h"
@@ -30,15 +31,23 @@ QString ReleaseStatement(const QString& which, const QString& day) {
          " and [id] not in (select [书籍索引] from [书籍借阅清单] where [书籍索引] is not null)";
 }
 
-void RunInTransaction(platform::db::Connection& db, const std::function<void()>& work) {
-  db.BeginTrans();
+// All of `work` or none of it; a failure is said in the system's words, and false then. A failed
+// commit has rolled back itself.
+bool SavedInTransaction(platform::db::Connection& db, const std::function<void()>& work) {
   try {
-    work();
-  } catch (...) {
-    db.RollbackTrans();
-    throw;
+    db.BeginTrans();
+    try {
+      work();
+    } catch (...) {
+      db.RollbackTrans();
+      throw;
+    }
+    db.CommitTrans();
+    return true;
+  } catch (const platform::db::DbError& e) {
+    platform::ui::MessageBox(platform::db::UnsavedText(e), QStringLiteral("提示"), platform::ui::MB_ICONERROR);
+    return false;
   }
-  db.CommitTrans();
 }
 
 }  // namespace
@@ -141,7 +150,7 @@ void TfrmShowYd::FormShow() {
   platform::db::Connection& db = *ADOQuery1.GetConnection();
   const QString day = db.DateDelimiter() + platform::clock::Today().toString(QStringLiteral("yyyy-MM-dd")) +
                       db.DateDelimiter();
-  RunInTransaction(db, [&] {
+  SavedInTransaction(db, [&] {
     db.Execute(ReleaseStatement("[id] in (select [书籍索引] from [读者预定] where [终止日期]<" + day + ")", day));
     db.Execute("delete from [读者预定] where [终止日期]<" + day);
   });
@@ -157,10 +166,11 @@ void TfrmShowYd::BitBtn1Click() {
   const QString day = db.DateDelimiter() + platform::clock::Today().toString(QStringLiteral("yyyy-MM-dd")) +
                       db.DateDelimiter();
   // The delete and the release go together: the release looks at what remains.
-  RunInTransaction(db, [&] {
-    ADOQuery1.Delete();
-    if (!book.isNull()) db.Execute(ReleaseStatement(QStringLiteral("[id]=?"), day), {book});
-  });
+  if (!SavedInTransaction(db, [&] {
+        ADOQuery1.Delete();
+        if (!book.isNull()) db.Execute(ReleaseStatement(QStringLiteral("[id]=?"), day), {book});
+      }))
+    return;
   Inform(QStringLiteral("删除成功！"));
 }
 
@@ -170,10 +180,11 @@ void TfrmShowYd::BitBtn2Click() {
   platform::db::Connection& db = *ADOQuery1.GetConnection();
   // With every reservation gone, no live one holds a book any more.
   const QString none = db.DateDelimiter() + QStringLiteral("9999-12-31") + db.DateDelimiter();
-  RunInTransaction(db, [&] {
-    db.Execute(ReleaseStatement(QStringLiteral("[id] in (select [书籍索引] from [读者预定])"), none));
-    db.Execute(QStringLiteral("delete from [读者预定]"));
-  });
+  if (!SavedInTransaction(db, [&] {
+        db.Execute(ReleaseStatement(QStringLiteral("[id] in (select [书籍索引] from [读者预定])"), none));
+        db.Execute(QStringLiteral("delete from [读者预定]"));
+      }))
+    return;
   OpenReservations();
 }
 

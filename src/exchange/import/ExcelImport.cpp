@@ -1,4 +1,5 @@
 #include "exchange/import/ExcelImport.h"
+#include "exchange/import/CommitFailure.h"
 #include "exchange/import/ImportProgress.h"
 
 #include <QSet>
@@ -221,6 +222,13 @@ void TfrmDr::BitBtn1Click() {
     return;
   }
   if (!qry2.Active()) return;
+  // A heading the file holds no value for names no column: its data would be left out unsaid.
+  for (int c = 1; c <= names_.size(); ++c)
+    if (const QString why = sheet_.Problem(1, c); !why.isEmpty()) {
+      MessageDlg(QStringLiteral("数据导入错误！本次没有导入任何数据。\n") + PlaceText({1, c}) + QStringLiteral("：") + why,
+                 mtWarning, mbOK);
+      return;
+    }
 
   // Which sheet column feeds each table column; the ID column is never written.
   std::vector<std::pair<platform::db::Field*, int>> columns;
@@ -261,6 +269,8 @@ void TfrmDr::BitBtn1Click() {
   bool failed = false;
   Place place;
   QString why;
+  QString unsaved;  // the commit failed: every row was in, none is to blame
+  bool committing = false;
   {
     const std::vector<int> rows = BodyRows();
     ProgressWindow progress(QStringLiteral("系统正在导入到数据库......"), int(rows.size()));
@@ -344,9 +354,11 @@ void TfrmDr::BitBtn1Click() {
             throw platform::db::DbError(problem);
           }
         }
+        committing = true;
       });
     } catch (const platform::db::DbError& e) {
       failed = true;
+      if (committing) unsaved = CommitFailureText(QStringLiteral("数据导入错误！本次没有导入任何数据。"), e, library_->Settings());
       // A full disk or a database that may not be written is no fault of the row being read.
       if (problem.isEmpty()) problem = platform::db::StorageProblemText(e, library_->Settings());
       why = platform::db::FailureText(PlaceText(place), e);
@@ -354,6 +366,10 @@ void TfrmDr::BitBtn1Click() {
       failed = true;
       why = PlaceText(place) + QStringLiteral("：") + QString::fromUtf8(e.what());
     }
+  }
+  if (!unsaved.isEmpty()) {
+    MessageDlg(unsaved, mtWarning, mbOK);
+    return;
   }
   if (failed && !problem.isEmpty()) {
     MessageDlg(QStringLiteral("数据导入错误！本次没有导入任何数据。\n") + problem, mtWarning, mbOK);

@@ -1,4 +1,5 @@
 #include "exchange/import/MarcImport.h"
+#include "exchange/import/CommitFailure.h"
 #include "exchange/import/SetAsideIndexes.h"
 #include "exchange/import/ImportProgress.h"
 
@@ -477,6 +478,8 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
   int rowNumber = 0;
   QString failure;
   QString storage;  // a full disk or a database that may not be written: no record's fault
+  QString unsaved;  // the commit failed: every record was in, none is to blame
+  bool committing = false;
   {
     ProgressWindow progress(firstText, int(preview_.size()));
     try {
@@ -604,6 +607,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
         }
         target.FlushAppends();
         indexes.Restore();
+        committing = true;
       });
     } catch (const platform::db::AppendRefused& e) {
       rowNumber = int(e.Tag());
@@ -614,9 +618,15 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
     } catch (const platform::db::DbError& e) {
       failure = e.Message();
       storage = platform::db::StorageProblemText(e, library_->Settings());
+      if (committing)
+        unsaved = CommitFailureText(QStringLiteral("Marc数据导入失败，本次没有导入任何数据！"), e, library_->Settings());
     } catch (const std::exception& e) {
       failure = ErrorText(e);
     }
+  }
+  if (!unsaved.isEmpty()) {
+    Tell(unsaved);
+    return;
   }
   if (!failure.isEmpty()) {
     Tell(storage.isEmpty() ? QStringLiteral("第%1条记录导入失败，本次没有导入任何数据！\n%2").arg(rowNumber).arg(failure)

@@ -114,19 +114,37 @@ void Connection::BeginTrans() {
   levels_.push_back(journal_.size());
 }
 
+namespace {
+
+// A commit that failed ends its level whoever called it, as a rollback does: what the engine kept
+// open is rolled back (the embedded engine's guard over a transaction it ended goes with it), and
+// the rows the level posted go back in their data sets. A level left open would make every later
+// transaction of the program a savepoint inside one that never ends. The caller does not roll
+// back again.
+void EndFailedLevel(Connection& connection) {
+  try {
+    connection.RollbackTrans();
+  } catch (const DbError&) {
+    // The level is off all the same; the commit's own failure is the one to tell.
+  }
+}
+
+}  // namespace
+
 void Connection::CommitTrans() {
   if (levels_.empty()) throw DbError(QStringLiteral("No transaction is active"));
-  if (!failedWrite_.isEmpty()) {
-    lastError_ = failedWrite_;
-    throw DbError(failedWrite_, failedWriteEngine_);
-  }
   try {
+    if (!failedWrite_.isEmpty()) throw DbError(failedWrite_, failedWriteEngine_);
     FlushUsers();  // a commit never leaves posted rows unwritten
     Driver& d = GetDriver();
     if (levels_.size() == 1) d.Commit();
     else d.ReleaseSavepoint(QStringLiteral("level%1").arg(levels_.size() - 1));
   } catch (const DbError& e) {
+    EndFailedLevel(*this);
     lastError_ = e.Message();
+    throw;
+  } catch (...) {
+    EndFailedLevel(*this);
     throw;
   }
   levels_.pop_back();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/db/DataSetEvent.h"
 #include "platform/db/Field.h"
 #include "platform/db/RowIds.h"
 #include "platform/db/RowOrder.h"
@@ -21,8 +22,6 @@ namespace platform::db {
 class DataSource;
 class DataLink;
 class Connection;
-
-using DataSetEvent = std::function<void(DataSet&)>;
 
 class DataSet {
  public:
@@ -116,7 +115,7 @@ class DataSet {
   QString Sort() const { return sort_; }
   void SetSort(const QString& sort);
 
-  // Replaceable, chainable handlers: save the old one, install yours, call the saved one.
+  // The window assigns its handlers; a part watching the data set adds its own beside them.
   DataSetEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
   DataSetEvent BeforeEdit, AfterEdit, BeforeInsert, AfterInsert, OnNewRecord;
   DataSetEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;

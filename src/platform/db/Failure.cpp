@@ -5,7 +5,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace platform::db {
@@ -92,16 +91,12 @@ QString FailureText(const QString& what, const DbError& error) {
     return what + QStringLiteral("：内容超过了字段的长度，") + text + QStringLiteral("。");
   // A message of our own is already in the system's words when it is Chinese, whatever it quotes
   // ("“abcd”不是有效的整数！"); the engines' messages are told apart by where they came from, not
-  // by their words. An engine's message is the system's too when the database raised it in
-  // Chinese (a check of ours on the server), once the server's "ERROR:" and the lines of context
-  // after it are left out, and no English word is left (an engine's own text may quote our
-  // Chinese table names).
-  QString said = text;
-  if (error.EngineSaid() && said.startsWith(QLatin1String("ERROR:"))) said = said.mid(6).section(u'\n', 0, 0).trimmed();
-  const bool chinese = std::any_of(said.cbegin(), said.cend(), [](QChar c) {
+  // by their words, and by their meaning: a server set up in Chinese words its own errors in
+  // Chinese, and an engine's text may quote our Chinese table names.
+  const bool chinese = !error.EngineSaid() && std::any_of(text.cbegin(), text.cend(), [](QChar c) {
     return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
-  }) && (!error.EngineSaid() || !said.contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}"))));
-  if (chinese || text.isEmpty()) return text.isEmpty() ? what + QStringLiteral("。") : what + QStringLiteral("：") + said;
+  });
+  if (chinese || text.isEmpty()) return text.isEmpty() ? what + QStringLiteral("。") : what + QStringLiteral("：") + text;
   const QString state = StateOf(error);
   auto is = [&](const char* code, const char* words) {
     return state == QLatin1String(code) || text.contains(QLatin1String(words), Qt::CaseInsensitive);

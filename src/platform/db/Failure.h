@@ -8,10 +8,12 @@
 
 namespace platform::db {
 
-// A server's error with its five-character SQLSTATE ("40P01").
+// A server's error with its five-character SQLSTATE ("40P01"); `engine` false when the driver
+// words it itself (a lost connection).
 class ServerError : public DbError {
  public:
-  ServerError(QString message, QString state) : DbError(std::move(message), true), state_(std::move(state)) {}
+  ServerError(QString message, QString state, bool engine = true)
+      : DbError(std::move(message), engine), state_(std::move(state)) {}
   const QString& State() const { return state_; }
 
  private:

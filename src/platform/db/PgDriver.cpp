@@ -644,7 +644,7 @@ class PgDriver : public Driver {
   }
 
   [[noreturn]] static void ThrowLost() {
-    throw ServerError(ConnectionLostText() + QStringLiteral("。"), QString::fromLatin1(kConnectionLostState));
+    throw ServerError(ConnectionLostText() + QStringLiteral("。"), QString::fromLatin1(kConnectionLostState), false);
   }
 
   // A new session on the same server after the last one was lost; throws when it cannot be had.
@@ -834,7 +834,7 @@ class PgDriver : public Driver {
   // file named) or it can be written.
   [[noreturn]] void ThrowOutcomeUnknown() const {
     const bool restartEnds = strandedFile_.isEmpty() || StrandedSessionFile(strandedFile_).Writable();
-    throw ServerError(OutcomeUnknownText(restartEnds), QString::fromLatin1(kOutcomeUnknownState));
+    throw ServerError(OutcomeUnknownText(restartEnds), QString::fromLatin1(kOutcomeUnknownState), false);
   }
 
   // Statements that change nothing: run again on a new session when the old one was lost

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -17,11 +18,14 @@
 #include "platform/db/Driver.h"
 #include "platform/db/Money.h"
 #include "platform/db/SqlLexer.h"
+#include "platform/db/SqliteDriver.h"
 #include "platform/db/Utf8Cell.h"
 #include "platform/text/Collation.h"
 
 namespace platform::db {
 namespace {
+
+std::atomic<EmbeddedCommitFault> g_embeddedCommitFault{EmbeddedCommitFault::None};
 
 // Declared type -> field type. Exact type names of our schema first, then SQLite's affinity
 // rules for anything else.
@@ -667,6 +671,17 @@ class SqliteDriver : public Driver {
     began_ = true;
   }
   void Commit() override {
+    switch (g_embeddedCommitFault.exchange(EmbeddedCommitFault::None)) {
+      case EmbeddedCommitFault::Full:
+        // The test seam: the engine takes back a transaction whose COMMIT could not be written.
+        Run(QStringLiteral("ROLLBACK"), {});
+        ended_ = QStringLiteral("database or disk is full");
+        throw DbError(ended_, true);
+      case EmbeddedCommitFault::Deferred:
+        throw DbError(QStringLiteral("FOREIGN KEY constraint failed"), true);
+      case EmbeddedCommitFault::None:
+        break;
+    }
     Execute(QStringLiteral("COMMIT"), {});
     began_ = false;
   }
@@ -719,5 +734,7 @@ class SqliteDriver : public Driver {
 }  // namespace
 
 std::unique_ptr<Driver> MakeSqliteDriver() { return std::make_unique<SqliteDriver>(); }
+
+void FailNextEmbeddedCommit(EmbeddedCommitFault fault) { g_embeddedCommitFault = fault; }
 
 }  // namespace platform::db

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "catalogue/ClassTree.h"
+#include "catalogue/Transaction.h"
 #include "platform/text/NumberFormat.h"
 #include "queries/stats/StatsCommon.h"
 #include "shell/lists/ListServices.h"
@@ -152,8 +153,7 @@ void TfrmBookZL::BitBtn1Click() {
 
   // The scratch table is replaced whole: a failure keeps the previous run's rows.
   ADOQuery1.Close();
-  c.BeginTrans();
-  try {
+  catalogue::SavedInTransaction(c, [&] {
     c.Execute(QStringLiteral("delete from [书籍分类统计]"));
     for (size_t i = 0; i < rows.size(); ++i) {
       const Row& r = rows[i];
@@ -164,14 +164,7 @@ void TfrmBookZL::BitBtn1Click() {
                 {r.type, r.kinds, total, std::round(r.value * 10000.0) / 10000.0, r.lent, r.shelved,
                  QString::number(share, 'f', 2)});
     }
-    c.CommitTrans();
-  } catch (...) {
-    c.RollbackTrans();
-    ADOQuery1.SetSQL(QStringLiteral("select * from [书籍分类统计]"));
-    ADOQuery1.Open();
-    ShowSharesAsPercent();
-    throw;
-  }
+  });
   ADOQuery1.SetSQL(QStringLiteral("select * from [书籍分类统计]"));
   ADOQuery1.Open();
   ShowSharesAsPercent();

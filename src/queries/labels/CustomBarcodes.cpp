@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "catalogue/Transaction.h"
 #include "platform/text/Gbk.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Build.h"
@@ -137,16 +138,12 @@ void TfrmpSelf::BitBtn1Click() {
     return;
   // The whole run is stored or none of it.
   platform::db::Connection& db = *ADOQuery1.GetConnection();
-  db.BeginTrans();
-  try {
-    for (const QString& barcode : barcodes)
-      db.Execute(QStringLiteral("insert into [barcode] ([条形码],[上方标题],[下方描述]) values (?,?,?)"),
-                 {barcode, Edit3->Text(), Edit4->Text()});
-    db.CommitTrans();
-  } catch (...) {
-    db.RollbackTrans();
-    throw;
-  }
+  if (!catalogue::SavedInTransaction(db, [&] {
+        for (const QString& barcode : barcodes)
+          db.Execute(QStringLiteral("insert into [barcode] ([条形码],[上方标题],[下方描述]) values (?,?,?)"),
+                     {barcode, Edit3->Text(), Edit4->Text()});
+      }))
+    return;
   OpenList();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -80,6 +81,37 @@ int KnownTotal(TrpReport& report) {
 
 bool inWindow = false;  // work runs inside the window now (it may be hidden meanwhile)
 
+// While the work runs, a box that asks (a script's question, an error) is answered with the
+// window out of its way: a desktop stacks this modal window, kept on top, over the box.
+class AsideForBoxes : public QObject {
+ public:
+  explicit AsideForBoxes(QWidget& form) : form_(form) { qApp->installEventFilter(this); }
+  ~AsideForBoxes() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Show && e->type() != QEvent::Hide) return false;
+    auto* box = qobject_cast<QDialog*>(o);
+    if (!box || box == &form_ || !box->isWindow() || !box->testAttribute(Qt::WA_ShowModal)) return false;
+    if (e->type() == QEvent::Show && !boxes_.contains(box)) {
+      boxes_.append(box);
+      if (boxes_.size() == 1) {
+        wasShown_ = form_.isVisible();
+        if (wasShown_) form_.hide();
+      }
+    } else if (e->type() == QEvent::Hide && boxes_.removeAll(box) > 0) {
+      boxes_.removeAll(nullptr);
+      if (boxes_.isEmpty() && wasShown_ && inWindow) form_.show();
+    }
+    return false;
+  }
+
+ private:
+  QWidget& form_;
+  QList<QPointer<QDialog>> boxes_;
+  bool wasShown_ = false;
+};
+
 // Runs the work inside the window; page numbers come through the report's progress event.
 bool RunInWindow(TrpReport& report, const QString& caption, const QString& firstCaption,
                  const std::function<void()>& work) {
@@ -104,6 +136,7 @@ bool RunInWindow(TrpReport& report, const QString& caption, const QString& first
     {
       inWindow = true;
       const auto outside = qScopeGuard([] { inWindow = false; });
+      AsideForBoxes aside(f);
       work();
     }
     cancelled = report.TerminateRequested;

@@ -81,11 +81,11 @@ QString RecordNumberText(const DataSet& query) {
 void KeepRowsToWindow(grid::TCustomDBGridGx* grid, DataSet& rows) {
   grid->AllowedOperations = grid::alopUpdateGx;
   // A new record belongs to the form that appended it, which saves or cancels it itself.
-  auto previous = rows.BeforeClose;
-  rows.BeforeClose = [previous](DataSet& ds) {
-    if (ds.State() == platform::db::DataSetState::Edit && !Guard([&] { ds.CheckBrowseMode(); })) ds.Cancel();
-    if (previous) previous(ds);
-  };
+  rows.BeforeClose.Add(
+      [](DataSet& ds) {
+        if (ds.State() == platform::db::DataSetState::Edit && !Guard([&] { ds.CheckBrowseMode(); })) ds.Cancel();
+      },
+      platform::db::DataSetEvent::Order::BeforeAssigned);
 }
 
 void AttachListServices(grid::TCustomDBGridGx* grid, DataSet* query, RowColours kind,

@@ -52,11 +52,11 @@ void CreateBaseTables(Connection& connection) {
   connection.BeginTrans();
   try {
     for (const TableDef& t : BaseTables()) migrator.CreateTable(t);
-    connection.CommitTrans();
   } catch (...) {
     connection.RollbackTrans();
     throw;
   }
+  connection.CommitTrans();  // a failed commit rolls back itself
 }
 
 void CreateSchema(Connection& connection) {
@@ -70,11 +70,11 @@ void CreateSchema(Connection& connection) {
       for (const QVariantList& row : t.rows) migrator.Insert(t.table, t.columns, row);
     }
     platform::db::EnsureCommitReceipts(connection);
-    connection.CommitTrans();
   } catch (...) {
     connection.RollbackTrans();
     throw;
   }
+  connection.CommitTrans();
 }
 
 namespace {
@@ -283,11 +283,11 @@ UpgradeResult UpgradeDatabase(Connection& connection, const QString& programDir)
       connection.BeginTrans();
       try {
         TieEarlierDeductions(connection);
-        connection.CommitTrans();
       } catch (...) {
         connection.RollbackTrans();
         throw;
       }
+      connection.CommitTrans();
     }
   } catch (const DbError& e) {
     failures << e.Message();

@@ -267,13 +267,21 @@ void Migrator::RebuildSqliteTable(const QString& table, const QString& column,
 QStringList Migrator::RunAll() {
   QStringList failures;
   for (const Migration& m : Migrations()) {
+    const auto failed = [&](const DbError& e) {
+      failures << QString("%1 %2：%3").arg(m.version).arg(m.summary, platform::db::FailureText(QStringLiteral("未能完成"), e));
+    };
     connection_.BeginTrans();
     try {
       for (const Change& c : m.changes) Apply(c);
-      connection_.CommitTrans();
     } catch (const DbError& e) {
       connection_.RollbackTrans();
-      failures << QString("%1 %2：%3").arg(m.version).arg(m.summary, platform::db::FailureText(QStringLiteral("未能完成"), e));
+      failed(e);
+      continue;
+    }
+    try {
+      connection_.CommitTrans();  // a failed commit rolls back itself
+    } catch (const DbError& e) {
+      failed(e);
     }
   }
   return failures;

@@ -737,6 +737,10 @@ void TProStringGrid::Group(int col) {
   };
   for (int r = first; r < end; ++r) {
     QString v = ReadCellText(col, r);
+    // A row is filed under the text its cell shows; one whose own text differs (a merge covers
+    // its cell) keeps that text aside for UnGroup.
+    const QString& own = ReadRawCellText(col, r);
+    Rows()[static_cast<size_t>(r)].groupedOwnText = own != v ? std::optional(std::pair(v, own)) : std::nullopt;
     if (groups.empty() || v != groups.back().value) {
       if (!groups.empty()) closeGroup();
       groups.push_back({static_cast<int>(source.size()), 0, std::move(v)});
@@ -824,7 +828,13 @@ void TProStringGrid::UnGroup() {
   InsertCols(col, 1);
   SetColWidths(col, GroupedColumnWidth());
   for (int r = first; r < end; ++r) {
-    if (!values[static_cast<size_t>(r)].isEmpty()) WriteRawCellText(col, r, values[static_cast<size_t>(r)]);
+    // A row still in the group it was filed under gets its own text back; one refiled (moved to
+    // another group, or its group renamed) takes its group's title.
+    QString text = values[static_cast<size_t>(r)];
+    auto& own = Rows()[static_cast<size_t>(r)].groupedOwnText;
+    if (own && own->first == text) text = own->second;
+    own.reset();
+    if (!text.isEmpty()) WriteRawCellText(col, r, text);
   }
   for (RowCells& cells : Rows()) cells[static_cast<size_t>(col)].id = std::exchange(cells.groupedCellId, 0);
   if (FixedRows() > 0) WriteCellText(col, 0, GroupedHeaderText());

@@ -48,6 +48,9 @@ class SpinTextGuard final : public QValidator {
   const QString* kept_;
 };
 
+// The digits 0 to 9 a value is read from: a full-width or another script's digit reads as none.
+bool IsPlainDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
 }  // namespace
 
 int PosAfter(QChar c, const QString& text, int start) {
@@ -296,6 +299,12 @@ TPsgSpinEdit::TPsgSpinEdit(QWidget* parent)
   setText(QStringLiteral("0"));
 }
 
+void TPsgSpinEdit::setText(const QString& text) {
+  // Judged against itself it is acceptable: the edit goes on guarding the changes after it.
+  kept_ = text;
+  QLineEdit::setText(text);
+}
+
 qsizetype TPsgSpinEdit::ForeignCharacters(const QString& text) const {
   const TextLocale loc = TextLocale::Current();
   QChar dateSep = loc.dateSeparator;
@@ -308,7 +317,7 @@ qsizetype TPsgSpinEdit::ForeignCharacters(const QString& text) const {
   qsizetype n = 0;
   for (QChar c : text) {
     if (c.isLowSurrogate()) continue;  // counted with its first half
-    bool fits = c.isDigit() || c == '-';
+    bool fits = IsPlainDigit(c) || c == '-';
     if (type_ == sptFloat) fits = fits || c == loc.decimal;
     if (type_ == sptTime || type_ == sptDate)
       fits = fits || c == loc.decimal || c == loc.thousand || c == ':' || c == dateSep;
@@ -443,6 +452,21 @@ void TPsgSpinEdit::SetFloatValue(double v) {
   setText(Precision != 0 ? QString::number(v, 'f', Precision) : QString::number(v, 'g', 15));
 }
 
+bool TPsgSpinEdit::ReadsAsValue() const {
+  const QString t = text().trimmed();
+  if (t.isEmpty()) return true;
+  bool ok = false;
+  switch (type_) {
+    case sptNormal: (void)t.toInt(&ok); break;
+    case sptFloat: (void)NormalizeNumberText(t).toDouble(&ok); break;
+    case sptDate: ok = t == QLatin1String("0") || QDate::fromString(t, DateFormat).isValid(); break;
+    case sptTime:
+      ok = QTime::fromString(t, QStringLiteral("hh:mm:ss")).isValid() || QTime::fromString(t, QStringLiteral("h:mm:ss")).isValid();
+      break;
+  }
+  return ok;
+}
+
 QDate TPsgSpinEdit::DateValue() const {
   const QString t = text().trimmed();
   if (t.isEmpty() || t == QLatin1String("0")) return QDate::currentDate();
@@ -530,7 +554,7 @@ bool TPsgSpinEdit::AcceptsChar(QChar c) const {
   const QString sel = selectedText();
   const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
   auto numeric = [&](QChar s) { return s == dec || s == thou || s == '-' || s == '+'; };
-  bool ok = c == dec || c == thou || c == timeSep || c == dateSep || c == '-' || c.isDigit();
+  bool ok = c == dec || c == thou || c == timeSep || c == dateSep || c == '-' || IsPlainDigit(c);
   if (c == timeSep && type_ != sptTime && (!numeric(timeSep) || type_ == sptDate)) ok = false;
   if (c == dateSep && type_ != sptDate && (!numeric(dateSep) || type_ == sptTime)) ok = false;
   // A minus leads the text, once; in a date it may be the separator.
@@ -539,7 +563,7 @@ bool TPsgSpinEdit::AcceptsChar(QChar c) const {
   }
   switch (type_) {
     case sptNormal:
-      if (!c.isDigit() && c != '-') ok = false;
+      if (!IsPlainDigit(c) && c != '-') ok = false;
       break;
     case sptFloat: {
       if (c == thou) ok = false;
@@ -597,6 +621,8 @@ void TPsgSpinEdit::focusInEvent(QFocusEvent* e) {
 
 void TPsgSpinEdit::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
+  // A menu of the edit opening is no leaving: the value stays as typed until a command changes it.
+  if (e->reason() == Qt::PopupFocusReason) return;
   // Leaving the edit brings the value into its limits.
   if (type_ == sptNormal && ClampValue(Value()) != Value()) SetValue(Value());
   if (type_ == sptFloat && ClampFloat(FloatValue()) != FloatValue()) SetFloatValue(FloatValue());

@@ -113,6 +113,9 @@ class TPsgSpinEdit : public QLineEdit, public TPublishedControl, public platform
   explicit TPsgSpinEdit(QWidget* parent = nullptr);
   // A commit holding a character the edit refuses as a key is refused whole.
   bool AcceptsCharacter(QChar c) const override { return AcceptsChar(c); }
+  // The program's text is taken as it is (a cell's text may hold letters) and is the text the
+  // next change is judged against: a letter it brings never lets a pasted letter through.
+  void setText(const QString& text);
 
   TPsgSpinType SpinType() const { return type_; }
   void SetSpinType(TPsgSpinType type);
@@ -137,6 +140,9 @@ class TPsgSpinEdit : public QLineEdit, public TPublishedControl, public platform
   void SetDateValue(const QDate& d);
   QTime TimeValue() const;
   void SetTimeValue(const QTime& t);
+  // Whether the text reads as a value of the kind (an empty text, and "0" for a date, read as
+  // the kind's fallback); the getters give the fallback for any other text that does not.
+  bool ReadsAsValue() const;
   // MinValue = MaxValue leaves integers unlimited.
   int ClampValue(int v) const;
   double ClampFloat(double v) const;

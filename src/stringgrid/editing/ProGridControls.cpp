@@ -106,7 +106,7 @@ QComboBox* TProStringGrid::ComboEditor() {
 
 bool TProStringGrid::ShowControlEditor(int col, int row) {
   const QRect r = MergedCellRect(col, row).adjusted(0, 0, -1, -1);
-  const QString text = ReadCellText(col, row);
+  const QString text = CellEditText(col, row);
   // The wide kinds show the cell's text as wide text, which the program may still change.
   const auto wideText = [&] {
     QString shown = CellTextToWide(text);
@@ -332,11 +332,13 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
 
 bool TProStringGrid::CommitControlEditor(bool& changed, QString& newText) {
   QWidget* c = activeControl_;
-  if (!c) return false;
+  if (!c) return true;
   QString now;
   if (c == spin_) {
-    // Leaving the spin edit brings a typed value into its limits first.
+    // Leaving the spin edit brings a typed value into its limits first; a text that is no
+    // value of its kind is refused, never taken as another value.
     if (spin_->text() != controlOpenText_) {
+      if (!spin_->ReadsAsValue()) return false;
       switch (spin_->SpinType()) {
         case sptNormal: now = QString::number(spin_->ClampValue(spin_->Value())); break;
         case sptFloat: now = FormatFloat(spin_->ClampFloat(spin_->FloatValue())); break;

@@ -114,6 +114,12 @@ bool TProStringGrid::AllowEditorShow() {
   return true;
 }
 
+QString TProStringGrid::CellEditText(int col, int row) const {
+  QString text = ReadCellText(col, row);
+  if (!EditWithTags && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlToPlainText(text);
+  return text;
+}
+
 bool TProStringGrid::ShowEditor() {
   if (validating_ || editingActive_) return editingActive_;
   if (!AllowEditorShow()) return editingActive_;
@@ -131,8 +137,7 @@ bool TProStringGrid::ShowEditor() {
   editor_->setFont(f.font);
   editor_->SetKind(editorType_, MaxEditLength, maskFollowed_);
   editor_->SetVAlign(ResolveCellAlignment(b.x(), b.y()).first == grid::taRightJustify);
-  QString text = ReadCellText(b.x(), b.y());
-  if (!EditWithTags && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlToPlainText(text);
+  const QString text = CellEditText(b.x(), b.y());
   editor_->ColE = b.x();
   editor_->RowE = b.y();
   editor_->Loading = true;
@@ -311,7 +316,12 @@ bool TProStringGrid::EndEdit() {
   if (activeControl_) {
     bool changed = false;
     QString text;
-    CommitControlEditor(changed, text);
+    if (!CommitControlEditor(changed, text)) {
+      // A text the control cannot read is refused as a refused key is: the edit stays open on it.
+      EditorRefusedKey();
+      ending_ = false;
+      return false;
+    }
     // An untouched control writes nothing: the cell keeps its text exactly.
     const bool valid = !changed || (IsWideEditor() ? ValidateWideCell(text) : ValidateCell(text));
     if (!valid) {

@@ -189,8 +189,7 @@ bool TProStringGrid::ShowLinkEditor(int col, int row) {
   link->ApplyCellLook(look.brush, look.font);
   link->ApplyProperties();
   if (OnGetEditorProp) OnGetEditorProp(this, col, row, link);
-  const QString text = ReadCellText(col, row);
-  link->WriteEditorValue(text);
+  link->WriteEditorValue(CellEditText(col, row));
   controlOpenText_ = link->ReadEditorValue();
   link->FocusEditor(true);
   if (control) PostPendingKey(control);

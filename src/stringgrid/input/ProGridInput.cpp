@@ -122,6 +122,9 @@ void TProStringGrid::HandleKeyPress(QKeyEvent* e) {
       PendingKey.clear();
       editor_->setText(QString());
       QApplication::sendEvent(editor_, e);
+      // A key the cell's editor refuses (a letter in a number cell) leaves the cell as it was:
+      // the editor, emptied for the key, closes again rather than store an empty text.
+      if (editor_->text().isEmpty()) CancelEdit();
       return;
     }
     PendingKey.clear();

@@ -68,6 +68,36 @@ TEST_P(FineListTest, AnAmountChangeIsAskedForAndTraced) {
   platform::clock::ResetClock();
 }
 
+// The 合计 footer follows a changed amount once it is saved: answered 是 it shows the new total;
+// answered 否 or taken back with Esc it keeps the stored one.
+TEST_P(FineListTest, TheTotalFollowsAChangedAmount) {
+  connection.Execute(
+      "insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[备注]) values "
+      "('R1','张三',0.3,'红楼梦','2024-05-02',''),('R2','李四',2,'西游记','2024-05-01','')");
+  auto* fines = platform::ui::Application::Instance().CreateForm<Tfrmfk>(&connection);
+  fines->Show();
+  grid::TDBGridGx* g = fines->DBGridGx1;
+  const int amount = 4;  // 罚款金额
+  ASSERT_EQ(fines->ADOQuery1.FieldByName("读者编号")->AsString(), "R1");  // newest first
+  ASSERT_EQ(g->FooterValueText(0, amount), "￥2.30");
+  g->SetSelectedColumnIndex(amount);
+  GridType(g, "5");
+  boxes.Expect(RequestKind::Message, "是否确定将读者【张三】的罚款金额由￥0.30改为￥5.00？", Answer::Button(idYes));
+  GridKey(g, Qt::Key_Return);
+  EXPECT_EQ(seen.Rows("select [罚款金额] from [丢失罚款] order by [读者编号]"), (QStringList{"5", "2"}));
+  EXPECT_EQ(g->FooterValueText(0, amount), "￥7.00");
+  g->SetSelectedColumnIndex(amount);
+  GridType(g, "1");
+  boxes.Expect(RequestKind::Message, "是否确定将读者【张三】的罚款金额由￥5.00改为￥1.00？", Answer::Button(idNo));
+  GridKey(g, Qt::Key_Return);
+  EXPECT_EQ(g->FooterValueText(0, amount), "￥7.00");
+  g->SetSelectedColumnIndex(amount);
+  GridType(g, "9");
+  GridKey(g, Qt::Key_Escape);
+  EXPECT_EQ(g->FooterValueText(0, amount), "￥7.00");
+  EXPECT_EQ(seen.Rows("select [罚款金额] from [丢失罚款] order by [读者编号]"), (QStringList{"5", "2"}));
+}
+
 // What an input method composes goes where a key would: a commit the amount refuses as keys is
 // refused whole, so leaving the row asks and warns nothing; a composition withdrawn over 备注's
 // selected text leaves it as it was.

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <functional>
+#include <span>
 
 #include "../../platform/office/TypedWorkbook.h"
 #include "../../platform/office/XlsxFile.h"
 #include "ImportFixture.h"
 #include "circulation/desks/BookLendDesk.h"
 #include "exchange/import/ExcelImport.h"
+#include "platform/db/Failure.h"
+#include "platform/db/PgDriver.h"
+#include "platform/db/SqliteDriver.h"
 #include "support/Drive.h"
 
 using namespace exchange_import;
@@ -322,6 +327,53 @@ TEST_P(ExcelImportOnEngines, AFullDiskIsSaidWithWhereTheDatabaseIs) {
   EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
 }
 
+// The import's COMMIT fails after every row went in: no row of the sheet is blamed, what became of
+// the import is said as the server or the disk tells it, and the next import works.
+TEST_P(ExcelImportOnEngines, AFailedCommitBlamesNoRowAndTheNextImportWorks) {
+  using platform::db::CommitCut;
+  using platform::db::EmbeddedCommitFault;
+  const QString head = QStringLiteral("数据导入错误！本次没有导入任何数据。\n");
+  struct Case {
+    const char* road;
+    std::function<void()> arm;
+    QString said;
+    bool stored;
+  };
+  const Case embedded[] = {
+      {"a full disk", [] { platform::db::FailNextEmbeddedCommit(EmbeddedCommitFault::Full); },
+       head + QStringLiteral("数据库所在的磁盘已满，无法保存"), false},
+      {"a deferred check", [] { platform::db::FailNextEmbeddedCommit(EmbeddedCommitFault::Deferred); },
+       head + QStringLiteral("与其他记录的关联不符。"), false},
+  };
+  const Case onServer[] = {
+      {"the COMMIT lost", [] { platform::db::CutNextCommit(CommitCut::BeforeCommit); },
+       head + QStringLiteral("与数据库服务器的连接已断开。"), false},
+      {"the reply lost, nobody can tell", [] { platform::db::CutNextCommit(CommitCut::AfterCommitUnanswered); },
+       platform::db::OutcomeUnknownText(), true},
+  };
+  const bool server = GetParam() == test_support::Engine::Server;
+  auto* form = Open({{"书籍编号", "书籍名称"}, {"B1", "红楼梦"}, {"B2", "水浒传"}}, QStringLiteral("书籍资料"));
+  for (const Case& c : server ? std::span<const Case>(onServer) : std::span<const Case>(embedded)) {
+    SCOPED_TRACE(c.road);
+    Exec("delete from [书籍资料]");
+    boxes.Expect(RequestKind::Message, [&](const platform::ui::Request& r) {
+      EXPECT_TRUE(r.text.startsWith(c.said)) << r.text.toStdString();
+      // No row blamed, no engine's words (the file's place aside).
+      const QString words = QString(r.text).remove(QRegularExpression(QStringLiteral("（[^）]*）")));
+      EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("第\\d+[行条]|[A-Za-z]{4,}")))) << r.text.toStdString();
+      return Answer::Button(idOK);
+    });
+    c.arm();
+    test_support::Click(form->BitBtn1);
+    EXPECT_FALSE(db().InTransaction());
+    EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{c.stored ? "2" : "0"});
+    Exec("delete from [书籍资料]");
+    boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Rows("select [书籍名称] from [书籍资料] order by [书籍编号]"), (QStringList{"红楼梦", "水浒传"}));
+  }
+}
+
 // A formula cell is imported as the result the workbook saved with it, in both formats and in
 // every kind of column (text, whole numbers, money, dates), and goes through the checks a typed
 // cell goes through.
@@ -398,6 +450,32 @@ TEST_P(ExcelImportOnEngines, ACellTheColumnCannotTakeIsRefusedByItsCellInBothFor
       Exec(QStringLiteral("delete from [%1]").arg(table));  // each case on its own, failing or not
       form->Close();
     }
+  }
+}
+
+// A column heading that is a formula saved without a result names no column: the import is
+// refused by that cell, never run with the column's data left out; the next workbook imports.
+TEST_P(ExcelImportOnEngines, AHeadingFormulaWithoutAResultIsRefusedByItsCell) {
+  using namespace office_testing;
+  for (bool xls : {false, true}) {
+    SCOPED_TRACE(xls ? "xls" : "xlsx");
+    auto* form = OpenCells({{"书籍编号", FormulaWithoutResult(Cell::Kind::Text)}, {"B1", "红楼梦"}},
+                           QStringLiteral("书籍资料"), xls);
+    boxes.Expect(RequestKind::Message, [&](const platform::ui::Request& r) {
+      EXPECT_TRUE(r.text.contains(QStringLiteral("出错位置：Excel表第1行第B列（）：") +
+                                  platform::office::NoFormulaResultText()))
+          << r.text.toStdString();
+      return Answer::Button(idOK);
+    });
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+    form->Close();
+    form = OpenCells({{"书籍编号", Formula(Cell("书籍名称"))}, {"B1", "红楼梦"}}, QStringLiteral("书籍资料"), xls);
+    boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Rows("select [书籍编号],[书籍名称] from [书籍资料]"), QStringList{"B1|红楼梦"});
+    form->Close();
+    Exec("delete from [书籍资料]");
   }
 }
 

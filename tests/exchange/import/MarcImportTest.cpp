@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
+
 #include "ImportFixture.h"
 #include "catalogue/Numbering.h"
 #include "exchange/import/MarcImport.h"
 #include "exchange/import/SetAsideIndexes.h"
+#include "platform/db/Failure.h"
+#include "platform/db/PgDriver.h"
+#include "platform/db/SqliteDriver.h"
 #include "support/Drive.h"
 #include "support/Rows.h"
 
@@ -622,3 +628,55 @@ TEST_P(MarcImportOnEngines, ARecordWithoutItsTerminatorLosesNoRecordAfterIt) {
 }
 
 BOTH_ENGINES(MarcImportOnEngines);
+
+// The import's COMMIT fails after every record went in: no record is blamed, what became of the
+// import is said as the server or the disk tells it (saved, not saved, or not known and to be looked
+// at), and the next import of the same program works once the fault is gone.
+TEST_P(MarcImportOnEngines, AFailedCommitBlamesNoRecordAndTheNextImportWorks) {
+  using platform::db::CommitCut;
+  using platform::db::EmbeddedCommitFault;
+  const bool server = GetParam() == test_support::Engine::Server;
+  const QString head = QStringLiteral("Marc数据导入失败，本次没有导入任何数据！\n");
+  struct Case {
+    const char* road;
+    std::function<void()> arm;
+    QString said;
+    bool stored;
+  };
+  const Case embedded[] = {
+      {"a full disk", [] { platform::db::FailNextEmbeddedCommit(EmbeddedCommitFault::Full); },
+       head + QStringLiteral("数据库所在的磁盘已满，无法保存"), false},
+      {"a deferred check", [] { platform::db::FailNextEmbeddedCommit(EmbeddedCommitFault::Deferred); },
+       head + QStringLiteral("与其他记录的关联不符。"), false},
+  };
+  const Case onServer[] = {
+      {"the COMMIT lost", [] { platform::db::CutNextCommit(CommitCut::BeforeCommit); },
+       head + QStringLiteral("与数据库服务器的连接已断开。"), false},
+      {"the reply lost, the COMMIT landed", [] { platform::db::CutNextCommit(CommitCut::AfterCommit); },
+       QStringLiteral("导入数据成功！"), true},
+      {"the reply lost, nobody can tell", [] { platform::db::CutNextCommit(CommitCut::AfterCommitUnanswered); },
+       platform::db::OutcomeUnknownText(), true},
+  };
+  auto* form = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4") + Book("水浒传", "30", "I242.4"));
+  for (const Case& c : server ? std::span<const Case>(onServer) : std::span<const Case>(embedded)) {
+    SCOPED_TRACE(c.road);
+    Exec("delete from [书籍资料]");
+    boxes.Expect(RequestKind::Message, "是否确定导入Marc数据到数据库？", Answer::Button(idYes));
+    boxes.Expect(RequestKind::Message, [&](const platform::ui::Request& r) {
+      EXPECT_TRUE(r.text.startsWith(c.said)) << r.text.toStdString();
+      // No record blamed, no engine's words (the file's place aside).
+      const QString words = QString(r.text).remove(QStringLiteral("Marc")).remove(QRegularExpression(QStringLiteral("（[^）]*）")));
+      EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("第\\d+[行条]|[A-Za-z]{4,}")))) << r.text.toStdString();
+      return Answer::Button(idOK);
+    });
+    c.arm();
+    test_support::Click(form->Button5);
+    EXPECT_FALSE(db().InTransaction());
+    EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{c.stored ? "2" : "0"});
+    // The next import works: after a check of what is there, as the message asks.
+    Exec("delete from [书籍资料]");
+    ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！\n读取记录2条，导入2条。");
+    test_support::Click(form->Button5);
+    EXPECT_EQ(Rows("select [书籍名称] from [书籍资料] order by [ID]"), (QStringList{"红楼梦", "水浒传"}));
+  }
+}

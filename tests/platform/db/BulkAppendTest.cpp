@@ -249,7 +249,7 @@ TEST_P(BulkAppend, ALostRefusalMakesTheCommitRefuse) {
     ASSERT_EQ(Append(q, 199, 201), 0);
   }
   EXPECT_THROW(writer_.CommitTrans(), platform::db::DbError);
-  writer_.RollbackTrans();
+  EXPECT_FALSE(writer_.InTransaction());  // the refused commit rolled back
   writer_.BeginTrans();
   writer_.CommitTrans();  // the next transaction starts afresh
   EXPECT_EQ(Stored(), QStringList{"N200:已有:0"});

@@ -196,18 +196,27 @@ TEST(DataSetEnds, ARowAddedAtAnEndKeepsOnlyTheEndTheCursorIsAt) {
   EXPECT_EQ(walked, (QStringList{"N1", "N2", "N3", "N4"}));
 }
 
-TEST(DataSetEvents, HandlersChainAndFieldsReorder) {
+// Handlers added beside the assigned one run around it, whichever came first; assigning replaces
+// the assigned one only, and removing an added one leaves the others.
+TEST(DataSetEvents, AddedHandlersStayBesideTheAssignedOneAndFieldsReorder) {
   MemDataSet ds;
   Fill(ds, 3);
   QStringList calls;
-  ds.AfterScroll = [&](DataSet&) { calls << "first"; };
-  DataSetEvent saved = ds.AfterScroll;
-  ds.AfterScroll = [&, saved](DataSet& d) {
-    saved(d);
-    calls << "second";
-  };
+  using Order = DataSetEvent::Order;
+  const auto before1 = ds.AfterScroll.Add([&](DataSet&) { calls << "before1"; }, Order::BeforeAssigned);
+  ds.AfterScroll.Add([&](DataSet&) { calls << "after1"; }, Order::AfterAssigned);
+  ds.AfterScroll = [&](DataSet&) { calls << "old"; };
+  ds.AfterScroll = [&](DataSet&) { calls << "window"; };
+  ds.AfterScroll.Add([&](DataSet&) { calls << "before2"; }, Order::BeforeAssigned);
+  ds.AfterScroll.Add([&](DataSet&) { calls << "after2"; }, Order::AfterAssigned);
   ds.Next();
-  EXPECT_EQ(calls, QStringList({"first", "second"}));
+  EXPECT_EQ(calls, QStringList({"before2", "before1", "window", "after1", "after2"}));
+  calls.clear();
+  ds.AfterScroll.Remove(before1);
+  ds.AfterScroll = nullptr;
+  ds.Next();
+  ds.Prior();
+  EXPECT_EQ(calls, QStringList({"before2", "after1", "after2", "before2", "after1", "after2"}));
 
   DataSource src(&ds);
   RecordingLink link;

@@ -82,7 +82,7 @@ TEST_F(LostConnection, ATransactionCutOffIsOverAndItsRestNeverRunsAlone) {
   EXPECT_EQ(Failure([&] { db.Execute("insert into [行] values (2)"); }), kLost);
   EXPECT_EQ(Failure([&] { db.Execute("insert into [行] values (3)"); }), kLost);
   EXPECT_EQ(Failure([&] { db.CommitTrans(); }), kLost);
-  db.RollbackTrans();
+  EXPECT_FALSE(db.InTransaction());  // the failed commit ended it
   EXPECT_EQ(Numbers(), QStringList());
 
   // The next transaction starts on a new session and commits.
@@ -434,7 +434,7 @@ TEST_F(LostConnection, TheReceiptNeverFailsACommitThatWouldStand) {
       session.CommitTrans();
     } catch (const DbError& e) {
       said = platform::db::UnsavedText(e);
-      session.RollbackTrans();
+      EXPECT_FALSE(session.InTransaction());
     }
     EXPECT_EQ(said, c.failure);
     EXPECT_EQ(Numbers(), c.numbers);

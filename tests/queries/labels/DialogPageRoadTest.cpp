@@ -7,6 +7,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -82,8 +86,13 @@ class DialogPageRoadTest : public ::testing::Test {
 
   // The shipped book-code labels with a dialog page before them: an entry whose text, and a check
   // box whose state, every label prints, and 确定 / 取消 buttons.
-  void AskingTemplate() {
+  void AskingTemplate(const QStringList& labelsScript = {}, const QStringList& dialogScript = {}) {
     const QString file = folder.file(QStringLiteral("report/bookCode.rpf"));
+    {  // each time from the shipped labels
+      QFile f(file);
+      if (shipped.isEmpty() && f.open(QIODevice::ReadOnly)) shipped = f.readAll();
+      else if (f.open(QIODevice::WriteOnly)) f.write(shipped);
+    }
     report::TrpReport rep;
     ASSERT_TRUE(rep.OpenTemplateFile(file));
     bool placed = false;
@@ -94,10 +103,12 @@ class DialogPageRoadTest : public ::testing::Test {
         placed = true;
       }
     ASSERT_TRUE(placed) << "the labels print no library name";
+    labels->Script = labelsScript;
     report::TemplateBuilder b(rep);
     report::TrpPage& dialog = b.AddPage();
     dialog.PageType = 1;
     dialog.Caption = QStringLiteral("打印条件");
+    dialog.Script = dialogScript;
     b.Add<report::TrpLabelControl>(dialog, QRect(10, 14, 60, 16)).SetCaption(QStringLiteral("批次："));
     b.Add<report::TrpEditControl>(dialog, QRect(80, 10, 160, 24));
     b.Add<report::TrpCheckBoxControl>(dialog, QRect(10, 44, 160, 20)).SetCaption(QStringLiteral("加印标记"));
@@ -235,6 +246,35 @@ class DialogPageRoadTest : public ::testing::Test {
     };
   }
 
+  // A question the report's script asks (a message or an input box) shown by the program's own
+  // window; `answer` acts on it through the X server.
+  void ExpectScriptQuestion(RequestKind kind, std::function<void(QDialog&)> answer) {
+    boxes.Expect(kind, [this, answer](const Request& r) {
+      QTimer::singleShot(0, [this, answer] {
+        QDialog* box = nullptr;
+        if (!Await([&] { return (box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) && OnScreen(box) &&
+                                (qobject_cast<QMessageBox*>(box) || qobject_cast<QInputDialog*>(box)); },
+                   "the script's question is not shown"))
+          return;
+        ++questionsShown;
+        // A desktop keeps a window that asks to stay above over one that does not.
+        QWidget& progress = report::ProgressWindow();
+        if (progress.isVisible() && xinput::AsksToStayAbove(progress.winId()) &&
+            xinput::ServerGeometry(progress.winId()).intersects(xinput::ServerGeometry(box->winId())) &&
+            !xinput::AsksToStayAbove(box->winId()))
+          questionUnderProgress = true;
+        answer(*box);
+      });
+      return DefaultResponder().Respond(r);
+    });
+  }
+  // Clicks a box's button of that role through the X server.
+  void PressRole(QDialog& box, QDialogButtonBox::ButtonRole role) {
+    for (QAbstractButton* b : box.findChild<QDialogButtonBox*>()->buttons())
+      if (box.findChild<QDialogButtonBox*>()->buttonRole(b) == role) return xinput::Click(Centre(b));
+    Unwind("no such button");
+  }
+
   QLineEdit* Entry(TForm& dialog) { return dialog.findChild<QLineEdit*>(); }
   QCheckBox* Box(TForm& dialog) { return dialog.findChild<QCheckBox*>(); }
 
@@ -245,6 +285,9 @@ class DialogPageRoadTest : public ::testing::Test {
   bool unwound = false;  // a step failed and every run was ended
   int dialogsShown = 0;
   bool progressBack = false;
+  QByteArray shipped;  // the shipped template's bytes
+  int questionsShown = 0;
+  bool questionUnderProgress = false;  // a question shown where the progress window covers it
   QStringList previewText;
 };
 
@@ -347,6 +390,35 @@ TEST_F(DialogPageRoadTest, TheDesignersPreviewAsksInTheDialogAndEachCancelLeaves
   ASSERT_FALSE(unwound);
   EXPECT_EQ(previews, 3);
   EXPECT_EQ(dialogsShown, 3);
+}
+
+TEST_F(DialogPageRoadTest, TheScriptsQuestionsDuringTheBuildTakeClicksAndKeys) {
+  // The dialog page's own script asks first (before its window shows), then the labels' page
+  // script asks while the labels are built: each box is answered with the pointer and keys.
+  AskingTemplate({QStringLiteral("Edit1.Text := INPUT('批次', Edit1.Text)")},
+                 {QStringLiteral("X := MESSAGEBOX('请放好标签纸', '提示', mb_OK)")});
+  ASSERT_TRUE(PrintLabels([this] {
+    ExpectScriptQuestion(RequestKind::Message, [this](QDialog& box) { PressRole(box, QDialogButtonBox::AcceptRole); });
+    ExpectDialogPage([this](TForm& dialog) {
+      if (!HasKeys(dialog)) return;
+      xinput::Type("e1");
+      if (!Await([&] { return Entry(dialog)->text() == QStringLiteral("e1"); }, "keys typed reach no entry")) return;
+      xinput::Tap("Return");
+    });
+    ExpectScriptQuestion(RequestKind::InputBox, [this](QDialog& box) {
+      auto* entry = box.findChild<QLineEdit*>();
+      xinput::Click(Centre(entry));
+      if (!Await([&] { return entry->hasFocus(); }, "a click in the box's entry gives it no focus")) return;
+      xinput::Tap("End");
+      xinput::Type("k5");
+      if (!Await([&] { return entry->text() == QStringLiteral("e1k5"); }, "keys typed reach no entry of the box")) return;
+      PressRole(box, QDialogButtonBox::AcceptRole);
+    });
+    ExpectPreview("TfrmYulan");
+  }));
+  EXPECT_EQ(questionsShown, 2);
+  EXPECT_FALSE(questionUnderProgress) << "the progress window, kept on top, covers the script's question";
+  EXPECT_EQ(previewText.count(QStringLiteral("e1k5/False")), 90) << previewText.join('|').toStdString();
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(CommitReceipts, ALostReplyIsDecidedInNewAndOlderDatabases) {
         db.CommitTrans();
       } catch (const platform::db::DbError& e) {
         said = e.Message();
-        db.RollbackTrans();
+        EXPECT_FALSE(db.InTransaction());
       }
       EXPECT_EQ(said, c.said) << c.type;
     }

@@ -134,3 +134,52 @@ TEST(MergesFollowRows, RowsShownOnlyWhileAnOperationRunsPartNoArea) {
     EXPECT_EQ(S(g.ReadRawCellText(col, RowOf(g, "水浒传"))), "丙");
   }
 }
+
+// An area that comes in another way than MergeCells is followed all the same: one read in from a
+// cell stream (another grid's 史记+聊斋), and one whose row had its colour reset to clNone (the
+// cells keep their structure, their area too). A book moved between the two splits it, each book
+// showing its own cell's note again.
+TEST(MergesFollowRows, AnAreaReadInOrRecolouredSplitsWhenItsBooksPart) {
+  const struct Case {
+    const char* name;
+    std::function<void(TProStringGrid&)> merge;
+  } cases[] = {
+      {"read in from a cell stream",
+       [](TProStringGrid& g) {
+         ShelfGrid other(false);
+         const int col = ColOf(other.g, "备注");
+         other.g.MergeCells(col, RowOf(other.g, "史记"), 1, 2);
+         const QByteArray stream = other.g.WriteCellStream(QRect(col, RowOf(other.g, "史记"), 1, 2));
+         g.ReadCellStream(QPoint(ColOf(g, "备注"), RowOf(g, "史记")), stream);
+       }},
+      {"the covered book's row colour reset",
+       [](TProStringGrid& g) {
+         g.MergeCells(ColOf(g, "备注"), RowOf(g, "史记"), 1, 2);
+         g.SetRowColor(RowOf(g, "聊斋"), clYellow);
+         g.SetRowColor(RowOf(g, "聊斋"), clNone);
+       }},
+      {"the base book's row colour reset",
+       [](TProStringGrid& g) {
+         g.MergeCells(ColOf(g, "备注"), RowOf(g, "史记"), 1, 2);
+         g.SetRowColor(RowOf(g, "史记"), clYellow);
+         g.SetRowColor(RowOf(g, "史记"), clNone);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShelfGrid s(false);
+    TProStringGrid& g = s.g;
+    c.merge(g);
+    ASSERT_EQ(Areas(g), "史记+聊斋");
+    // Rows moved together keep the area.
+    g.MoveRow(RowOf(g, "红楼梦"), RowOf(g, "镜花缘"));
+    EXPECT_EQ(Areas(g), "史记+聊斋");
+    g.MoveRow(RowOf(g, "镜花缘"), RowOf(g, "聊斋"));
+    EXPECT_EQ(Areas(g), "");
+    const int col = ColOf(g, "备注");
+    for (const char* title : {"史记", "聊斋"}) {
+      EXPECT_EQ(g.BaseCell(col, RowOf(g, title)), QPoint(col, RowOf(g, title))) << title;
+      EXPECT_EQ(S(g.ReadCellText(col, RowOf(g, title))), S(g.ReadRawCellText(col, RowOf(g, title)))) << title;
+    }
+  }
+}

@@ -11,6 +11,7 @@
 #include "stringgrid/controls/PsgSpin.h"
 #include "support/Script.h"
 #include "support/Timers.h"
+#include "support/XInput.h"
 
 using namespace stringgrid;
 
@@ -396,4 +397,82 @@ TEST(SpinEdit, TimeAndMonthFirstDateStepsByTheCaretsField) {
   EXPECT_EQ(AddYears(QDate(2024, 2, 29), 4), QDate(2028, 2, 29));
   EXPECT_EQ(PosAfter('-', "2024-01-31", 5), 8);
   EXPECT_EQ(PosAfter('/', "2024-01-31", 0), 0);
+}
+
+// A spin standing alone takes the digits 0 to 9 only: a full-width digit, typed or pasted, is
+// refused with a beep, so the text still reads as its number and Up steps from it.
+TEST(SpinEdit, AFullWidthDigitIsRefusedByEveryRoad) {
+  test_support::Script responder;
+  responder.Allow(platform::ui::RequestKind::Beep);
+  const QString wide = QString::fromUtf8("５");
+  for (const TPsgSpinType type : {sptNormal, sptFloat, sptDate, sptTime}) {
+    SCOPED_TRACE(type);
+    QWidget form;
+    auto* spin = new TPsgSpinEdit(&form);
+    spin->setGeometry(10, 10, 140, 26);
+    form.resize(200, 60);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    spin->MaxValue = 1000;
+    spin->MaxFloatValue = 1000;
+    spin->SetSpinType(type);
+    const QString start = type == sptDate ? "2026-01-15" : type == sptTime ? "10:15:00" : "34";
+    spin->setText(start);
+    spin->setFocus();
+    spin->end(false);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, wide);
+    QApplication::sendEvent(spin, &press);
+    EXPECT_EQ(spin->text(), start);
+    QApplication::clipboard()->setText(wide);
+    QTest::keyClick(spin, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(spin->text(), start);
+    EXPECT_TRUE(spin->ReadsAsValue());
+  }
+  TPsgSpinEdit spin;
+  spin.setText("34");
+  spin.end(false);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, wide);
+  QApplication::sendEvent(&spin, &press);
+  QTest::keyClick(&spin, Qt::Key_Up);
+  EXPECT_EQ(spin.text(), "35");
+}
+
+// The context menu of a spin opening (a right click, under X) is no leaving of it: a typed value
+// above the limits stays as typed while the menu shows; leaving the edit for another control brings
+// it into its limits.
+TEST(SpinEdit, AContextMenuOpeningLeavesTheTypedValue) {
+  namespace x = testing_support::xinput;
+  if (!x::Available()) GTEST_SKIP() << "a right click opens the menu under X (the x11 run)";
+  test_support::Script responder;
+  responder.Allow(platform::ui::RequestKind::Beep);
+  QWidget form;
+  auto* spin = new TPsgSpinEdit(&form);
+  auto* other = new QLineEdit(&form);
+  spin->setGeometry(10, 10, 120, 26);
+  other->setGeometry(10, 50, 120, 26);
+  form.resize(200, 100);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  spin->setFocus();
+  spin->selectAll();
+  QTest::keyClicks(spin, "3456");
+  ASSERT_EQ(spin->text(), "3456");
+  QString whileShown;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QWidget* menu = QApplication::activePopupWidget(); menu && whileShown.isEmpty()) {
+      whileShown = spin->text();
+      menu->close();
+    }
+  });
+  watch.start(10);
+  x::Click(spin->mapToGlobal(QPoint(8, 13)), Qt::RightButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !whileShown.isEmpty(); }));
+  EXPECT_EQ(whileShown, "3456");
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+  EXPECT_EQ(spin->text(), "3456");
+  other->setFocus();
+  EXPECT_EQ(spin->text(), "100");
 }

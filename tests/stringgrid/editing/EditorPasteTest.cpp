@@ -42,38 +42,59 @@ TEST(DefaultEditor, APasteAtTheLimitIsTakenWholeOrNotAtAll) {
   }
 }
 
-// The spin editor takes no letter by any road into it: a key (a character beyond the basic plane
-// too), a paste by every road a user pastes, an input method's commit; digits still go in.
+// Every kind of spin editor takes no letter by any road into it: a key (a character beyond the
+// basic plane too), a paste by every road a user pastes, an input method's commit; digits still go
+// in.
 TEST(SpinEditor, TakesNoLetterByAnyRoad) {
   platform::ui::Screen::Instance();
   const QString ji = QString::fromUtf8("\xF0\xA0\xAE\xB7");
-  stringgrid_test::EditingGrid g;
-  g.grid.WriteCellText(1, 1, "5");
-  g.Open(1, 1, edSpinEdit);
-  TPsgSpinEdit* spin = g.grid.SpinEditor();
-  ASSERT_TRUE(spin->hasFocus());
-  spin->end(false);
-  g.Type("a");
-  for (const QString& typed : {ji, QString::fromUtf8("二")}) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
-    QApplication::sendEvent(spin, &press);
+  const struct Case {
+    TEditorType kind;
+    const char* cell;
+    const char* pasted;  // pasted over the whole text at the end
+  } cases[] = {
+      {edSpinEdit, "5", "53"},
+      {edFloatSpinEdit, "5", "5.25"},
+      {edTimeSpinEdit, "10:15:00", "11:20:00"},
+      {edDateSpinEdit, "2026-01-15", "2026-02-01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    stringgrid_test::EditingGrid g;
+    g.grid.WriteCellText(1, 1, c.cell);
+    g.Open(1, 1, c.kind);
+    TPsgSpinEdit* spin = g.grid.SpinEditor();
+    ASSERT_TRUE(spin->hasFocus());
+    spin->end(false);
+    g.Type("a");
+    for (const QString& typed : {ji, QString::fromUtf8("二")}) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+      QApplication::sendEvent(spin, &press);
+    }
+    EXPECT_EQ(spin->text(), c.cell);
+    for (const auto road : {PasteRoad::Keys, PasteRoad::Menu, PasteRoad::MiddleButton}) {
+      if (!test_support::RoadAvailable(road)) continue;
+      SCOPED_TRACE(test_support::RoadName(road));
+      for (const char* letters : {"3x", "x", "e5"}) {
+        spin->end(false);
+        ASSERT_TRUE(test_support::PasteBy(road, spin, letters));
+        EXPECT_EQ(spin->text(), c.cell) << letters;
+        spin->selectAll();
+        ASSERT_TRUE(test_support::PasteBy(road, spin, letters));
+        EXPECT_EQ(spin->text(), c.cell) << letters << " over the whole text";
+      }
+    }
+    for (const QString& committed : {ji, QString::fromUtf8("二十"), QStringLiteral("3") + ji}) {
+      QInputMethodEvent preedit(QStringLiteral("ji"), {});
+      QApplication::sendEvent(spin, &preedit);
+      QInputMethodEvent commit;
+      commit.setCommitString(committed);
+      QApplication::sendEvent(spin, &commit);
+      EXPECT_EQ(spin->text(), c.cell) << committed.toStdString();
+    }
+    spin->selectAll();
+    ASSERT_TRUE(test_support::PasteBy(PasteRoad::Keys, spin, c.pasted));
+    g.Key(Qt::Key_Return);
+    EXPECT_EQ(g.grid.ReadCellText(1, 1), c.kind == edFloatSpinEdit ? "5.25" : c.pasted);
   }
-  EXPECT_EQ(spin->text(), "5");
-  for (const auto road : {PasteRoad::Keys, PasteRoad::Menu, PasteRoad::MiddleButton}) {
-    if (!test_support::RoadAvailable(road)) continue;
-    SCOPED_TRACE(test_support::RoadName(road));
-    ASSERT_TRUE(test_support::PasteBy(road, spin, "3x"));
-    EXPECT_EQ(spin->text(), "5");
-  }
-  for (const QString& committed : {ji, QString::fromUtf8("二十"), QStringLiteral("3") + ji}) {
-    QInputMethodEvent preedit(QStringLiteral("ji"), {});
-    QApplication::sendEvent(spin, &preedit);
-    QInputMethodEvent commit;
-    commit.setCommitString(committed);
-    QApplication::sendEvent(spin, &commit);
-    EXPECT_EQ(spin->text(), "5") << committed.toStdString();
-  }
-  ASSERT_TRUE(test_support::PasteBy(PasteRoad::Keys, spin, "3"));
-  g.Key(Qt::Key_Return);
-  EXPECT_EQ(g.grid.ReadCellText(1, 1), "53");
 }

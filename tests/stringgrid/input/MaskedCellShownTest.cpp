@@ -92,6 +92,24 @@ TEST(MaskedCellShown, CellHintsShowTheMask) {
   }
 }
 
+// An area whose base cell alone the program masks: the hint over its covered part, which shows the
+// base's text, masks it too.
+TEST(MaskedCellShown, TheHintOverACoveredCellMasksAsItsBase) {
+  Masked m;
+  m.masked = {{1, 1}};
+  m.grid.HintShowCells = true;
+  m.grid.WriteCellText(1, 1, "secret77");
+  m.grid.WriteCellText(1, 2, "own");
+  m.grid.MergeCells(1, 1, 1, 2);
+  for (const int row : {1, 2}) {
+    SCOPED_TRACE(row);
+    m.Help(m.At(1, row));
+    ASSERT_TRUE(m.grid.HintWindow()->isVisible());
+    EXPECT_EQ(m.grid.HintWindow()->Caption(), Stars(8));
+    EXPECT_EQ(m.grid.CellHint(1, row), Stars(8));
+  }
+}
+
 // A masked cell draws no link, so none is pointed at, hinted or followed there.
 TEST(MaskedCellShown, LinksOfAMaskedCellAreNotThere) {
   Masked m;

@@ -1,0 +1,100 @@
+// A COMMIT that fails ends the transaction on the connection, whoever called it: the engine's
+// transaction is rolled back where it kept it open, the embedded engine's guard over a transaction
+// it ended itself is cleared, and the next transaction of the same connection is a transaction of
+// its own that another connection sees committed.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Failure.h"
+#include "platform/db/PgDriver.h"
+#include "platform/db/SqliteDriver.h"
+#include "support/NetworkCut.h"
+#include "support/Peers.h"
+#include "support/PgServer.h"
+#include "support/Rows.h"
+#include "support/ServerDatabase.h"
+
+using platform::db::CommitCut;
+using platform::db::Connection;
+using platform::db::DbError;
+using platform::db::EmbeddedCommitFault;
+
+TEST(FailedCommit, EndsTheTransactionAndTheNextOneCommits) {
+  enum class Where { Embedded, Server, ThroughRelay };
+  const struct {
+    const char* road;
+    Where where;
+    std::function<void(test_support::NetworkCut*)> arm;
+    bool landed;  // the failed transaction's row is there all the same
+  } cases[] = {
+      {"embedded, a full disk", Where::Embedded,
+       [](auto*) { platform::db::FailNextEmbeddedCommit(EmbeddedCommitFault::Full); }, false},
+      {"embedded, a deferred check keeps the transaction open", Where::Embedded,
+       [](auto*) { platform::db::FailNextEmbeddedCommit(EmbeddedCommitFault::Deferred); }, false},
+      {"server, the session lost before the COMMIT", Where::Server,
+       [](auto*) { platform::db::CutNextCommit(CommitCut::BeforeCommit); }, false},
+      {"server, the reply lost and nobody can tell", Where::Server,
+       [](auto*) { platform::db::CutNextCommit(CommitCut::AfterCommitUnanswered); }, true},
+      {"server, the network drops the COMMIT", Where::ThroughRelay,
+       [](test_support::NetworkCut* network) { network->CutAtNextCommit(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    QTemporaryDir dir;
+    platform::db::ConnectionSettings settings;
+    std::unique_ptr<test_support::NetworkCut> network;
+    if (c.where == Where::Embedded) {
+      settings.file = dir.filePath("database.db");
+    } else {
+      auto& server = testing_support::PgServer::Shared();
+      REQUIRE_PEER(server.ok(), server.error());
+      settings = test_support::NewServerDatabase(server);
+      ASSERT_FALSE(settings.database.isEmpty()) << server.error().toStdString();
+    }
+    Connection other;
+    ASSERT_TRUE(other.Open(settings)) << other.LastError().toStdString();
+    other.Execute("create table [行] ([序号] integer)");
+    if (c.where != Where::Embedded) platform::db::EnsureCommitReceipts(other);
+    if (c.where == Where::ThroughRelay) {
+      auto& server = testing_support::PgServer::Shared();
+      network = std::make_unique<test_support::NetworkCut>(server.host(), server.port());
+      ASSERT_NE(network->port(), 0);
+      settings = network->Through(settings);
+    }
+    Connection db;
+    ASSERT_TRUE(db.Open(settings)) << db.LastError().toStdString();
+
+    db.BeginTrans();
+    db.Execute("insert into [行] values (1)");
+    c.arm(network.get());
+    QString said;
+    try {
+      db.CommitTrans();
+    } catch (const DbError& e) {
+      said = platform::db::UnsavedText(e);
+    }
+    EXPECT_FALSE(said.isEmpty());
+    EXPECT_FALSE(said.contains(QRegularExpression("[A-Za-z]{4,}"))) << said.toStdString();
+    EXPECT_FALSE(db.InTransaction());
+    if (network) network->Heal();
+
+    // The next action, in the same program: a transaction of its own, committed.
+    try {
+      db.BeginTrans();
+      db.Execute("insert into [行] values (2)");
+      db.CommitTrans();
+    } catch (const DbError& e) {
+      ADD_FAILURE() << "next: " << e.Message().toStdString();
+      if (db.InTransaction()) db.RollbackTrans();
+    }
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(test_support::Rows(other, "select [序号] from [行] order by [序号]"),
+              c.landed ? QStringList({"1", "2"}) : QStringList{"2"});
+  }
+}
