@@ -1894,20 +1894,26 @@ class GridWalk {
     return true;
   }
 
-  // Every row back and ungrouped: the whole shelf is checked once more.
+  // Every row back and ungrouped: the whole shelf is checked once more. Each is a step of its own,
+  // checked as it comes: books the filter hid may show apart (sub-grouped under other headers),
+  // which parts their area before ungrouping brings them together again.
   bool Tidy() {
-    NoteCurrent();
     if (g().FilterActive()) {
+      NoteCurrent();
       g().SetFilterActive(false);
       filteredOut_.clear();
       AllShownAgain();
+      footerDue_ = true;
+      log_steps_ << "filter off (at the end)";
+      if (!Check("filter off (at the end)")) return false;
     }
+    NoteCurrent();
     if (Grouped()) {
       g().UnGroup();
       AllShownAgain();
       Ungrouped();
     }
-    log_steps_ << "filter off, ungrouped";
+    log_steps_ << "ungrouped (at the end)";
     return Check("the end");
   }
 

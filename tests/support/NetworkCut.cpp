@@ -124,6 +124,12 @@ bool NetworkCut::Pass(Pair& pair, bool fromProgram) {
   const ssize_t got = recv(from, buffer, sizeof buffer, 0);
   if (got > 0 && fromProgram && armed_ != Armed::No && Marked(std::string_view(buffer, size_t(got)))) {
     const Armed armed = armed_.exchange(Armed::No);
+    if (armed == Armed::Delay) {
+      std::lock_guard lock(mutex_);
+      held_.emplace_back(pair.server, std::string(buffer, size_t(got)));
+      cut_ = true;
+      return true;
+    }
     {
       std::lock_guard lock(mutex_);
       stranded_.push_back(pair.server);
@@ -136,6 +142,11 @@ bool NetworkCut::Pass(Pair& pair, bool fromProgram) {
     return false;
   }
   if (got > 0 && SendAll(to, buffer, got)) return true;
+  {
+    // A COMMIT delayed on a connection now gone goes nowhere, never to a socket that takes its number.
+    std::lock_guard lock(mutex_);
+    std::erase_if(held_, [&](const auto& h) { return h.first == pair.server; });
+  }
   close(pair.program);
   close(pair.server);
   return false;

@@ -62,6 +62,15 @@ class NetworkCut {
     }
     armed_ = Armed::Hang;
   }
+  // The next COMMIT is held on the way, its connection left as it is: DeliverHeld() sends it on
+  // and the answer comes back, as over a network that is merely slow.
+  void DelayNextCommit() {
+    {
+      std::lock_guard lock(mutex_);
+      marker_ = "COMMIT";
+    }
+    armed_ = Armed::Delay;
+  }
   // Sends the COMMITs held on to the server sessions they were meant for (that are still there).
   void DeliverHeld();
   // Whether new connections get through to the server; refused ones are closed at once.
@@ -85,7 +94,7 @@ class NetworkCut {
   int listener_ = -1;
   int port_ = 0;
   int wake_[2] = {-1, -1};
-  enum class Armed { No, Drop, Hold, Hang };
+  enum class Armed { No, Drop, Hold, Hang, Delay };
   std::atomic<Armed> armed_{Armed::No};
   std::atomic<bool> cut_{false}, stop_{false}, reachable_{true};
   std::mutex mutex_;

@@ -452,6 +452,29 @@ QList<char32_t> Characters(const QString& text) {
   return chars;
 }
 
+// A character the writer draws no glyph for: a line break or another control character, a soft
+// hyphen, a line or paragraph separator. A run of nothing else writes no text object.
+bool Unprinted(char32_t c) {
+  return (c < 0x20 && c != '\t') || (c >= 0x7F && c < 0xA0) || c == 0xAD || c == 0x2028 || c == 0x2029;
+}
+
+QList<char32_t> Printed(const QList<char32_t>& chars) {
+  QList<char32_t> printed;
+  for (char32_t c : chars)
+    if (!Unprinted(c)) printed << c;
+  return printed;
+}
+
+// The page's runs that the writer put a text object on, when that leaves as many runs as objects;
+// else the runs as they are.
+QStringList RunsWithObjects(const QStringList& runs, qsizetype objects) {
+  if (runs.size() == objects) return runs;
+  QStringList drawing;
+  for (const QString& run : runs)
+    if (!Printed(Characters(run)).isEmpty()) drawing << run;
+  return drawing.size() == objects ? drawing : runs;
+}
+
 // Characters of the basic plane, one bit each.
 using CharacterSet = std::bitset<0x10000>;
 
@@ -542,7 +565,9 @@ QByteArray WithActualText(const QByteArray& object, QByteArray content, const QM
 
 }  // namespace
 
-QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& pageRuns) {
+QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& drawnRuns) {
+  // Each run as far as it is paired with a text object's glyphs, once its page is read.
+  QList<QStringList> pageRuns = drawnRuns;
   PdfObjects pdf;
   if (!pdf.Read(file)) return {};
 
@@ -631,16 +656,21 @@ QByteArray TextLayerUpdate(const QByteArray& file, const QList<QStringList>& pag
   QHash<int, QHash<int, QList<Drawn>>> unnamed;
   for (const Page& page : pages) {
     if (!page.read) continue;
-    const QStringList& runs = pageRuns[page.index];
     const int content = pdf.Ref(kids[page.index], "Contents");
     const auto stream = content > 0 ? pdf.Stream(content) : std::nullopt;
     if (!stream) continue;
     const QList<TextObject> objects = TextObjects(*stream);
+    pageRuns[page.index] = RunsWithObjects(pageRuns[page.index], objects.size());
+    const QStringList& runs = pageRuns[page.index];
     if (objects.size() != runs.size()) continue;
     for (int i = 0; i < objects.size(); ++i) {
       const int map = page.fonts.value(objects[i].font).map;
-      const QList<char32_t> chars = Characters(runs[i]);
+      QList<char32_t> chars = Characters(runs[i]);
       const QList<int>& glyphs = objects[i].glyphs;
+      if (chars.size() != glyphs.size()) {
+        chars = Printed(chars);
+        pageRuns[page.index][i] = QString::fromUcs4(chars.constData(), chars.size());
+      }
       if (map < 0 || chars.size() != glyphs.size()) continue;
       const QHash<int, QString>& mapped = mapOf(map);
       if (!InCharacterOrder(glyphs, chars, mapped)) continue;

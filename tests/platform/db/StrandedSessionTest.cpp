@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <atomic>
+#include <functional>
+#include <thread>
 #include <QtTest/QTest>
 
 #include "platform/db/Connection.h"
@@ -193,5 +196,148 @@ TEST(StrandedSessions, ADeskRunningEndsASessionOfAnotherDeskCutOffUnderItsCommit
     const QStringList sums{c.sum, "5"};
     EXPECT_TRUE(QTest::qWaitFor([&] { return test_support::Rows(admin, "select [额] from [账] order by [号]") == sums; }, 20000))
         << test_support::Rows(admin, "select [额] from [账] order by [号]").join(u' ').toStdString();
+  }
+}
+
+// A desk whose COMMIT is merely slow on the way (held a few seconds, then delivered) while another
+// desk begins: whatever became of it, the slow desk says it truly, the other desk's own movement
+// lands, and the slow desk's next movement lands once. A desk's session cut off under a COMMIT of
+// another database of the server is never touched.
+TEST(StrandedSessions, ACommitMerelySlowIsToldTrulyWhileAnotherDeskBegins) {
+  auto& server = testing_support::PgServer::Shared();
+  REQUIRE_PEER(server.ok(), server.error());
+  const platform::db::ConnectionSettings settings = test_support::NewServerDatabase(server);
+  const platform::db::ConnectionSettings elsewhere = test_support::NewServerDatabase(server);
+  ASSERT_FALSE(settings.database.isEmpty()) << server.error().toStdString();
+  ASSERT_FALSE(elsewhere.database.isEmpty()) << server.error().toStdString();
+  Connection admin, otherAdmin;
+  ASSERT_TRUE(admin.Open(settings)) << admin.LastError().toStdString();
+  ASSERT_TRUE(otherAdmin.Open(elsewhere)) << otherAdmin.LastError().toStdString();
+  for (Connection* db : {&admin, &otherAdmin}) {
+    db->Execute("create table [账] ([号] integer, [额] integer)");
+    db->Execute("insert into [账] values (1, 0), (2, 0)");
+    platform::db::EnsureCommitReceipts(*db);
+  }
+  const QString sums = "select [额] from [账] order by [号]";
+
+  // Another database's desk, cut off under its COMMIT and held there all along.
+  test_support::NetworkCut otherNetwork(server.host(), server.port());
+  ASSERT_NE(otherNetwork.port(), 0);
+  Connection otherCut;
+  ASSERT_TRUE(otherCut.Open(otherNetwork.Through(elsewhere))) << otherCut.LastError().toStdString();
+  otherCut.BeginTrans();
+  otherCut.Execute("update [账] set [额] = [额] + 7 where [号] = 1");
+  otherNetwork.HoldAtNextCommit();
+  otherNetwork.SetReachable(false);
+  EXPECT_THROW(otherCut.CommitTrans(), platform::db::DbError);
+  ASSERT_TRUE(otherNetwork.Cut());
+
+  test_support::NetworkCut network(server.host(), server.port());
+  ASSERT_NE(network.port(), 0);
+  Connection slow;
+  ASSERT_TRUE(slow.Open(network.Through(settings))) << slow.LastError().toStdString();
+  slow.BeginTrans();
+  slow.Execute("update [账] set [额] = [额] + 1 where [号] = 1");
+  network.DelayNextCommit();
+  std::atomic<bool> over{false};
+  QString said;
+  std::thread committing([&] {
+    try {
+      slow.CommitTrans();
+    } catch (const platform::db::DbError& e) {
+      said = e.Message();
+      // As the desks do after a failed commit.
+      if (slow.InTransaction()) slow.RollbackTrans();
+    }
+    over = true;
+  });
+  // Held long enough to look cut off.
+  const QString quiet = "select count(*) from pg_stat_activity where datname = current_database() and "
+                        "state = 'idle in transaction' and state_change < clock_timestamp() - interval '3 seconds'";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return test_support::Rows(admin, quiet) == QStringList{"1"}; }, 20000));
+
+  Connection other;
+  ASSERT_TRUE(other.Open(settings)) << other.LastError().toStdString();
+  other.BeginTrans();
+  other.Execute("update [账] set [额] = [额] + 10 where [号] = 2");
+  other.CommitTrans();
+  network.DeliverHeld();
+  committing.join();
+  ASSERT_TRUE(over);
+
+  const QStringList stored = test_support::Rows(admin, sums);
+  if (said.isEmpty()) {
+    EXPECT_EQ(stored, (QStringList{"1", "10"})) << "said saved";
+  } else if (said != platform::db::OutcomeUnknownText()) {
+    EXPECT_EQ(stored, (QStringList{"0", "10"})) << "said " << said.toStdString();
+  }
+  // The slow desk's next movement lands once.
+  const int before = stored[0].toInt();
+  ASSERT_NO_THROW({
+    slow.BeginTrans();
+    slow.Execute("update [账] set [额] = [额] + 1 where [号] = 1");
+    slow.CommitTrans();
+  });
+  EXPECT_EQ(test_support::Rows(admin, sums).value(0), QString::number(before + 1));
+  // The other database's session still holds its movement: no one of this database ended it.
+  EXPECT_EQ(test_support::Rows(otherAdmin, "select count(*) from pg_stat_activity where datname = current_database() "
+                                           "and state = 'idle in transaction'"),
+            QStringList{"1"});
+  otherNetwork.Heal();
+}
+
+// Two desks that meet the same session cut off under its COMMIT at once both end it (one finds it
+// gone, or going): each begins, and each movement lands once.
+TEST(StrandedSessions, TwoDesksMeetingTheSameCutOffSessionAtOnceBothBegin) {
+  auto& server = testing_support::PgServer::Shared();
+  REQUIRE_PEER(server.ok(), server.error());
+  const platform::db::ConnectionSettings settings = test_support::NewServerDatabase(server);
+  ASSERT_FALSE(settings.database.isEmpty()) << server.error().toStdString();
+  Connection admin;
+  ASSERT_TRUE(admin.Open(settings)) << admin.LastError().toStdString();
+  admin.Execute("create table [账] ([号] integer, [额] integer)");
+  admin.Execute("insert into [账] values (1, 0), (2, 0), (3, 0)");
+  platform::db::EnsureCommitReceipts(admin);
+  {
+    test_support::NetworkCut network(server.host(), server.port());
+    ASSERT_NE(network.port(), 0);
+    Connection cut;
+    ASSERT_TRUE(cut.Open(network.Through(settings))) << cut.LastError().toStdString();
+    cut.BeginTrans();
+    cut.Execute("update [账] set [额] = [额] + 1 where [号] = 1");
+    network.HoldAtNextCommit();
+    network.SetReachable(false);
+    EXPECT_THROW(cut.CommitTrans(), platform::db::DbError);
+    ASSERT_TRUE(network.Cut());
+    test_support::LateCommit delivery(network, settings);
+
+    Connection one, two;
+    ASSERT_TRUE(one.Open(settings)) << one.LastError().toStdString();
+    ASSERT_TRUE(two.Open(settings)) << two.LastError().toStdString();
+    std::atomic<int> ready{0};
+    QString said[2];
+    auto desk = [&](Connection& db, int row, QString& error) {
+      ++ready;
+      while (ready < 2) std::this_thread::yield();
+      try {
+        db.BeginTrans();
+        db.Execute(QStringLiteral("update [账] set [额] = [额] + 10 where [号] = %1").arg(row));
+        db.CommitTrans();
+      } catch (const platform::db::DbError& e) {
+        error = e.Message();
+        if (db.InTransaction()) db.RollbackTrans();
+      }
+    };
+    std::thread first(desk, std::ref(one), 2, std::ref(said[0])), second(desk, std::ref(two), 3, std::ref(said[1]));
+    first.join();
+    second.join();
+    EXPECT_EQ(said[0], QString());
+    EXPECT_EQ(said[1], QString());
+    EXPECT_EQ(test_support::Rows(admin, "select count(*) from pg_stat_activity where datname = current_database() "
+                                        "and state = 'idle in transaction'"),
+              QStringList{"0"})
+        << "the session cut off lives on";
+    delivery.Deliver();
+    EXPECT_EQ(test_support::Rows(admin, "select [额] from [账] order by [号]"), (QStringList{"0", "10", "10"}));
   }
 }

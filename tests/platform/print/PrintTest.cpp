@@ -328,6 +328,27 @@ TEST(PdfSink, AGlyphOfTwoCharactersSaysTheOneDrawn) {
   EXPECT_TRUE(before == after) << "the paper changed";
 }
 
+// A run may hold characters the writer draws nothing for (a value ending in a line break, a
+// line break alone): the page's other glyphs still say the characters drawn with them.
+TEST(PdfSink, ALineBreakInARunLeavesTheOtherCharactersTheirText) {
+  QTemporaryDir dir;
+  for (PdfSink::Mode mode : {PdfSink::Streamed, PdfSink::Recorded}) {
+    SCOPED_TRACE(mode == PdfSink::Streamed ? "streamed" : "recorded");
+    const QString file = dir.filePath("runs.pdf");
+    PdfSink sink(file, 300, mode);
+    ASSERT_TRUE(sink.BeginJob(PrintJob{"书目", PaperSetup{}, 1, false}));
+    QPainter& p = *sink.Painter();
+    QFont body(ChineseFamily());
+    body.setPixelSize(50);
+    p.setFont(body);
+    p.drawText(300, 200, QStringLiteral("\n"));
+    p.drawText(300, 600, QStringLiteral("骆驼祥子\r\n"));
+    p.drawText(300, 800, QStringLiteral("日出𠮷\n"));
+    ASSERT_TRUE(sink.EndJob());
+    EXPECT_EQ(RawPages(file).join('|').toStdString(), "骆驼祥子日出𠮷");
+  }
+}
+
 // A disk that fills up while the pages are written (a file size limit stands in for it): the
 // print says it failed, and the file there before stays as it was, never half-written.
 TEST(PdfSink, AFullDiskFailsThePrintAndKeepsTheFileThereBefore) {
