@@ -13,6 +13,9 @@
 
 #include "MainMenu.h"
 #include "catalogue/AddBook.h"
+#include "catalogue/Book.h"
+#include "catalogue/BookType.h"
+#include "catalogue/distribution/HandOutDesk.h"
 #include "catalogue/ListWindow.h"
 #include "catalogue/periodicals/AddPeriodical.h"
 #include "catalogue/withdraw/Withdrawal.h"
@@ -24,6 +27,7 @@
 #include "circulation/readers/LossFineList.h"
 #include "circulation/readers/Reader.h"
 #include "circulation/readers/ReaderStatus.h"
+#include "circulation/readers/ReaderType.h"
 #include "circulation/reservations/ReservationList.h"
 #include "grid/DBGridGx.h"
 #include "platform/db/PgDriver.h"
@@ -43,7 +47,8 @@ namespace failed_commit {
 
 const char* kSeed[] = {
     "insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍每日租金],[书籍超期罚款],[杂志借出册数],"
-    "[杂志借出天数],[期刊每日租金],[期刊超期罚款],[无限制]) values ('学生',3,30,0.5,1,3,30,0.2,0.5,'否')",
+    "[杂志借出天数],[期刊每日租金],[期刊超期罚款],[无限制]) values ('学生',3,30,0.5,1,3,30,0.2,0.5,'否'),"
+    "('教师',5,60,0,0,5,60,0,0,'否')",
     // R1 owes for a periodical; R2 is topped up, R3 returns his card, R4 borrows, R5 returns a book,
     // R6 is deleted.
     "insert into [读者资料] ([读者编号],[读者姓名],[读者性别],[读者类型],[读者状态],[无限制],[截止日期],[借阅次数],"
@@ -56,6 +61,7 @@ const char* kSeed[] = {
     "insert into [书籍资料] ([书籍编号],[书籍名称],[书籍价格],[藏书总量],[馆内剩余],[在馆状态],[借出次数]) values "
     "('B1','红楼梦',20,1,1,'在馆',0),('B3','围城',15,1,1,'在馆',0),('B4','家',10,1,1,'在馆',0),"
     "('B5','春',10,1,1,'在馆',0),('B6','边城',12,1,0,'借出',1),('B7','秋',10,1,1,'在馆',0)",
+    "update [书籍资料] set [标准ISBN]='7-02-002763-5' where [书籍编号]='B3'",
     "insert into [书籍借阅清单] ([书籍索引],[读者索引],[借阅日期],[应还日期],[操作员]) "
     "select [ID],'R5','2024-05-10','2024-06-10','admin' from [书籍资料] where [书籍编号]='B6'",
     "insert into [读者预定] ([书籍索引],[读者编号],[读者姓名],[预定日期],[终止日期]) "
@@ -166,11 +172,69 @@ const std::map<QString, std::vector<Road>>& Roads() {
       return true;
     };
   };
+  const auto choose = [](const char* command) {
+    return [command](TForm& f) {
+      auto& list = static_cast<catalogue::ListWindow&>(f);
+      platform::ui::TMenuItem* item = test_support::FindItem(list.PopupMenu1->Items(), QString::fromUtf8(command));
+      if (!item) return false;
+      test_support::Choose(item);
+      return true;
+    };
+  };
+  // The last top class of the tree, selected as a click does.
+  const auto pickClass = [](catalogue::TClassTreeEditor& tree) -> bool {
+    if (tree.TreeView1->TopCount() == 0) return false;
+    test_support::ClickItem(tree.TreeView1, tree.TreeView1->TopItem(tree.TreeView1->TopCount() - 1));
+    return tree.TreeView1->Selected() != nullptr;
+  };
   static const std::map<QString, std::vector<Road>> roads = {
+      {"TfrmbookType",
+       {{"a class renamed",
+         [pickClass](TForm& f) {
+           auto& tree = static_cast<catalogue::TClassTreeEditor&>(f);
+           if (!tree.Button4 || !pickClass(tree)) return false;
+           test_support::Click(tree.Button4);  // the class dialog is answered by Rename below
+           return true;
+         },
+         "select [分类名称] from [图书类型] order by [ID]"},
+        {"a class deleted",
+         [pickClass](TForm& f) {
+           auto& tree = static_cast<catalogue::TClassTreeEditor&>(f);
+           if (!tree.Button5 || !pickClass(tree)) return false;
+           test_support::Click(tree.Button5);
+           return true;
+         },
+         "select count(*) from [图书类型]"}}},
+      {"TfrmBookFF",
+       {{"a book handed out",
+         [](TForm& f) {
+           auto& desk = static_cast<catalogue::distribution::TfrmBookFF&>(f);
+           test_support::Click(desk.BitBtn3);  // a list left by a failed hand-out goes first
+           test_support::Enter(desk.Edit1, "R4");
+           test_support::Fill(desk.Edit3, "1");
+           test_support::Enter(desk.Edit7, "B7");
+           if (desk.ListView1->Count() != 1) return false;
+           test_support::Click(desk.BitBtn1);
+           return true;
+         },
+         "select [书籍编号] from [书籍发放] order by [ID]"}}},
+      {"Tfrmreadertype",
+       {{"a reader type deleted",
+         [](TForm& f) {
+           auto& types = static_cast<circulation::readers::Tfrmreadertype&>(f);
+           if (!ClickCell(types.DBGridGx1, "类型名称", "教师", "类型名称")) return false;
+           test_support::Click(types.Button5);
+           return true;
+         },
+         "select [类型名称] from [读者类型] order by [类型名称]"}}},
       {"TfrmbookZx", {{"a book withdrawn", withdraw("B3"), "select [书籍编号] from [书籍资料] order by [书籍编号]"}}},
       {"TfrmQikanZx", {{"a periodical withdrawn", withdraw("Q1"), "select [期刊编号] from [期刊资料] order by [期刊编号]"}}},
       {"Tfrmbook",
-       {{"a book deleted", deleteOne("书籍编号", "B4"), "select [书籍编号] from [书籍资料] order by [书籍编号]"},
+       {{"the titles' pinyin filled in", choose("【批量获取书籍名称拼音简码】"),
+         "select [拼音] from [书籍资料] order by [书籍编号]"},
+        {"the ISBNs made 13 digits", choose("【批量修改ISBN为标准13位】"),
+         "select [标准ISBN] from [书籍资料] order by [书籍编号]"},
+        {"a book deleted", deleteOne("书籍编号", "B4"), "select [书籍编号] from [书籍资料] order by [书籍编号]"},
         {"a book marked and 删除选中", deleteMarked("书籍编号", "B5"), "select [书籍编号] from [书籍资料] order by [书籍编号]",
          mark("书籍编号", "B5")}}},
       {"TfrmqiKan",
@@ -374,9 +438,15 @@ TEST_P(FailedCommitTest, EveryRoadThatCommitsSavesAgainOnceTheFaultIsGone) {
   Agree answers;
   QStringList faults;
   std::set<QString> driven;
-  static const QRegularExpression english(QStringLiteral("[A-Za-z]{4,}"));
+  // Lower-case words: the engines' English, not a name such as ISBN in our own texts.
+  static const QRegularExpression english(QStringLiteral("[a-z]{4,}"));
   const auto drive = [&](TForm& form) {
     const QString name = test_support::ClassName(&form);
+    if (auto* dialog = qobject_cast<catalogue::TClassDialog*>(&form); dialog && dialog->isVisible()) {
+      test_support::Fill(dialog->Edit2, QStringLiteral("改名"));
+      test_support::Click(dialog->BitBtn1);
+      return;
+    }
     const auto it = Roads().find(name);
     if (it == Roads().end()) return;
     test_support::Activate(&form);

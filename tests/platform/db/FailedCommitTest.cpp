@@ -73,13 +73,15 @@ TEST(FailedCommit, EndsTheTransactionAndTheNextOneCommits) {
     db.BeginTrans();
     db.Execute("insert into [行] values (1)");
     c.arm(network.get());
-    QString said;
+    QString said, shown;
     try {
       db.CommitTrans();
     } catch (const DbError& e) {
       said = platform::db::UnsavedText(e);
+      shown = QString::fromUtf8(e.what());  // what a road that does not catch it shows
     }
     EXPECT_FALSE(said.isEmpty());
+    EXPECT_EQ(shown, said);
     EXPECT_FALSE(said.contains(QRegularExpression("[A-Za-z]{4,}"))) << said.toStdString();
     EXPECT_FALSE(db.InTransaction());
     if (network) network->Heal();
@@ -97,4 +99,32 @@ TEST(FailedCommit, EndsTheTransactionAndTheNextOneCommits) {
     EXPECT_EQ(test_support::Rows(other, "select [序号] from [行] order by [序号]"),
               c.landed ? QStringList({"1", "2"}) : QStringList{"2"});
   }
+}
+
+// A commit that fails under a nested level (a savepoint a called rule began inside its caller's
+// transaction) ends the whole transaction, and the next one of the connection commits.
+TEST(FailedCommit, UnderANestedLevelEndsEveryLevel) {
+  QTemporaryDir dir;
+  platform::db::ConnectionSettings settings;
+  settings.file = dir.filePath("database.db");
+  Connection other, db;
+  ASSERT_TRUE(other.Open(settings)) << other.LastError().toStdString();
+  other.Execute("create table [行] ([序号] integer)");
+  ASSERT_TRUE(db.Open(settings)) << db.LastError().toStdString();
+  db.BeginTrans();
+  db.Execute("insert into [行] values (1)");
+  db.BeginTrans();
+  db.Execute("insert into [行] values (2)");
+  db.CommitTrans();
+  platform::db::FailNextEmbeddedCommit(EmbeddedCommitFault::Deferred);
+  EXPECT_THROW(db.CommitTrans(), DbError);
+  EXPECT_FALSE(db.InTransaction());
+  db.BeginTrans();
+  db.Execute("insert into [行] values (3)");
+  db.BeginTrans();
+  db.Execute("insert into [行] values (4)");
+  db.CommitTrans();
+  db.CommitTrans();
+  EXPECT_FALSE(db.InTransaction());
+  EXPECT_EQ(test_support::Rows(other, "select [序号] from [行] order by [序号]"), QStringList({"3", "4"}));
 }
