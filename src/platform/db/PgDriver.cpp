@@ -947,7 +947,13 @@ class PgDriver : public Driver {
     const char* message = result ? Pg().PQresultErrorMessage(result.get()) : Pg().PQerrorMessage(conn_);
     QString text = QString::fromUtf8(message).trimmed();
     if (text.isEmpty()) text = QString::fromUtf8(Pg().PQerrorMessage(conn_)).trimmed();
-    throw ServerError(text, SqlState(result));
+    // A RAISE of a check the database holds (a trigger, a function) words the library's own rule:
+    // its message is shown as written, without the server's prefix and context lines.
+    const QString state = SqlState(result);
+    const char* primary = result ? Pg().PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (state == QLatin1String("P0001") && primary && *primary)
+      throw ServerError(QString::fromUtf8(primary).trimmed(), state, false);
+    throw ServerError(text, state);
   }
 
   // The server-side name of the statement, prepared on first use; null once the cache is full.

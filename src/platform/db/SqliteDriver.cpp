@@ -96,6 +96,15 @@ QString ErrorText(sqlite3* db) {
   return said;
 }
 
+// The engine's failure as the error it throws. A trigger's RAISE and the too-long pattern above are
+// not the engine's own words but the database's checks and ours: they are shown as written.
+DbError EngineFailure(sqlite3* db) {
+  const QString text = ErrorText(db);
+  const bool ours = sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_TRIGGER ||
+                    text != QString::fromUtf8(sqlite3_errmsg(db));
+  return DbError(text, !ours);
+}
+
 // Where bound texts are kept until the statement is reset and its bindings cleared: strings
 // are encoded one after another into `buffer`, sized beforehand so that nothing moves; other
 // values written as text get a buffer each.
@@ -186,7 +195,7 @@ void Bind(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v, BoundText
       }
     }
   }
-  if (rc != SQLITE_OK) throw DbError(ErrorText(db), true);
+  if (rc != SQLITE_OK) throw EngineFailure(db);
 }
 
 using ColumnList = std::vector<ColumnInfo>;
@@ -291,7 +300,7 @@ class Statement {
     }
     const char* end = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &p_.st, &end) != SQLITE_OK)
-      throw DbError(ErrorText(db), true);
+      throw EngineFailure(db);
     if (tail) *tail = end;
     if (cache && p_.st && end && OnlySpace(end, sql.constData() + sql.size())) {
       p_.sql = QByteArray(sql.constData(), sql.size());  // a deep copy: `sql` may be raw data
@@ -326,7 +335,7 @@ class Statement {
     int rc;
     while ((rc = sqlite3_step(p_.st)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) throw DbError(ErrorText(db_), true);
+    if (rc != SQLITE_DONE) throw EngineFailure(db_);
   }
 
   // The result columns; described once per preparation of the statement.
@@ -383,7 +392,7 @@ class SqliteCursor : public Cursor {
     const int rc = sqlite3_step(st_->get());
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw DbError(ErrorText(db_), true);
+    throw EngineFailure(db_);
   }
   CellClass Class(int column) const override {
     switch (sqlite3_column_type(st_->get(), column)) {
