@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "GridRows.h"
 #include "MainMenu.h"
 #include "catalogue/AddBook.h"
 #include "catalogue/Book.h"
@@ -79,32 +80,8 @@ const char* kSeed[] = {
     "('R1','张三','学生',12,'红楼梦','2024-05-03','丢失'),('R2','李四','学生',8,'家','2024-05-04','丢失')",
 };
 
-// The window row of `grid` that shows `value` in `field`, or -1.
-int RowShowing(grid::TCustomDBGridGx* grid, const QString& field, const QString& value) {
-  auto* link = grid->DataLink();
-  platform::db::DataSet* rows = grid->GetDataSource()->GetDataSet();
-  const int saved = link->ActiveRecord();
-  int found = -1;
-  for (int row = 0; row < link->RecordCount() && found < 0; ++row) {
-    link->SetActiveRecord(row);
-    if (rows->FieldByName(field)->AsString().trimmed() == value) found = row;
-  }
-  link->SetActiveRecord(saved);
-  return found;
-}
-
-// Clicks the cell of `column` in the row showing `value` in `field`; false when there is none.
-bool ClickCell(grid::TCustomDBGridGx* grid, const QString& field, const QString& value, const QString& column) {
-  const int row = RowShowing(grid, field, value);
-  const auto& columns = grid->VisibleColumns();
-  for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-    if (columns[i]->FieldName() != column || row < 0) continue;
-    test_support::GridClick(grid, i + grid->IndicatorOffset(), grid->TopDataOffset() + row);
-    main_menu::Settle();
-    return true;
-  }
-  return false;
-}
+using grid_rows::ClickCell;
+using grid_rows::RowShowing;
 
 // Whether the row showing `value` in `field` is marked (选中).
 bool Marked(grid::TCustomDBGridGx* grid, const QString& field, const QString& value) {

@@ -17,6 +17,7 @@
 #include <set>
 #include <vector>
 
+#include "GridRows.h"
 #include "MainMenu.h"
 #include "catalogue/ListWindow.h"
 #include "catalogue/withdraw/Withdrawal.h"
@@ -78,33 +79,8 @@ const char* kSeed[] = {
     "('R1','张三','学生',12,'红楼梦','2024-05-03','丢失')",
 };
 
-// The window row of `grid` that shows `value` in `field`, or -1.
-int RowShowing(grid::TCustomDBGridGx* grid, const QString& field, const QString& value) {
-  auto* link = grid->DataLink();
-  platform::db::DataSet* rows = grid->GetDataSource()->GetDataSet();
-  const int saved = link->ActiveRecord();
-  int found = -1;
-  for (int row = 0; row < link->RecordCount() && found < 0; ++row) {
-    link->SetActiveRecord(row);
-    if (rows->FieldByName(field)->AsString().trimmed() == value) found = row;
-  }
-  link->SetActiveRecord(saved);
-  return found;
-}
-
-// Clicks the cell of column `column` in the row showing `value` in `field`; false when no row
-// shows it or the grid has no such column.
-bool ClickCell(grid::TCustomDBGridGx* grid, const QString& field, const QString& value, const QString& column) {
-  const int row = RowShowing(grid, field, value);
-  const auto& columns = grid->VisibleColumns();
-  for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-    if (columns[i]->FieldName() != column || row < 0) continue;
-    test_support::GridClick(grid, i + grid->IndicatorOffset(), grid->TopDataOffset() + row);
-    main_menu::Settle();
-    return true;
-  }
-  return false;
-}
+using grid_rows::ClickCell;
+using grid_rows::RowShowing;
 
 // Ticks or clears a box with a click.
 void Tick(TCheckBox* box, bool on) {
