@@ -27,6 +27,20 @@ inline bool WriteZip(const QString& path, const Parts& parts) {
   return zipClose(zip, nullptr) == ZIP_OK;
 }
 
+// A workbook of the one sheet `sheet` (its worksheet XML), with `more` parts beside it (a style sheet).
+inline bool WriteOneSheetXlsx(const QString& path, const QByteArray& sheet, const Parts& more = {}) {
+  Parts parts{{"xl/workbook.xml",
+               "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+               "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+              {"xl/_rels/workbook.xml.rels",
+               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+               "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" Type=\"ws\"/></Relationships>"}};
+  parts += more;
+  parts.append({"xl/worksheets/sheet1.xml", sheet});
+  return WriteZip(path, parts);
+}
+
 // A one-sheet workbook whose rows are written as inline strings (an empty text: no cell).
 inline bool WriteSimpleXlsx(const QString& path, const QList<QStringList>& rows) {
   QByteArray sheet =
@@ -43,15 +57,7 @@ inline bool WriteSimpleXlsx(const QString& path, const QList<QStringList>& rows)
     sheet += "</row>";
   }
   sheet += "</sheetData></worksheet>";
-  return WriteZip(path,
-                  {{"xl/workbook.xml",
-                    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                    "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-                   {"xl/_rels/workbook.xml.rels",
-                    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                    "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" Type=\"ws\"/></Relationships>"},
-                   {"xl/worksheets/sheet1.xml", sheet}});
+  return WriteOneSheetXlsx(path, sheet);
 }
 
 }  // namespace office_testing
