@@ -205,7 +205,10 @@ QString TfrmDr::PlaceText(const Place& place) const {
   if (place.column > 0) {
     QString letters;
     for (int n = place.column; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
-    text += QStringLiteral("第%1列（%2）").arg(letters, names_.value(place.column - 1));
+    // A heading cell that cannot be read has no name to give: it is said to be the heading.
+    QString name = names_.value(place.column - 1);
+    if (name.isEmpty() && place.row == 1) name = QStringLiteral("列名");
+    text += QStringLiteral("第%1列（%2）").arg(letters, name);
   }
   return text;
 }
@@ -371,14 +374,8 @@ void TfrmDr::BitBtn1Click() {
     MessageDlg(unsaved, mtWarning, mbOK);
     return;
   }
-  if (failed && !problem.isEmpty()) {
-    MessageDlg(QStringLiteral("数据导入错误！本次没有导入任何数据。\n") + problem, mtWarning, mbOK);
-    return;
-  }
   if (failed) {
-    MessageDlg(QStringLiteral("数据导入错误！请检查EXCEL表列名是否与数据库有相同的列名，或者数据库中已经存在相同的号码，或者EXCEL文件某列格式不匹配！") +
-                   QStringLiteral("\n\n") + why,
-               mtWarning, mbOK);
+    MessageDlg(QStringLiteral("数据导入错误！本次没有导入任何数据。\n") + (problem.isEmpty() ? why : problem), mtWarning, mbOK);
     return;
   }
   MessageBox(QStringLiteral("导入数据成功！"), kExcelCaption, MB_ICONINFORMATION);

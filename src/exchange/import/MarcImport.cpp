@@ -48,8 +48,11 @@ void Tell(const QString& text, unsigned icon = MB_ICONEXCLAMATION) {
 // money column cannot hold it (past its range or its four places).
 bool PriceOf(const QString& text, platform::db::Money* price) {
   // The digits are read without their sign: a price written below zero is no price as written.
+  // Bytes that could not be read may hide a sign or a point, and split digits into others.
   const QString first = text.section(u',', 0, 0).section(u';', 0, 0);
-  if (first.contains(u'-') || first.contains(QChar(0x2212)) || first.contains(QChar(0xFF0D))) return false;
+  if (first.contains(u'-') || first.contains(QChar(0x2212)) || first.contains(QChar(0xFF0D)) ||
+      first.contains(QChar::ReplacementCharacter))
+    return false;
   const QString digits = catalogue::getJG(text);
   return !digits.isEmpty() && platform::db::Money::Parse(digits, price, platform::db::Money::Decimals::Refuse);
 }
@@ -651,7 +654,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
   const QString unpriced =
       unpriced_.isEmpty() || !CheckBox1->Checked()
           ? QString()
-          : QStringLiteral("\n其中%1条记录的价格小于0、超出范围或小数位数过多，无法转换，价格按0导入，请在书目中修改：\n")
+          : QStringLiteral("\n其中%1条记录的价格小于0、超出范围、小数位数过多或含有无法识别的字节，无法转换，价格按0导入，请在书目中修改：\n")
                     .arg(unpriced_.size()) +
                 named(unpriced_);
   marked += unpriced;

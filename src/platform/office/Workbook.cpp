@@ -29,15 +29,20 @@ std::vector<int> Sheet::DataRows() const {
 }
 
 void Sheet::SetCell(int row, int column, const QString& text) {
-  if (row < 1 || column < 1 || text.isEmpty()) return;
+  if (row < 1 || column < 1) return;
+  if (text.isEmpty()) {
+    cells_.remove(Key(row, column));
+    return;
+  }
   cells_.insert(Key(row, column), text);
   rows_ = std::max(rows_, row);
   columns_ = std::max(columns_, column);
 }
 
-void Sheet::SetProblem(int row, int column, const QString& why) {
+void Sheet::SetProblem(int row, int column, const QString& why, const QString& shown) {
   if (row < 1 || column < 1 || why.isEmpty()) return;
-  cells_.remove(Key(row, column));
+  if (shown.isEmpty()) cells_.remove(Key(row, column));
+  else cells_.insert(Key(row, column), shown);
   problems_.insert(Key(row, column), why);
   rows_ = std::max(rows_, row);
   columns_ = std::max(columns_, column);
@@ -81,11 +86,28 @@ bool IsDateFormatCode(const QString& code) {
 }
 
 QString NoFormulaResultText() {
-  return QStringLiteral("单元格中的公式没有保存计算结果，无法确定它的值。请在电子表格程序中打开这个文件，"
-                        "重新计算并保存（或把公式转换为数值）后再导入。");
+  return QStringLiteral("单元格中的公式没有保存计算结果（写出这个文件的程序没有计算公式），无法确定它的值。"
+                        "请在能计算公式的电子表格程序中打开这个文件，重新保存（或把公式转换为数值）后再导入。");
+}
+
+QString ErrorValueText(const QString& code) {
+  return QStringLiteral("单元格的值是错误值“%1”，不是可以导入的数据。请在电子表格程序中改正这个单元格后再导入。").arg(code);
+}
+
+QString OldWorkbookText(const QString& path) {
+  return QStringLiteral("这是Excel 5.0以前的早期格式工作簿，本系统不能读取：") + path +
+         QStringLiteral("\n请在电子表格程序中打开它，另存为.xls或.xlsx格式后再导入。");
 }
 
 namespace {
+
+// The beginning-of-file record the formats before Excel 5 open with (Excel 2, 3 or 4): they
+// are plain record streams, not compound files.
+bool IsOldWorkbook(const QByteArray& head) {
+  if (head.size() < 4 || head[0] != 0x09 || !(head[1] == 0x00 || head[1] == 0x02 || head[1] == 0x04)) return false;
+  const int length = uchar(head[2]) | uchar(head[3]) << 8;
+  return length >= 4 && length <= 16;
+}
 
 bool ReadSheet(const QString& path, const QString& name, Sheet& sheet, QString* error) {
   sheet.Clear();
@@ -102,6 +124,8 @@ bool ReadSheet(const QString& path, const QString& name, Sheet& sheet, QString* 
     ok = ReadXlsx(path, sheet, why, name);
   } else if (magic == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
     ok = ReadXls(path, sheet, why, name);
+  } else if (IsOldWorkbook(magic)) {
+    why = OldWorkbookText(path);
   } else {
     why = QStringLiteral("不是Excel工作簿文件：") + path;
   }

@@ -23,12 +23,14 @@ class Sheet {
   // the rows before it worth reading.
   std::vector<int> DataRows() const;
 
-  // Why a cell's value cannot be read (a formula the file holds no result for); empty for a
-  // cell that reads. Such a cell reads as empty but is never taken for an empty cell.
+  // Why a cell's value cannot be imported (a formula the file holds no result for, an error
+  // value); empty for a cell that reads. Such a cell is never taken for an empty cell.
   QString Problem(int row, int column) const;
 
+  // An empty text makes the cell empty.
   void SetCell(int row, int column, const QString& text);
-  void SetProblem(int row, int column, const QString& why);
+  // The cell shows `shown` (an error value's text) or nothing.
+  void SetProblem(int row, int column, const QString& why, const QString& shown = {});
   void Clear();
 
  private:
@@ -54,5 +56,9 @@ QString SerialDateText(double serial);
 bool IsDateFormatCode(const QString& code);
 // What a formula the file holds no result for is refused with.
 QString NoFormulaResultText();
+// What a cell holding an error value ("#REF!") is refused with.
+QString ErrorValueText(const QString& code);
+// Why a workbook of the formats before Excel 5 is not read.
+QString OldWorkbookText(const QString& path);
 
 }  // namespace platform::office

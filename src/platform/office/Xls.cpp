@@ -17,8 +17,10 @@ bool ReadXls(const QString& path, Sheet& sheet, QString& error, const QString& s
   }
   QString why;
   QByteArray workbook;
-  if (!CheckXls(file.readAll(), &why, &workbook)) {
-    error = QStringLiteral("Excel文件已损坏或无法识别：") + path + QStringLiteral("\n") + why;
+  bool old = false;
+  if (!CheckXls(file.readAll(), &why, &workbook, &old)) {
+    // A stream of the formats before Excel 5 in a compound file is not read, as their own files.
+    error = old ? OldWorkbookText(path) : QStringLiteral("Excel文件已损坏或无法识别：") + path + QStringLiteral("\n") + why;
     return false;
   }
   file.close();

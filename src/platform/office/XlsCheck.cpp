@@ -23,6 +23,7 @@ uint32_t U32(const char* p) { return uint32_t(U16(p)) | uint32_t(U16(p + 2)) << 
 // Why the file was refused; set once, at the first fault found.
 struct Refusal {
   QString why;
+  bool old = false;  // the workbook stream is of the formats before Excel 5
   bool Fail(const QString& text) {
     if (why.isEmpty()) why = text;
     return false;
@@ -194,6 +195,10 @@ class Records {
     const char* d = s_.constData();
     const qsizetype n = s_.size();
     if (n < 8 || (U16(d) & 0xFF) != 0x09) return r_.Fail(QStringLiteral("工作簿数据流不以BOF记录开头"));
+    if (U16(d) != 0x0809) {
+      r_.old = true;
+      return r_.Fail(QStringLiteral("工作簿数据流是Excel 5.0以前的早期格式"));
+    }
     biff8_ = U16(d) == 0x0809 && U16(d + 4) == 0x0600;
     std::vector<qsizetype> sheetStarts;
     for (qsizetype at = 0; at + 4 <= n;) {
@@ -371,7 +376,7 @@ class Records {
 
 }  // namespace
 
-bool CheckXls(const QByteArray& file, QString* why, QByteArray* workbook) {
+bool CheckXls(const QByteArray& file, QString* why, QByteArray* workbook, bool* old) {
   Refusal refusal;
   CompoundFile cf(file, refusal);
   bool ok = cf.Open();
@@ -384,6 +389,7 @@ bool CheckXls(const QByteArray& file, QString* why, QByteArray* workbook) {
     if (ok && workbook) *workbook = *stream;
   }
   if (!ok && why) *why = refusal.why;
+  if (old) *old = refusal.old;
   return ok;
 }
 

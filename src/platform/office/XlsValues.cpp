@@ -1,7 +1,7 @@
 // Cell values the .xls library does not give, read from the workbook stream's own records: a
 // formula's saved result (a text result in the STRING record after it), and Boolean and error
-// cells, which the library gives as plain numbers or not at all. Every read stays inside its
-// record.
+// cells, which the library gives as plain numbers or not at all. An error value is no data to
+// import. Every read stays inside its record.
 #include <QHash>
 #include <QSet>
 #include <cstdint>
@@ -77,10 +77,7 @@ class CellRecords {
     BiffRecord r;
     RecordWalk walk(s_, 0);
     if (!walk.Next(r) || (r.type & 0xFF) != 0x09) return;
-    if (r.type != 0x0809) {
-      ReadOldSheet();
-      return;
-    }
+    if (r.type != 0x0809) return;  // the formats before Excel 5 are not read
     biff8_ = r.length >= 2 && Le16(r.data) == 0x0600;
     std::vector<qsizetype> sheets;
     while (walk.Next(r) && r.type != 0x000A) {
@@ -90,6 +87,7 @@ class CellRecords {
         case 0x0085: if (r.length >= 4) sheets.push_back(qsizetype(Le32(r.data))); break;
         case 0x041E: Format(r); break;
         case 0x00E0: if (r.length >= 4) xfFormats_.push_back(Le16(r.data + 2)); break;
+        case 0x01C1: recalcId_ = true; break;
         default: break;
       }
     }
@@ -150,6 +148,10 @@ class CellRecords {
     RecordWalk walk(s_, start);
     BiffRecord r;
     if (!walk.Next(r) || r.type != 0x0809) return;
+    for (RecordWalk calc = walk; calc.Next(r) && r.type != 0x000A;) {
+      if (r.type == 0x005E) uncalced_ = true;
+      else if (r.type == 0x005F && r.length >= 2) saveRecalc_ = Le16(r.data) != 0;
+    }
     while (walk.Next(r) && r.type != 0x000A) {
       if (r.type == 0x0006) Formula(r, walk);
       else if (r.type == 0x0205 && r.length >= 8) Boolean(Le16(r.data), Le16(r.data + 2), uint8_t(r.data[6]), r.data[7] != 0);
@@ -157,7 +159,8 @@ class CellRecords {
   }
 
   void Boolean(int row, int column, uint8_t value, bool error) {
-    sheet_.SetCell(row + 1, column + 1, error ? ErrorText(value) : BoolText(value != 0));
+    if (error) sheet_.SetProblem(row + 1, column + 1, ErrorValueText(ErrorText(value)), ErrorText(value));
+    else sheet_.SetCell(row + 1, column + 1, BoolText(value != 0));
   }
 
   void Formula(const BiffRecord& r, RecordWalk& walk) {
@@ -168,6 +171,7 @@ class CellRecords {
       return;
     }
     const char* v = r.data + 6;
+    const uint16_t flags = r.length >= 16 ? Le16(r.data + 14) : 0;
     if (Le16(v + 6) != 0xFFFF) {
       const double number = LeDouble(v);
       sheet_.SetCell(row, column, IsDateStyle(Le16(r.data + 4)) ? SerialDateText(base1904_ ? number + 1462 : number)
@@ -179,19 +183,31 @@ class CellRecords {
         BiffRecord next;
         while (walk.Peek(next) && (next.type == 0x04BC || next.type == 0x0221 || next.type == 0x0236)) walk.Next(next);
         QString text;
-        if (walk.Peek(next) && next.type == 0x0207 && StringResult(walk, text)) {
+        if (walk.Peek(next) && next.type == 0x0207 && StringResult(walk, text) && (!text.isEmpty() || EmptyTextSaved(flags))) {
           sheet_.SetCell(row, column, text);
           return;
         }
         break;
       }
       case 1: sheet_.SetCell(row, column, BoolText(v[2] != 0)); return;
-      case 2: sheet_.SetCell(row, column, ErrorText(uint8_t(v[2]))); return;
+      case 2: sheet_.SetProblem(row, column, ErrorValueText(ErrorText(uint8_t(v[2]))), ErrorText(uint8_t(v[2]))); return;
+      case 3:  // an empty text
+        if (EmptyTextSaved(flags)) {
+          sheet_.SetCell(row, column, {});
+          return;
+        }
+        break;
       default: break;
     }
-    // An empty text result is what writers that never calculate leave in place of one: it
-    // cannot be told from a formula whose result is empty text, so it is no value to import.
     sheet_.SetProblem(row, column, NoFormulaResultText());
+  }
+
+  // An empty text result is also what writers that never calculate put in every formula
+  // record: it is taken as saved only where the workbook shows a writer that calculated (the
+  // calculation engine's id, or "recalculate before saving"), and neither the sheet (results
+  // left uncalculated) nor the record (calculate when opened) says otherwise.
+  bool EmptyTextSaved(uint16_t flags) const {
+    return (recalcId_ || saveRecalc_) && !uncalced_ && !(flags & 0x0002);
   }
 
   // The STRING record's text. (One continued into CONTINUE records is refused by the structure
@@ -205,27 +221,13 @@ class CellRecords {
     return true;
   }
 
-  // Workbooks before Excel 5 (one worksheet, records of other numbers): their Boolean and error
-  // cells are read; a formula's result is not, and is refused rather than taken as empty.
-  void ReadOldSheet() {
-    RecordWalk walk(s_, 0);
-    BiffRecord r;
-    while (walk.Next(r) && r.type != 0x000A) {
-      if ((r.type == 0x0006 || r.type == 0x0206 || r.type == 0x0406) && r.length >= 4)
-        sheet_.SetProblem(Le16(r.data) + 1, Le16(r.data + 2) + 1,
-                          QStringLiteral("早期格式（Excel 4.0及以前）工作簿中公式的结果无法读取，"
-                                         "请在电子表格程序中把它另存为较新的格式后再导入。"));
-      else if (r.type == 0x0005 && r.length >= 9)
-        Boolean(Le16(r.data), Le16(r.data + 2), uint8_t(r.data[7]), r.data[8] != 0);
-      else if (r.type == 0x0205 && r.length >= 8)
-        Boolean(Le16(r.data), Le16(r.data + 2), uint8_t(r.data[6]), r.data[7] != 0);
-    }
-  }
-
   const QByteArray& s_;
   Sheet& sheet_;
   bool biff8_ = false;
   bool base1904_ = false;
+  bool recalcId_ = false;    // the globals name the engine that last calculated the workbook
+  bool saveRecalc_ = false;  // the sheet was recalculated before it was saved
+  bool uncalced_ = false;    // the sheet was saved with results left uncalculated
   uint16_t codePage_ = 1252;
   QHash<uint16_t, QString> formats_;
   std::vector<uint16_t> xfFormats_;

@@ -114,13 +114,18 @@ bool ReadXlsx(const QString& path, Sheet& sheet, QString& error, const QString& 
     return false;
   }
   QString relId;
+  // A workbook that asks to be calculated whole when opened says its writer did not calculate.
+  bool uncalculated = false;
   {
     QXmlStreamReader xml(part);
-    while (!xml.atEnd() && (relId.isEmpty() || !sheetName.isEmpty())) {
+    while (!xml.atEnd()) {
       xml.readNext();
-      if (xml.isStartElement() && xml.name() == u"sheet" &&
+      if (!xml.isStartElement()) continue;
+      if (xml.name() == u"sheet" && (relId.isEmpty() || !sheetName.isEmpty()) &&
           (sheetName.isEmpty() || AttributeNamed(xml.attributes(), u"name") == sheetName))
         relId = AttributeNamed(xml.attributes(), u"id");
+      else if (xml.name() == u"calcPr")
+        uncalculated = QStringList{"1", "true"}.contains(AttributeNamed(xml.attributes(), u"fullCalcOnLoad"));
     }
   }
   if (!sheetName.isEmpty() && relId.isEmpty()) {
@@ -199,6 +204,7 @@ bool ReadXlsx(const QString& path, Sheet& sheet, QString& error, const QString& 
       const QString style = AttributeNamed(a, u"s");
       QString value;
       bool isValue = false;
+      bool inlineText = false;
       bool formula = false;
       while (!xml.atEnd()) {
         xml.readNext();
@@ -209,15 +215,26 @@ bool ReadXlsx(const QString& path, Sheet& sheet, QString& error, const QString& 
           isValue = true;
         } else if (xml.name() == u"is") {
           value = ReadStringItem(xml);
+          inlineText = true;
         } else if (xml.name() == u"f") {
           formula = true;
           xml.skipCurrentElement();
         }
       }
       // A formula is read as the result saved with it; one saved without its result has no value
-      // this reader could give.
-      if (formula && !isValue && type != u"inlineStr") {
-        sheet.SetProblem(r, c, NoFormulaResultText());
+      // this reader could give. An empty value is no number; it is an empty text only where the
+      // writer said the result is text and the workbook does not ask to be calculated first.
+      if (formula) {
+        const bool saved = type == u"inlineStr" ? inlineText
+                           : type == u"str"     ? isValue && (!value.isEmpty() || !uncalculated)
+                                                : isValue && !value.isEmpty();
+        if (!saved) {
+          sheet.SetProblem(r, c, NoFormulaResultText());
+          continue;
+        }
+      }
+      if (type == u"e") {
+        sheet.SetProblem(r, c, ErrorValueText(value), value);
         continue;
       }
       QString text;
@@ -238,7 +255,7 @@ bool ReadXlsx(const QString& path, Sheet& sheet, QString& error, const QString& 
         else if (!style.isEmpty() && dateStyles.contains(style.toInt())) text = SerialDateText(number);
         else text = NumberText(number);
       } else {
-        text = value;  // str, inlineStr, e
+        text = value;  // str, inlineStr
       }
       sheet.SetCell(r, c, text);
     }

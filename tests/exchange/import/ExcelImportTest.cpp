@@ -400,14 +400,16 @@ TEST_P(ExcelImportOnEngines, AFormulaCellIsImportedAsItsSavedResult) {
 }
 
 // What a cell cannot be is refused by its cell in both formats, whether typed or a formula's
-// saved result: a fraction, letters, a Boolean or an error in a whole-number column, a price
-// finer than the fen, a text that is no date, a lend counter below zero; and a formula saved
-// without a result is refused as such, never taken for an empty cell and its default. Nothing
+// saved result: a fraction, letters or a Boolean in a whole-number column, an error value in
+// any column, a price finer than the fen, a text that is no date, a lend counter below zero;
+// and a formula saved without a result (no value, an empty one written either way, a text result
+// without its record) is refused as such, never taken for an empty cell and its default. Nothing
 // of the sheet is stored.
 TEST_P(ExcelImportOnEngines, ACellTheColumnCannotTakeIsRefusedByItsCellInBothFormats) {
   using namespace office_testing;
   Exec("insert into [读者类型] ([类型名称]) values ('学生')");
   const QString unread = platform::office::NoFormulaResultText();
+  using Shape = Cell::Shape;
   const struct {
     const char* table;
     const char* column;
@@ -426,7 +428,15 @@ TEST_P(ExcelImportOnEngines, ACellTheColumnCannotTakeIsRefusedByItsCellInBothFor
       {"书籍资料", "馆内剩余", Formula(Cell("None")), "“None”不是有效的整数！"},
       {"书籍资料", "藏书总量", Bool(true), "“True”不是有效的整数！"},
       {"书籍资料", "藏书总量", Formula(Bool(true)), "“True”不是有效的整数！"},
-      {"书籍资料", "借出次数", Error("#VALUE!"), "“#VALUE!”不是有效的整数！"},
+      {"书籍资料", "借出次数", Error("#VALUE!"), platform::office::ErrorValueText("#VALUE!")},
+      {"书籍资料", "书籍名称", Formula(Error("#N/A")), platform::office::ErrorValueText("#N/A")},
+      {"书籍资料", "书籍编号", Formula(Error("#REF!")), platform::office::ErrorValueText("#REF!")},
+      {"书籍资料", "书籍名称", FormulaWithoutResult(Cell::Kind::Number, Shape::EmptyValue), unread},
+      {"书籍资料", "书籍名称", FormulaWithoutResult(Cell::Kind::Number, Shape::ClosedValue), unread},
+      {"书籍资料", "书籍名称", FormulaWithoutResult(Cell::Kind::Text, Shape::EmptyValue), unread},
+      {"书籍资料", "备注信息", FormulaWithoutResult(Cell::Kind::Text, Shape::ClosedValue), unread},
+      {"书籍资料", "备注信息", FormulaWithoutResult(Cell::Kind::Text, Shape::NoStringRecord), unread},
+      {"书籍资料", "藏书总量", FormulaWithoutResult(Cell::Kind::Number, Shape::EmptyValue), unread},
       {"书籍资料", "借出次数", Formula(Number(-3)), "借出次数不能小于0！"},
       {"期刊资料", "借出次数", Number(-3), "借出次数不能小于0！"},
       {"读者资料", "借阅次数", Number(-3), "借阅次数不能小于0！"},
@@ -439,7 +449,10 @@ TEST_P(ExcelImportOnEngines, ACellTheColumnCannotTakeIsRefusedByItsCellInBothFor
       const QString number = table == QStringLiteral("读者资料") ? QStringLiteral("读者编号")
                              : table == QStringLiteral("期刊资料") ? QStringLiteral("期刊编号")
                                                                   : QStringLiteral("书籍编号");
-      auto* form = OpenCells({{number, "读者类型", c.column}, {"N1", "学生", Cell()}, {"N2", "学生", c.cell}}, table, xls);
+      const bool numberCase = QString::fromUtf8(c.column) == number;
+      auto* form = OpenCells(numberCase ? CellRows{{"书籍名称", "读者类型", c.column}, {"N1", "学生", "B1"}, {"N2", "学生", c.cell}}
+                                        : CellRows{{number, "读者类型", c.column}, {"N1", "学生", Cell()}, {"N2", "学生", c.cell}},
+                             table, xls);
       boxes.Expect(RequestKind::Message, [&](const platform::ui::Request& r) {
         EXPECT_TRUE(r.text.contains(QStringLiteral("出错位置：Excel表第3行第C列（%1）：%2").arg(c.column, c.why)))
             << r.text.toStdString();
@@ -453,17 +466,34 @@ TEST_P(ExcelImportOnEngines, ACellTheColumnCannotTakeIsRefusedByItsCellInBothFor
   }
 }
 
-// A column heading that is a formula saved without a result names no column: the import is
-// refused by that cell, never run with the column's data left out; the next workbook imports.
+// A column heading that is a formula saved without a result names no column, however its writer
+// left it: the import is refused by that cell, never run with the column's data left out (藏书总量
+// its default 1 beside 馆内剩余 2); the next workbook imports.
 TEST_P(ExcelImportOnEngines, AHeadingFormulaWithoutAResultIsRefusedByItsCell) {
   using namespace office_testing;
+  using Shape = Cell::Shape;
+  for (const Shape shape : {Shape::Left, Shape::EmptyValue, Shape::ClosedValue, Shape::NoStringRecord}) {
+    for (bool xls : {false, true}) {
+      SCOPED_TRACE(std::string(xls ? "xls " : "xlsx ") + std::to_string(int(shape)));
+      auto* form = OpenCells({{"书籍编号", "馆内剩余", FormulaWithoutResult(Cell::Kind::Text, shape)}, {"B1", Number(2), Number(2)}},
+                             QStringLiteral("书籍资料"), xls);
+      boxes.Expect(RequestKind::Message, [&](const platform::ui::Request& r) {
+        EXPECT_TRUE(r.text.contains(QStringLiteral("数据导入错误！本次没有导入任何数据。\n出错位置：Excel表第1行第C列（列名）：") +
+                                    platform::office::NoFormulaResultText()))
+            << r.text.toStdString();
+        return Answer::Button(idOK);
+      });
+      test_support::Click(form->BitBtn1);
+      EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+      form->Close();
+    }
+  }
   for (bool xls : {false, true}) {
-    SCOPED_TRACE(xls ? "xls" : "xlsx");
-    auto* form = OpenCells({{"书籍编号", FormulaWithoutResult(Cell::Kind::Text)}, {"B1", "红楼梦"}},
+    auto* form = OpenCells({{"书籍编号", Formula(Cell("书籍名称")), Formula(Error("#REF!"))}, {"B1", "红楼梦", "x"}},
                            QStringLiteral("书籍资料"), xls);
     boxes.Expect(RequestKind::Message, [&](const platform::ui::Request& r) {
-      EXPECT_TRUE(r.text.contains(QStringLiteral("出错位置：Excel表第1行第B列（）：") +
-                                  platform::office::NoFormulaResultText()))
+      EXPECT_TRUE(r.text.contains(QStringLiteral("出错位置：Excel表第1行第C列（#REF!）：") +
+                                  platform::office::ErrorValueText("#REF!")))
           << r.text.toStdString();
       return Answer::Button(idOK);
     });
@@ -477,6 +507,42 @@ TEST_P(ExcelImportOnEngines, AHeadingFormulaWithoutAResultIsRefusedByItsCell) {
     form->Close();
     Exec("delete from [书籍资料]");
   }
+}
+
+// An empty text a calculating spreadsheet saved as a formula's result (=IF(B2="","",B2) in an
+// optional column) imports as the empty cell the workbook shows, in both formats; a text formula
+// filled down its column (one shared formula) imports each row's own result.
+TEST_P(ExcelImportOnEngines, ASavedEmptyTextAndAFilledDownTextImportAsTheWorkbookShowsThem) {
+  using namespace office_testing;
+  const CellRows rows = {{"书籍编号", "书籍名称", "备注信息"},
+                         {"B1", SharedFormula(Cell("红楼梦")), FormulaEmptyText()},
+                         {"B2", SharedFormula(Cell("水浒传")), Formula(Cell("精装"))},
+                         {"B3", SharedFormula(Cell("西游记")), FormulaEmptyText()}};
+  for (bool xls : {false, true}) {
+    SCOPED_TRACE(xls ? "xls" : "xlsx");
+    auto* form = OpenCells(rows, QStringLiteral("书籍资料"), xls);
+    boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Rows("select [书籍编号],[书籍名称],[备注信息] from [书籍资料] order by [书籍编号]"),
+              (QStringList{"B1|红楼梦|", "B2|水浒传|精装", "B3|西游记|"}));
+    form->Close();
+    Exec("delete from [书籍资料]");
+  }
+}
+
+// A value the column's type cannot take is refused as every other refusal of the import is: the
+// import took nothing, and the cell is named.
+TEST_P(ExcelImportOnEngines, ATypeRefusalSaysNothingWasImported) {
+  auto* form = Open({{"书籍编号", "藏书总量"}, {"B1", "3"}, {"B2", "abcd"}}, QStringLiteral("书籍资料"));
+  boxes.Expect(RequestKind::Message, "数据导入错误！本次没有导入任何数据。\n出错位置：Excel表第3行第B列（藏书总量）：“abcd”不是有效的整数！",
+               Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+  form->Close();
+  form = Open({{"书籍编号", "藏书总量"}, {"B1", "3"}}, QStringLiteral("书籍资料"));
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [书籍编号],[藏书总量] from [书籍资料]"), QStringList{"B1|3"});
 }
 
 BOTH_ENGINES(ExcelImportOnEngines);

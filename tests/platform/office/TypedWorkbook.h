@@ -1,7 +1,9 @@
 #pragma once
 // Writes small one-sheet workbooks of typed cells for tests, as .xlsx and as .xls (a compound
 // file holding a BIFF8 workbook stream): text, numbers, dates, Booleans, errors, and formulas
-// with their saved result or without one. Written by hand from the formats, nothing else.
+// with their saved result or without one, alone or filled down as a shared formula. Written by
+// hand from the formats, nothing else. A workbook holding a formula without a result is written
+// as writers that never calculate write theirs; any other as a calculating spreadsheet saves.
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -20,6 +22,12 @@ struct Cell {
   double number = 0;  // Number, Date (a serial), Bool (0 or 1)
   bool formula = false;
   bool result = true;  // a formula saved with its result
+  bool shared = false;  // one of a shared formula filled down its column
+  // How a formula without a result is written: as its writer leaves it (.xlsx: no value; .xls:
+  // the empty text such writers put in every formula), or (.xlsx) with an empty value written
+  // open and closed or self-closed, or (.xls) as a text result without the record holding it.
+  enum class Shape { Left, EmptyValue, ClosedValue, NoStringRecord };
+  Shape shape = Shape::Left;
 
   Cell() = default;
   Cell(const char* t) : kind(t && *t ? Kind::Text : Kind::Empty), text(QString::fromUtf8(t)) {}
@@ -53,15 +61,40 @@ inline Cell Formula(Cell result) {
   return result;
 }
 // A formula saved without a result, as writers that never calculate leave it.
-inline Cell FormulaWithoutResult(Cell::Kind kind = Cell::Kind::Number) {
+inline Cell FormulaWithoutResult(Cell::Kind kind = Cell::Kind::Number, Cell::Shape shape = Cell::Shape::Left) {
   Cell c;
   c.kind = kind;
   c.formula = true;
   c.result = false;
+  c.shape = shape;
   return c;
+}
+// A formula whose calculated result is the empty text (=IF(B2="","",B2)).
+inline Cell FormulaEmptyText() {
+  Cell c = Formula(Cell());
+  c.kind = Cell::Kind::Text;
+  return c;
+}
+// A cell of a formula filled down its column: the first of a run in a column holds the shared
+// formula, the cells below it refer to it.
+inline Cell SharedFormula(Cell result) {
+  result = Formula(result);
+  result.shared = true;
+  return result;
 }
 
 using CellRows = QList<QList<Cell>>;
+
+// True when a cell is a formula saved without its result: its workbook is a non-calculating writer's.
+inline bool LeavesResults(const CellRows& rows) {
+  for (const auto& row : rows)
+    for (const Cell& cell : row)
+      if (cell.formula && !cell.result) return true;
+  return false;
+}
+inline bool IsShared(const CellRows& rows, int r, int c) {
+  return r >= 0 && r < rows.size() && c < rows[r].size() && rows[r][c].shared;
+}
 
 inline QByteArray ColumnLetters(int column) {  // 0-based
   QByteArray letters;
@@ -79,8 +112,18 @@ inline bool WriteTypedXlsx(const QString& path, const CellRows& rows) {
       const Cell& cell = rows[r][c];
       if (cell.kind == Cell::Kind::Empty && !cell.formula) continue;
       const QByteArray ref = ColumnLetters(c) + QByteArray::number(r + 1);
-      const QByteArray f = cell.formula ? QByteArray("<f>1+2</f>") : QByteArray();
-      const QByteArray v = cell.formula && !cell.result ? QByteArray() : QByteArray("<v>%</v>");
+      QByteArray f = cell.formula ? QByteArray("<f>1+2</f>") : QByteArray();
+      if (cell.shared && IsShared(rows, r - 1, c)) {
+        f = "<f t=\"shared\" si=\"" + QByteArray::number(c) + "\"/>";
+      } else if (cell.shared) {
+        int last = r;
+        while (IsShared(rows, last + 1, c)) ++last;
+        f = "<f t=\"shared\" ref=\"" + ref + ":" + ColumnLetters(c) + QByteArray::number(last + 1) + "\" si=\"" +
+            QByteArray::number(c) + "\">A" + QByteArray::number(r + 1) + "&amp;\"\"</f>";
+      }
+      QByteArray v = "<v>%</v>";
+      if (cell.formula && !cell.result)
+        v = cell.shape == Cell::Shape::EmptyValue ? "<v></v>" : cell.shape == Cell::Shape::ClosedValue ? "<v/>" : "";
       auto value = [&](const QByteArray& text) { return QByteArray(v).replace("%", text); };
       switch (cell.kind) {
         case Cell::Kind::Empty:
@@ -109,7 +152,10 @@ inline bool WriteTypedXlsx(const QString& path, const CellRows& rows) {
     sheet += "</row>";
   }
   sheet += "</sheetData></worksheet>";
+  // Writers that never calculate ask for the whole workbook to be calculated when opened.
   return WriteOneSheetXlsx(path, sheet,
+                           LeavesResults(rows) ? QByteArray("<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/>")
+                                               : QByteArray("<calcPr calcId=\"191029\"/>"),
                            {{"xl/styles.xml",
                              "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                              "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"}});
@@ -136,6 +182,14 @@ inline void Record(QByteArray& s, int type, const QByteArray& data) {
   Put16(s, int(data.size()));
   s += data;
 }
+// An error value's code in the binary format.
+inline char ErrorCode(const QString& text) {
+  const QList<QPair<QString, int>> codes = {{"#NULL!", 0x00}, {"#DIV/0!", 0x07}, {"#VALUE!", 0x0F}, {"#REF!", 0x17},
+                                            {"#NAME?", 0x1D}, {"#NUM!", 0x24},   {"#N/A", 0x2A}};
+  for (const auto& [name, code] : codes)
+    if (name == text) return char(code);
+  return char(0x0F);
+}
 // A BIFF8 string: 16-bit length, flags (UTF-16), characters.
 inline QByteArray Wide(const QString& text) {
   QByteArray b;
@@ -155,10 +209,12 @@ inline QByteArray Bof(int kind) {
   return b;
 }
 
-// A worksheet of `rows` rows and `columns` columns whose cells are the records `cells`.
-inline QByteArray SheetRecords(int rows, int columns, const QByteArray& cells) {
+// A worksheet of `rows` rows and `columns` columns whose cells are the records `cells`, after the
+// records `calc` (its calculation settings).
+inline QByteArray SheetRecords(int rows, int columns, const QByteArray& cells, const QByteArray& calc = {}) {
   QByteArray s;
   Record(s, 0x0809, Bof(0x0010));
+  s += calc;
   QByteArray dims;
   Put32(dims, 0);
   Put32(dims, quint32(qMax(1, rows)));
@@ -169,6 +225,52 @@ inline QByteArray SheetRecords(int rows, int columns, const QByteArray& cells) {
   s += cells;
   Record(s, 0x000A, {});
   return s;
+}
+
+// The calculation settings both kinds of writers put in a sheet: automatic, 100 rounds, and
+// "recalculate before saving" as the writer does it.
+inline QByteArray CalcRecords(bool calculated) {
+  QByteArray s, one, hundred;
+  Put16(one, 1);
+  Put16(hundred, 100);
+  Record(s, 0x000D, one);
+  Record(s, 0x000C, hundred);
+  Record(s, 0x005F, calculated ? one : QByteArray(2, '\0'));
+  return s;
+}
+
+// The formula of a cell: the whole number 3, or (a shared formula) a reference to the shared
+// formula of the run's first cell, with that formula in the record after the first cell's.
+inline QByteArray FormulaTokens(const CellRows& rows, int r, int c, QByteArray* sharedRecord) {
+  QByteArray t;
+  if (!rows[r][c].shared) {
+    Put16(t, 3);
+    t += char(0x1E);
+    Put16(t, 3);
+    return t;
+  }
+  int first = r;
+  while (IsShared(rows, first - 1, c)) --first;
+  Put16(t, 5);
+  t += char(0x01);  // the shared formula at first,c
+  Put16(t, first);
+  Put16(t, c);
+  if (first == r) {
+    int last = r;
+    while (IsShared(rows, last + 1, c)) ++last;
+    QByteArray d;
+    Put16(d, r);
+    Put16(d, last);
+    d += char(c);
+    d += char(c);
+    d += char(0);
+    d += char(last - r + 1);
+    Put16(d, 3);
+    d += char(0x1E);
+    Put16(d, 3);
+    Record(*sharedRecord, 0x04BC, d);
+  }
+  return t;
 }
 
 inline QByteArray SheetStream(const CellRows& rows) {
@@ -186,20 +288,20 @@ inline QByteArray SheetStream(const CellRows& rows) {
       if (cell.formula) {
         QByteArray value(8, '\0');
         value[6] = value[7] = char(0xFF);
-        if (!cell.result) value[0] = 3;  // the empty text writers put in place of a result
-        else if (cell.kind == Cell::Kind::Text) value[0] = 0;
+        if (!cell.result) value[0] = cell.shape == Cell::Shape::NoStringRecord ? 0 : 3;  // 3: the empty text
+        else if (cell.kind == Cell::Kind::Text) value[0] = cell.text.isEmpty() ? 3 : 0;
         else if (cell.kind == Cell::Kind::Bool) value[0] = 1, value[2] = char(cell.number != 0);
-        else if (cell.kind == Cell::Kind::Error) value[0] = 2, value[2] = 0x0F;
+        else if (cell.kind == Cell::Kind::Error) value[0] = 2, value[2] = ErrorCode(cell.text);
         else if (cell.kind == Cell::Kind::Empty) value[0] = 3;
         else value.clear(), PutDouble(value, cell.number);
         d += value;
-        Put16(d, 0);   // flags
-        Put32(d, 0);   // cache
-        Put16(d, 3);   // the formula: the whole number 3
-        d += char(0x1E);
-        Put16(d, 3);
+        Put16(d, cell.shared ? 0x0008 : 0);  // flags
+        Put32(d, 0);                         // cache
+        QByteArray shared;
+        d += FormulaTokens(rows, r, c, &shared);
         Record(s, 0x0006, d);
-        if (cell.result && cell.kind == Cell::Kind::Text) Record(s, 0x0207, Wide(cell.text));
+        s += shared;
+        if (cell.result && cell.kind == Cell::Kind::Text && !cell.text.isEmpty()) Record(s, 0x0207, Wide(cell.text));
         continue;
       }
       switch (cell.kind) {
@@ -207,23 +309,31 @@ inline QByteArray SheetStream(const CellRows& rows) {
         case Cell::Kind::Number:
         case Cell::Kind::Date: PutDouble(d, cell.number); Record(s, 0x0203, d); break;
         case Cell::Kind::Bool: d += char(cell.number != 0); d += char(0); Record(s, 0x0205, d); break;
-        case Cell::Kind::Error: d += char(0x0F); d += char(1); Record(s, 0x0205, d); break;
+        case Cell::Kind::Error: d += ErrorCode(cell.text); d += char(1); Record(s, 0x0205, d); break;
         case Cell::Kind::Empty: break;
       }
     }
   }
-  return SheetRecords(int(rows.size()), columns, s);
+  return SheetRecords(int(rows.size()), columns, s, CalcRecords(!LeavesResults(rows)));
 }
 
-// The globals: code page, two cell styles (general, and a date), one worksheet; padded so the
-// stream is at least 4096 bytes and lives in the compound file's normal sectors.
-inline QByteArray WorkbookStream(const QByteArray& sheet) {
+// The globals: code page, two cell styles (general, and a date), one worksheet, and where the
+// writer calculated, the id of its calculation engine; padded so the stream is at least 4096
+// bytes and lives in the compound file's normal sectors.
+inline QByteArray WorkbookStream(const QByteArray& sheet, bool calculated = true) {
   auto globals = [&](int padding, int sheetAt) {
     QByteArray g;
     Record(g, 0x0809, Bof(0x0005));
     QByteArray page;
     Put16(page, 1200);
     Record(g, 0x0042, page);
+    if (calculated) {
+      QByteArray id;
+      Put16(id, 0x01C1);
+      Put16(id, 0);
+      Put32(id, 191029);
+      Record(g, 0x01C1, id);
+    }
     for (int format : {0, 14}) {
       QByteArray xf(20, '\0');
       xf[2] = char(format);
@@ -312,7 +422,7 @@ inline bool WriteXlsStream(const QString& path, const QByteArray& stream) {
 }
 
 inline bool WriteTypedXls(const QString& path, const CellRows& rows) {
-  return WriteXlsStream(path, xls_detail::WorkbookStream(xls_detail::SheetStream(rows)));
+  return WriteXlsStream(path, xls_detail::WorkbookStream(xls_detail::SheetStream(rows), !LeavesResults(rows)));
 }
 
 }  // namespace office_testing

@@ -199,8 +199,9 @@ TEST(WorkbookTest, FarCellsAreBoundedAndOnlyRowsWithDataCount) {
 }
 
 // A cell reads as the workbook shows it, in both formats alike: a formula as the result saved
-// with it (whole, fractional, text, date, Boolean, error), a Boolean as True or False; a
-// formula saved without a result reads as no value, never as an empty cell.
+// with it (whole, fractional, text, date, Boolean), a Boolean as True or False; an error value
+// shows its text but is no value to import, and a formula saved without a result reads as no
+// value, never as an empty cell.
 TEST(WorkbookTest, FormulasReadAsTheirSavedResultInBothFormats) {
   using namespace office_testing;
   QTemporaryDir dir;
@@ -211,7 +212,7 @@ TEST(WorkbookTest, FormulasReadAsTheirSavedResultInBothFormats) {
   };
   const QStringList expected = {"书籍名称", "3", "2.5", "红楼梦", "2024-05-20", "True", "#VALUE!", "", "", "False",
                                 "7", "2024-05-21", QString(300, QChar(u'书'))};
-  const QList<int> unread = {8, 9};
+  const QList<int> unread = {7, 8, 9};
   for (const char* name : {"cells.xlsx", "cells.xls"}) {
     SCOPED_TRACE(name);
     const QString path = dir.filePath(name);
@@ -230,4 +231,152 @@ TEST(WorkbookTest, FormulasReadAsTheirSavedResultInBothFormats) {
   Sheet sheet;
   ASSERT_TRUE(ReadFirstSheet(path, sheet));
   EXPECT_EQ(sheet.DataRows(), (std::vector<int>{1, 2}));
+}
+
+// Every shape a writer saves an .xlsx formula in: its result as written; no result where there is
+// no value, an empty one where no text was said, or an empty text in a workbook that asks to be
+// calculated whole when opened (its writer calculated nothing); an error value refused, showing.
+TEST(WorkbookTest, AnXlsxFormulaIsReadAsTheResultItsWriterSaved) {
+  const struct {
+    const char* cell;
+    const char* text;
+    bool refused;
+    bool refusedUncalculated;
+  } cases[] = {
+      {"<c r=\"A1\"><f>1+2</f><v>3</v></c>", "3", false, false},
+      {"<c r=\"A1\"><f>1+2</f><v></v></c>", "", true, true},
+      {"<c r=\"A1\"><f>1+2</f><v/></c>", "", true, true},
+      {"<c r=\"A1\"><f>1+2</f></c>", "", true, true},
+      {"<c r=\"A1\" t=\"n\"><f>1+2</f><v/></c>", "", true, true},
+      {"<c r=\"A1\" t=\"b\"><f>TRUE()</f><v></v></c>", "", true, true},
+      {"<c r=\"A1\" t=\"str\"><f>B1</f><v>红楼梦</v></c>", "红楼梦", false, false},
+      {"<c r=\"A1\" t=\"str\"><f>IF(B1=\"\",\"\",B1)</f><v></v></c>", "", false, true},
+      {"<c r=\"A1\" t=\"str\"><f>IF(B1=\"\",\"\",B1)</f><v/></c>", "", false, true},
+      {"<c r=\"A1\" t=\"str\"><f>B1</f></c>", "", true, true},
+      {"<c r=\"A1\" t=\"inlineStr\"><f>B1</f><is><t>水浒传</t></is></c>", "水浒传", false, false},
+      {"<c r=\"A1\" t=\"inlineStr\"><f>B1</f></c>", "", true, true},
+      {"<c r=\"A1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>", "#DIV/0!", true, true},
+      {"<c r=\"A1\" t=\"e\"><v>#N/A</v></c>", "#N/A", true, true},
+      {"<c r=\"A1\"><v></v></c>", "", false, false},
+  };
+  QTemporaryDir dir;
+  for (const bool uncalculated : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.cell) + (uncalculated ? " fullCalcOnLoad" : ""));
+      const QString path = dir.filePath("shape.xlsx");
+      QFile::remove(path);
+      ASSERT_TRUE(office_testing::WriteOneSheetXlsx(
+          path, "<worksheet><sheetData><row r=\"1\">" + QByteArray(c.cell) + "<c r=\"B1\"><v>1</v></c></row></sheetData></worksheet>",
+          uncalculated ? "<calcPr fullCalcOnLoad=\"1\"/>" : "<calcPr calcId=\"191029\"/>"));
+      Sheet sheet;
+      QString error;
+      ASSERT_TRUE(ReadFirstSheet(path, sheet, &error)) << error.toStdString();
+      EXPECT_EQ(sheet.Cell(1, 1), QString::fromUtf8(c.text));
+      EXPECT_EQ(!sheet.Problem(1, 1).isEmpty(), uncalculated ? c.refusedUncalculated : c.refused);
+      EXPECT_EQ(sheet.DataRows(), std::vector<int>{1});
+    }
+  }
+}
+
+// An .xls formula whose result is the empty text reads as an empty cell where a calculating
+// spreadsheet saved it, and as no result where the workbook shows a writer that calculated
+// nothing, a sheet saved uncalculated, or a formula marked to be calculated when opened; a text
+// result past a shared formula's record is read, down the whole filled column.
+TEST(WorkbookTest, AnXlsEmptyTextResultIsTakenWhereTheWriterCalculated) {
+  namespace xls = office_testing::xls_detail;
+  using namespace office_testing;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("empty.xls");
+  const CellRows rows = {{"备注信息", "书籍名称"},
+                         {FormulaEmptyText(), SharedFormula(Cell("红楼梦"))},
+                         {FormulaEmptyText(), SharedFormula(Cell("水浒传"))},
+                         {Formula(Cell("精装")), SharedFormula(Cell("西游记"))}};
+  const QByteArray calculated = xls::SheetStream(rows);
+  auto read = [&](const QByteArray& stream, Sheet& sheet) {
+    QFile::remove(path);
+    ASSERT_TRUE(WriteXlsStream(path, stream));
+    QString error;
+    ASSERT_TRUE(ReadFirstSheet(path, sheet, &error)) << error.toStdString();
+  };
+  Sheet sheet;
+  read(xls::WorkbookStream(calculated, true), sheet);
+  for (int r = 2; r <= 4; ++r) EXPECT_EQ(sheet.Problem(r, 1), "") << r;
+  EXPECT_EQ(sheet.Cell(2, 1), "");
+  EXPECT_EQ(sheet.Cell(4, 1), "精装");
+  EXPECT_EQ(sheet.Cell(2, 2), "红楼梦");
+  EXPECT_EQ(sheet.Cell(3, 2), "水浒传");
+  EXPECT_EQ(sheet.Cell(4, 2), "西游记");
+  EXPECT_EQ(sheet.Problem(2, 2), "");
+
+  // The same cells, each time with one sign that the results were not calculated.
+  QByteArray uncalced = calculated;
+  const QByteArray bof = calculated.left(4 + 16);
+  uncalced.insert(bof.size(), QByteArray("\x5E\x00\x02\x00\x00\x00", 6));
+  QByteArray noRecalc = calculated;
+  const QByteArray saveRecalcOn("\x5F\x00\x02\x00\x01\x00", 6);
+  ASSERT_EQ(noRecalc.count(saveRecalcOn), 1);
+  noRecalc.replace(saveRecalcOn, QByteArray("\x5F\x00\x02\x00\x00\x00", 6));
+  QByteArray calcOnLoad = calculated;
+  // The first formula record's flags (after its row, column, style and result).
+  const qsizetype formula = calcOnLoad.indexOf(QByteArray("\x06\x00\x19\x00\x01\x00\x00\x00", 8));
+  ASSERT_GE(formula, 0);
+  calcOnLoad[formula + 4 + 14] = 0x02;
+  const struct {
+    const char* name;
+    QByteArray stream;
+    QList<int> unreadRows;
+  } signs[] = {
+      {"no engine id, no recalculation before saving", xls::WorkbookStream(noRecalc, false), {2, 3}},
+      {"sheet saved uncalculated", xls::WorkbookStream(uncalced, true), {2, 3}},
+      {"calculate when opened", xls::WorkbookStream(calcOnLoad, true), {2}},
+      {"engine id alone", xls::WorkbookStream(noRecalc, true), {}},
+      {"recalculation before saving alone", xls::WorkbookStream(calculated, false), {}},
+  };
+  for (const auto& sign : signs) {
+    SCOPED_TRACE(sign.name);
+    read(sign.stream, sheet);
+    for (int r = 2; r <= 3; ++r) {
+      EXPECT_EQ(sheet.Problem(r, 1) == platform::office::NoFormulaResultText(), sign.unreadRows.contains(r)) << r;
+      EXPECT_EQ(sheet.Cell(r, 1), "") << r;
+    }
+    EXPECT_EQ(sheet.Cell(4, 1), "精装");
+    EXPECT_EQ(sheet.Cell(4, 2), "西游记");
+  }
+}
+
+// The formats before Excel 5 are not read, as their own files or as a compound file's stream;
+// the refusal says what to do.
+TEST(WorkbookTest, AWorkbookOlderThanExcel5IsRefusedSayingHowToReadIt) {
+  namespace xls = office_testing::xls_detail;
+  QTemporaryDir dir;
+  for (const int bof : {0x0009, 0x0209, 0x0409}) {
+    QByteArray old;
+    QByteArray data;
+    xls::Put16(data, bof == 0x0009 ? 2 : 0);
+    xls::Put16(data, 0x0010);
+    if (bof != 0x0009) xls::Put16(data, 0);
+    xls::Record(old, bof, data);
+    QByteArray number;
+    xls::Put16(number, 0);
+    xls::Put16(number, 0);
+    xls::Put16(number, 0);
+    xls::PutDouble(number, 3);
+    xls::Record(old, 0x0203, number);
+    xls::Record(old, 0x000A, {});
+    const QString plain = dir.filePath(QStringLiteral("old%1.xls").arg(bof));
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(old);
+    file.close();
+    const QString compound = dir.filePath(QStringLiteral("old%1-compound.xls").arg(bof));
+    ASSERT_TRUE(office_testing::WriteXlsStream(compound, old + QByteArray(4096, '\0')));
+    for (const QString& path : {plain, compound}) {
+      SCOPED_TRACE(path.toStdString());
+      Sheet sheet;
+      QString error;
+      EXPECT_FALSE(ReadFirstSheet(path, sheet, &error));
+      EXPECT_EQ(error, platform::office::OldWorkbookText(path));
+      EXPECT_TRUE(error.contains("另存为.xls或.xlsx格式")) << error.toStdString();
+    }
+  }
 }

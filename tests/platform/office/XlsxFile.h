@@ -27,12 +27,14 @@ inline bool WriteZip(const QString& path, const Parts& parts) {
   return zipClose(zip, nullptr) == ZIP_OK;
 }
 
-// A workbook of the one sheet `sheet` (its worksheet XML), with `more` parts beside it (a style sheet).
-inline bool WriteOneSheetXlsx(const QString& path, const QByteArray& sheet, const Parts& more = {}) {
+// A workbook of the one sheet `sheet` (its worksheet XML), with `more` parts beside it (a style
+// sheet); `calc` is the workbook's calculation element, if any.
+inline bool WriteOneSheetXlsx(const QString& path, const QByteArray& sheet, const QByteArray& calc,
+                              const Parts& more = {}) {
   Parts parts{{"xl/workbook.xml",
                "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-               "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+               "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets>" + calc + "</workbook>"},
               {"xl/_rels/workbook.xml.rels",
                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" Type=\"ws\"/></Relationships>"}};
@@ -57,7 +59,7 @@ inline bool WriteSimpleXlsx(const QString& path, const QList<QStringList>& rows)
     sheet += "</row>";
   }
   sheet += "</sheetData></worksheet>";
-  return WriteOneSheetXlsx(path, sheet);
+  return WriteOneSheetXlsx(path, sheet, {});
 }
 
 }  // namespace office_testing
