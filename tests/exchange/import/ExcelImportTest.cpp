@@ -472,10 +472,11 @@ TEST_P(ExcelImportOnEngines, ACellTheColumnCannotTakeIsRefusedByItsCellInBothFor
 TEST_P(ExcelImportOnEngines, AHeadingFormulaWithoutAResultIsRefusedByItsCell) {
   using namespace office_testing;
   using Shape = Cell::Shape;
+  for (const auto kind : {Cell::Kind::Text, Cell::Kind::Number})
   for (const Shape shape : {Shape::Left, Shape::EmptyValue, Shape::ClosedValue, Shape::NoStringRecord}) {
     for (bool xls : {false, true}) {
-      SCOPED_TRACE(std::string(xls ? "xls " : "xlsx ") + std::to_string(int(shape)));
-      auto* form = OpenCells({{"书籍编号", "馆内剩余", FormulaWithoutResult(Cell::Kind::Text, shape)}, {"B1", Number(2), Number(2)}},
+      SCOPED_TRACE(std::string(xls ? "xls " : "xlsx ") + std::to_string(int(kind)) + " " + std::to_string(int(shape)));
+      auto* form = OpenCells({{"书籍编号", "馆内剩余", FormulaWithoutResult(kind, shape)}, {"B1", Number(2), Number(2)}},
                              QStringLiteral("书籍资料"), xls);
       boxes.Expect(RequestKind::Message, [&](const platform::ui::Request& r) {
         EXPECT_TRUE(r.text.contains(QStringLiteral("数据导入错误！本次没有导入任何数据。\n出错位置：Excel表第1行第C列（列名）：") +
