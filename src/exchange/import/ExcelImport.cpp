@@ -225,7 +225,8 @@ void TfrmDr::BitBtn1Click() {
     return;
   }
   if (!qry2.Active()) return;
-  // A heading the file holds no value for names no column: its data would be left out unsaid.
+  // A heading the file holds no value for (a formula without its result, an error value) names no
+  // column: its data would be left out unsaid.
   for (int c = 1; c <= names_.size(); ++c)
     if (const QString why = sheet_.Problem(1, c); !why.isEmpty()) {
       MessageDlg(QStringLiteral("数据导入错误！本次没有导入任何数据。\n") + PlaceText({1, c}) + QStringLiteral("：") + why,
