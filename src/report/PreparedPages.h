@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QRect>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "report/Printer.h"
@@ -46,6 +47,9 @@ class TrpEMFPages {
   PreparedPage& PageAt(int index) { return *pages_.at(index); }
   const PreparedPage& PageAt(int index) const { return *pages_.at(index); }
   void Clear() { pages_.clear(); }
+  // Every page, the list left empty; PutBack gives pages taken so back in place of what it holds.
+  std::vector<std::unique_ptr<PreparedPage>> TakeAll() { return std::exchange(pages_, {}); }
+  void PutBack(std::vector<std::unique_ptr<PreparedPage>> pages) { pages_ = std::move(pages); }
   void Delete(int index);
 
   // A new empty page with the template page's paper; returns its use-margins flag.

@@ -58,17 +58,11 @@ TrpDataset* TrpReportBuild::ResolveBandDataSet(const QString& source, std::uniqu
 
 void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
   TrpPage& page = *pb.Page;
-  QStringList errors;
-  if (!page.Script.isEmpty()) scope_.Interpreter().CompileScript(page.Script, pb.Script, errors);
+  pb.Script = CompiledScript(page.Script, page, nullptr);
   std::vector<TrpView*> unplaced;
   for (int i = 0; i < page.Count(); ++i) {
     TrpView* v = page.At(i);
-    if (!v->Script.isEmpty()) {
-      QStringList compiled, errs;
-      scope_.Interpreter().CompileScript(v->Script, compiled, errs);
-      if (!errs.isEmpty()) ComposeCalcError(errs.join("\r\n"), v);
-      scripts_[v] = compiled;
-    }
+    if (!v->Script.isEmpty()) scripts_[v] = CompiledScript(v->Script, page, v);
     v->OwnerBand = nullptr;
     if (v->Flags & 0x8000) ObserverList.push_back(v);
     if (v->ObjectType != 2) unplaced.push_back(v);

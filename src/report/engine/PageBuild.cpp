@@ -252,6 +252,8 @@ void TrpReportBuild::StartNewPage(TrpPageBuild& pb) {
   if (startingPage_ > 0) return;
   Nesting guard(startingPage_);
   report_.ReportProgress(pageCounter_ + 1);
+  // Stopped here (the progress window's 取消): no page is begun that nothing would print on.
+  if (report_.TerminateRequested) return;
   if (!pb.NoRepeatHeaders) EmitBand(pb, pb.First(ColumnFooter));
   PrintPageFooters(pb);
   pb.PrintBottom = AreaBottom(pb);

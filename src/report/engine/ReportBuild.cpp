@@ -123,18 +123,28 @@ void TrpReportBuild::FreeBands() {
 
 // ---- errors ----
 
-void TrpReportBuild::ComposeCalcError(const QString& message, const TrpView* view) {
+void TrpReportBuild::ComposeCalcError(const QString& message, const TrpView* view, const TrpPage* page) {
   // The first error of a build is the one shown: what failed, where, and the object's text.
   if (!EngineErrorFlag) {
     QString text = LoadLangString(55200);
     if (view)
       for (const QString& line : view->Memo) text += "\r\n" + line;
     text += "\r\n\r\n" + LoadLangString(55201) + " " + report_.FileName + "\r\n";
+    if (page) text += LoadLangString(55004) + ": " + page->Name + "\r\n";
     if (view) text += LoadLangString(55202) + " " + view->Name + "\r\n";
     EngineErrorText = text + "\r\n" + message;
   }
   EngineErrorFlag = true;
   report_.TerminateRequested = true;
+}
+
+QStringList TrpReportBuild::CompiledScript(const QStringList& lines, const TrpPage& page, const TrpView* view) {
+  QStringList compiled, errors;
+  if (lines.isEmpty()) return compiled;
+  scope_.Interpreter().CompileScript(lines, compiled, errors);
+  if (errors.isEmpty()) return compiled;
+  ComposeCalcError(errors.join("\r\n"), view, &page);
+  return {};
 }
 
 void TrpReportBuild::RunScript(const QStringList& compiled, TrpView* view) {
@@ -244,12 +254,8 @@ void TrpReportBuild::RunDialogPages() {
     TrpPage* page = report_.Pages().PageAt(i);
     if (page->PageType != 1) continue;
     ActivePage = page;
-    QStringList compiled, errors;
-    if (!page->Script.isEmpty()) scope_.Interpreter().CompileScript(page->Script, compiled, errors);
-    if (!errors.isEmpty()) {
-      ComposeCalcError(errors.join("\r\n"), nullptr);
-      return;
-    }
+    const QStringList compiled = CompiledScript(page->Script, *page, nullptr);
+    if (report_.TerminateRequested) return;
     // A page with nothing to show only runs its script. One that shows its window has the
     // progress window (modal too) out of the way from its script to its answer.
     const bool shows = page->Visible && page->Count() > 0;

@@ -255,7 +255,10 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   void ResetAggregates(TrpPageBuild& pb, TrpBand& band);
 
   void RunScript(const QStringList& compiled, TrpView* view);
-  void ComposeCalcError(const QString& message, const TrpView* view);
+  void ComposeCalcError(const QString& message, const TrpView* view, const TrpPage* page = nullptr);
+  // A script that cannot be compiled stops the build, said with its page (and object): the
+  // compiled script, empty then.
+  QStringList CompiledScript(const QStringList& lines, const TrpPage& page, const TrpView* view);
   script::TrpDataset* FindDataset(const QString& name) const;
   script::TrpDataset* ActiveBandDataSet() const;
   bool ReportFieldValue(script::TrpDataset* ds, const QString& field, QVariant& value) const;
@@ -345,6 +348,9 @@ bool RunWithProgress(TrpReport& report, const QString& caption, const QString& f
 // The entry points the windows use. A build stopped with Cancel returns false and keeps the
 // pages made so far.
 bool BuildReport(TrpReport& report);
+// Builds again the report a preview shows (its paper or printer changed). A build that makes no
+// page (its dialog page cancelled, an error said) leaves the pages shown in place: false then.
+bool RebuildShownPages(TrpReport& report);
 // Builds, then shows the prepared pages (nothing is shown when no page was built).
 void RunAndPreview(TrpReport& report);
 // Shows the prepared pages in the report's Preview, else in a preview window.

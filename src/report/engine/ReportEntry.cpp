@@ -110,6 +110,14 @@ bool BuildReport(TrpReport& report) {
   return ok && finished;
 }
 
+bool RebuildShownPages(TrpReport& report) {
+  std::vector<std::unique_ptr<PreparedPage>> shown = report.PreparedPages().TakeAll();
+  BuildReport(report);
+  if (report.PreparedPages().Count() > 0) return true;
+  report.PreparedPages().PutBack(std::move(shown));
+  return false;
+}
+
 QString PreviewCaption(const TrpReport& report) {
   QString caption = LoadLangString(55207);
   if (!report.Title.isEmpty()) caption += " - " + report.Title;

@@ -108,7 +108,7 @@ void TrpPreview::PageSetup() {
   }
   if (!report.PagesRebuildable) return;
   DetachReport();
-  engine::BuildReport(report);
+  engine::RebuildShownPages(report);
   AttachReport(report);
 }
 

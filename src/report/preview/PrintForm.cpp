@@ -255,9 +255,9 @@ bool RebuildForChangedPrinter(TrpReport& report, int oldIndex) {
   if (!report.ChangePrinter(oldIndex, newIndex)) return false;
   TrpPreviewTarget* preview = report.Preview;
   if (preview) preview->DetachReport();
-  engine::BuildReport(report);
+  const bool built = engine::RebuildShownPages(report);
   if (preview) preview->AttachReport(report);
-  return report.PreparedPages().Count() > 0;
+  return built;
 }
 
 }  // namespace

@@ -328,6 +328,32 @@ TEST(PdfSink, AGlyphOfTwoCharactersSaysTheOneDrawn) {
   EXPECT_TRUE(before == after) << "the paper changed";
 }
 
+// One page draws ideographs, the next the radicals the font draws with the same glyphs, and the
+// writer's map names the radicals: the first page draws characters no font of its own names, and
+// only that sends it to be read (no character beyond the basic plane, no glyph without a name).
+TEST(PdfSink, APageOfIdeographsBesideAPageOfTheirRadicalsReadsAsEachWasDrawn) {
+  const QString pages[] = {QStringLiteral("子夜 日出 北京人"), QStringLiteral("⼦ ⽇ ⼈")};
+  QTemporaryDir dir;
+  for (PdfSink::Mode mode : {PdfSink::Streamed, PdfSink::Recorded}) {
+    SCOPED_TRACE(mode == PdfSink::Streamed ? "streamed" : "recorded");
+    const QString file = dir.filePath(mode == PdfSink::Streamed ? "streamed.pdf" : "recorded.pdf");
+    PdfSink sink(file, 300, mode);
+    ASSERT_TRUE(sink.BeginJob(PrintJob{"书目", PaperSetup{}, 1, false}));
+    for (int page = 0; page < 2; ++page) {
+      if (page > 0) {
+        ASSERT_TRUE(sink.NewPage());
+      }
+      QPainter& p = *sink.Painter();
+      QFont body(ChineseFamily());
+      body.setPixelSize(50);
+      p.setFont(body);
+      p.drawText(300, 300, pages[page]);
+    }
+    ASSERT_TRUE(sink.EndJob());
+    EXPECT_EQ(RawPages(file).join('|').toStdString(), "子夜日出北京人|⼦⽇⼈");
+  }
+}
+
 // A run may hold characters the writer draws nothing for (a value ending in a line break, a
 // line break alone): the page's other glyphs still say the characters drawn with them.
 TEST(PdfSink, ALineBreakInARunLeavesTheOtherCharactersTheirText) {

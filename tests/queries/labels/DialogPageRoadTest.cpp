@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,9 +30,12 @@
 #include "report/designer/DesignerForm.h"
 #include "report/dialog/DialogControls.h"
 #include "report/engine/ReportBuild.h"
+#include "report/preview/PageSetupForm.h"
+#include "report/preview/Preview.h"
 #include "report/preview/ProgressForm.h"
 #include "shell/DataModule.h"
 #include "shell/report/ReportHooks.h"
+#include "shell/report/ReportPreview.h"
 #include "support/ProgramFolder.h"
 #include "support/XInput.h"
 
@@ -104,8 +108,10 @@ class DialogPageRoadTest : public ::testing::Test {
       }
     ASSERT_TRUE(placed) << "the labels print no library name";
     labels->Script = labelsScript;
+    labelsPage = labels->Name;
     report::TemplateBuilder b(rep);
     report::TrpPage& dialog = b.AddPage();
+    dialogPage = dialog.Name;
     dialog.PageType = 1;
     dialog.Caption = QStringLiteral("打印条件");
     dialog.Script = dialogScript;
@@ -197,12 +203,27 @@ class DialogPageRoadTest : public ::testing::Test {
     boxes.ExpectModal(form, [this](TForm&) {
       report::TrpReport* rep = report::ActiveReport;
       previewText.clear();
+      blankPages = 0;
       for (int p = 0; rep && p < rep->PreparedPages().Count(); ++p) {
         report::TrpPage* page = rep->PreparedPages().ObjectsToPage(p);
+        if (page->Count() == 0) ++blankPages;
         for (int i = 0; i < page->Count(); ++i) previewText << page->At(i)->Memo.join(' ').remove(QChar(1));
       }
       return mrCancel;
     });
+  }
+  // Acts on a window the program runs with a loop of its own (a dialog's exec), once it is on
+  // the screen.
+  void OnceShown(const std::function<QWidget*()>& find, const std::function<void(QWidget&)>& act) {
+    auto* poll = new QTimer(books);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, find, act] {
+      QWidget* w = find();
+      if (!OnScreen(w)) return;
+      poll->stop();
+      poll->deleteLater();
+      act(*w);
+    });
+    poll->start(20);
   }
 
   // 打印书标 → 打印书籍条形码 → 开始打印, then what `expect` sets up answers the windows that
@@ -228,7 +249,9 @@ class DialogPageRoadTest : public ::testing::Test {
   }
 
   // The build is held once its second page is begun, until the progress window is back on the
-  // screen and its 取消 was clicked there: a long run the librarian stops.
+  // screen and its 取消 is pressed there; the button is let go while the build goes on, so the
+  // build reads the click where it looks at its window, as the next page begins: a long run the
+  // librarian stops.
   void CancelFromTheProgressWindow() {
     report::TrpReport* rep = report::ActiveReport;
     ASSERT_NE(rep, nullptr);
@@ -241,8 +264,11 @@ class DialogPageRoadTest : public ::testing::Test {
       if (!Await([&] { return OnScreen(&progress); }, "the progress window did not come back after the dialog"))
         return;
       progressBack = true;
-      xinput::Click(Centre(progress.Button1));
-      Await([&] { return rep->TerminateRequested; }, "the progress window's 取消 did not stop the build");
+      xinput::MoveTo(Centre(progress.Button1));
+      xinput::Press();
+      if (!Await([&] { return progress.Button1->isDown(); }, "the progress window's 取消 takes no press")) return;
+      xinput::Release();
+      xinput::Sync();
     };
   }
 
@@ -289,6 +315,8 @@ class DialogPageRoadTest : public ::testing::Test {
   int questionsShown = 0;
   bool questionUnderProgress = false;  // a question shown where the progress window covers it
   QStringList previewText;
+  int blankPages = 0;  // previewed pages that hold nothing
+  QString labelsPage, dialogPage;  // the template's page names
 };
 
 TEST_F(DialogPageRoadTest, PrintingBookLabelsAsksInItsDialogAndEachCancelEndsTheRun) {
@@ -311,6 +339,7 @@ TEST_F(DialogPageRoadTest, PrintingBookLabelsAsksInItsDialogAndEachCancelEndsThe
   EXPECT_TRUE(progressBack) << "the progress window stays hidden after the dialog";
   EXPECT_GT(previewText.count(QStringLiteral("b7/True")), 0) << previewText.join('|').toStdString();
   EXPECT_LT(previewText.count(QStringLiteral("b7/True")), 90) << "the run went on after 取消";
+  EXPECT_EQ(blankPages, 0) << "a page begun when the run was stopped is previewed";
 
   // The dialog's 取消, then its window's close: nothing is built, nothing previewed.
   for (const bool close : {false, true}) {
@@ -364,6 +393,7 @@ TEST_F(DialogPageRoadTest, TheDesignersPreviewAsksInTheDialogAndEachCancelLeaves
       EXPECT_TRUE(progressBack) << "the progress window stays hidden after the dialog";
       EXPECT_GT(previewText.count(QStringLiteral("d4/False")), 0) << previewText.join('|').toStdString();
       EXPECT_LT(previewText.count(QStringLiteral("d4/False")), 90) << "the run went on after 取消";
+      EXPECT_EQ(blankPages, 0) << "a page begun when the run was stopped is previewed";
       // 预览 again, cancelled in the dialog with its 取消, then with Escape: no preview, the
       // designer goes on.
       for (const bool escape : {false, true}) {
@@ -419,6 +449,67 @@ TEST_F(DialogPageRoadTest, TheScriptsQuestionsDuringTheBuildTakeClicksAndKeys) {
   EXPECT_EQ(questionsShown, 2);
   EXPECT_FALSE(questionUnderProgress) << "the progress window, kept on top, covers the script's question";
   EXPECT_EQ(previewText.count(QStringLiteral("e1k5/False")), 90) << previewText.join('|').toStdString();
+}
+
+TEST_F(DialogPageRoadTest, AScriptThatCannotBeCompiledSaysWhereAndEndsTheRun) {
+  // The same script on the labels' page and on the dialog page: each says the template, the page
+  // and the line, and nothing is previewed.
+  const QStringList broken{QStringLiteral("begin X := ; end")};
+  for (const bool onLabels : {true, false}) {
+    SCOPED_TRACE(onLabels ? "the labels' page" : "the dialog page");
+    if (onLabels) AskingTemplate(broken);
+    else AskingTemplate({}, broken);
+    QString said;
+    ASSERT_TRUE(PrintLabels([&] {
+      if (onLabels)
+        ExpectDialogPage([this](TForm& dialog) {
+          if (HasKeys(dialog)) xinput::Tap("Return");
+        });
+      boxes.Expect(RequestKind::Message, [&](const Request& r) {
+        said = r.text;
+        return Answer::Button(idOK);
+      });
+    }));
+    EXPECT_TRUE(said.startsWith(QStringLiteral("计算时发生错误"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("bookCode.rpf"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("页: ") + (onLabels ? labelsPage : dialogPage))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Line 1/12: Unexpected"))) << said.toStdString();
+  }
+  EXPECT_EQ(dialogsShown, 1);
+}
+
+TEST_F(DialogPageRoadTest, ThePreviewsPageSetupAsksAgainAndItsCancelKeepsThePagesShown) {
+  int shown = 0, kept = 0;
+  QString label;
+  ASSERT_TRUE(PrintLabels([&] {
+    ExpectDialogPage([this](TForm& dialog) {
+      if (HasKeys(dialog)) xinput::Tap("Return");
+    });
+    boxes.ExpectModal("TfrmYulan", [&](TForm& f) {
+      auto& preview = static_cast<shell::report::TfrmYulan&>(f);
+      QTimer::singleShot(0, &f, [&] {
+        if (!Await([&] { return OnScreen(&preview); }, "the preview is not shown")) return;
+        shown = preview.rpPreview1->PageCount();
+        // 设置, its 确定: the labels are built again and the dialog page asks again; its 取消.
+        OnceShown([] { return dynamic_cast<report::TrpPageSetupForm*>(QApplication::activeModalWidget()); },
+                  [](QWidget& setup) { xinput::Click(Centre(static_cast<report::TrpPageSetupForm&>(setup).OK)); });
+        ExpectDialogPage([this](TForm& dialog) { Press(dialog, QStringLiteral("取消")); });
+        xinput::Click(Centre(preview.SpeedButton10));
+        if (!Await([&] { return dialogsShown == 2 && boxes.Pending() == 0 && !QApplication::activeModalWidget() &&
+                                !report::ProgressWindow().isVisible(); },
+                   "the page setup's build did not end"))
+          return;
+        kept = preview.rpPreview1->PageCount();
+        label = preview.rpPreview1->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+        xinput::Click(Centre(preview.SpeedButton12));
+      });
+      return f.RunModalLoop();
+    });
+  }));
+  EXPECT_EQ(dialogsShown, 2);
+  EXPECT_GT(shown, 1);
+  EXPECT_EQ(kept, shown) << "the preview lost the pages it showed";
+  EXPECT_EQ(label, QStringLiteral("页 1/%1").arg(shown));
 }
 
 }  // namespace

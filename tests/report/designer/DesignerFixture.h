@@ -19,6 +19,7 @@
 #include "report/designer/DesignerForm.h"
 #include "report/designer/PropertyRows.h"
 #include "support/Drive.h"
+#include "support/XInput.h"
 
 class DesignerTest : public ::testing::Test {
  protected:
@@ -66,13 +67,30 @@ class DesignerTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
   QWidget* surface() { return form->Surface(); }
+  // The pointer brought to `p` on the sheet, the move handed to the sheet before what follows.
+  // Under X the server's motion reaches the program only when it reads its events: a press sent at
+  // once could find the sheet without the insert tool's cross, and the click would insert nothing.
+  // A pointer already resting there (a window opened under it) is moved off and back, so the
+  // sheet sees it come as a user's hand brings it.
+  void PointTo(QPoint p) {
+    namespace xinput = testing_support::xinput;
+    if (!xinput::Available()) {
+      QTest::mouseMove(surface(), p);
+      return;
+    }
+    const QPoint global = surface()->mapToGlobal(p);
+    if (QCursor::pos() == global) xinput::MoveTo(global + QPoint(1, 0));
+    xinput::MoveTo(global);
+    xinput::Sync();
+    ASSERT_TRUE(xinput::ReadUpTo(surface()->window()->winId())) << "the pointer's move never reached the program";
+  }
   void Click(QPoint p, Qt::KeyboardModifiers mods = {}) {
-    QTest::mouseMove(surface(), p);
+    PointTo(p);
     QTest::mouseClick(surface(), Qt::LeftButton, mods, p);
   }
   // A press, moves in steps, and the release.
   void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
-    QTest::mouseMove(surface(), from);
+    PointTo(from);
     QTest::mousePress(surface(), Qt::LeftButton, mods, from);
     for (int i = 1; i <= 4; ++i) {
       QPoint p = from + (to - from) * i / 4;

@@ -188,7 +188,7 @@ TEST_F(RebuiltObjectsTest, AfterOpenAndNewTheSurfaceAndTheInspectorEditTheObject
   Click(QPoint(150, 50), Qt::ShiftModifier);
   ASSERT_EQ(form->SelectedCount(), 2);
   const QPoint edge(120, 50);
-  QTest::mouseMove(surface(), edge);
+  PointTo(edge);
   ASSERT_EQ(surface()->cursor().shape(), Qt::SplitHCursor) << "the shared edge can be dragged";
 
   boxes.Expect(RequestKind::OpenFile, Answer::File(dir.filePath("other.rpf")));

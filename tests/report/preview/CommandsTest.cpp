@@ -212,9 +212,31 @@ TEST_F(CommandsTest, AnotherPrinterInTheDialogRebuildsWhenTheReportAsksForIt) {
   EXPECT_EQ(preview.PageCount(), 3);
   EXPECT_EQ(preview.PageLabelText(), QString::fromUtf8("页 1/3"));
 
-  // A printer that cannot be used: the message, and the old printer stays.
+  // Another printer again, and the build makes no page (its page script cannot be compiled):
+  // the message, nothing printed, and the preview keeps the pages it showed.
   QStringList errors;
   SetErrorBoxHook([&](const QString& text, const QString&) { errors << text; });
+  EnginePrinter().SelectPrinter(0);
+  report.Pages().PageAt(0)->Script = QStringList{"begin X := ; end"};
+  {
+    test_support::Script boxes;
+    WhenModal<TrpPrintForm>([](TrpPrintForm& f) {
+      f.CB1->setFocus();
+      QTest::keyClick(f.CB1, Qt::Key_End);
+      QTest::mouseClick(f.Button1, Qt::LeftButton);
+    });
+    EXPECT_FALSE(PrintPreparedWithDialog(report, 1, &preview));
+    EXPECT_TRUE(boxes.Done());
+  }
+  EXPECT_EQ(builds, 3);
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains("Line 1/12")) << errors[0].toStdString();
+  EXPECT_EQ(preview.PageCount(), 3);
+  EXPECT_EQ(preview.PageLabelText(), QString::fromUtf8("页 1/3"));
+  report.Pages().PageAt(0)->Script.clear();
+  errors.clear();
+
+  // A printer that cannot be used: the message, and the old printer stays.
   EnginePrinter().SelectPrinter(1);
   EXPECT_FALSE(report.ChangePrinter(1, 2));
   EXPECT_EQ(errors, QStringList{QString::fromUtf8("所选打印机错误")});
