@@ -18,8 +18,11 @@
 #include "catalogue/Book.h"
 #include "catalogue/ClassTreeEditor.h"
 #include "catalogue/Publishers.h"
+#include "catalogue/periodicals/AddPeriodical.h"
+#include "catalogue/periodicals/PeriodicalList.h"
 #include "grid/DBGridGx.h"
 #include "shell/LibraryNameDialog.h"
+#include "shell/OperatorsDialog.h"
 #include "shell/settings/DictionaryEditor.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
@@ -36,10 +39,12 @@ namespace refused_write {
 const char* kSeed[] = {
     "insert into [书籍资料] ([书籍编号],[书籍名称],[书籍价格],[藏书总量],[馆内剩余],[在馆状态],[借出次数]) values "
     "('B1','红楼梦',20,1,1,'在馆',0),('B2','围城',15,1,1,'在馆',0)",
+    "insert into [期刊资料] ([期刊编号],[期刊名称],[馆藏总量],[馆内剩余],[在馆状态],[借出次数]) values "
+    "('Q1','读者',1,1,'在馆',0),('Q2','知音',1,1,'在馆',0)",
 };
 
 // The tables the roads write, which the server's check guards.
-const char* kGuarded[] = {"书籍开本", "图书类型", "书籍资料", "系统信息", "出版社"};
+const char* kGuarded[] = {"书籍开本", "图书类型", "书籍资料", "期刊资料", "系统信息", "出版社", "管理员"};
 
 // One save of a window: `drive` types and saves, `kept` tells whether the window still shows what
 // was typed after the refusal, `again` saves once more without typing anything again (a window
@@ -114,6 +119,36 @@ const std::map<QString, Road>& Roads() {
         [](TForm& f) { test_support::Click(static_cast<catalogue::TfrmAddBook&>(f).BitBtn1); },
         "select [书籍编号],[书籍名称] from [书籍资料] order by [书籍编号]",
         [](QStringList rows) { return Replaced(rows, "B1|红楼梦", "B1|红楼梦新版"); }}},
+      {"TfrmAddqikan",
+       {"期刊资料管理: 修改资料 保存信息",
+        [](TForm& f) {
+          auto& form = static_cast<catalogue::periodicals::TfrmAddqikan&>(f);
+          test_support::Fill(form.DBEdit2, "读者文摘");
+          test_support::Click(form.BitBtn1);
+        },
+        [](TForm& f) {
+          auto& form = static_cast<catalogue::periodicals::TfrmAddqikan&>(f);
+          return form.isVisible() && form.DBEdit2->Text() == "读者文摘";
+        },
+        [](TForm& f) { test_support::Click(static_cast<catalogue::periodicals::TfrmAddqikan&>(f).BitBtn1); },
+        "select [期刊编号],[期刊名称] from [期刊资料] order by [期刊编号]",
+        [](QStringList rows) { return Replaced(rows, "Q1|读者", "Q1|读者文摘"); }}},
+      {"TfrmSetMan",
+       {"图书管理员设置: 增加 保存",
+        [](TForm& f) {
+          auto& form = static_cast<shell::TfrmSetMan&>(f);
+          test_support::Click(form.Button2);
+          test_support::Fill(form.DBEdit1, "lib2");
+          test_support::Fill(form.DBEdit2, "pw2");
+          test_support::Click(form.Button1);
+        },
+        [](TForm& f) {
+          auto& form = static_cast<shell::TfrmSetMan&>(f);
+          return form.ADOQuery1.State() == DataSetState::Insert && form.DBEdit1->Text() == "lib2";
+        },
+        [](TForm& f) { test_support::Click(static_cast<shell::TfrmSetMan&>(f).Button1); },
+        "select [用户名] from [管理员] order by [用户名]",
+        [](QStringList rows) { return With(rows, "lib2"); }}},
       {"TfrmName",
        {"图书馆名称设置: 保存",
         [](TForm& f) {
@@ -154,6 +189,12 @@ const std::map<QString, std::function<void(TForm&)>>& Openers() {
        [](TForm& f) {
          auto& list = static_cast<catalogue::Tfrmbook&>(f);
          ASSERT_TRUE(grid_rows::ClickCell(list.DBGridGx1, "书籍编号", "B1", "书籍编号"));
+         test_support::Click(list.SpeedButton15);
+       }},
+      {"TfrmqiKan",
+       [](TForm& f) {
+         auto& list = static_cast<catalogue::periodicals::TfrmqiKan&>(f);
+         ASSERT_TRUE(grid_rows::ClickCell(list.DBGridGx1, "期刊编号", "Q1", "期刊编号"));
          test_support::Click(list.SpeedButton15);
        }},
       {"Tfrmchubanshe", [](TForm& f) { test_support::Click(static_cast<catalogue::Tfrmchubanshe&>(f).Button2); }},
@@ -264,7 +305,7 @@ TEST_P(RefusedWriteTest, EverySingleStatementSaveSaysItsRefusalAndSavesTheTypedR
     driven.insert(name);
   };
   answers.onWindow = visit;
-  for (const char* item : {"N134", "N4", "N3", "N10", "N5"}) {
+  for (const char* item : {"N134", "N4", "N3", "N6", "N10", "N111", "N5"}) {
     TMenuItem* command = shell::frmmain->MenuItem(QString::fromLatin1(item));
     ASSERT_TRUE(command && command->Enabled()) << item;
     command->Click();
