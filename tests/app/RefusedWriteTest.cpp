@@ -20,6 +20,7 @@
 #include "catalogue/Publishers.h"
 #include "catalogue/periodicals/AddPeriodical.h"
 #include "catalogue/periodicals/PeriodicalList.h"
+#include "circulation/readers/Reader.h"
 #include "grid/DBGridGx.h"
 #include "shell/LibraryNameDialog.h"
 #include "shell/OperatorsDialog.h"
@@ -41,10 +42,11 @@ const char* kSeed[] = {
     "('B1','红楼梦',20,1,1,'在馆',0),('B2','围城',15,1,1,'在馆',0)",
     "insert into [期刊资料] ([期刊编号],[期刊名称],[馆藏总量],[馆内剩余],[在馆状态],[借出次数]) values "
     "('Q1','读者',1,1,'在馆',0),('Q2','知音',1,1,'在馆',0)",
+    "insert into [读者资料] ([读者编号],[读者姓名],[读者状态]) values ('R1','张三','正常'),('R2','李四','正常')",
 };
 
 // The tables the roads write, which the server's check guards.
-const char* kGuarded[] = {"书籍开本", "图书类型", "书籍资料", "期刊资料", "系统信息", "出版社", "管理员"};
+const char* kGuarded[] = {"书籍开本", "图书类型", "书籍资料", "期刊资料", "系统信息", "出版社", "管理员", "读者资料"};
 
 // One save of a window: `drive` types and saves, `kept` tells whether the window still shows what
 // was typed after the refusal, `again` saves once more without typing anything again (a window
@@ -149,6 +151,27 @@ const std::map<QString, Road>& Roads() {
         [](TForm& f) { test_support::Click(static_cast<shell::TfrmSetMan&>(f).Button1); },
         "select [用户名] from [管理员] order by [用户名]",
         [](QStringList rows) { return With(rows, "lib2"); }}},
+      {"Tfrmreader",
+       {"读者资料管理: 选中一位读者 打印读者条形码",
+        [](TForm& f) {
+          auto& list = static_cast<circulation::readers::Tfrmreader&>(f);
+          ASSERT_TRUE(grid_rows::ClickCell(list.DBGridGx1, "读者编号", "R1", "选中"));
+          test_support::Choose(list.PopupMenu2->Items()->Items(0));  // the mark goes in before the labels
+        },
+        [](TForm& f) {
+          auto& q = static_cast<circulation::readers::Tfrmreader&>(f).ADOQuery1;
+          return q.State() == DataSetState::Edit && q.FieldByName("读者编号")->AsString() == "R1" &&
+                 q.FieldByName("选中")->AsBoolean();
+        },
+        [](TForm& f) {
+          test_support::Choose(static_cast<circulation::readers::Tfrmreader&>(f).PopupMenu2->Items()->Items(0));
+        },
+        "select [读者编号],[选中] from [读者资料] order by [读者编号]",
+        [](QStringList rows) {
+          for (QString& row : rows)
+            if (row.startsWith("R1|")) row = "R1|True";
+          return rows;
+        }}},
       {"TfrmName",
        {"图书馆名称设置: 保存",
         [](TForm& f) {
@@ -305,7 +328,7 @@ TEST_P(RefusedWriteTest, EverySingleStatementSaveSaysItsRefusalAndSavesTheTypedR
     driven.insert(name);
   };
   answers.onWindow = visit;
-  for (const char* item : {"N134", "N4", "N3", "N6", "N10", "N111", "N5"}) {
+  for (const char* item : {"N134", "N4", "N3", "N6", "N15", "N10", "N111", "N5"}) {
     TMenuItem* command = shell::frmmain->MenuItem(QString::fromLatin1(item));
     ASSERT_TRUE(command && command->Enabled()) << item;
     command->Click();
