@@ -473,7 +473,7 @@ void Tfrmreader::PrintLabels(bool card) {
   try {
     ADOQuery1.CheckBrowseMode();
   } catch (const platform::db::DbError& e) {
-    MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
+    MessageBox(platform::db::UnsavedText(e), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }
   // The labels walk the whole list; the reader chosen before stays the current one.

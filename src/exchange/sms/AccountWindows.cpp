@@ -2,6 +2,7 @@
 
 #include "exchange/sms/Account.h"
 #include "exchange/sms/GatewayClient.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
 
@@ -95,7 +96,7 @@ void TfrmDuanXinServer::BitBtn1Click() {
   try {
     WriteAccount(connection_, Edit2->Text().trimmed(), Edit3->Text().trimmed());
   } catch (const platform::db::DbError& e) {
-    Warn(QStringLiteral("保存失败：") + e.Message());
+    Warn(platform::db::FailureText(QStringLiteral("保存失败"), e));
     return;
   }
   Inform(QStringLiteral("保存成功！请点击【测试】按钮！"));
@@ -163,8 +164,8 @@ void TfrmDuanxinEditpass::BitBtn1Click() {
     WriteAccount(connection_, std::nullopt, newPassword);
   } catch (const platform::db::DbError& e) {
     // The gateway already has the new password: say so, or the stored one is silently stale.
-    Warn(QStringLiteral("短信服务器上的密码已修改，但保存到本系统失败：") + e.Message() +
-        QStringLiteral("\n请在短信帐号设置中输入新密码并保存。"));
+    Warn(platform::db::FailureText(QStringLiteral("短信服务器上的密码已修改，但保存到本系统失败"), e) +
+         QStringLiteral("\n请在短信帐号设置中输入新密码并保存。"));
     return;
   }
   Inform(QStringLiteral("密码修改成功！"));

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <set>
-#include <string>
-#include <typeinfo>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Failure.h"
@@ -60,7 +58,7 @@ int64_t Connection::Execute(const QString& sql, const QVariantList& params) {
     return d.Execute(d.Rewrite(sql), params);
   } catch (const DbError& e) {
     lastError_ = e.Message();
-    throw;
+    ThrowUnsaved(e);  // a road that shows only what() says it in the system's words
   }
 }
 
@@ -132,25 +130,6 @@ void EndFailedLevel(Connection& connection) {
   }
 }
 
-// A failed commit as it goes on to the caller: the same error (its words, its SQLSTATE, whether
-// the engine said it), read as the system says it ("本次操作没有保存：…") by whoever shows only
-// what() — the window layer's general error box, for a road that does not catch it itself.
-template <class Base>
-class UnsavedCommit : public Base {
- public:
-  explicit UnsavedCommit(const Base& failure) : Base(failure), said_(UnsavedText(failure).toStdString()) {}
-  const char* what() const noexcept override { return said_.c_str(); }
-
- private:
-  std::string said_;
-};
-
-[[noreturn]] void RethrowUnsaved(const DbError& e) {
-  if (typeid(e) == typeid(ServerError)) throw UnsavedCommit<ServerError>(static_cast<const ServerError&>(e));
-  if (typeid(e) == typeid(DbError)) throw UnsavedCommit<DbError>(e);
-  throw;  // a failure that words itself (a value too long, a refused append)
-}
-
 }  // namespace
 
 void Connection::CommitTrans() {
@@ -164,7 +143,8 @@ void Connection::CommitTrans() {
   } catch (const DbError& e) {
     EndFailedLevel(*this);
     lastError_ = e.Message();
-    RethrowUnsaved(e);
+    // Read as the system says it ("本次操作没有保存：…") by whoever shows only what().
+    ThrowUnsaved(e, true);
   } catch (...) {
     EndFailedLevel(*this);
     throw;

@@ -8,6 +8,7 @@
 #include "platform/db/BulkRow.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Failure.h"
 #include "platform/db/FilterExpr.h"
 
 namespace platform::db {
@@ -689,10 +690,15 @@ void DataSet::Post() {
   try {
     WriteRow(row);
   } catch (...) {
-    // The record stays in Edit/Insert with its values.
+    // The record stays in Edit/Insert with its values, and the refusal is said in the system's
+    // words to a road that shows only what().
     editValues_ = std::move(row.values);
     assigned_ = std::move(row.assigned);
-    throw;
+    try {
+      throw;
+    } catch (const DbError& e) {
+      ThrowUnsaved(e);
+    }
   }
   if (inserting && !KeepsInserts())
     RemovePlaceholder();
@@ -748,7 +754,11 @@ void DataSet::Delete() {
   if (BeforeDelete) BeforeDelete(*this);
   if (BeforeScroll) BeforeScroll(*this);
   const int storeIndex = rows_[current_];
-  WriteDelete(rowIds_[storeIndex]);
+  try {
+    WriteDelete(rowIds_[storeIndex]);
+  } catch (const DbError& e) {
+    ThrowUnsaved(e);
+  }
   if (state_ == DataSetState::Edit) DiscardEdit();
   auto undo = std::make_shared<Undo>();
   undo->kind = Undo::Deleted;

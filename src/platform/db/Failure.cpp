@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <string>
+#include <typeinfo>
 
 namespace platform::db {
 
@@ -60,6 +62,27 @@ QString UnsavedText(const DbError& error) {
 
 namespace {
 
+// A message of our own is already in the system's words when it is Chinese, whatever it quotes
+// ("“abcd”不是有效的整数！"); the engines' messages are told apart by where they came from, not
+// by their words: a server set up in Chinese words its own errors in Chinese, and an engine's
+// text may quote our Chinese table names.
+bool InOwnWords(const DbError& error) {
+  const QString& text = error.Message();
+  return !error.EngineSaid() && std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+    return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+  });
+}
+
+template <class Base>
+class Unsaved : public Base {
+ public:
+  explicit Unsaved(const Base& failure) : Base(failure), said_(UnsavedText(failure).toStdString()) {}
+  const char* what() const noexcept override { return said_.c_str(); }
+
+ private:
+  std::string said_;
+};
+
 QString PlaceOf(const ConnectionSettings& where) {
   if (!where.server) return QStringLiteral("数据库文件：") + QDir::toNativeSeparators(QFileInfo(where.file).absoluteFilePath());
   const QString host = where.port > 0 ? where.host + u':' + QString::number(where.port) : where.host;
@@ -85,17 +108,19 @@ QString StorageProblemText(const DbError& error, const ConnectionSettings& where
   return {};
 }
 
+void ThrowUnsaved(const DbError& error, bool always) {
+  if (!always && (InOwnWords(error) || IsOutcomeUnknown(error))) throw;
+  if (typeid(error) == typeid(ServerError)) throw Unsaved<ServerError>(static_cast<const ServerError&>(error));
+  if (typeid(error) == typeid(DbError)) throw Unsaved<DbError>(error);
+  throw;
+}
+
 QString FailureText(const QString& what, const DbError& error) {
   const QString& text = error.Message();
   if (dynamic_cast<const ValueTooLong*>(&error))
     return what + QStringLiteral("：内容超过了字段的长度，") + text + QStringLiteral("。");
-  // A message of our own is already in the system's words when it is Chinese, whatever it quotes
-  // ("“abcd”不是有效的整数！"); the engines' messages are told apart by where they came from, not
-  // by their words, and by their meaning: a server set up in Chinese words its own errors in
-  // Chinese, and an engine's text may quote our Chinese table names.
-  const bool chinese = !error.EngineSaid() && std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-    return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
-  });
+  // Otherwise told by its meaning (see InOwnWords).
+  const bool chinese = InOwnWords(error);
   if (chinese || text.isEmpty()) return text.isEmpty() ? what + QStringLiteral("。") : what + QStringLiteral("：") + text;
   const QString state = StateOf(error);
   auto is = [&](const char* code, const char* words) {

@@ -55,6 +55,13 @@ QString StrandedNotKeptText(const QString& noteFile, const QString& userFile);
 // system's words ("本次操作没有保存：…", FailureText).
 QString UnsavedText(const DbError& error);
 
+// A failed write as it goes on to its caller: the same error (its words, its SQLSTATE, whether the
+// engine said it) whose what(), all the window layer's general error box reads for a road that
+// does not catch it itself, says it as UnsavedText does. A failure that words itself (a value too
+// long, a refused append, one already passed here) goes on as it is, and so does a message of our
+// own already in the system's words unless `always`. Called while `error` is handled (in its catch).
+[[noreturn]] void ThrowUnsaved(const DbError& error, bool always = false);
+
 // A database that cannot keep what it is given: the disk it lives on is full, or it may not be
 // written (a read-only file or folder, a server that only reads). Says what is wrong and where
 // the database is, in the system's words; empty for any other failure. Nothing a record holds

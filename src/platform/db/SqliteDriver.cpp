@@ -4,8 +4,10 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QDate>
 #include <QDateTime>
@@ -99,6 +101,14 @@ QString ErrorText(sqlite3* db) {
 // The engine's failure as the error it throws. A trigger's RAISE and the too-long pattern above are
 // not the engine's own words but the database's checks and ours: they are shown as written.
 DbError EngineFailure(sqlite3* db) {
+  // A file that may not grow (a quota, a file-size limit) is a disk that is full to the user; the
+  // engine reports it as a failed write, whose cause is left in errno by the write that failed
+  // (read first, before anything else may set it).
+  const int failedWith = errno;
+  const int code = sqlite3_extended_errcode(db);
+  const int system = sqlite3_system_errno(db) ? sqlite3_system_errno(db) : failedWith;
+  if ((code & 0xff) == SQLITE_IOERR && (system == EFBIG || system == EDQUOT || system == ENOSPC))
+    return DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)), true);
   const QString text = ErrorText(db);
   const bool ours = sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_TRIGGER ||
                     text != QString::fromUtf8(sqlite3_errmsg(db));
@@ -231,6 +241,8 @@ class StatementCache {
       sqlite3_finalize(p.st);
       return;
     }
+    // A write's end was read where it ran (Statement::End); what a reset here could still say is
+    // a read's last step, which that step already threw.
     sqlite3_reset(p.st);
     sqlite3_clear_bindings(p.st);
     if (entries_.size() >= kSize) {
@@ -336,7 +348,14 @@ class Statement {
     while ((rc = sqlite3_step(p_.st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) throw EngineFailure(db_);
+    End();
   }
+  // Outside a transaction the engine commits a write when its statement ends, and a commit it
+  // cannot write (a full disk) is told only there: the end is read, never left to the cache.
+  void End() {
+    if (sqlite3_reset(p_.st) != SQLITE_OK) throw EngineFailure(db_);
+  }
+  bool Writes() const { return !sqlite3_stmt_readonly(p_.st); }
 
   // The result columns; described once per preparation of the statement.
   std::shared_ptr<const ColumnList> Columns() {
@@ -417,6 +436,66 @@ class SqliteCursor : public Cursor {
   sqlite3* db_;
   std::unique_ptr<Statement> st_;
   std::shared_ptr<const ColumnList> columns_;
+};
+
+// The rows of a statement that writes (INSERT ... RETURNING), taken whole before the first is
+// handed out: the statement runs to its end at once, so the write is known stored (or refused)
+// before anyone shows its rows as saved.
+class WrittenRows : public Cursor {
+ public:
+  WrittenRows(sqlite3* db, Statement& st) : columns_(st.Columns()) {
+    const int n = static_cast<int>(columns_->size());
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+      for (int c = 0; c < n; ++c) {
+        Cell cell;
+        switch (sqlite3_column_type(st.get(), c)) {
+          case SQLITE_INTEGER: cell.cls = CellClass::Integer; cell.integer = sqlite3_column_int64(st.get(), c); break;
+          case SQLITE_FLOAT: cell.cls = CellClass::Real; cell.real = sqlite3_column_double(st.get(), c); break;
+          case SQLITE_TEXT: case SQLITE_BLOB: {
+            cell.cls = sqlite3_column_type(st.get(), c) == SQLITE_TEXT ? CellClass::Text : CellClass::Blob;
+            const void* p = sqlite3_column_blob(st.get(), c);
+            if (p) cell.bytes.assign(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st.get(), c)));
+            break;
+          }
+          default: break;
+        }
+        cells_.push_back(std::move(cell));
+      }
+    }
+    if (rc != SQLITE_DONE) throw EngineFailure(db);
+    st.End();
+  }
+  int ColumnCount() const override { return static_cast<int>(columns_->size()); }
+  const ColumnInfo& Column(int index) const override { return (*columns_)[index]; }
+  bool Next() override {
+    if (columns_->empty() || next_ >= cells_.size()) return false;
+    at_ = next_;
+    next_ += columns_->size();
+    return true;
+  }
+  CellClass Class(int column) const override { return At(column).cls; }
+  int64_t Integer(int column) const override {
+    const Cell& c = At(column);
+    return c.cls == CellClass::Real ? static_cast<int64_t>(c.real) : c.integer;
+  }
+  double Real(int column) const override {
+    const Cell& c = At(column);
+    return c.cls == CellClass::Integer ? static_cast<double>(c.integer) : c.real;
+  }
+  std::string_view Bytes(int column) const override { return At(column).bytes; }
+
+ private:
+  struct Cell {
+    CellClass cls = CellClass::Null;
+    int64_t integer = 0;
+    double real = 0;
+    std::string bytes;
+  };
+  const Cell& At(int column) const { return cells_[at_ + static_cast<size_t>(column)]; }
+  std::shared_ptr<const ColumnList> columns_;
+  std::vector<Cell> cells_;  // row after row
+  size_t at_ = 0, next_ = 0;
 };
 
 int PinyinCollation(void*, int n1, const void* s1, int n2, const void* s2) {
@@ -626,7 +705,13 @@ class SqliteDriver : public Driver {
     if (!*st) throw DbError(QStringLiteral("Empty statement"));
     int consumed = 0;
     st->BindAll(params, &consumed);
-    return std::make_unique<SqliteCursor>(db_, std::move(st));
+    if (!st->Writes()) return std::make_unique<SqliteCursor>(db_, std::move(st));
+    try {
+      return std::make_unique<WrittenRows>(db_, *st);
+    } catch (const DbError& e) {
+      NoteEnded(e);
+      throw;
+    }
   }
 
   int64_t Execute(const QString& sql, const QVariantList& params) override {
@@ -635,10 +720,13 @@ class SqliteDriver : public Driver {
     try {
       return Run(sql, params);
     } catch (const DbError& e) {
-      // A full disk or a failed write ends the transaction inside the engine.
-      if (began_ && sqlite3_get_autocommit(db_)) ended_ = e.Message();
+      NoteEnded(e);
       throw;
     }
+  }
+  // A full disk or a failed write ends the transaction inside the engine.
+  void NoteEnded(const DbError& e) {
+    if (began_ && sqlite3_get_autocommit(db_)) ended_ = e.Message();
   }
 
   int64_t Run(const QString& sql, const QVariantList& params) {

@@ -10,6 +10,7 @@
 #include "shell/lists/LibraryFixture.h"
 #include "support/Pictures.h"
 #include "support/Drive.h"
+#include "support/FileSizeLimit.h"
 
 using namespace exchange::sms;
 using platform::ui::Answer;
@@ -232,6 +233,39 @@ TEST_F(SmsWindowsTest, TestButtonsReportTheBalance) {
   SetGateway({gateway.Server().Url("/WS/LinkWS.asmx"), 300});
   boxes.Expect(RequestKind::Message, QStringLiteral("超时"), Answer::Button(1));
   test_support::Click(form->BitBtn8);
+}
+
+// An account save the disk refuses (the engine finds it full as it writes) says so in the
+// system's words and stores nothing; the same save stores once there is room. The password the
+// gateway already took is named with it.
+TEST_F(SmsWindowsTest, AnAccountSaveTheDiskRefusesIsSaidAndTheNextOneStores) {
+  auto* server = Application::Instance().CreateForm<TfrmDuanXinServer>(&connection);
+  server->Show();
+  server->Edit2->SetText("lib2");
+  server->Edit3->SetText("pw2");
+  ExpectTip(QStringLiteral("保存失败：磁盘空间已满。"));
+  {
+    test_support::FileSizeLimit full(1);
+    test_support::Click(server->BitBtn1);
+  }
+  EXPECT_EQ(Values(kAccount), QStringList{"lib/pw"});
+  ExpectTip(QStringLiteral("保存成功！请点击【测试】按钮！"));
+  test_support::Click(server->BitBtn1);
+  EXPECT_EQ(Values(kAccount), QStringList{"lib2/pw2"});
+
+  auto* edit = Application::Instance().CreateForm<TfrmDuanxinEditpass>(&connection);
+  edit->Show();
+  edit->Edit2->SetText("lib2");
+  edit->Edit3->SetText("pw2");
+  edit->Edit4->SetText("new");
+  edit->Edit1->SetText("new");
+  gateway.SetResult([](const SoapCall&) { return 1; });
+  ExpectTip(QStringLiteral("短信服务器上的密码已修改，但保存到本系统失败：磁盘空间已满。\n请在短信帐号设置中输入新密码并保存。"));
+  {
+    test_support::FileSizeLimit full(1);
+    test_support::Click(edit->BitBtn1);
+  }
+  EXPECT_EQ(Values(kAccount), QStringList{"lib2/pw2"});
 }
 
 TEST_F(SmsWindowsTest, PasswordChangeAndRecharge) {
