@@ -172,6 +172,12 @@ class CellRecords {
     }
     const char* v = r.data + 6;
     const uint16_t flags = r.length >= 16 ? Le16(r.data + 14) : 0;
+    // A record asking to be calculated when opened, from a writer that shows no calculating, holds
+    // a stand-in (a 0 for each formula), no result.
+    if ((flags & 0x0002) && !recalcId_ && !saveRecalc_) {
+      sheet_.SetProblem(row, column, NoFormulaResultText());
+      return;
+    }
     if (Le16(v + 6) != 0xFFFF) {
       const double number = LeDouble(v);
       sheet_.SetCell(row, column, IsDateStyle(Le16(r.data + 4)) ? SerialDateText(base1904_ ? number + 1462 : number)

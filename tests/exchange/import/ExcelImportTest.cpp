@@ -531,6 +531,43 @@ TEST_P(ExcelImportOnEngines, ASavedEmptyTextAndAFilledDownTextImportAsTheWorkboo
   }
 }
 
+// A writer that calculates nothing writes a stand-in 0 beside every formula and says so: such a cell
+// is refused by its cell as a formula without a result in both formats and every table, never stored
+// as 0; nothing is stored, and the same sheet as a calculating spreadsheet saves it imports.
+TEST_P(ExcelImportOnEngines, AStandInValueOfAWriterThatCalculatedNothingIsRefusedByItsCell) {
+  using namespace office_testing;
+  Exec("insert into [读者类型] ([类型名称]) values ('学生')");
+  const struct {
+    const char* table;
+    const char* number;
+    const char* column;
+    Cell standIn;
+  } cases[] = {
+      {"书籍资料", "书籍编号", "藏书总量", FormulaStandIn(Number(0))},
+      {"书籍资料", "书籍编号", "书籍名称", FormulaStandIn(Number(0))},
+      {"期刊资料", "期刊编号", "期刊名称", FormulaStandIn(Cell("0"))},
+      {"读者资料", "读者编号", "读者姓名", FormulaStandIn(Number(0))},
+  };
+  for (const auto& c : cases) {
+    for (bool xls : {false, true}) {
+      SCOPED_TRACE(std::string(c.column) + (xls ? " xls" : " xlsx"));
+      auto* form = OpenCells({{c.number, "读者类型", c.column}, {"N1", "学生", c.standIn}}, QString::fromUtf8(c.table), xls);
+      boxes.Expect(RequestKind::Message,
+                   QStringLiteral("数据导入错误！本次没有导入任何数据。\n出错位置：Excel表第2行第C列（%1）：").arg(c.column) +
+                       platform::office::NoFormulaResultText(),
+                   Answer::Button(idOK));
+      test_support::Click(form->BitBtn1);
+      EXPECT_EQ(Rows(QStringLiteral("select count(*) from [%1]").arg(c.table)), QStringList{"0"});
+      form->Close();
+    }
+  }
+  auto* form = OpenCells({{"书籍编号", "书籍名称", "藏书总量"}, {"N1", Formula(Cell("红楼梦")), Formula(Number(3))}},
+                         QStringLiteral("书籍资料"), true);
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [书籍编号],[书籍名称],[藏书总量] from [书籍资料]"), QStringList{"N1|红楼梦|3"});
+}
+
 // A value the column's type cannot take is refused as every other refusal of the import is: the
 // import took nothing, and the cell is named.
 TEST_P(ExcelImportOnEngines, ATypeRefusalSaysNothingWasImported) {
