@@ -533,7 +533,8 @@ TEST_P(ExcelImportOnEngines, ASavedEmptyTextAndAFilledDownTextImportAsTheWorkboo
 
 // A writer that calculates nothing writes a stand-in 0 beside every formula and says so: such a cell
 // is refused by its cell as a formula without a result in both formats and every table, never stored
-// as 0; nothing is stored, and the same sheet as a calculating spreadsheet saves it imports.
+// as 0; nothing is stored, and the same sheet as a calculating spreadsheet saves it, opened next in
+// the same window, imports.
 TEST_P(ExcelImportOnEngines, AStandInValueOfAWriterThatCalculatedNothingIsRefusedByItsCell) {
   using namespace office_testing;
   Exec("insert into [读者类型] ([类型名称]) values ('学生')");
@@ -558,14 +559,19 @@ TEST_P(ExcelImportOnEngines, AStandInValueOfAWriterThatCalculatedNothingIsRefuse
                    Answer::Button(idOK));
       test_support::Click(form->BitBtn1);
       EXPECT_EQ(Rows(QStringLiteral("select count(*) from [%1]").arg(c.table)), QStringList{"0"});
+      // The same sheet saved by a calculating spreadsheet, opened in the same window.
+      const QString path = folder.file("calculated.xlsx");
+      QFile::remove(path);
+      ASSERT_TRUE(WriteTypedXlsx(path, {{c.number, "读者类型", c.column}, {"N1", "学生", Formula(Number(3))}}));
+      boxes.Expect(RequestKind::OpenFile, Answer::File(path));
+      test_support::Click(form->Button1);
+      boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+      test_support::Click(form->BitBtn1);
+      EXPECT_EQ(Rows(QStringLiteral("select [%1],[%2] from [%3]").arg(c.number, c.column, c.table)), QStringList{"N1|3"});
+      Exec(QStringLiteral("delete from [%1]").arg(c.table));
       form->Close();
     }
   }
-  auto* form = OpenCells({{"书籍编号", "书籍名称", "藏书总量"}, {"N1", Formula(Cell("红楼梦")), Formula(Number(3))}},
-                         QStringLiteral("书籍资料"), true);
-  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
-  test_support::Click(form->BitBtn1);
-  EXPECT_EQ(Rows("select [书籍编号],[书籍名称],[藏书总量] from [书籍资料]"), QStringList{"N1|红楼梦|3"});
 }
 
 // A value the column's type cannot take is refused as every other refusal of the import is: the
