@@ -281,8 +281,8 @@ TEST(WorkbookTest, AnXlsxFormulaIsReadAsTheResultItsWriterSaved) {
 
 // A writer that calculates nothing puts a stand-in beside each formula (a 0, whatever the formula
 // gives) and says so: an .xlsx workbook asks to be calculated whole when opened, an .xls record asks
-// to be calculated when opened in a workbook with no sign of a calculating writer. No such value is
-// a result; the same values where the writer calculated are read.
+// to be calculated when opened, whatever else the workbook says. No such value is a result; the
+// same values where the writer calculated are read.
 TEST(WorkbookTest, AStandInValueOfAWriterThatCalculatedNothingIsNoResult) {
   namespace xls = office_testing::xls_detail;
   QTemporaryDir dir;
@@ -305,26 +305,31 @@ TEST(WorkbookTest, AStandInValueOfAWriterThatCalculatedNothingIsNoResult) {
       EXPECT_EQ(sheet.Cell(1, 2), "4");
     }
   }
-  // .xls: the number 0 in a record marked to be calculated when opened.
-  QByteArray cells, formula;
+  // .xls: the number 0 in a record marked to be calculated when opened, or not.
+  QByteArray formula;
   xls::Put16(formula, 0);
   xls::Put16(formula, 0);
   xls::Put16(formula, 0);
   xls::PutDouble(formula, 0);
-  xls::Put16(formula, 0x0003);
+  const int flagsAt = int(formula.size());
+  xls::Put16(formula, 0);
   xls::Put32(formula, 0);
   xls::Put16(formula, 3);
   formula += char(0x1E);
   xls::Put16(formula, 3);
-  xls::Record(cells, 0x0006, formula);
   const struct {
     const char* name;
+    int flags;
     bool recalcId, saveRecalc, refused;
-  } writers[] = {{"no sign of calculating", false, false, true},
-                 {"engine id", true, false, false},
-                 {"recalculate before saving", false, true, false}};
+  } writers[] = {{"calculate when opened, no sign of calculating", 0x0003, false, false, true},
+                 {"calculate when opened, engine id", 0x0002, true, false, true},
+                 {"calculate when opened, recalculate before saving", 0x0003, false, true, true},
+                 {"calculate always (a volatile formula)", 0x0001, true, true, false}};
   for (const auto& w : writers) {
     SCOPED_TRACE(w.name);
+    formula[flagsAt] = char(w.flags);
+    QByteArray cells;
+    xls::Record(cells, 0x0006, formula);
     QFile::remove(path);
     ASSERT_TRUE(office_testing::WriteXlsStream(
         path, xls::WorkbookStream(xls::SheetRecords(1, 1, cells, xls::CalcRecords(w.saveRecalc)), w.recalcId)));
