@@ -512,12 +512,12 @@ TEST_P(ExcelImportOnEngines, AHeadingFormulaWithoutAResultIsRefusedByItsCell) {
 
 // An empty text a calculating spreadsheet saved as a formula's result (=IF(B2="","",B2) in an
 // optional column) imports as the empty cell the workbook shows, in both formats; a text formula
-// filled down its column (one shared formula) imports each row's own result.
+// filled down its column (one shared formula) imports each row's own result, 𠮷 whole.
 TEST_P(ExcelImportOnEngines, ASavedEmptyTextAndAFilledDownTextImportAsTheWorkbookShowsThem) {
   using namespace office_testing;
   const CellRows rows = {{"书籍编号", "书籍名称", "备注信息"},
                          {"B1", SharedFormula(Cell("红楼梦")), FormulaEmptyText()},
-                         {"B2", SharedFormula(Cell("水浒传")), Formula(Cell("精装"))},
+                         {"B2", SharedFormula(Cell("水浒传𠮷")), Formula(Cell("精装𠮷"))},
                          {"B3", SharedFormula(Cell("西游记")), FormulaEmptyText()}};
   for (bool xls : {false, true}) {
     SCOPED_TRACE(xls ? "xls" : "xlsx");
@@ -525,7 +525,7 @@ TEST_P(ExcelImportOnEngines, ASavedEmptyTextAndAFilledDownTextImportAsTheWorkboo
     boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
     test_support::Click(form->BitBtn1);
     EXPECT_EQ(Rows("select [书籍编号],[书籍名称],[备注信息] from [书籍资料] order by [书籍编号]"),
-              (QStringList{"B1|红楼梦|", "B2|水浒传|精装", "B3|西游记|"}));
+              (QStringList{"B1|红楼梦|", "B2|水浒传𠮷|精装𠮷", "B3|西游记|"}));
     form->Close();
     Exec("delete from [书籍资料]");
   }
