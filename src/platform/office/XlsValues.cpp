@@ -172,6 +172,12 @@ class CellRecords {
     }
     const char* v = r.data + 6;
     const uint16_t flags = r.length >= 16 ? Le16(r.data + 14) : 0;
+    // A record asking to be calculated when opened is a writer's that did not calculate it (a
+    // calculating spreadsheet leaves that flag clear): its value is a stand-in, a 0 for each.
+    if (flags & 0x0002) {
+      sheet_.SetProblem(row, column, NoFormulaResultText());
+      return;
+    }
     if (Le16(v + 6) != 0xFFFF) {
       const double number = LeDouble(v);
       sheet_.SetCell(row, column, IsDateStyle(Le16(r.data + 4)) ? SerialDateText(base1904_ ? number + 1462 : number)
@@ -183,7 +189,7 @@ class CellRecords {
         BiffRecord next;
         while (walk.Peek(next) && (next.type == 0x04BC || next.type == 0x0221 || next.type == 0x0236)) walk.Next(next);
         QString text;
-        if (walk.Peek(next) && next.type == 0x0207 && StringResult(walk, text) && (!text.isEmpty() || EmptyTextSaved(flags))) {
+        if (walk.Peek(next) && next.type == 0x0207 && StringResult(walk, text) && (!text.isEmpty() || EmptyTextSaved())) {
           sheet_.SetCell(row, column, text);
           return;
         }
@@ -192,7 +198,7 @@ class CellRecords {
       case 1: sheet_.SetCell(row, column, BoolText(v[2] != 0)); return;
       case 2: sheet_.SetProblem(row, column, ErrorValueText(ErrorText(uint8_t(v[2]))), ErrorText(uint8_t(v[2]))); return;
       case 3:  // an empty text
-        if (EmptyTextSaved(flags)) {
+        if (EmptyTextSaved()) {
           sheet_.SetCell(row, column, {});
           return;
         }
@@ -204,11 +210,9 @@ class CellRecords {
 
   // An empty text result is also what writers that never calculate put in every formula
   // record: it is taken as saved only where the workbook shows a writer that calculated (the
-  // calculation engine's id, or "recalculate before saving"), and neither the sheet (results
-  // left uncalculated) nor the record (calculate when opened) says otherwise.
-  bool EmptyTextSaved(uint16_t flags) const {
-    return (recalcId_ || saveRecalc_) && !uncalced_ && !(flags & 0x0002);
-  }
+  // calculation engine's id, or "recalculate before saving") and the sheet does not say its
+  // results were left uncalculated.
+  bool EmptyTextSaved() const { return (recalcId_ || saveRecalc_) && !uncalced_; }
 
   // The STRING record's text. (One continued into CONTINUE records is refused by the structure
   // check before this reads.)

@@ -114,7 +114,8 @@ bool ReadXlsx(const QString& path, Sheet& sheet, QString& error, const QString& 
     return false;
   }
   QString relId;
-  // A workbook that asks to be calculated whole when opened says its writer did not calculate.
+  // A workbook that asks to be calculated whole when opened says its writer did not calculate:
+  // what it wrote beside a formula is a stand-in (a 0 for each), or nothing.
   bool uncalculated = false;
   {
     QXmlStreamReader xml(part);
@@ -221,13 +222,13 @@ bool ReadXlsx(const QString& path, Sheet& sheet, QString& error, const QString& 
           xml.skipCurrentElement();
         }
       }
-      // A formula is read as the result saved with it; one saved without its result has no value
-      // this reader could give. An empty value is no number; it is an empty text only where the
-      // writer said the result is text and the workbook does not ask to be calculated first.
+      // A formula is read as the result saved with it; one saved without its result, or in a
+      // workbook whose writer calculated nothing, has no value this reader could give. An empty
+      // value is no number; it is an empty text only where the writer said the result is text.
       if (formula) {
-        const bool saved = type == u"inlineStr" ? inlineText
-                           : type == u"str"     ? isValue && (!value.isEmpty() || !uncalculated)
-                                                : isValue && !value.isEmpty();
+        const bool saved = !uncalculated && (type == u"inlineStr" ? inlineText
+                                             : type == u"str"     ? isValue
+                                                                  : isValue && !value.isEmpty());
         if (!saved) {
           sheet.SetProblem(r, c, NoFormulaResultText());
           continue;

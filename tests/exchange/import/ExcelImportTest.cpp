@@ -512,12 +512,12 @@ TEST_P(ExcelImportOnEngines, AHeadingFormulaWithoutAResultIsRefusedByItsCell) {
 
 // An empty text a calculating spreadsheet saved as a formula's result (=IF(B2="","",B2) in an
 // optional column) imports as the empty cell the workbook shows, in both formats; a text formula
-// filled down its column (one shared formula) imports each row's own result.
+// filled down its column (one shared formula) imports each row's own result, 𠮷 whole.
 TEST_P(ExcelImportOnEngines, ASavedEmptyTextAndAFilledDownTextImportAsTheWorkbookShowsThem) {
   using namespace office_testing;
   const CellRows rows = {{"书籍编号", "书籍名称", "备注信息"},
                          {"B1", SharedFormula(Cell("红楼梦")), FormulaEmptyText()},
-                         {"B2", SharedFormula(Cell("水浒传")), Formula(Cell("精装"))},
+                         {"B2", SharedFormula(Cell("水浒传𠮷")), Formula(Cell("精装𠮷"))},
                          {"B3", SharedFormula(Cell("西游记")), FormulaEmptyText()}};
   for (bool xls : {false, true}) {
     SCOPED_TRACE(xls ? "xls" : "xlsx");
@@ -525,9 +525,52 @@ TEST_P(ExcelImportOnEngines, ASavedEmptyTextAndAFilledDownTextImportAsTheWorkboo
     boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
     test_support::Click(form->BitBtn1);
     EXPECT_EQ(Rows("select [书籍编号],[书籍名称],[备注信息] from [书籍资料] order by [书籍编号]"),
-              (QStringList{"B1|红楼梦|", "B2|水浒传|精装", "B3|西游记|"}));
+              (QStringList{"B1|红楼梦|", "B2|水浒传𠮷|精装𠮷", "B3|西游记|"}));
     form->Close();
     Exec("delete from [书籍资料]");
+  }
+}
+
+// A writer that calculates nothing writes a stand-in 0 beside every formula and says so: such a cell
+// is refused by its cell as a formula without a result in both formats and every table, never stored
+// as 0; nothing is stored, and the same sheet as a calculating spreadsheet saves it, opened next in
+// the same window, imports.
+TEST_P(ExcelImportOnEngines, AStandInValueOfAWriterThatCalculatedNothingIsRefusedByItsCell) {
+  using namespace office_testing;
+  Exec("insert into [读者类型] ([类型名称]) values ('学生')");
+  const struct {
+    const char* table;
+    const char* number;
+    const char* column;
+    Cell standIn;
+  } cases[] = {
+      {"书籍资料", "书籍编号", "藏书总量", FormulaStandIn(Number(0))},
+      {"书籍资料", "书籍编号", "书籍名称", FormulaStandIn(Number(0))},
+      {"期刊资料", "期刊编号", "期刊名称", FormulaStandIn(Cell("0"))},
+      {"读者资料", "读者编号", "读者姓名", FormulaStandIn(Number(0))},
+  };
+  for (const auto& c : cases) {
+    for (bool xls : {false, true}) {
+      SCOPED_TRACE(std::string(c.column) + (xls ? " xls" : " xlsx"));
+      auto* form = OpenCells({{c.number, "读者类型", c.column}, {"N1", "学生", c.standIn}}, QString::fromUtf8(c.table), xls);
+      boxes.Expect(RequestKind::Message,
+                   QStringLiteral("数据导入错误！本次没有导入任何数据。\n出错位置：Excel表第2行第C列（%1）：").arg(c.column) +
+                       platform::office::NoFormulaResultText(),
+                   Answer::Button(idOK));
+      test_support::Click(form->BitBtn1);
+      EXPECT_EQ(Rows(QStringLiteral("select count(*) from [%1]").arg(c.table)), QStringList{"0"});
+      // The same sheet saved by a calculating spreadsheet, opened in the same window.
+      const QString path = folder.file("calculated.xlsx");
+      QFile::remove(path);
+      ASSERT_TRUE(WriteTypedXlsx(path, {{c.number, "读者类型", c.column}, {"N1", "学生", Formula(Number(3))}}));
+      boxes.Expect(RequestKind::OpenFile, Answer::File(path));
+      test_support::Click(form->Button1);
+      boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+      test_support::Click(form->BitBtn1);
+      EXPECT_EQ(Rows(QStringLiteral("select [%1],[%2] from [%3]").arg(c.number, c.column, c.table)), QStringList{"N1|3"});
+      Exec(QStringLiteral("delete from [%1]").arg(c.table));
+      form->Close();
+    }
   }
 }
 

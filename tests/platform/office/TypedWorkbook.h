@@ -25,8 +25,9 @@ struct Cell {
   bool shared = false;  // one of a shared formula filled down its column
   // How a formula without a result is written: as its writer leaves it (.xlsx: no value; .xls:
   // the empty text such writers put in every formula), or (.xlsx) with an empty value written
-  // open and closed or self-closed, or (.xls) as a text result without the record holding it.
-  enum class Shape { Left, EmptyValue, ClosedValue, NoStringRecord };
+  // open and closed or self-closed, or (.xls) as a text result without the record holding it, or
+  // with the cell's value as a stand-in (.xls: in a record asking to be calculated when opened).
+  enum class Shape { Left, EmptyValue, ClosedValue, NoStringRecord, StandIn };
   Shape shape = Shape::Left;
 
   Cell() = default;
@@ -68,6 +69,13 @@ inline Cell FormulaWithoutResult(Cell::Kind kind = Cell::Kind::Number, Cell::Sha
   c.result = false;
   c.shape = shape;
   return c;
+}
+// A formula its writer did not calculate, with `value` written in place of its result.
+inline Cell FormulaStandIn(Cell value) {
+  value = Formula(value);
+  value.result = false;
+  value.shape = Cell::Shape::StandIn;
+  return value;
 }
 // A formula whose calculated result is the empty text (=IF(B2="","",B2)).
 inline Cell FormulaEmptyText() {
@@ -122,7 +130,7 @@ inline bool WriteTypedXlsx(const QString& path, const CellRows& rows) {
             QByteArray::number(c) + "\">A" + QByteArray::number(r + 1) + "&amp;\"\"</f>";
       }
       QByteArray v = "<v>%</v>";
-      if (cell.formula && !cell.result)
+      if (cell.formula && !cell.result && cell.shape != Cell::Shape::StandIn)
         v = cell.shape == Cell::Shape::EmptyValue ? "<v></v>" : cell.shape == Cell::Shape::ClosedValue ? "<v/>" : "";
       auto value = [&](const QByteArray& text) { return QByteArray(v).replace("%", text); };
       switch (cell.kind) {
@@ -286,22 +294,23 @@ inline QByteArray SheetStream(const CellRows& rows) {
       Put16(d, c);
       Put16(d, cell.kind == Cell::Kind::Date ? 1 : 0);  // XF 1 shows a date
       if (cell.formula) {
+        const bool standIn = !cell.result && cell.shape == Cell::Shape::StandIn;
         QByteArray value(8, '\0');
         value[6] = value[7] = char(0xFF);
-        if (!cell.result) value[0] = cell.shape == Cell::Shape::NoStringRecord ? 0 : 3;  // 3: the empty text
+        if (!cell.result && !standIn) value[0] = cell.shape == Cell::Shape::NoStringRecord ? 0 : 3;  // 3: the empty text
         else if (cell.kind == Cell::Kind::Text) value[0] = cell.text.isEmpty() ? 3 : 0;
         else if (cell.kind == Cell::Kind::Bool) value[0] = 1, value[2] = char(cell.number != 0);
         else if (cell.kind == Cell::Kind::Error) value[0] = 2, value[2] = ErrorCode(cell.text);
         else if (cell.kind == Cell::Kind::Empty) value[0] = 3;
         else value.clear(), PutDouble(value, cell.number);
         d += value;
-        Put16(d, cell.shared ? 0x0008 : 0);  // flags
+        Put16(d, (cell.shared ? 0x0008 : 0) | (standIn ? 0x0003 : 0));  // flags: calculate always, when opened
         Put32(d, 0);                         // cache
         QByteArray shared;
         d += FormulaTokens(rows, r, c, &shared);
         Record(s, 0x0006, d);
         s += shared;
-        if (cell.result && cell.kind == Cell::Kind::Text && !cell.text.isEmpty()) Record(s, 0x0207, Wide(cell.text));
+        if ((cell.result || standIn) && cell.kind == Cell::Kind::Text && !cell.text.isEmpty()) Record(s, 0x0207, Wide(cell.text));
         continue;
       }
       switch (cell.kind) {

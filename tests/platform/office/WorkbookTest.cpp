@@ -200,19 +200,19 @@ TEST(WorkbookTest, FarCellsAreBoundedAndOnlyRowsWithDataCount) {
 
 // A cell reads as the workbook shows it, in both formats alike: a formula as the result saved
 // with it (whole, fractional, text, date, Boolean), a Boolean as True or False; an error value
-// shows its text but is no value to import, and a formula saved without a result reads as no
-// value, never as an empty cell.
+// shows its text but is no value to import, and a formula saved without a result (in a workbook of
+// a writer that calculated nothing) reads as no value, never as an empty cell.
 TEST(WorkbookTest, FormulasReadAsTheirSavedResultInBothFormats) {
   using namespace office_testing;
   QTemporaryDir dir;
   const CellRows rows = {
       {"书籍名称", Formula(Number(3)), Formula(Number(2.5)), Formula(Cell("红楼梦")), Formula(DateSerial(45432)),
-       Formula(Bool(true)), Formula(Error("#VALUE!")), FormulaWithoutResult(), FormulaWithoutResult(Cell::Kind::Text),
-       Bool(false), Number(7), DateSerial(45433), Formula(Cell(QString(300, QChar(u'书'))))},
+       Formula(Bool(true)), Formula(Error("#VALUE!")), Bool(false), Number(7), DateSerial(45433),
+       Formula(Cell(QString(300, QChar(u'书'))))},
   };
-  const QStringList expected = {"书籍名称", "3", "2.5", "红楼梦", "2024-05-20", "True", "#VALUE!", "", "", "False",
+  const QStringList expected = {"书籍名称", "3", "2.5", "红楼梦", "2024-05-20", "True", "#VALUE!", "False",
                                 "7", "2024-05-21", QString(300, QChar(u'书'))};
-  const QList<int> unread = {7, 8, 9};
+  const QList<int> unread = {7};
   for (const char* name : {"cells.xlsx", "cells.xls"}) {
     SCOPED_TRACE(name);
     const QString path = dir.filePath(name);
@@ -226,55 +226,117 @@ TEST(WorkbookTest, FormulasReadAsTheirSavedResultInBothFormats) {
     }
   }
   // A row whose only cell is a formula without a result is a row of data.
-  const QString path = dir.filePath("only.xls");
-  ASSERT_TRUE(WriteTypedXls(path, {{"a", "b"}, {"", FormulaWithoutResult()}}));
-  Sheet sheet;
-  ASSERT_TRUE(ReadFirstSheet(path, sheet));
-  EXPECT_EQ(sheet.DataRows(), (std::vector<int>{1, 2}));
+  for (const char* name : {"only.xlsx", "only.xls"}) {
+    SCOPED_TRACE(name);
+    const QString path = dir.filePath(name);
+    const CellRows only = {{"a", "b", "c"}, {"", FormulaWithoutResult(), FormulaWithoutResult(Cell::Kind::Text)}};
+    ASSERT_TRUE(QString(name).endsWith("xls") ? WriteTypedXls(path, only) : WriteTypedXlsx(path, only));
+    Sheet sheet;
+    ASSERT_TRUE(ReadFirstSheet(path, sheet));
+    EXPECT_EQ(sheet.DataRows(), (std::vector<int>{1, 2}));
+    for (int c : {2, 3}) EXPECT_EQ(sheet.Problem(2, c), platform::office::NoFormulaResultText()) << c;
+  }
 }
 
-// Every shape a writer saves an .xlsx formula in: its result as written; no result where there is
-// no value, an empty one where no text was said, or an empty text in a workbook that asks to be
-// calculated whole when opened (its writer calculated nothing); an error value refused, showing.
+// Every shape a writer that calculates saves an .xlsx formula in: its result as written; no result
+// where there is no value or an empty one where no text was said; an error value refused, showing.
 TEST(WorkbookTest, AnXlsxFormulaIsReadAsTheResultItsWriterSaved) {
   const struct {
     const char* cell;
     const char* text;
     bool refused;
-    bool refusedUncalculated;
   } cases[] = {
-      {"<c r=\"A1\"><f>1+2</f><v>3</v></c>", "3", false, false},
-      {"<c r=\"A1\"><f>1+2</f><v></v></c>", "", true, true},
-      {"<c r=\"A1\"><f>1+2</f><v/></c>", "", true, true},
-      {"<c r=\"A1\"><f>1+2</f></c>", "", true, true},
-      {"<c r=\"A1\" t=\"n\"><f>1+2</f><v/></c>", "", true, true},
-      {"<c r=\"A1\" t=\"b\"><f>TRUE()</f><v></v></c>", "", true, true},
-      {"<c r=\"A1\" t=\"str\"><f>B1</f><v>红楼梦</v></c>", "红楼梦", false, false},
-      {"<c r=\"A1\" t=\"str\"><f>IF(B1=\"\",\"\",B1)</f><v></v></c>", "", false, true},
-      {"<c r=\"A1\" t=\"str\"><f>IF(B1=\"\",\"\",B1)</f><v/></c>", "", false, true},
-      {"<c r=\"A1\" t=\"str\"><f>B1</f></c>", "", true, true},
-      {"<c r=\"A1\" t=\"inlineStr\"><f>B1</f><is><t>水浒传</t></is></c>", "水浒传", false, false},
-      {"<c r=\"A1\" t=\"inlineStr\"><f>B1</f></c>", "", true, true},
-      {"<c r=\"A1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>", "#DIV/0!", true, true},
-      {"<c r=\"A1\" t=\"e\"><v>#N/A</v></c>", "#N/A", true, true},
-      {"<c r=\"A1\"><v></v></c>", "", false, false},
+      {"<c r=\"A1\"><f>1+2</f><v>3</v></c>", "3", false},
+      {"<c r=\"A1\"><f>1+2</f><v></v></c>", "", true},
+      {"<c r=\"A1\"><f>1+2</f><v/></c>", "", true},
+      {"<c r=\"A1\"><f>1+2</f></c>", "", true},
+      {"<c r=\"A1\" t=\"n\"><f>1+2</f><v/></c>", "", true},
+      {"<c r=\"A1\" t=\"b\"><f>TRUE()</f><v></v></c>", "", true},
+      {"<c r=\"A1\" t=\"str\"><f>B1</f><v>红楼梦</v></c>", "红楼梦", false},
+      {"<c r=\"A1\" t=\"str\"><f>IF(B1=\"\",\"\",B1)</f><v></v></c>", "", false},
+      {"<c r=\"A1\" t=\"str\"><f>IF(B1=\"\",\"\",B1)</f><v/></c>", "", false},
+      {"<c r=\"A1\" t=\"str\"><f>B1</f></c>", "", true},
+      {"<c r=\"A1\" t=\"inlineStr\"><f>B1</f><is><t>水浒传</t></is></c>", "水浒传", false},
+      {"<c r=\"A1\" t=\"inlineStr\"><f>B1</f></c>", "", true},
+      {"<c r=\"A1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>", "#DIV/0!", true},
+      {"<c r=\"A1\" t=\"e\"><v>#N/A</v></c>", "#N/A", true},
+      {"<c r=\"A1\"><v></v></c>", "", false},
   };
   QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    const QString path = dir.filePath("shape.xlsx");
+    QFile::remove(path);
+    ASSERT_TRUE(office_testing::WriteOneSheetXlsx(
+        path, "<worksheet><sheetData><row r=\"1\">" + QByteArray(c.cell) + "<c r=\"B1\"><v>1</v></c></row></sheetData></worksheet>",
+        "<calcPr calcId=\"191029\"/>"));
+    Sheet sheet;
+    QString error;
+    ASSERT_TRUE(ReadFirstSheet(path, sheet, &error)) << error.toStdString();
+    EXPECT_EQ(sheet.Cell(1, 1), QString::fromUtf8(c.text));
+    EXPECT_EQ(!sheet.Problem(1, 1).isEmpty(), c.refused);
+    EXPECT_EQ(sheet.DataRows(), std::vector<int>{1});
+  }
+}
+
+// A writer that calculates nothing puts a stand-in beside each formula (a 0, whatever the formula
+// gives) and says so: an .xlsx workbook asks to be calculated whole when opened, an .xls record asks
+// to be calculated when opened, whatever else the workbook says. No such value is a result; the
+// same values where the writer calculated are read.
+TEST(WorkbookTest, AStandInValueOfAWriterThatCalculatedNothingIsNoResult) {
+  namespace xls = office_testing::xls_detail;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("standin");
+  const QList<QByteArray> xlsxCells = {"<c r=\"A1\"><f>B1*2</f><v>0</v></c>", "<c r=\"A1\" t=\"str\"><f>B1</f><v>0</v></c>",
+                                       "<c r=\"A1\" t=\"b\"><f>B1&gt;1</f><v>0</v></c>",
+                                       "<c r=\"A1\" t=\"inlineStr\"><f>B1</f><is><t>0</t></is></c>",
+                                       "<c r=\"A1\" t=\"str\"><f>IF(B1=\"\",\"\",B1)</f><v></v></c>"};
   for (const bool uncalculated : {false, true}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.cell) + (uncalculated ? " fullCalcOnLoad" : ""));
-      const QString path = dir.filePath("shape.xlsx");
+    for (const QByteArray& cell : xlsxCells) {
+      SCOPED_TRACE(cell.toStdString() + (uncalculated ? " fullCalcOnLoad" : ""));
       QFile::remove(path);
       ASSERT_TRUE(office_testing::WriteOneSheetXlsx(
-          path, "<worksheet><sheetData><row r=\"1\">" + QByteArray(c.cell) + "<c r=\"B1\"><v>1</v></c></row></sheetData></worksheet>",
-          uncalculated ? "<calcPr fullCalcOnLoad=\"1\"/>" : "<calcPr calcId=\"191029\"/>"));
+          path, "<worksheet><sheetData><row r=\"1\">" + cell + "<c r=\"B1\"><v>4</v></c></row></sheetData></worksheet>",
+          uncalculated ? "<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/>" : "<calcPr calcId=\"124519\"/>"));
       Sheet sheet;
-      QString error;
-      ASSERT_TRUE(ReadFirstSheet(path, sheet, &error)) << error.toStdString();
-      EXPECT_EQ(sheet.Cell(1, 1), QString::fromUtf8(c.text));
-      EXPECT_EQ(!sheet.Problem(1, 1).isEmpty(), uncalculated ? c.refusedUncalculated : c.refused);
-      EXPECT_EQ(sheet.DataRows(), std::vector<int>{1});
+      ASSERT_TRUE(ReadFirstSheet(path, sheet));
+      EXPECT_EQ(sheet.Problem(1, 1), uncalculated ? platform::office::NoFormulaResultText() : QString());
+      EXPECT_EQ(sheet.Cell(1, 1).isEmpty(), uncalculated || cell.contains("IF("));
+      EXPECT_EQ(sheet.Cell(1, 2), "4");
     }
+  }
+  // .xls: the number 0 in a record marked to be calculated when opened, or not.
+  QByteArray formula;
+  xls::Put16(formula, 0);
+  xls::Put16(formula, 0);
+  xls::Put16(formula, 0);
+  xls::PutDouble(formula, 0);
+  const int flagsAt = int(formula.size());
+  xls::Put16(formula, 0);
+  xls::Put32(formula, 0);
+  xls::Put16(formula, 3);
+  formula += char(0x1E);
+  xls::Put16(formula, 3);
+  const struct {
+    const char* name;
+    int flags;
+    bool recalcId, saveRecalc, refused;
+  } writers[] = {{"calculate when opened, no sign of calculating", 0x0003, false, false, true},
+                 {"calculate when opened, engine id", 0x0002, true, false, true},
+                 {"calculate when opened, recalculate before saving", 0x0003, false, true, true},
+                 {"calculate always (a volatile formula)", 0x0001, true, true, false}};
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.name);
+    formula[flagsAt] = char(w.flags);
+    QByteArray cells;
+    xls::Record(cells, 0x0006, formula);
+    QFile::remove(path);
+    ASSERT_TRUE(office_testing::WriteXlsStream(
+        path, xls::WorkbookStream(xls::SheetRecords(1, 1, cells, xls::CalcRecords(w.saveRecalc)), w.recalcId)));
+    Sheet sheet;
+    ASSERT_TRUE(ReadFirstSheet(path, sheet));
+    EXPECT_EQ(sheet.Problem(1, 1), w.refused ? platform::office::NoFormulaResultText() : QString());
+    EXPECT_EQ(sheet.Cell(1, 1), w.refused ? "" : "0");
   }
 }
 
