@@ -1,6 +1,6 @@
 // 选择皮肤 on the real main window: a skin whose archive cannot be read is said in Chinese, and
 // what is kept (the INI the next start reads) and ticked is the standard look then shown; the
-// skin chosen after it wears its frame around the whole window, as when chosen first.
+// skin chosen after it stands on the maximised main window as when chosen first.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -84,11 +84,13 @@ class SkinChoiceTest : public main_menu::ProgramTest {
   ScriptedResponder boxes;
 };
 
-TEST_F(SkinChoiceTest, AFailedSkinIsNotKeptAndTheNextSkinFitsTheWindow) {
+TEST_F(SkinChoiceTest, AFailedSkinIsNotKeptAndTheNextSkinStandsAsIfChosenFirst) {
   Damage("mdd_winter.skz");
   main_menu::StartProgram();
   main_menu::Login();
   test_support::Activate(frmmain);
+  frmmain->setWindowState(frmmain->windowState() | Qt::WindowMaximized);
+  ASSERT_TRUE(QTest::qWaitFor([] { return frmmain->isMaximized(); }));
   // The frame 春 wears chosen on the standard look.
   test_support::Choose(frmmain->MenuItem("N149"));
   const Look spring = LookOf();
