@@ -43,21 +43,12 @@ ListWindow::ListWindow(Connection* connection, const QString& table, const QStri
 int ListWindow::OneToOne() { return shell::OneToOneMode(); }
 
 void ListWindow::BuildToolBar() {
-  Panel6 = new TPanel(this);
-  Panel6->SetName(QStringLiteral("Panel6"));
-  Panel6->SetAlign(alTop);
-  Panel6->SetHeight(44);
+  tools_ = std::make_unique<shell::ToolRow>(this, "Panel6", 1000, shell::ToolRow::Size::Compact);
+  Panel6 = tools_->Panel();
   Panel6->SetColor(kPanelColor);
-  toolLeft_ = 4;
 }
 
-TSpeedButton* ListWindow::ToolButton(const char* name, const QString& caption) {
-  auto* b = new TSpeedButton(Panel6, caption);
-  b->SetName(QString::fromLatin1(name));
-  b->SetBounds(toolLeft_, 6, 68, 32);
-  toolLeft_ += 70;
-  return b;
-}
+TSpeedButton* ListWindow::ToolButton(const char* name, const QString& caption) { return tools_->Button(name, caption); }
 
 void ListWindow::BuildToolButtons(const ToolCaptions& captions) {
   auto text = [](const char* caption) { return QString::fromUtf8(caption); };

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "catalogue/ListParts.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
+#include "shell/ToolRow.h"
 
 namespace queries {
 class TfrmFindTy;
@@ -153,7 +155,7 @@ class ListWindow : public platform::ui::TForm {
   void SetPaging();
 
   QString table_;
-  int toolLeft_ = 4;
+  std::unique_ptr<shell::ToolRow> tools_;
   int countRun_ = 0;  // the search whose totals may still run
 };
 

@@ -128,7 +128,7 @@ void Tfrmlogin::FormCreate() {
                                                           : QStringLiteral("photo/tsgtop.jpg")));
   const QString skin = ini.ReadString("skin", "s", QStringLiteral("无"));
   if (skin != QStringLiteral("无")) {
-    UseSkin(*se, platform::ProgramPath(QStringLiteral("skin/") + skin));
+    UseSkin(*se, ini, skin);
   } else {
     se->SetActive(false);
   }

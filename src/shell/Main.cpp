@@ -713,12 +713,14 @@ void Tfrmmain::MarkSkin(const QString& file) {
 }
 
 void Tfrmmain::SelectSkin(const QString& file) {
-  ini_->WriteString("skin", "s", file);
-  MarkSkin(file);
-  if (!frmlogin) return;
+  if (!frmlogin || file == QStringLiteral("无")) {
+    ini_->WriteString("skin", "s", file);
+    MarkSkin(file);
+    if (frmlogin) frmlogin->se->SetActive(false);
+    return;
+  }
   frmlogin->se->SetActive(false);
-  if (file == QStringLiteral("无")) return;
-  UseSkin(*frmlogin->se, platform::ProgramPath(QStringLiteral("skin/") + file));
+  MarkSkin(UseSkin(*frmlogin->se, *ini_, file));
 }
 
 }  // namespace shell

@@ -4,10 +4,15 @@
 
 #include "shell/SkinEngine.h"
 
+namespace platform::text {
+class TIniFile;
+}
+
 namespace shell {
 
-// Puts the engine on the skin archive `file` (a path). An archive that cannot be read leaves the
-// standard look and tells the operator why in a "提示" box; false then.
-bool UseSkin(TskSkinEngine& engine, const QString& file);
+// Puts the engine on the skin `name` of the program's skin folder and keeps in the INI's
+// [skin] s the look then shown. An archive that cannot be read leaves the standard look, tells
+// the operator why in a "提示" box and keeps "无"; the name kept is returned.
+QString UseSkin(TskSkinEngine& engine, platform::text::TIniFile& ini, const QString& name);
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #pragma once
 // The row of tool buttons along the top of a list window: a top-aligned panel that takes speed
-// buttons and separator lines left to right.
+// buttons and separator lines left to right. A place hidden gives its room to the places after
+// it, whenever and however it is hidden, as a tool bar closes up; shown again, it takes it back.
 #include <QString>
 #include <initializer_list>
 
@@ -12,8 +13,8 @@ namespace shell {
 class ToolRow {
  public:
   // Wide: 84-wide buttons on a 38-high row; compact: 68-wide buttons on a 44-high row, so that
-  // fourteen fit a 1000-wide window.
-  enum class Size { Wide, Compact };
+  // fourteen fit a 1000-wide window; find: 72-wide buttons on a 44-high row.
+  enum class Size { Wide, Compact, Find };
   // Makes the panel `name` on `form`, `width` wide.
   ToolRow(platform::ui::TForm* form, const char* name, int width, Size size = Size::Wide);
   platform::ui::TPanel* Panel() const { return panel_; }
@@ -33,9 +34,10 @@ class ToolRow {
   void Add(std::initializer_list<Tool> tools);
 
  private:
+  class Places;
   platform::ui::TPanel* panel_;
   Size size_;
-  int left_ = 4;
+  Places* places_;  // the panel's
 };
 
 }  // namespace shell

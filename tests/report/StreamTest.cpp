@@ -1,6 +1,7 @@
 #include <QBuffer>
 #include <QFont>
 #include <QTemporaryFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "report/EngineState.h"
@@ -95,6 +96,44 @@ TEST(Stream, MemoryStreamsBuffersAndFilesReadAlike) {
     EXPECT_EQ(s.pos(), cut + 2);  // the length was read, nothing of the text
     EXPECT_EQ(s.read(5), "a");
     EXPECT_TRUE(s.atEnd());
+  }
+}
+
+// A number with fewer bytes left than it needs is refused whole, on every device: nothing of it
+// is read, and what is left is still there to read.
+TEST(Stream, ANumberCutAtTheStreamsEndIsRefused) {
+  struct Number {
+    const char* name;
+    int size;
+    std::function<void(QIODevice&)> read;
+  };
+  const Number numbers[] = {{"byte", 1, [](QIODevice& s) { StreamReadByte(s); }},
+                            {"word", 2, [](QIODevice& s) { StreamReadWord(s); }},
+                            {"integer", 4, [](QIODevice& s) { StreamReadInt(s); }},
+                            {"extent", 4, [](QIODevice& s) { StreamReadExtent(s); }},
+                            {"double", 8, [](QIODevice& s) { StreamReadDouble(s); }}};
+  for (const Number& number : numbers) {
+    SCOPED_TRACE(number.name);
+    // One byte ahead of the number, then one byte short of it.
+    QByteArray bytes = QByteArray(1, '\x11') + QByteArray(number.size - 1, '\x22');
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.seek(0));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    MemoryStream memory(&bytes);
+    memory.open(QIODevice::ReadOnly);
+    const char* names[] = {"memory stream", "buffer", "file"};
+    QIODevice* devices[] = {&memory, &buffer, &file};
+    for (int i = 0; i < 3; ++i) {
+      QIODevice& s = *devices[i];
+      SCOPED_TRACE(names[i]);
+      EXPECT_EQ(StreamReadByte(s), 0x11);
+      EXPECT_THROW(number.read(s), StreamError);
+      EXPECT_EQ(s.pos(), 1);
+      EXPECT_EQ(s.read(16), QByteArray(number.size - 1, '\x22'));
+    }
   }
 }
 

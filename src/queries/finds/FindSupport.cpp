@@ -29,18 +29,14 @@ FindToolRow::FindToolRow(TForm* form, const QString& caption) {
   form->SetClientWidth(1000);
   form->SetClientHeight(640);
   form->SetWindowState(wsMaximized);
-  panel_ = new TPanel(form);
-  panel_->SetName(QStringLiteral("Panel6"));
-  panel_->SetAlign(alTop);
-  panel_->SetHeight(44);
-  panel_->SetColor(FindPanelColour());
+  row_ = std::make_unique<shell::ToolRow>(form, "Panel6", 1000, shell::ToolRow::Size::Find);
+  row_->Panel()->SetColor(FindPanelColour());
 }
 
+FindToolRow::~FindToolRow() = default;
+
 TSpeedButton* FindToolRow::Button(const char* name, const QString& caption, std::function<void()> click) {
-  auto* b = new TSpeedButton(panel_, caption);
-  b->SetName(QString::fromLatin1(name));
-  b->SetBounds(left_, 6, 72, 32);
-  left_ += 74;
+  TSpeedButton* b = row_->Button(name, caption);
   b->OnClick = [click = std::move(click)](TObject*) { click(); };
   return b;
 }

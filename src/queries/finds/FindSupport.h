@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 #include "shell/Session.h"
 #include "grid/DBGridGx.h"
@@ -13,6 +14,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "shell/ToolRow.h"
 
 namespace queries::finds {
 
@@ -35,13 +37,13 @@ QString ColumnText(const platform::db::DataSet& row, const char* column);
 class FindToolRow {
  public:
   FindToolRow(platform::ui::TForm* form, const QString& caption);
-  platform::ui::TPanel* Panel() const { return panel_; }
+  ~FindToolRow();
+  platform::ui::TPanel* Panel() const { return row_->Panel(); }
   // The next button along the row; a click runs `click`.
   platform::ui::TSpeedButton* Button(const char* name, const QString& caption, std::function<void()> click);
 
  private:
-  platform::ui::TPanel* panel_;
-  int left_ = 4;
+  std::unique_ptr<shell::ToolRow> row_;
 };
 
 // The buttons a find row begins with (设置列选, 高级查询, 显示全部) and ends with (报表打印,

@@ -227,3 +227,31 @@ TEST(DataSetEvents, AddedHandlersStayBesideTheAssignedOneAndFieldsReorder) {
   EXPECT_EQ(link.events, QStringList({"layout"}));
   EXPECT_EQ(ds.FieldValues("名称;ID").toList(), QVariantList({"N2", 2}));
 }
+
+// A handler removed while the event runs is not called on that run: its owner may be going away
+// (a part the first handler destroys takes its handler out as it goes).
+TEST(DataSetEvents, AHandlerRemovedWhileTheEventRunsIsNotCalled) {
+  using Order = DataSetEvent::Order;
+  for (const Order order : {Order::BeforeAssigned, Order::AfterAssigned}) {
+    SCOPED_TRACE(order == Order::BeforeAssigned ? "before the assigned one" : "after it");
+    MemDataSet ds;
+    Fill(ds, 3);
+    QStringList calls;
+    DataSetEvent::Key second = 0;
+    auto addFirst = [&] {
+      ds.AfterScroll.Add(
+          [&](DataSet&) {
+            calls << "first";
+            ds.AfterScroll.Remove(second);
+          },
+          order);
+    };
+    auto addSecond = [&] { second = ds.AfterScroll.Add([&](DataSet&) { calls << "second"; }, order); };
+    // Before the assigned one, the handler added last runs first.
+    if (order == Order::AfterAssigned) addFirst(), addSecond();
+    else addSecond(), addFirst();
+    ds.Next();
+    ds.Next();
+    EXPECT_EQ(calls, QStringList({"first", "first"}));
+  }
+}
