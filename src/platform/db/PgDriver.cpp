@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
@@ -798,11 +799,17 @@ class PgDriver : public Driver {
     return receipts_ == Known::Yes;
   }
 
-  // 128 random bits, written as the uuid the table keeps.
+  // The time in milliseconds and 80 random bits, written as the uuid the table keeps: led by the
+  // time, each receipt goes in at the growing end of the table's index, where a random key would
+  // touch (and log) a page anywhere at every commit.
   static QString NewToken() {
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
-    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+    quint32 random[3];
+    QRandomGenerator::system()->fillRange(random);
+    QByteArray bytes(16, '\0');
+    const quint64 now = static_cast<quint64>(QDateTime::currentMSecsSinceEpoch());
+    for (int i = 0; i < 6; ++i) bytes[i] = static_cast<char>(now >> (8 * (5 - i)));
+    std::memcpy(bytes.data() + 6, random, 10);
+    const QByteArray hex = bytes.toHex();
     return QString::fromLatin1(hex.left(8) + '-' + hex.mid(8, 4) + '-' + hex.mid(12, 4) + '-' + hex.mid(16, 4) + '-' +
                                hex.mid(20));
   }
