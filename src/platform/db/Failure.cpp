@@ -43,11 +43,6 @@ QString StrandedSessionText() {
                         "请过几分钟再启动程序，然后先查询核对再操作。");
 }
 
-QString StrandedOnServerText() {
-  return QStringLiteral("服务器上有一项断开连接时没能确认是否已经保存的操作还没有结束，本程序的用户无权结束它。"
-                        "请过几分钟再操作，并先查询核对。");
-}
-
 QString StrandedNotKeptText(const QString& noteFile, const QString& userFile) {
   return QStringLiteral("无法写入 %1，也无法写入 %2：与数据库服务器断开时没能确认是否已经保存的操作无法记下，"
                         "关闭并重新启动程序不一定能先结束它。请让运行本程序的用户可以写入其中一个文件夹。")

@@ -43,9 +43,6 @@ QString OutcomeUnknownText(bool restartEndsIt = true);
 // Why a server connection is not opened: a session a program on this folder left cut off under
 // its COMMIT lives on, and what it may yet commit would make any look-up misleading.
 QString StrandedSessionText();
-// Why a transaction is not begun: a session of another desk (or folder) cut off under its COMMIT
-// lives on, and this user may not end it.
-QString StrandedOnServerText();
 // What a program says at its start when it can note such sessions nowhere (the program folder's
 // `noteFile` and the user's own folder `userFile` may not be written).
 QString StrandedNotKeptText(const QString& noteFile, const QString& userFile);

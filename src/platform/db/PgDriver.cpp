@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
@@ -45,10 +46,20 @@ constexpr int kReceiptsBetweenPurges = 1000;
 // When a session started, in microseconds: with its process id, the name of one session.
 const char kSessionStart[] = "(extract(epoch FROM backend_start) * 1000000)::bigint";
 // The statement a desk sends last before its COMMIT, as the server shows it in the session's row.
-const char kReceiptInsert[] = "INSERT INTO commit_receipt (token) SELECT ? WHERE txid_current_if_assigned() IS NOT NULL";
-// How long a desk's session may wait after its receipt before it counts as cut off under its
-// COMMIT: a desk sends the COMMIT at once, and says no COMMIT is unknown before this.
+// It also tells the server to end the session should it then wait longer than kStrandedAfterMs
+// for anything (the COMMIT lost or held on the way, the desk gone): the server's own timer, so
+// such a session is ended whoever may see or signal it, and no desk asks the server about others.
+const char kReceiptInsert[] =
+    "INSERT INTO commit_receipt (token) SELECT ? WHERE txid_current_if_assigned() IS NOT NULL "
+    "AND set_config('idle_in_transaction_session_timeout', ?, true) IS NOT NULL";
+// How long a session may wait after its receipt before the server ends it as cut off under its
+// COMMIT. A desk sends the COMMIT as soon as the receipt is answered, waiting on nothing between;
+// a COMMIT merely slower than this on the way is refused by the session gone, and told not saved.
 constexpr int kStrandedAfterMs = 2000;
+// Time for a server to end a session once its timer ran out: no desk says a COMMIT's outcome is
+// unknown before both have passed since its receipt, so what the librarian then looks up is all
+// that session will ever have committed.
+constexpr int kStrandedEndingMs = 1000;
 
 std::atomic<CommitCut> g_commitCut{CommitCut::None};
 
@@ -455,6 +466,7 @@ class PgDriver : public Driver {
         Close();
         return false;
       }
+      WaitOutCommitsOnTheirWay();
     } catch (const DbError& e) {
       if (error) *error = e.Message();
       Close();
@@ -520,27 +532,9 @@ class PgDriver : public Driver {
   // The protocol counts a statement's parameters in 16 bits.
   int MaxParameters() const override { return 65535; }
 
-  // The transaction begins in the same round trip as the server is asked for sessions cut off
-  // under their COMMIT (EndStrandedOnServer); when there are any, it begins again once they are gone.
   void Begin() override {
-    for (int round = 0;; ++round) {
-      Result r;
-      try {
-        r = Run(QStringLiteral("BEGIN; ") + StrandedOnServerQuery(), {}, true);
-      } catch (const DbError&) {
-        // Begun, and the question failed: nothing is left open.
-        if (conn_ && Pg().PQtransactionStatus(conn_) == PQTRANS_INERROR) RunOnce("ROLLBACK", {});
-        throw;
-      }
-      inTransaction_ = true;
-      if (Pg().PQntuples(r.get()) == 0 || round > 0) return;
-      std::vector<Session> stranded;
-      for (int i = 0; i < Pg().PQntuples(r.get()); ++i)
-        stranded.push_back({QByteArray(Pg().PQgetvalue(r.get(), i, 0)).toInt(),
-                            QByteArray(Pg().PQgetvalue(r.get(), i, 1)).toLongLong()});
-      Rollback();
-      EndStrandedOnServer(stranded);
-    }
+    Run("BEGIN", {});
+    inTransaction_ = true;
   }
   void Commit() override {
     // A failed statement ended the transaction: its COMMIT would roll back and answer as if it
@@ -552,8 +546,9 @@ class PgDriver : public Driver {
     const QString token = Receipts() ? NewToken() : QString();
     bool wrote = false;
     if (!token.isEmpty()) {
-      Result r = Run(QString::fromLatin1(kReceiptInsert), {token});
+      Result r = Run(QString::fromLatin1(kReceiptInsert), {token, QString::number(StrandedAfterMs())});
       wrote = QByteArray(Pg().PQcmdTuples(r.get())) == "1";
+      if (wrote) strandedOver_ = QDeadlineTimer(StrandedAfterMs() + kStrandedEndingMs);
     }
     if (wrote) {
       std::function<void()> hook;
@@ -562,9 +557,6 @@ class PgDriver : public Driver {
     }
     const CommitCut cut = g_commitCut.load();
     const bool unanswered = cut == CommitCut::BeforeCommitUnanswered || cut == CommitCut::AfterCommitUnanswered;
-    // Noted before it is sent: a program killed while its COMMIT waits on a network gone silent
-    // leaves the session to whichever program runs next, its COMMIT perhaps still on the way.
-    if (wrote) NoteStranded();
     try {
       if (cut == CommitCut::BeforeCommit || cut == CommitCut::BeforeCommitUnanswered) EndSession();
       Run("COMMIT", {});
@@ -573,20 +565,16 @@ class PgDriver : public Driver {
         ThrowLost();
       }
     } catch (const DbError& e) {
-      if (!IsConnectionLost(e)) {
-        ForgetStranded();
-        throw;
-      }
+      if (!IsConnectionLost(e)) throw;
       inTransaction_ = false;
       // Until it is known to be gone the session may commit yet: noted for whichever program
       // runs next, should this one be closed before it knows.
-      NoteStranded();
+      if (wrote) NoteStranded();
       if (unanswered) ThrowOutcomeUnknown();
       // Without a receipt table nothing tells what became of it.
       if (token.isEmpty()) ThrowOutcomeUnknown();
       if (!wrote || !CommitLanded(token)) ThrowLost();
     }
-    ForgetStranded();
     inTransaction_ = false;
     if (wrote) PurgeReceipts();
   }
@@ -673,6 +661,7 @@ class PgDriver : public Driver {
   // The test seam of CutNextCommit: the server ends this session.
   void EndSession() const {
     g_commitCut = CommitCut::None;
+    strandedOver_ = QDeadlineTimer(0);
     try {
       RunOnce("SELECT pg_terminate_backend(pg_backend_pid())", {});
     } catch (const DbError&) {
@@ -749,11 +738,6 @@ class PgDriver : public Driver {
     if (!strandedNoted_) qWarning().noquote() << "cannot note the stranded session in" << strandedFile_;
   }
 
-  // The session answered: it is live, no other program's to end. A note that stays is tried again.
-  void ForgetStranded() const {
-    if (strandedNoted_) strandedNoted_ = !StrandedSessionFile(strandedFile_).Forget(Stranded(session_));
-  }
-
   // The sessions a program on this folder left cut off under a COMMIT (this one or one closed
   // since), ended before anything else runs; false when one of them lives on.
   bool EndStrandedSessions() const {
@@ -771,26 +755,32 @@ class PgDriver : public Driver {
     return ended;
   }
 
-  // Sessions of this database, from any desk and folder, left cut off under their COMMIT: a
-  // desk's session that has sent its receipt and nothing since for a while, its COMMIT lost or
-  // held on the way. Such a session may yet commit what a librarian, told it is unknown, looked up
-  // and enters again, landing it twice; it holds the rows the new transaction would wait on, and
-  // its COMMIT goes through once they are waited on. Ended before a transaction begins, so what
-  // the transaction then writes is all that lands; a desk's live transaction, in its statements
-  // or not yet at its receipt, is left alone. One this user may not end is said, and nothing begun.
-  static QString StrandedOnServerQuery() {
-    return QStringLiteral("SELECT pid, %1 FROM pg_stat_activity WHERE datname = current_database() "
-                          "AND pid <> pg_backend_pid() AND application_name = 'library' "
-                          "AND state = 'idle in transaction' AND query = '%2' "
-                          "AND state_change < clock_timestamp() - interval '%3 milliseconds'")
-        .arg(QLatin1String(kSessionStart), NumberPlaceholders(QString::fromLatin1(kReceiptInsert)))
-        .arg(kStrandedAfterMs);
+  // The wait the server allows a session after its receipt: kStrandedAfterMs, or the session's own
+  // shorter limit.
+  int StrandedAfterMs() const {
+    return idleInTransactionMs_ > 0 ? std::min(idleInTransactionMs_, kStrandedAfterMs) : kStrandedAfterMs;
   }
-  void EndStrandedOnServer(const std::vector<Session>& stranded) const {
-    QDeadlineTimer until(std::max(commitOutcomeWaitMs_, 1));
-    for (const Session& s : stranded) {
-      if (!EndPastSession(s, until)) throw DbError(StrandedOnServerText());
-      qWarning().noquote() << "ended a session cut off under its COMMIT:" << s.pid;
+
+  // A program started again after it was closed or killed while a COMMIT of its was on the way
+  // waits, before anything runs, until the server has ended each session of the database it sees
+  // sitting after its receipt, or let its COMMIT land (a desk running merely passes that point).
+  void WaitOutCommitsOnTheirWay() const {
+    const QString query = QStringLiteral("SELECT pid::text || ' ' || state_change::text FROM pg_stat_activity "
+                                         "WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                                         "AND application_name = 'library' AND state = 'idle in transaction' "
+                                         "AND query = ?");
+    const QString receipt = NumberPlaceholders(QString::fromLatin1(kReceiptInsert));
+    auto sitting = [&] {
+      QSet<QByteArray> found;
+      Result r = RunOnce(query, {receipt});
+      for (int i = 0; i < Pg().PQntuples(r.get()); ++i) found.insert(QByteArray(Pg().PQgetvalue(r.get(), i, 0)));
+      return found;
+    };
+    QSet<QByteArray> waited = sitting();
+    const QDeadlineTimer until(kStrandedAfterMs + kStrandedEndingMs);
+    while (!waited.isEmpty() && !until.hasExpired()) {
+      QThread::msleep(20);
+      waited.intersect(sitting());
     }
   }
 
@@ -809,11 +799,17 @@ class PgDriver : public Driver {
     return receipts_ == Known::Yes;
   }
 
-  // 128 random bits, written as the uuid the table keeps.
+  // The time in milliseconds and 80 random bits, written as the uuid the table keeps: led by the
+  // time, each receipt goes in at the growing end of the table's index, where a random key would
+  // touch (and log) a page anywhere at every commit.
   static QString NewToken() {
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
-    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+    quint32 random[3];
+    QRandomGenerator::system()->fillRange(random);
+    QByteArray bytes(16, '\0');
+    const quint64 now = static_cast<quint64>(QDateTime::currentMSecsSinceEpoch());
+    for (int i = 0; i < 6; ++i) bytes[i] = static_cast<char>(now >> (8 * (5 - i)));
+    std::memcpy(bytes.data() + 6, random, 10);
+    const QByteArray hex = bytes.toHex();
     return QString::fromLatin1(hex.left(8) + '-' + hex.mid(8, 4) + '-' + hex.mid(12, 4) + '-' + hex.mid(16, 4) + '-' +
                                hex.mid(20));
   }
@@ -833,6 +829,8 @@ class PgDriver : public Driver {
   // A restart is advised only where the program started next finds the note: none is kept (no
   // file named) or it can be written.
   [[noreturn]] void ThrowOutcomeUnknown() const {
+    // Not before the server has ended the session, should its COMMIT not have come.
+    if (!strandedOver_.hasExpired()) QThread::msleep(static_cast<unsigned long>(strandedOver_.remainingTime()));
     const bool restartEnds = strandedFile_.isEmpty() || StrandedSessionFile(strandedFile_).Writable();
     throw ServerError(OutcomeUnknownText(restartEnds), QString::fromLatin1(kOutcomeUnknownState), false);
   }
@@ -1064,6 +1062,8 @@ class PgDriver : public Driver {
   mutable Session session_;
   QString strandedFile_, server_, database_;
   mutable bool strandedNoted_ = false;  // session_ is noted in strandedFile_
+  // When the server has surely ended this session, should the COMMIT after its receipt not come.
+  mutable QDeadlineTimer strandedOver_{0};
   mutable PgNames names_;
   mutable bool namesLoaded_ = false;
   mutable std::map<Oid, TableInfo> tables_;

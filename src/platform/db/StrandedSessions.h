@@ -1,10 +1,10 @@
 #pragma once
 // Server sessions cut off under their COMMIT, kept in a file beside the program until each is
-// known to be gone. Each is noted as its COMMIT is sent and forgotten when the answer comes, so a
-// program killed while it waits leaves its note too. The server may keep such a session in its
-// transaction, holding what it wrote, its COMMIT perhaps still on the way; whichever program
-// starts next on the folder ends it before anything else runs, so what the librarian then looks
-// up is all it will ever have committed.
+// known to be gone. Each is noted once its COMMIT's answer is lost, never on a commit's way (a
+// turn on the file would hold the session after its receipt). The server may keep such a session
+// in its transaction, holding what it wrote, its COMMIT perhaps still on the way, until its own
+// timer ends it; whichever program starts next on the folder ends it before anything else runs, so
+// what the librarian then looks up is all it will ever have committed.
 #include <QString>
 #include <vector>
 

@@ -203,22 +203,37 @@ TEST_P(LostReplyMoneyTest, ATopUpCutOffWhileTheServerKeepsItIsSaidNotSavedAndBoo
 
 // A top-up left unknown on one desk (its COMMIT held on the way while the server was out of its
 // reach) is entered again on another desk already running, of the same folder or of another
-// machine's: the librarian's look-up there shows nothing, and the top-up is booked once, whatever
-// the held COMMIT does (it goes through as soon as anything waits on it).
+// machine's, signed in as the same server user or as another one without rights on the first
+// one's sessions: the librarian's look-up there shows nothing, and the top-up is booked once,
+// whatever the held COMMIT does (it goes through as soon as anything waits on it).
 TEST_P(LostReplyMoneyTest, ATopUpLeftUnknownOnOneDeskIsBookedOnceOnAnotherDeskRunning) {
   auto& server = testing_support::PgServer::Shared();
   const QString ledger = "select [充押金额] from [读者充押金] where [读者编号]='R2' order by [序号]";
   boxes.Allow(RequestKind::Message, Answer::Button(idYes));
   QTemporaryDir folder;
   const QString notes = folder.filePath("stranded_sessions");
-  for (const bool sameFolder : {true, false}) {
-    SCOPED_TRACE(sameFolder ? "a desk on the same folder" : "a desk on another folder");
+  // Server users with a desk's rights on the library's tables and nothing more.
+  platform::db::ConnectionSettings desk1 = settings, desk2 = settings;
+  desk1.user = "desk1_" + settings.database;
+  desk2.user = "desk2_" + settings.database;
+  for (const QString& user : {desk1.user, desk2.user}) {
+    connection.Execute("create role " + user + " login");
+    connection.Execute("grant select, insert, update, delete on all tables in schema public to " + user);
+    connection.Execute("grant usage, select, update on all sequences in schema public to " + user);
+  }
+  enum class Desks { SameFolder, OtherFolder, OtherUsers };
+  for (const Desks desks : {Desks::SameFolder, Desks::OtherFolder, Desks::OtherUsers}) {
+    SCOPED_TRACE(desks == Desks::SameFolder    ? "a desk on the same folder"
+                 : desks == Desks::OtherFolder ? "a desk on another folder"
+                                               : "a desk of another server user");
+    const bool sameFolder = desks == Desks::SameFolder;
     connection.Execute("update [读者资料] set [押金金额]=50 where [读者编号]='R2'");
     connection.Execute("delete from [读者充押金] where [读者编号]='R2' and [备注]<>'办证押金'");
     consistency.Planted();
     test_support::NetworkCut network(server.host(), server.port());
     ASSERT_NE(network.port(), 0);
-    platform::db::ConnectionSettings first = network.Through(settings), second = settings;
+    platform::db::ConnectionSettings first = network.Through(desks == Desks::OtherUsers ? desk1 : settings),
+                                     second = desks == Desks::OtherUsers ? desk2 : settings;
     first.strandedSessionsFile = notes;
     if (sameFolder) second.strandedSessionsFile = notes;
     platform::db::Connection one, two;

@@ -135,7 +135,7 @@ class StartedAgainTest : public test_support::OnEngines<ReadersOnTheDay> {
 TEST_P(StartedAgainTest, ATopUpLeftUnconfirmedIsBookedOnceByTheProgramStartedAgain) {
   auto& server = testing_support::PgServer::Shared();
   const QString ledger = "select [充押金额] from [读者充押金] where [读者编号]='R2' order by [序号]";
-  const QString before = platform::text::MoneyText(50), after = platform::text::MoneyText(51);
+  const QString before = platform::text::MoneyText(50);
   QDir().mkpath(folder.file("database"));
   // What the network does with the COMMIT: holds it back and closes the program's side, loses it
   // so, or holds it back and leaves the program waiting until it is killed.
@@ -158,8 +158,8 @@ TEST_P(StartedAgainTest, ATopUpLeftUnconfirmedIsBookedOnceByTheProgramStartedAga
     QString seen;     // R2's balance when the program started again looks
     QStringList toldFirst, toldAgain;
   } cases[] = {
-      {"the held COMMIT lands while the program is closed", Commit::Held, Delivered::First, Notes::Folder, after,
-       {platform::db::OutcomeUnknownText()}, {}},
+      {"the held COMMIT delivered while the program is closed", Commit::Held, Delivered::First, Notes::Folder,
+       before, {platform::db::OutcomeUnknownText()}, {"操作成功！"}},
       {"the held COMMIT delivered as soon as anything waits on it", Commit::Held, Delivered::OnAWait, Notes::Folder,
        before, {platform::db::OutcomeUnknownText()}, {"操作成功！"}},
       {"the COMMIT lost", Commit::Lost, Delivered::OnAWait, Notes::Folder, before,
@@ -208,8 +208,8 @@ TEST_P(StartedAgainTest, ATopUpLeftUnconfirmedIsBookedOnceByTheProgramStartedAga
 
     std::optional<test_support::LateCommit> delivery;
     if (c.delivered == Delivered::First) {
+      // Said unknown only once the server has ended the session: the COMMIT finds none to land in.
       network.DeliverHeld();
-      ASSERT_TRUE(QTest::qWaitFor([&] { return seen.Rows(ledger) == QStringList{"50", "1"}; }, 20000));
       network.Heal();
     } else if (c.delivered == Delivered::OnAWait) {
       delivery.emplace(network, settings);

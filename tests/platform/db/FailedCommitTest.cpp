@@ -30,19 +30,30 @@ TEST(FailedCommit, EndsTheTransactionAndTheNextOneCommits) {
   const struct {
     const char* road;
     Where where;
-    std::function<void(test_support::NetworkCut*)> arm;
+    std::function<void(test_support::NetworkCut*, Connection&)> arm;
     bool landed;  // the failed transaction's row is there all the same
   } cases[] = {
       {"embedded, a full disk", Where::Embedded,
-       [](auto*) { platform::db::FailNextEmbeddedCommit(EmbeddedCommitFault::Full); }, false},
+       [](auto*, auto&) { platform::db::FailNextEmbeddedCommit(EmbeddedCommitFault::Full); }, false},
       {"embedded, a deferred check keeps the transaction open", Where::Embedded,
-       [](auto*) { platform::db::FailNextEmbeddedCommit(EmbeddedCommitFault::Deferred); }, false},
+       [](auto*, auto&) { platform::db::FailNextEmbeddedCommit(EmbeddedCommitFault::Deferred); }, false},
       {"server, the session lost before the COMMIT", Where::Server,
-       [](auto*) { platform::db::CutNextCommit(CommitCut::BeforeCommit); }, false},
+       [](auto*, auto&) { platform::db::CutNextCommit(CommitCut::BeforeCommit); }, false},
       {"server, the reply lost and nobody can tell", Where::Server,
-       [](auto*) { platform::db::CutNextCommit(CommitCut::AfterCommitUnanswered); }, true},
+       [](auto*, auto&) { platform::db::CutNextCommit(CommitCut::AfterCommitUnanswered); }, true},
       {"server, the network drops the COMMIT", Where::ThroughRelay,
-       [](test_support::NetworkCut* network) { network->CutAtNextCommit(); }, false},
+       [](test_support::NetworkCut* network, auto&) { network->CutAtNextCommit(); }, false},
+      // The session lives on after the refusal: the next action runs on it.
+      {"server, a deferred check refuses the COMMIT", Where::Server,
+       [](auto*, Connection& db) { db.Execute("insert into [行] values (1)"); }, false},
+      {"server, a step failed and the COMMIT is refused", Where::Server,
+       [](auto*, Connection& db) {
+         try {
+           db.Execute("insert into [行] values ('一')");
+         } catch (const DbError&) {
+         }
+       },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.road);
@@ -59,7 +70,8 @@ TEST(FailedCommit, EndsTheTransactionAndTheNextOneCommits) {
     }
     Connection other;
     ASSERT_TRUE(other.Open(settings)) << other.LastError().toStdString();
-    other.Execute("create table [行] ([序号] integer)");
+    other.Execute(c.where == Where::Embedded ? "create table [行] ([序号] integer)"
+                                             : "create table [行] ([序号] integer unique deferrable initially deferred)");
     if (c.where != Where::Embedded) platform::db::EnsureCommitReceipts(other);
     if (c.where == Where::ThroughRelay) {
       auto& server = testing_support::PgServer::Shared();
@@ -72,7 +84,7 @@ TEST(FailedCommit, EndsTheTransactionAndTheNextOneCommits) {
 
     db.BeginTrans();
     db.Execute("insert into [行] values (1)");
-    c.arm(network.get());
+    c.arm(network.get(), db);
     QString said, shown;
     try {
       db.CommitTrans();
