@@ -170,7 +170,7 @@ TEST(MiniHtml, TextRoutinesTable) {
     QString got, want;
   };
   const Case cases[] = {
-      {"decode", DecodeHtmlEntities("&LT;b&gt; &amp;lt; &quot;"), "<b> &lt; \""},
+      {"decode", DecodeHtmlEntities("&LT;b&gt; &amp;lt; &quot; &amp;quot;"), "<b> &lt; \" &quot;"},
       {"encode", EncodeHtmlEntities("a&b\"<c>"), "a&amp;b&quot;&lt;c&gt;"},
       {"breaks dropped", LineBreaksToBreakTags("a\r\nb\nc", false), "abc"},
       {"breaks as tags", LineBreaksToBreakTags("a\r\nb", true), "a<BR>b"},
