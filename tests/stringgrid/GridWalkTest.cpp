@@ -21,6 +21,14 @@
 // then the merges are split again, or kept for the steps after: an area goes with its books while
 // they stand together in their order (or are all hidden), and is split, each book showing its own
 // note, once they part (a sort, a move, a row put or taken out among them, a book refiled).
+// Grouped by a category column that holds a merged area (merged while the filter hid rows too,
+// sorted for grouping or not), each book stands under the category it shows: the area's, while
+// its books stand together in their order, else its own. A note the program wrote with "<", "&",
+// an entity's letters or a tag in it is highlighted, opened in every editor kind (which shows it
+// as the cell does), typed over and the typing undone, with the marks on or off: the log holds
+// values, never marks, and the marks come off exactly. A note written as a text a spin's kind
+// reads (a time without seconds, a date of single digits) opens in that spin as it stands and
+// steps from the value it reads.
 // A column's heading typed over
 // while the program moves, inserts or removes columns goes to that column's heading, which every
 // column keeps through every step. After every step the undo

@@ -43,12 +43,8 @@ class SpinTextGuard final : public QValidator {
   State validate(QString& input, int&) const override {
     // Judged by what the change brings in, between what the two texts share at the start and at
     // the end: letters the text held before (a cell's own) never let a pasted letter through.
-    const QString& before = *kept_;
-    qsizetype p = 0;
-    while (p < before.size() && p < input.size() && before[p] == input[p]) ++p;
-    qsizetype s = 0;
-    while (s < before.size() - p && s < input.size() - p && before[before.size() - 1 - s] == input[input.size() - 1 - s]) ++s;
-    return foreign_(input.mid(p, input.size() - p - s)) > 0 ? Invalid : Acceptable;
+    const auto [at, len] = ChangedSpan(*kept_, input);
+    return foreign_(input.mid(at, len)) > 0 ? Invalid : Acceptable;
   }
 
  private:

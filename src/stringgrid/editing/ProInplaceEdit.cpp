@@ -54,16 +54,6 @@ QValidator::State NumberShape(const QString& input, bool fractions, QChar decima
   return expDigits > 0 ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
-// The characters a change put into `before` to make `after`, between what the two share at the
-// start and at the end.
-std::pair<qsizetype, qsizetype> ChangedSpan(const QString& before, const QString& after) {
-  qsizetype p = 0;
-  while (p < before.size() && p < after.size() && before[p] == after[p]) ++p;
-  qsizetype s = 0;
-  while (s < before.size() - p && s < after.size() - p && before[before.size() - 1 - s] == after[after.size() - 1 - s]) ++s;
-  return {p, after.size() - p - s};
-}
-
 }  // namespace
 
 QValidator::State CellTextValidator::validate(QString& input, int&) const {
