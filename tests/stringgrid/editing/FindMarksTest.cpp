@@ -1,6 +1,6 @@
 // The search bar's highlight is never part of a value: whatever a cell holds ("<", "&", an entity's
 // letters, a word that looks like a tag, markup of its own), the highlight comes off exactly as it
-// went on, every editor opens on the text the cell shows, what is typed there is stored as typed,
+// went on, a find meanwhile finds the text the cell shows, every editor opens on the text the cell shows, what is typed there is stored as typed,
 // and an undo gives back the value, never the marks.
 #include <gtest/gtest.h>
 
@@ -50,6 +50,9 @@ TEST(FindMarks, TheHighlightComesOffExactlyAsItWentOn) {
     SCOPED_TRACE(kTexts[i].cell);
     EXPECT_TRUE(g.ReadRawCellText(1, static_cast<int>(i) + 1).contains("<HI>1</HI>"));
   }
+  // Sought while highlighted, a text is found where its cell shows it.
+  EXPECT_EQ(g.FindFirst("<50 &", FindIgnoreTags), QPoint(1, 1));
+  EXPECT_EQ(g.FindFirst("0 & 2", 0), QPoint(1, 5));
   HighlightButton(g, "1");
   for (size_t i = 0; i < std::size(kTexts); ++i) EXPECT_EQ(S(g.ReadRawCellText(1, static_cast<int>(i) + 1)), kTexts[i].cell);
   // Marked again over marks, by the program's calls: still the texts themselves once off.
