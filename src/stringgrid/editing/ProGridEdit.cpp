@@ -351,9 +351,10 @@ bool TProStringGrid::EndEdit() {
   // stores nothing and the highlight stays.
   QString typed = editor_->text();
   if (typed == shownEditText_ && RemoveTagPair(notedText_, QStringLiteral("HI")) == typed) typed = notedText_;
-  // A number kind holding a sign or a mantissa still waiting for its digits is refused as a refused
-  // key is: the edit stays open on it.
-  if ((editor_->Kind() == edNumeric || editor_->Kind() == edFloat) && typed != notedText_) {
+  // A number kind holding no number (a sign or a mantissa still waiting for its digits, a cell's
+  // letters shown) is refused as a refused key is: the edit stays open on it.
+  const TEditorType kind = editor_->Kind();
+  if ((kind == edNumeric || kind == edPositiveNumeric || kind == edFloat) && typed != notedText_) {
     QString shape = typed;
     int pos = 0;
     if (editor_->validator()->validate(shape, pos) != QValidator::Acceptable) {

@@ -295,6 +295,19 @@ TEST(EditTextShown, ANumberKindStoresNoSignAlone) {
       EXPECT_EQ(S(g.ReadRawCellText(1, 1)), std::string(sign) + "5");
     }
   }
+  // A cell of markup shows its text; Enter cannot store that text as a number: refused, the cell
+  // keeps its own.
+  for (const TEditorType kind : {edNumeric, edPositiveNumeric, edFloat}) {
+    SCOPED_TRACE(std::to_string(kind) + " on markup");
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    g.WriteCellText(1, 1, "<b>粗</b>5");
+    e.Open(1, 1, kind);
+    e.Key(Qt::Key_Return);
+    EXPECT_TRUE(g.EditMode());
+    e.Key(Qt::Key_Escape);
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), "<b>粗</b>5");
+  }
   EditingGrid e;
   TProStringGrid& g = e.grid;
   g.WriteCellText(1, 1, "42");
