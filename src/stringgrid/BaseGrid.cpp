@@ -1,4 +1,5 @@
 #include "stringgrid/BaseGrid.h"
+#include "stringgrid/html/PsgHTMLE.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -72,8 +73,10 @@ void TProGridUndoRedo::AddChange(int col, int row, const QString& origValue, con
   TUndoRedoItem item;
   item.Col = col;
   item.Row = row;
-  item.Value = value;
-  item.OrigValue = origValue;
+  // The find's highlight is no part of a value: the log keeps the values, and a step walked back
+  // or forth never writes the marks.
+  item.Value = RemoveTagPair(value, QStringLiteral("HI"));
+  item.OrigValue = RemoveTagPair(origValue, QStringLiteral("HI"));
   if (grid_) item.CellId = grid_->CellIdentity(col, row);
   // An edit of this very cell stored just now: this change starts from what it stored, which the
   // caller read too early to know.

@@ -1797,6 +1797,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   Qt::FocusReason editorFocusReason_ = Qt::OtherFocusReason;
   QString controlOpenText_;
   TPsgSpinEdit* spin_ = nullptr;
+  int groupedMergePlace_ = -1;  // the grouped column's place in MergeColumns (-1: not listed)
   TPsgEditBtn* editBtn_ = nullptr;
   TPsgEditBtn* uniEditBtn_ = nullptr;
   TPsgUnitEditBtn* unitEdit_ = nullptr;
@@ -1869,7 +1870,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // outermost operation that changes the rows or columns ends: as its keeper ends, not at its
   // Restore, after which the rows it showed for its length (those the filter leaves out, given
   // back while grouping or ungrouping) are hidden again.
-  void SplitAreasMovedApart();
+  void SplitAreasMovedApart(int onlyCol = -1);  // onlyCol: the areas in that column alone
   // Opened first by every member that works out what it writes from what the cells hold (marks
   // put on or taken off, equal cells merged, the clipboard filled or cut, a fill, the rows
   // reordered) or writes the cells out (a file, a stream, the clipboard, a drag, a printer, another

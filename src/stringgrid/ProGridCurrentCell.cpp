@@ -40,7 +40,7 @@ TProStringGrid::RecordPlace TProStringGrid::PlaceOfRow(quint64 id, int hint) con
   return place;
 }
 
-void TProStringGrid::SplitAreasMovedApart() {
+void TProStringGrid::SplitAreasMovedApart(int onlyCol) {
   if (!MergeAreasNamed()) return;
   // Each area as its shown cells tell it: the row its base stands on, the row each covered cell
   // counts back to, and which of its rows have a cell shown.
@@ -51,8 +51,10 @@ void TProStringGrid::SplitAreasMovedApart() {
   };
   std::unordered_map<quint64, Seen> areas;
   for (int r = 0; r < RowCount(); ++r) {
-    for (const Cell& cell : Rows()[static_cast<size_t>(r)]) {
-      const TCellProperties* p = cell.props.get();
+    const RowCells& cells = Rows()[static_cast<size_t>(r)];
+    for (size_t c = 0; c < cells.size(); ++c) {
+      if (onlyCol >= 0 && static_cast<int>(c) != onlyCol) continue;
+      const TCellProperties* p = cells[c].props.get();
       // The cells of an area's first row tell nothing its base does not: an area of one row (a
       // group's header) goes whole with its row.
       if (!p || p->MergeArea == 0 || p->CellSpanY <= 0) continue;

@@ -360,6 +360,14 @@ int CountQuoteTerminators(QChar q, QString text) {
   return count;
 }
 
+std::pair<qsizetype, qsizetype> ChangedSpan(const QString& before, const QString& after) {
+  qsizetype p = 0;
+  while (p < before.size() && p < after.size() && before[p] == after[p]) ++p;
+  qsizetype s = 0;
+  while (s < before.size() - p && s < after.size() - p && before[before.size() - 1 - s] == after[after.size() - 1 - s]) ++s;
+  return {p, after.size() - p - s};
+}
+
 QString NameCase(const QString& text) {
   QString out;
   bool capital = true;

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <utility>
 
 #include "stringgrid/ProColors.h"
 
@@ -82,6 +83,9 @@ int FindQuoteTerminator(QChar q, const QString& text);
 int CountQuoteTerminators(QChar q, QString text);
 
 QString NameCase(const QString& text);
+// Where a change put new characters into `before` to make `after`: the start and length in
+// `after` of what lies between the parts the two share at the start and at the end.
+std::pair<qsizetype, qsizetype> ChangedSpan(const QString& before, const QString& after);
 
 // Gradient from one colour to another in `steps` bands, left to right or top to bottom.
 void FillGradientRect(QPainter& p, const QRect& r, TColor from, TColor to, int steps,

@@ -577,8 +577,8 @@ TEST(GridObjectDriven, DateAndTimeSpinsReportEachStep) {
     TEditorType kind;
     QString text;
   } cases[] = {
-      {"date", edDateSpinEdit, QDate(2024, 3, 10).toString(QLocale().dateFormat(QLocale::ShortFormat))},
-      {"time", edTimeSpinEdit, QTime(10, 30).toString(QLocale().timeFormat(QLocale::LongFormat))},
+      {"date", edDateSpinEdit, QStringLiteral("2024-3-10")},
+      {"time", edTimeSpinEdit, QStringLiteral("10:30")},
   };
   for (const Case& c : cases) {
     test_support::Script responder;

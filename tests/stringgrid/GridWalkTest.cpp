@@ -21,6 +21,14 @@
 // then the merges are split again, or kept for the steps after: an area goes with its books while
 // they stand together in their order (or are all hidden), and is split, each book showing its own
 // note, once they part (a sort, a move, a row put or taken out among them, a book refiled).
+// Grouped by a category column that holds a merged area (merged while the filter hid rows too,
+// sorted for grouping or not), each book stands under the category it shows: the area's, while
+// its books stand together in their order, else its own. A note the program wrote with "<", "&",
+// an entity's letters or a tag in it is highlighted, opened in every editor kind (which shows it
+// as the cell does), typed over and the typing undone, with the marks on or off: the log holds
+// values, never marks, and the marks come off exactly. A note written as a text a spin's kind
+// reads (a time without seconds, a date of single digits) opens in that spin as it stands and
+// steps from the value it reads.
 // A column's heading typed over
 // while the program moves, inserts or removes columns goes to that column's heading, which every
 // column keeps through every step. After every step the undo
@@ -304,7 +312,8 @@ class GridWalk {
   }
   // A change the grid logs as a step: it leaves nothing to redo.
   void Logged(const UndoEntry& u) {
-    undo_.push_back(u);
+    // The log keeps values: a find's marks are none of a value.
+    undo_.push_back({u.book, u.field, Unmarked(u.before), Unmarked(u.after)});
     redo_.clear();
   }
   // A logged value written back by Undo or Redo. Sub-grouped, a price written into its cell stands
@@ -519,18 +528,25 @@ class GridWalk {
         }
         groupedAt_ = ColOf(kCategory);
         if (groupedAt_ <= 0) return {};
-        // Grouped now and then by a column that holds a merged area, unsorted so that the area
-        // stands as merged: its books are filed under the area's category.
+        // Grouped now and then by a column that holds a merged area (merged while the filter hid
+        // rows too), sorted for grouping or not: an area whose books stand together, in their
+        // order, once every row shows and the sort is done has them filed under its category;
+        // one the rows shown again or the sort parted is split, each book filed under its own.
         const QString merged = Chance(40) ? MergeCategories(rows) : QString();
-        g().SortSettings.AutoSortForGrouping = merged.isEmpty();
+        const bool sortFirst = merged.isEmpty() || Chance(50);
+        g().SortSettings.AutoSortForGrouping = sortFirst;
         g().Group(groupedAt_);
         g().SortSettings.AutoSortForGrouping = true;
-        if (!Grouped()) return QStringLiteral("Group(%1): no rows to group").arg(groupedAt_);
+        if (!Grouped()) {
+          categoryAreas_.clear();
+          return QStringLiteral("Group(%1): no rows to group").arg(groupedAt_);
+        }
         current_ = Kept::FirstRow;
         cols_.erase(cols_.begin() + groupedAt_);
         pickedCols_.erase(kCategory);  // its column went; UnGroup gives back a new one
         ResetFirstOrder();
-        return merged + QStringLiteral("Group(%1)").arg(groupedAt_);
+        SettleCategoryAreas();
+        return merged + QStringLiteral("Group(%1)%2").arg(groupedAt_).arg(sortFirst ? "" : " unsorted");
       }
       case 7:
       case 8: {  // a group contracted or expanded, or all of them
@@ -1222,12 +1238,11 @@ class GridWalk {
     }
   }
 
-  // The categories of two or three books standing together merged by MergeCells, when every row is
-  // shown (a row shown by grouping would stand inside the area): the covered books show, and are
-  // filed under, their base's category.
+  // The categories of two or three books standing together merged by MergeCells (rows the filter or
+  // a call hid may stand between them): the covered books show their base's category.
   QString MergeCategories(const std::vector<int>& rows) {
     const int col = ColOf(kCategory);
-    if (g().HiddenRowCount() > 0 || col < 0) return {};
+    if (col < 0) return {};
     std::vector<int> tops;
     for (int d : rows)
       if (d + 1 < g().DataRowEnd() && IdAt(d + 1) >= 0) tops.push_back(d);
@@ -1235,6 +1250,13 @@ class GridWalk {
     const int top = Any(tops);
     const int n = Chance(40) && top + 2 < g().DataRowEnd() && IdAt(top + 2) >= 0 ? 3 : 2;
     g().MergeCells(col, top, 1, n);
+    std::vector<int> area;
+    for (int i = 0; i < n; ++i) area.push_back(IdAt(top + i));
+    const std::vector<int> ids = RealIds();
+    const long first = std::find(ids.begin(), ids.end(), area.front()) - ids.begin();
+    bool together = true;  // no row the filter or a call hid stands among them
+    for (int i = 1; i < n; ++i) together = together && first + i < static_cast<long>(ids.size()) && ids[static_cast<size_t>(first + i)] == area[static_cast<size_t>(i)];
+    categoryAreas_.push_back({area, together});
     const QString shown = Find(IdAt(top))->fields[kCategory];
     for (int i = 1; i < n; ++i) {
       Book* b = Find(IdAt(top + i));
@@ -1246,6 +1268,27 @@ class GridWalk {
         stepFault_ = QStringLiteral("row %1 shows \"%2\" under the merge, not \"%3\"").arg(top + i).arg(g().ReadCellText(col, top + i), shown);
     }
     return QStringLiteral("MergeCells(%1, %2, 1, %3) of #%4..#%5, ").arg(col).arg(top).arg(n).arg(IdAt(top)).arg(IdAt(top + n - 1));
+  }
+
+  // After Group: an area of categories stays merged while its books stand on consecutive real rows
+  // in their order (none hidden between them when merged); its covered books are filed under its
+  // category.
+  // One parted is split: those books show, and are filed under, their own.
+  void SettleCategoryAreas() {
+    const std::vector<int> ids = RealIds();
+    for (const auto& [area, together] : categoryAreas_) {
+      const auto at = std::find(ids.begin(), ids.end(), area.front());
+      bool whole = together && at != ids.end();
+      for (size_t i = 1; whole && i < area.size(); ++i) whole = at + static_cast<long>(i) < ids.end() && at[static_cast<long>(i)] == area[i];
+      if (whole) continue;
+      for (size_t i = 1; i < area.size(); ++i) {
+        Book* b = Find(area[i]);
+        if (!b || !b->filed) continue;
+        b->fields[kCategory] = b->ownCategory;
+        b->filed = false;
+      }
+    }
+    categoryAreas_.clear();
   }
 
   // What an open editor shows, read from its control as the grid reads it back.
@@ -1262,34 +1305,62 @@ class GridWalk {
 
   // A book's note highlighted by the program and opened by F2 in an editor of any kind that opens
   // one: the editor shows no tag of the highlight (the text kinds show the note as it reads), and
-  // left by Enter or Escape untouched, the note keeps its highlight and nothing is logged. Then
-  // the marks come off again.
+  // left by Enter or Escape untouched, the note keeps its highlight and nothing is logged. Now and
+  // then the note is first written by the program with "<", "&", an entity's letters or a tag in
+  // it and the highlight of its "q" goes over the whole grid; or the default editor types a new
+  // note over the highlighted one, and the log walks that back while the marks are on or once
+  // they are off: the value comes back, never a mark. Then the marks come off again, every note
+  // exactly as it was.
   QString HighlightedInEditor(const std::vector<int>& rows) {
     const int col = ColOf(kNote);
     if (rows.empty() || col < 0) return {};
     const int d = Any(rows);
     Book* b = Find(IdAt(d));
     QString& note = b->fields[kNote];
-    if (note.isEmpty() || note.contains('<')) return {};
-    const QString mark = note.left(1);
-    g().MarkTextInRange(mark, "HI", d, col, d, col, false);
-    note.replace(mark, "<HI>" + mark + "</HI>");
+    QString done = QStringLiteral("note of row %1 #%2").arg(d).arg(b->id);
+    if (Chance(30)) {
+      static const char* const kTexts[] = {"价<%1 & q", "a<b>q%1", "q &lt;x&gt;%1", "x&amp;q%1", "<B>粗</B>q%1&amp;",
+                                           "q>0&%1<2", "<i>q</i> %1 &lt;", "q<HI %1"};
+      note = QString::fromUtf8(kTexts[Pick(0, static_cast<int>(std::size(kTexts)) - 1)]).arg(b->id);
+      g().WriteCellText(col, d, note);
+      done += QStringLiteral(" written \"%1\"").arg(note);
+    }
+    if (note.isEmpty() || (note.contains('<') && !note.contains('q'))) return {};
+    const QString mark = note.contains('q') ? QStringLiteral("q") : note.left(1);
+    if (mark == "q" && Chance(50)) {
+      // Over every cell, as the search bar's highlight: the other notes showing a "q" are marked too.
+      g().MarkTextInGrid(false, false, mark);
+      for (int r : ShownBookRows()) {
+        QString& shown = Find(IdAt(r))->fields[kNote];
+        if (!g().IsCoveredCell(col, r)) shown = Marked(Unmarked(shown), mark);
+      }
+      done += QStringLiteral(", MarkTextInGrid(%1)").arg(mark);
+    } else {
+      g().MarkTextInRange(mark, "HI", d, col, d, col, false);
+      note = Marked(note, mark);
+      done += QStringLiteral(", highlighted at \"%1\"").arg(mark);
+    }
+    if (g().ReadRawCellText(col, d) != note) {
+      stepFault_ = QStringLiteral("the highlighted note reads \"%1\", not \"%2\"").arg(g().ReadRawCellText(col, d), note);
+      return done;
+    }
     // Every kind that opens an editor: not the data check box and edNone, which open none, nor the
-    // program's editor, which needs a link; nor yet the kinds that show the letters in another case
-    // (left untouched, they write them so).
+    // program's editor, which needs a link.
     static const std::vector<TEditorType> kinds = {
         edNormal, edSpinEdit, edComboEdit, edComboList, edEditBtn, edCheckBox, edDateEdit, edDateEditUpDown, edTimeEdit,
-        edButton, edNumeric, edPositiveNumeric, edFloat, edPassword, edUnitEditBtn, edFloatSpinEdit, edTimeSpinEdit,
-        edDateSpinEdit, edNumericEditBtn, edFloatEditBtn, edRichEdit, edUniEdit, edUniComboEdit, edUniComboList,
-        edUniEditBtn, edUniMemo, edDateTimeEdit};
+        edButton, edNumeric, edPositiveNumeric, edFloat, edCapital, edMixedCase, edPassword, edUnitEditBtn, edLowerCase,
+        edUpperCase, edFloatSpinEdit, edTimeSpinEdit, edDateSpinEdit, edNumericEditBtn, edFloatEditBtn, edRichEdit,
+        edUniEdit, edUniComboEdit, edUniComboList, edUniEditBtn, edUniMemo, edDateTimeEdit};
     // The kinds that show a note as it reads (the others show the value of their kind it reads as).
     static const std::set<TEditorType> asItReads = {edNormal, edSpinEdit, edComboEdit, edEditBtn, edCheckBox, edButton,
-                                                     edPassword, edDateSpinEdit, edNumericEditBtn, edFloatEditBtn,
-                                                     edRichEdit, edUniEdit, edUniComboEdit, edUniEditBtn, edUniMemo};
-    const TEditorType kind = Any(kinds);
+                                                     edCapital, edMixedCase, edLowerCase, edUpperCase, edPassword,
+                                                     edFloatSpinEdit, edTimeSpinEdit, edDateSpinEdit, edNumericEditBtn,
+                                                     edFloatEditBtn, edRichEdit, edUniEdit, edUniComboEdit, edUniEditBtn,
+                                                     edUniMemo};
+    const bool typeOver = Chance(30);
+    const TEditorType kind = typeOver ? edNormal : Any(kinds);
     const bool enter = Chance(50);
-    const QString done = QStringLiteral("note of row %1 #%2 highlighted at \"%3\", opened with editor kind %4, %5")
-                             .arg(d).arg(b->id).arg(mark).arg(static_cast<int>(kind)).arg(enter ? "Enter" : "Escape");
+    done += QStringLiteral(", opened with editor kind %1").arg(static_cast<int>(kind));
     current_ = Kept::Free;
     g().DefaultEditor = kind;
     g().FocusCell(col, d);
@@ -1301,15 +1372,58 @@ class GridWalk {
     }
     QWidget* editor = g().ActiveControl() ? g().ActiveControl() : QApplication::focusWidget();
     const QString shown = ShownText(editor);
-    if (shown.contains("HI>") || (asItReads.count(kind) > 0 && shown != Unmarked(note)))
+    if (shown.contains("HI>") || (asItReads.count(kind) > 0 && shown != ShownNote(note)))
       stepFault_ = QStringLiteral("the editor shows \"%1\" for the note \"%2\"").arg(shown, note);
-    e_.Key(enter ? Qt::Key_Return : Qt::Key_Escape);
-    if (g().EditMode()) e_.Key(Qt::Key_Escape);  // a check box or a button keeps Enter
+    bool undoLater = false;
+    if (typeOver) {
+      const QString text = QStringLiteral("n%1").arg(Pick(1, 999));
+      e_.Key(Qt::Key_A, Qt::ControlModifier);
+      e_.Type(text);
+      e_.Key(Qt::Key_Return);
+      Logged({b->id, kNote, note, text});
+      note = text;
+      b->modified = true;
+      footerDue_ = true;
+      done += QStringLiteral(", typed %1, Enter").arg(text);
+      undoLater = Chance(50);
+      if (!undoLater && Chance(60)) done += ", " + UndoStep();
+    } else {
+      e_.Key(enter ? Qt::Key_Return : Qt::Key_Escape);
+      if (g().EditMode()) e_.Key(Qt::Key_Escape);  // a check box or a button keeps Enter; a number kind refuses the text
+      done += enter ? ", Enter" : ", Escape";
+      // The default editor shows a note of markup as its text, which Enter stores, as it does
+      // without the highlight.
+      static const std::set<TEditorType> textKinds = {edNormal, edCapital, edMixedCase, edLowerCase, edUpperCase, edPassword};
+      if (enter && textKinds.count(kind) > 0 && DrawnAsMarkup(Unmarked(note))) {
+        Logged({b->id, kNote, note, ShownNote(note)});
+        note = ShownNote(note);
+        b->modified = true;
+      }
+    }
     if (stepFault_.isEmpty() && g().ReadRawCellText(col, RowOfBook(b->id)) != note)
       stepFault_ = QStringLiteral("the note reads \"%1\" after the editor, not \"%2\"").arg(g().ReadRawCellText(col, RowOfBook(b->id)), note);
-    g().UnmarkTextInGrid(false);
-    for (int r : ShownBookRows()) Find(IdAt(r))->fields[kNote].remove("<HI>").remove("</HI>");
+    if (Chance(50)) {
+      g().UnmarkTextInGrid(false);
+      done += ", UnmarkTextInGrid";
+    } else {
+      g().UnmarkTextInRange("HI", g().DataRowEnd() - 1, col, g().FixedRows(), col);
+      done += ", UnmarkTextInRange";
+    }
+    for (int r : ShownBookRows()) Find(IdAt(r))->fields[kNote] = Unmarked(Find(IdAt(r))->fields[kNote]);
+    if (undoLater) done += ", " + UndoStep();
     return done;
+  }
+
+  // The last step of the log undone, where its cell still is: the value logged comes back.
+  QString UndoStep() {
+    if (!log_.CanUndo() || undo_.empty()) return QStringLiteral("nothing to undo");
+    log_.Undo();
+    const UndoEntry u = undo_.back();
+    undo_.pop_back();
+    redo_.push_back(u);
+    WriteBack(u, u.before);
+    footerDue_ = true;
+    return QStringLiteral("Undo #%1").arg(u.book);
   }
 
   // A book's note opened by F2 in a spin of any kind: letters pasted by the keys go nowhere, and a
@@ -1322,14 +1436,21 @@ class GridWalk {
     Book* b = Find(IdAt(d));
     const int which = Pick(0, 3);
     const TEditorType kinds[] = {edSpinEdit, edFloatSpinEdit, edTimeSpinEdit, edDateSpinEdit};
-    const char* bad[] = {"-", "-", "25:61:00", "2026-02-30"};
-    const char* good[] = {"37", "37.5", "11:20:00", "2026-02-28"};
-    const char* stored[] = {"37", "37.50", "11:20:00", "2026-02-28"};
-    const bool store = Chance(50) && Unmarked(b->fields[kNote]) != stored[which];
+    if (Chance(40)) return SpinOnReadable(d, kinds[which]);
+    // Texts no reader of the kind reads, and texts it reads with what the cell then stores.
+    static const std::vector<const char*> kBad[] = {{"-"}, {"-"}, {"25:61:00", "10:60", "9:"}, {"2026-02-30", "-2026-01-01", "2026-1-"}};
+    static const std::vector<std::pair<const char*, const char*>> kGood[] = {
+        {{"37", "37"}, {"0", "0"}},
+        {{"37.5", "37.50"}},
+        {{"11:20:00", "11:20:00"}, {"10:00", "10:00"}, {"9:30", "9:30"}},
+        {{"2026-02-28", "2026-02-28"}, {"2026-1-5", "2026-01-05"}}};
+    const char* const bad = Any(kBad[which]);
+    const auto [good, stored] = Any(kGood[which]);
+    const bool store = Chance(50) && Unmarked(b->fields[kNote]) != stored;
     const QString pasted = Chance(50) ? QStringLiteral("x") : QStringLiteral("3x");
     const QString done = QStringLiteral("note of row %1 #%2 in spin kind %3: %4 pasted, %5 typed, Enter, %6")
-                             .arg(d).arg(b->id).arg(static_cast<int>(kinds[which])).arg(pasted, bad[which],
-                                                                                          store ? QStringLiteral("%1 typed, Enter").arg(good[which]) : "Escape");
+                             .arg(d).arg(b->id).arg(static_cast<int>(kinds[which])).arg(pasted, bad,
+                                                                                          store ? QStringLiteral("%1 typed, Enter").arg(good) : "Escape");
     current_ = Kept::Free;
     g().DefaultEditor = kinds[which];
     g().FocusCell(col, d);
@@ -1346,30 +1467,141 @@ class GridWalk {
     e_.Key(Qt::Key_V, Qt::ControlModifier);
     if (spin->text() != opened) stepFault_ = QStringLiteral("the spin took \"%1\": \"%2\"").arg(pasted, spin->text());
     e_.Key(Qt::Key_A, Qt::ControlModifier);
-    e_.Type(bad[which]);
+    e_.Type(bad);
     e_.Key(Qt::Key_Return);
-    if (!g().EditMode() && stepFault_.isEmpty()) stepFault_ = QStringLiteral("the spin's \"%1\" was taken").arg(bad[which]);
+    if (!g().EditMode() && stepFault_.isEmpty()) stepFault_ = QStringLiteral("the spin's \"%1\" was taken").arg(bad);
     if (!store) {
       if (g().EditMode()) e_.Key(Qt::Key_Escape);
       return done;
     }
     e_.Key(Qt::Key_A, Qt::ControlModifier);
-    e_.Type(good[which]);
+    e_.Type(good);
     e_.Key(Qt::Key_Return);
     if (g().EditMode()) {
-      if (stepFault_.isEmpty()) stepFault_ = QStringLiteral("the spin's \"%1\" was refused").arg(good[which]);
+      if (stepFault_.isEmpty()) stepFault_ = QStringLiteral("the spin's \"%1\" was refused").arg(good);
       e_.Key(Qt::Key_Escape);
       return done;
     }
-    Logged({b->id, kNote, b->fields[kNote], stored[which]});
-    b->fields[kNote] = stored[which];
+    Logged({b->id, kNote, b->fields[kNote], stored});
+    b->fields[kNote] = stored;
+    b->modified = true;
+    return done;
+  }
+
+  // A note the program wrote as a text the spin's kind reads (a time without seconds, a date of
+  // single digits, a negative number) opened in the spin: it shows that text, and one Up steps the
+  // value it reads.
+  QString SpinOnReadable(int d, TEditorType kind) {
+    const int col = ColOf(kNote);
+    Book* b = Find(IdAt(d));
+    static const std::map<TEditorType, std::vector<std::pair<const char*, const char*>>> kSteps = {
+        {edSpinEdit, {{"37", "38"}, {"0", "1"}}},
+        {edFloatSpinEdit, {{"37.5", "37.60"}}},
+        {edTimeSpinEdit, {{"10:00", "11:00:00"}, {"9:30", "10:30:00"}, {"9:30:15", "10:30:15"}}},
+        {edDateSpinEdit, {{"2026-1-5", "2027-01-05"}, {"2026-01-15", "2027-01-15"}}}};
+    const auto [text, up] = Any(kSteps.at(kind));
+    b->fields[kNote] = text;
+    g().WriteCellText(col, d, text);
+    const QString done = QStringLiteral("note of row %1 #%2 written %3, opened in spin kind %4, Up, Enter").arg(d).arg(b->id).arg(text).arg(static_cast<int>(kind));
+    current_ = Kept::Free;
+    g().DefaultEditor = kind;
+    g().FocusCell(col, d);
+    e_.Key(Qt::Key_F2);
+    g().DefaultEditor = edNormal;
+    TPsgSpinEdit* spin = g().SpinEditor();
+    if (!g().EditMode() || g().ActiveControl() != spin) {
+      stepFault_ = "no spin opened";
+      return done;
+    }
+    if (spin->text() != text) stepFault_ = QStringLiteral("the spin opened on \"%1\"").arg(spin->text());
+    e_.Key(Qt::Key_Up);
+    e_.Key(Qt::Key_Return);
+    if (g().EditMode()) {
+      if (stepFault_.isEmpty()) stepFault_ = QStringLiteral("the spin's \"%1\" was refused").arg(spin->text());
+      e_.Key(Qt::Key_Escape);
+      return done;
+    }
+    Logged({b->id, kNote, text, up});
+    b->fields[kNote] = up;
     b->modified = true;
     return done;
   }
 
   // A text as its cell shows it: a mark is no part of it, so typing that text over the cell leaves
   // the editor as it opened, and nothing is stored.
-  static QString Unmarked(QString text) { return text.remove(QStringLiteral("<HI>")).remove(QStringLiteral("</HI>")); }
+  static QString Unmarked(QString text) {
+    if (!text.contains(QStringLiteral("<HI>"))) return text;
+    text.remove(QStringLiteral("<HI>")).remove(QStringLiteral("</HI>"));
+    // A plain note is written with entities while marked: each reads as its character again.
+    return DrawnAsMarkup(text) ? text : Entities(text, false);
+  }
+  // Whether the painter draws a note as markup: a closing tag, or B, I or C opening one.
+  static bool DrawnAsMarkup(const QString& t) {
+    return t.contains(QStringLiteral("</")) || t.contains(QStringLiteral("<B")) || t.contains(QStringLiteral("<I")) || t.contains(QStringLiteral("<C"));
+  }
+  // A plain text with "&", "<" and ">" written as entities, or such a text read back (each once).
+  static QString Entities(const QString& t, bool write) {
+    static const std::pair<QString, QChar> kNames[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}};
+    QString out;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+      bool done = false;
+      for (const auto& [name, ch] : kNames) {
+        if (write && t[i] == ch) out += name, done = true;
+        else if (!write && QStringView(t).mid(i).startsWith(name)) out += ch, i += name.size() - 1, done = true;
+        if (done) break;
+      }
+      if (!done) out += t[i];
+    }
+    return out;
+  }
+  // A note with a find's marks on each `mark` (one character, either case) it shows: a plain note
+  // is written with entities first, and tags and entities are no characters of what it shows.
+  static QString Marked(const QString& note, const QString& mark) {
+    const QString markup = DrawnAsMarkup(note) ? note : Entities(note, true);
+    QString out;
+    bool any = false;
+    for (qsizetype i = 0; i < markup.size();) {
+      qsizetype len = 1;
+      QChar shown = markup[i];
+      if (markup[i] == '<' && markup.indexOf('>', i) > 0) {
+        len = markup.indexOf('>', i) - i + 1;
+        shown = QChar();
+      } else if (markup[i] == '&') {
+        for (const char* e : {"&amp;", "&lt;", "&gt;", "&quot;", "&nbsp;"}) {
+          if (!QStringView(markup).mid(i).startsWith(QLatin1String(e))) continue;
+          len = static_cast<qsizetype>(qstrlen(e));
+          shown = Entities(QString::fromLatin1(e), false).at(0);
+          break;
+        }
+      }
+      const QString piece = markup.mid(i, len);
+      const bool hit = !shown.isNull() && QString(shown).compare(mark, Qt::CaseInsensitive) == 0;
+      out += hit ? "<HI>" + piece + "</HI>" : piece;
+      any = any || hit;
+      i += len;
+    }
+    return any ? out : note;
+  }
+  // What a note shows, markup drawn: the text every editor of a kind that shows it opens on.
+  static QString ShownNote(const QString& note) {
+    const QString value = Unmarked(note);
+    if (!DrawnAsMarkup(value)) return value;
+    QString plain;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+      const qsizetype gt = value[i] == '<' ? value.indexOf('>', i) : -1;
+      if (gt > 0) i = gt;
+      else plain += value[i];
+    }
+    static const std::pair<QString, QChar> kNames[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
+    QString out;
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+      bool done = false;
+      for (const auto& [name, ch] : kNames)
+        if (!done && QStringView(plain).mid(i).startsWith(name)) out += ch, i += name.size() - 1, done = true;
+      if (!done) out += plain[i];
+    }
+    return out;
+  }
   // Each shown book's display row.
   std::map<int, int> ShownRowOfBooks() {
     std::map<int, int> shown;
@@ -1596,7 +1828,7 @@ class GridWalk {
       g().UnmarkTextInGrid(false);
       for (int r : ShownBookRows()) {
         QString& note = Find(IdAt(r))->fields[kNote];
-        note.remove("<HI>").remove("</HI>");
+        note = Unmarked(note);
       }
     }
     return done;
@@ -1948,6 +2180,9 @@ class GridWalk {
   int nextId_ = 1;
   int mergedNotes_ = 0;  // the equal notes written for merging, each new
   std::vector<std::vector<int>> areas_;  // the merged notes: each area's books top down, its base first
+  // The categories merged for the Group about to run, likewise, and whether their books stood on
+  // consecutive real rows when merged.
+  std::vector<std::pair<std::vector<int>, bool>> categoryAreas_;
   Field sortedBy_ = kBlank;  // the column of the sort just done, checked once
   bool sortedAscending_ = true;
   bool footerDue_ = false;

@@ -206,4 +206,26 @@ QDate StrToDate(const QString& text, bool* ok) {
   return date;
 }
 
+QTime StrToTime(const QString& text, bool* ok) {
+  const QStringList parts = Trim(text).split(u':');
+  int h = 0, m = 0, sec = 0;
+  QTime time;
+  if ((parts.size() == 2 || parts.size() == 3) && ParseDatePart(parts[0], 1, 2, &h) && ParseDatePart(parts[1], 1, 2, &m) &&
+      (parts.size() == 2 || ParseDatePart(parts[2], 1, 2, &sec)))
+    time = QTime(h, m, sec);
+  if (ok) *ok = time.isValid();
+  return time;
+}
+
+QDateTime StrToDateTime(const QString& text, bool* ok) {
+  const QString t = Trim(text);
+  const qsizetype blank = t.indexOf(u' ');
+  QDateTime value;
+  const QDate date = StrToDate(blank < 0 ? t : t.left(blank));
+  const QTime time = blank < 0 ? QTime(0, 0) : StrToTime(t.mid(blank + 1));
+  if (date.isValid() && time.isValid()) value = QDateTime(date, time);
+  if (ok) *ok = value.isValid();
+  return value;
+}
+
 }  // namespace platform::text

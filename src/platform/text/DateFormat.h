@@ -25,5 +25,10 @@ QString DateTimeToStr(const QDateTime& value); // date, and the time unless it i
 
 // yyyy-mm-dd, also yyyy-m-d and "/" separators, blanks around allowed. Invalid date on failure.
 QDate StrToDate(const QString& text, bool* ok = nullptr);
+// h:mm or h:mm:ss (one or two digits each), blanks around allowed. Invalid time on failure.
+QTime StrToTime(const QString& text, bool* ok = nullptr);
+// A date as StrToDate reads it, then, after blanks, a time as StrToTime reads it (midnight when
+// none). Invalid on failure.
+QDateTime StrToDateTime(const QString& text, bool* ok = nullptr);
 
 }  // namespace platform::text

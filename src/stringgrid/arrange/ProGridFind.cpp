@@ -163,6 +163,8 @@ bool TProStringGrid::MatchCell(int col, int row) const {
   } else {
     text = ReadCellText(col, row);
   }
+  // The highlight of an earlier find is no part of the text sought in.
+  text = RemoveTagPair(text, QStringLiteral("HI"));
   if (f & FindIgnoreTags) text = HtmlToPlainText(text);
   if (f & FindWildcards) {
     try {

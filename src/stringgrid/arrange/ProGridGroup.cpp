@@ -702,6 +702,9 @@ void TProStringGrid::Group(int col) {
   // Rows the filter left out are grouped with the rest, then left out again: a filter that
   // leaves none shown still groups them.
   ShowEveryRow();
+  // An area of the column merged while the filter hid a row among its books has that row inside
+  // it again: it is split before the rows are sorted and filed, each under the text it shows.
+  SplitAreasMovedApart(col);
   if (DataRowEnd() <= FixedRows()) {
     HideFilteredRows(FixedRows(), RowCount());
     return;
@@ -709,12 +712,17 @@ void TProStringGrid::Group(int col) {
   SuspendRedraw();
   grouping_ = true;
   groupedColumn_ = col;
+  // The column goes while grouped; UnGroup gives it back its place in the list of merged columns.
+  groupedMergePlace_ = MergeColumns.IndexOf(col);
   groupedWidth_ = ColWidths(col);
   groupedHeader_ = FixedRows() > 0 ? ReadCellText(col, 0) : QString();
   groupedFooter_ = DataRowEnd() < RowCount() ? ReadCellText(col, RowCount() - 1) : QString();
   if (SortSettings.AutoSortForGrouping) {
     SortSettings.Column = col;
     SortByColumn();
+    // An area of the column the sort parted is split before its rows are filed, not once Group is
+    // done: each row is filed under the text it shows.
+    SplitAreasMovedApart(col);
   }
   const TGrouping& gs = Grouping;
   // The rows as they will stand, laid out in one walk: each group's header (a new row), its
@@ -827,6 +835,8 @@ void TProStringGrid::UnGroup() {
   for (int r = end; r < RowCount(); ++r) source.push_back(r);
   InsertCols(col, 1);
   SetColWidths(col, GroupedColumnWidth());
+  if (groupedMergePlace_ >= 0) MergeColumns.Insert(std::min(groupedMergePlace_, MergeColumns.Count()), col);
+  groupedMergePlace_ = -1;
   for (int r = first; r < end; ++r) {
     // A row still in the group it was filed under gets its own text back; one refiled (moved to
     // another group, or its group renamed) takes its group's title.

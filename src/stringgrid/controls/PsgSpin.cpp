@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editors/Drawing.h"
+#include "platform/text/DateFormat.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "stringgrid/ProUtil.h"
@@ -40,7 +41,10 @@ class SpinTextGuard final : public QValidator {
   SpinTextGuard(QObject* parent, std::function<qsizetype(const QString&)> foreign, const QString* kept)
       : QValidator(parent), foreign_(std::move(foreign)), kept_(kept) {}
   State validate(QString& input, int&) const override {
-    return foreign_(input) > foreign_(*kept_) ? Invalid : Acceptable;
+    // Judged by what the change brings in, between what the two texts share at the start and at
+    // the end: letters the text held before (a cell's own) never let a pasted letter through.
+    const auto [at, len] = ChangedSpan(*kept_, input);
+    return foreign_(input.mid(at, len)) > 0 ? Invalid : Acceptable;
   }
 
  private:
@@ -459,18 +463,40 @@ bool TPsgSpinEdit::ReadsAsValue() const {
   switch (type_) {
     case sptNormal: (void)t.toInt(&ok); break;
     case sptFloat: (void)NormalizeNumberText(t).toDouble(&ok); break;
-    case sptDate: ok = t == QLatin1String("0") || QDate::fromString(t, DateFormat).isValid(); break;
-    case sptTime:
-      ok = QTime::fromString(t, QStringLiteral("hh:mm:ss")).isValid() || QTime::fromString(t, QStringLiteral("h:mm:ss")).isValid();
-      break;
+    case sptDate: ok = t == QLatin1String("0") || ReadDate(t).isValid(); break;
+    case sptTime: ok = platform::text::StrToTime(t).isValid(); break;
   }
   return ok;
+}
+
+QDate TPsgSpinEdit::ReadDate(const QString& text) const {
+  // The fields in the order the date format writes them, split at its separator: the day and the
+  // month with one or two digits, the year with four.
+  QChar sep;
+  QString order;
+  for (QChar f : DateFormat.toUpper()) {
+    if (!f.isLetter()) {
+      if (sep.isNull()) sep = f;
+    } else if (!order.contains(f)) {
+      order += f;
+    }
+  }
+  const QStringList parts = text.trimmed().split(sep.isNull() ? QChar('-') : sep);
+  if (parts.size() != 3 || order.size() != 3) return {};
+  int y = 0, m = 0, d = 0;
+  for (int i = 0; i < 3; ++i) {
+    const QString& part = parts[i];
+    const bool year = order[i] == 'Y';
+    if (part.size() < (year ? 4 : 1) || part.size() > (year ? 4 : 2) || !std::all_of(part.begin(), part.end(), IsPlainDigit)) return {};
+    (order[i] == 'Y' ? y : order[i] == 'M' ? m : d) = part.toInt();
+  }
+  return QDate(y, m, d);
 }
 
 QDate TPsgSpinEdit::DateValue() const {
   const QString t = text().trimmed();
   if (t.isEmpty() || t == QLatin1String("0")) return QDate::currentDate();
-  const QDate d = QDate::fromString(t, DateFormat);
+  const QDate d = ReadDate(t);
   return d.isValid() ? d : QDate::currentDate();
 }
 
@@ -481,8 +507,7 @@ void TPsgSpinEdit::SetDateValue(const QDate& d) {
 }
 
 QTime TPsgSpinEdit::TimeValue() const {
-  QTime t = QTime::fromString(text().trimmed(), QStringLiteral("hh:mm:ss"));
-  if (!t.isValid()) t = QTime::fromString(text().trimmed(), QStringLiteral("h:mm:ss"));
+  const QTime t = platform::text::StrToTime(text());
   return t.isValid() ? t : QTime(0, 0);
 }
 
@@ -496,7 +521,9 @@ void TPsgSpinEdit::StepUp(bool large) { Step(1, large); }
 void TPsgSpinEdit::StepDown(bool large) { Step(-1, large); }
 
 void TPsgSpinEdit::Step(int dir, bool large) {
-  if (isReadOnly()) {
+  // A text that reads as no value of the kind steps to none: the arrows would write a value
+  // made up from nothing over it.
+  if (isReadOnly() || !ReadsAsValue()) {
     platform::ui::Beep();
     return;
   }

@@ -143,6 +143,9 @@ class TPsgSpinEdit : public QLineEdit, public TPublishedControl, public platform
   // Whether the text reads as a value of the kind (an empty text, and "0" for a date, read as
   // the kind's fallback); the getters give the fallback for any other text that does not.
   bool ReadsAsValue() const;
+  // A date text read in DateFormat's order (day and month of one or two digits); invalid when it
+  // does not read.
+  QDate ReadDate(const QString& text) const;
   // MinValue = MaxValue leaves integers unlimited.
   int ClampValue(int v) const;
   double ClampFloat(double v) const;

@@ -10,6 +10,7 @@
 #include <QStyleOption>
 #include <QVBoxLayout>
 
+#include "platform/text/DateFormat.h"
 #include "stringgrid/controls/PSGEdit.h"
 #include "stringgrid/editing/ControlEdit.h"
 #include "stringgrid/controls/ProDateTimePicker.h"
@@ -127,9 +128,10 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       // The cell's text is shown as it stands; only a change is written back.
       s->ExcelStyleDecimalSeparator = ExcelStyleDecimalSeparator;
       s->ApplyXPLook(Look() == glXP || Look() == glVista);
-      s->setText(text);
+      // The kind first: its setter writes the text over as a value of the kind, which the cell's
+      // own text then replaces (a time without seconds, a date of single digits shown as typed).
       s->SetSpinType(type);
-      if (type == sptNormal || type == sptDate) s->setText(text.isEmpty() && type == sptDate ? QDate::currentDate().toString(s->DateFormat) : text);
+      s->setText(text.isEmpty() && type == sptDate ? QDate::currentDate().toString(s->DateFormat) : text);
       if (OnGetSpinProp) OnGetSpinProp(this, col, row, s);
       controlOpenText_ = s->text();
       control = s;
@@ -238,10 +240,10 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       p->SetProKind(editorType_ == edDateTimeEdit ? dkDateTime : time ? dkTime : dkDate);
       p->SetDateMode(editorType_ == edDateEditUpDown ? dmUpDown : dmComboBox);
       p->SetShowCheckbox(true);
-      QDateTime value = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-      if (!value.isValid()) value = QDateTime(QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+      // The cell's date and time as the readers of dates and times take them.
+      QDateTime value = platform::text::StrToDateTime(text);
       if (time) {
-        const QTime t = QTime::fromString(text.trimmed(), QStringLiteral("hh:mm:ss"));
+        const QTime t = platform::text::StrToTime(text);
         value = QDateTime(QDate::currentDate(), t.isValid() ? t : QTime::currentTime());
       }
       if (OnCustomStrToDate && !text.trimmed().isEmpty()) {

@@ -15,6 +15,7 @@
 #include "stringgrid/editing/ProInplaceEdit.h"
 #include "stringgrid/ProUtil.h"
 #include "stringgrid/controls/PsgUniEdit.h"
+#include "stringgrid/controls/PsgSpin.h"
 #include "stringgrid/html/PsgHTMLE.h"
 
 namespace stringgrid {
@@ -115,8 +116,9 @@ bool TProStringGrid::AllowEditorShow() {
 }
 
 QString TProStringGrid::CellEditText(int col, int row) const {
-  QString text = ReadCellText(col, row);
-  if (!EditWithTags && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlToPlainText(text);
+  // The find's highlight is no markup of the user's: it never shows, EditWithTags or not.
+  QString text = RemoveTagPair(ReadCellText(col, row), QStringLiteral("HI"));
+  if (!EditWithTags && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = DecodeHtmlEntities(HtmlToPlainText(text));
   return text;
 }
 
@@ -349,6 +351,18 @@ bool TProStringGrid::EndEdit() {
   // stores nothing and the highlight stays.
   QString typed = editor_->text();
   if (typed == shownEditText_ && RemoveTagPair(notedText_, QStringLiteral("HI")) == typed) typed = notedText_;
+  // A number kind holding no number (a sign or a mantissa still waiting for its digits, a cell's
+  // letters shown) is refused as a refused key is: the edit stays open on it.
+  const TEditorType kind = editor_->Kind();
+  if ((kind == edNumeric || kind == edPositiveNumeric || kind == edFloat) && typed != notedText_) {
+    QString shape = typed;
+    int pos = 0;
+    if (editor_->validator()->validate(shape, pos) != QValidator::Acceptable) {
+      EditorRefusedKey();
+      ending_ = false;
+      return false;
+    }
+  }
   const bool valid = IsWideEditor() ? ValidateWideCell(typed) : ValidateCell(typed);
   if (!valid) {
     // Refused: the edit stays open on the text from before.
@@ -441,8 +455,10 @@ void TProStringGrid::EditorRefusedKey() { platform::ui::Beep(); }
 
 void TProStringGrid::EditorFocusLost() {
   if (!editingActive_ || ending_) return;
-  // The focus went elsewhere: the edit ends once, here.
-  EndEdit();
+  // The focus went elsewhere: the edit ends once, here. A spin's text that reads as no value is
+  // given up then (the cell keeps its own): no editor stays open behind the focus.
+  if (EndEdit() || !editingActive_) return;
+  if (activeControl_ && activeControl_ == spin_ && !spin_->ReadsAsValue()) CancelEdit();
 }
 
 void TProStringGrid::EditorKey(QKeyEvent* e) {

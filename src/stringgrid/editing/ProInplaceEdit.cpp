@@ -28,35 +28,63 @@ void TPasswordCharStyle::Apply(QWidget* w, std::function<QChar()> passwordChar) 
   w->setStyle(style);
 }
 
+namespace {
+
+// A number as it is being typed: a sign alone, or a float's mantissa waiting for its exponent's
+// digits, is on its way (Intermediate); a number is Acceptable; anything else is refused.
+QValidator::State NumberShape(const QString& input, bool fractions, QChar decimal) {
+  qsizetype i = 0;
+  const qsizetype n = input.size();
+  if (n == 0) return QValidator::Acceptable;
+  if (input[i] == '-' || input[i] == '+') ++i;
+  int digits = 0;
+  while (i < n && IsDigitChar(input[i])) ++i, ++digits;
+  if (fractions && i < n && input[i] == decimal) {
+    ++i;
+    while (i < n && IsDigitChar(input[i])) ++i, ++digits;
+  }
+  if (i == n) return digits > 0 ? QValidator::Acceptable : QValidator::Intermediate;
+  // The exponent follows a digit, once.
+  if (!fractions || digits == 0 || (input[i] != 'e' && input[i] != 'E')) return QValidator::Invalid;
+  ++i;
+  if (i < n && (input[i] == '-' || input[i] == '+')) ++i;
+  int expDigits = 0;
+  while (i < n && IsDigitChar(input[i])) ++i, ++expDigits;
+  if (i != n) return QValidator::Invalid;
+  return expDigits > 0 ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+}  // namespace
+
 QValidator::State CellTextValidator::validate(QString& input, int&) const {
   const QChar decimal = platform::text::Formats().DecimalSeparator;
+  const auto* edit = qobject_cast<const TProInplaceEdit*>(parent());
+  const bool loading = edit && edit->Loading;
   switch (kind) {
-    case edNumeric:
-      for (qsizetype i = 0; i < input.size(); ++i) {
-        if (!(IsDigitChar(input[i]) || (i == 0 && (input[i] == '-' || input[i] == '+')))) return Invalid;
-      }
-      return Acceptable;
+    case edNumeric: return NumberShape(input, false, decimal);
     case edPositiveNumeric:
       for (QChar c : input) {
         if (!IsDigitChar(c)) return Invalid;
       }
       return Acceptable;
-    case edFloat: {
-      int decimals = 0;
-      for (qsizetype i = 0; i < input.size(); ++i) {
-        const QChar c = input[i];
-        if (c == decimal) {
-          if (++decimals > 1) return Invalid;
-        } else if (!(IsDigitChar(c) || ((c == '-' || c == '+') && i == 0) || c == 'e' || c == 'E')) {
-          return Invalid;
-        }
+    case edFloat: return NumberShape(input, true, decimal);
+    case edCapital:
+    case edUpperCase:
+    case edLowerCase:
+    case edMixedCase: {
+      // Only what is typed (or pasted) takes the kind's case: the text the cell opened with, and
+      // what was typed before, stay as they are.
+      if (!loading) {
+        const auto [at, len] = ChangedSpan(accepted_, input);
+        QString typed = input.mid(at, len);
+        if (kind == edLowerCase) typed = typed.toLower();
+        else if (kind == edMixedCase) typed = NameCase(input.left(at + len)).mid(at);
+        else typed = typed.toUpper();
+        input.replace(at, len, typed);
       }
+      accepted_ = input;
       return Acceptable;
     }
-    case edCapital:
-    case edUpperCase: input = input.toUpper(); return Acceptable;
-    case edLowerCase: input = input.toLower(); return Acceptable;
-    case edMixedCase: input = NameCase(input); return Acceptable;
     case edValidChars:
       for (QChar c : input) {
         if (!validChars.contains(c)) return Invalid;
@@ -119,11 +147,7 @@ void TProInplaceEdit::Paste(QClipboard::Mode mode) {
     case edFloat:
       if (NumberTextKind(t) > 1) return;
       break;
-    case edMixedCase: t = NameCase(t); break;
-    case edLowerCase: t = t.toLower(); break;
-    case edUpperCase:
-    case edCapital: t = t.toUpper(); break;
-    default: break;
+    default: break;  // the case kinds' validator gives the pasted characters their case
   }
   setText(t);
   if (len > 0) setSelection(from, static_cast<int>(value.size()));

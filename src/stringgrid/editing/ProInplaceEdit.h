@@ -38,6 +38,9 @@ class CellTextValidator : public QValidator {
   TEditorType kind = edNormal;
   QString validChars;  // edValidChars
   State validate(QString& input, int& pos) const override;
+
+ private:
+  mutable QString accepted_;  // the case kinds: the text as it stood before the change judged
 };
 
 class TProInplaceEdit : public QLineEdit {

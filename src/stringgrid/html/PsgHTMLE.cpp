@@ -1,4 +1,5 @@
 #include "stringgrid/html/PsgHTMLE.h"
+#include "stringgrid/ProUtil.h"
 
 #include <QApplication>
 #include <QFileIconProvider>
@@ -21,20 +22,52 @@ namespace {
 
 constexpr char16_t kNbsp = 0x00A0;
 
-QString ReplaceEntitiesFirstGroup(QString t) {
+// Each entity is read once: "&amp;lt;" shows "&lt;", never "<". An "&amp;" before a name the
+// pieces read later is left for them, which read it in the same single pass.
+QString ReplaceEntitiesFirstGroup(const QString& t) {
   static const std::pair<const char*, QChar> kEntities[] = {
       {"&amp;", QChar('&')},      {"&quot;", QChar('"')},     {"&sect;", QChar(0x00A7)},
       {"&permil;", QChar(0x2030)}, {"&reg;", QChar(0x00AE)},   {"&copy;", QChar(0x00A9)},
       {"&para;", QChar(0x00B6)},   {"&trade;", QChar(0x2122)}, {"&euro;", QChar(0x20AC)}};
-  for (const auto& [name, ch] : kEntities) t.replace(QLatin1String(name), QString(ch));
-  return t;
+  static const char* const kLater[] = {"amp;", "lt;", "gt;", "nbsp;"};
+  QString out;
+  out.reserve(t.size());
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QStringView rest = QStringView(t).mid(i);
+    bool done = false;
+    for (const auto& [name, ch] : kEntities) {
+      if (!rest.startsWith(QLatin1String(name))) continue;
+      const qsizetype len = static_cast<qsizetype>(qstrlen(name));
+      const QStringView after = rest.mid(len);
+      const bool later = ch == '&' && std::any_of(std::begin(kLater), std::end(kLater), [&](const char* n) { return after.startsWith(QLatin1String(n)); });
+      out += later ? QString(QLatin1String(name)) : QString(ch);
+      i += len - 1;
+      done = true;
+      break;
+    }
+    if (!done) out += t[i];
+  }
+  return out;
 }
 
-QString PieceEntities(QString t) {
-  t.replace(QLatin1String("&nbsp;"), QString(QChar(kNbsp)));
-  t.replace(QLatin1String("&lt;"), QStringLiteral("<"));
-  t.replace(QLatin1String("&gt;"), QStringLiteral(">"));
-  return t;
+QString PieceEntities(const QString& t) {
+  static const std::pair<const char*, QChar> kEntities[] = {
+      {"&nbsp;", QChar(kNbsp)}, {"&lt;", QChar('<')}, {"&gt;", QChar('>')}, {"&amp;", QChar('&')}};
+  QString out;
+  out.reserve(t.size());
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QStringView rest = QStringView(t).mid(i);
+    bool done = false;
+    for (const auto& [name, ch] : kEntities) {
+      if (!rest.startsWith(QLatin1String(name))) continue;
+      out += ch;
+      i += static_cast<qsizetype>(qstrlen(name)) - 1;
+      done = true;
+      break;
+    }
+    if (!done) out += t[i];
+  }
+  return out;
 }
 
 // The value of attribute `name` in the tag text (double-quoted or bare); empty when absent.
@@ -735,12 +768,24 @@ QString RemoveWellFormedTags(const QString& text) {
 }
 
 QString DecodeHtmlEntities(const QString& text) {
-  QString t = text;
-  t.replace(QLatin1String("&lt;"), QStringLiteral("<"), Qt::CaseInsensitive);
-  t.replace(QLatin1String("&gt;"), QStringLiteral(">"), Qt::CaseInsensitive);
-  t.replace(QLatin1String("&amp;"), QStringLiteral("&"), Qt::CaseInsensitive);
-  t.replace(QLatin1String("&quot;"), QStringLiteral("\""), Qt::CaseInsensitive);
-  return t;
+  // Each entity read once: "&amp;lt;" is "&lt;".
+  static const std::pair<const char*, QChar> kEntities[] = {
+      {"&lt;", QChar('<')}, {"&gt;", QChar('>')}, {"&amp;", QChar('&')}, {"&quot;", QChar('"')}};
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QStringView rest = QStringView(text).mid(i);
+    bool done = false;
+    for (const auto& [name, ch] : kEntities) {
+      if (!rest.startsWith(QLatin1String(name), Qt::CaseInsensitive)) continue;
+      out += ch;
+      i += static_cast<qsizetype>(qstrlen(name)) - 1;
+      done = true;
+      break;
+    }
+    if (!done) out += text[i];
+  }
+  return out;
 }
 
 QString EncodeHtmlEntities(const QString& text) {
@@ -769,41 +814,106 @@ int MarkupIndexOfVisible(const QString& text, int n) {
   return visible + 1 == n ? static_cast<int>(text.size()) + 1 : 0;
 }
 
+namespace {
+
+// A text the painter draws as markup; any other is drawn as it stands.
+bool DrawnAsMarkup(const QString& text) { return DetectCellTextKind(text, true) == ctkHtml; }
+
+// Each character the markup shows, with where it stands in the markup: tags show nothing, an
+// entity shows one character.
+struct ShownChars {
+  QString text;
+  std::vector<std::pair<int, int>> spans;  // start, end (exclusive) in the markup
+};
+
+ShownChars ShownCharsOf(const QString& markup) {
+  static const std::pair<const char*, QChar> kShown[] = {
+      {"&lt;", QChar('<')}, {"&gt;", QChar('>')}, {"&amp;", QChar('&')}, {"&quot;", QChar('"')}, {"&nbsp;", QChar(' ')}};
+  ShownChars out;
+  for (qsizetype i = 0; i < markup.size();) {
+    if (markup[i] == '<') {
+      const qsizetype gt = markup.indexOf('>', i);
+      if (gt >= 0) {
+        i = gt + 1;
+        continue;
+      }
+    }
+    qsizetype len = 1;
+    QChar c = markup[i];
+    if (c == '&') {
+      for (const auto& [name, ch] : kShown) {
+        if (QStringView(markup).mid(i).startsWith(QLatin1String(name), Qt::CaseInsensitive)) {
+          len = static_cast<qsizetype>(qstrlen(name));
+          c = ch;
+          break;
+        }
+      }
+    }
+    out.text += c;
+    out.spans.emplace_back(static_cast<int>(i), static_cast<int>(i + len));
+    i += len;
+  }
+  return out;
+}
+
+// The entities a plain text's characters become once it is drawn as markup, and back, each read once.
+QString EscapeForMarkup(const QString& text) {
+  QString out;
+  for (QChar c : text) {
+    if (c == '&') out += QLatin1String("&amp;");
+    else if (c == '<') out += QLatin1String("&lt;");
+    else if (c == '>') out += QLatin1String("&gt;");
+    else out += c;
+  }
+  return out;
+}
+
+QString UnescapeFromMarkup(const QString& text) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QStringView rest = QStringView(text).mid(i);
+    if (rest.startsWith(QLatin1String("&amp;"))) out += '&', i += 4;
+    else if (rest.startsWith(QLatin1String("&lt;"))) out += '<', i += 3;
+    else if (rest.startsWith(QLatin1String("&gt;"))) out += '>', i += 3;
+    else out += text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
 QString WrapMatchesInTag(const QString& text, const QString& find, const QString& tag,
                          bool caseSensitive) {
-  QString markup = text;
-  QString sought = find;
-  QString visible = RemoveWellFormedTags(markup);
-  if (visible.contains('<') || visible.contains('>')) {
-    visible.replace('<', QLatin1String("&lt;")).replace('>', QLatin1String("&gt;"));
-    sought.replace('<', QLatin1String("&lt;")).replace('>', QLatin1String("&gt;"));
-    markup = visible;
-  }
-  if (sought.isEmpty()) return markup;
+  // The matches are sought in what the cell shows. A text drawn as markup gets the tags among its
+  // own; a plain one is drawn as markup once marked, its characters written as entities, so that
+  // it shows as before and RemoveTagPair gives it back exactly.
+  if (find.isEmpty()) return text;
+  const bool markup = DrawnAsMarkup(text);
+  QString marked = markup ? text : EscapeForMarkup(text);
+  const ShownChars shown = ShownCharsOf(marked);
   const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  std::vector<int> starts;
-  for (qsizetype p = visible.indexOf(sought, 0, cs); p >= 0; p = visible.indexOf(sought, p + sought.size(), cs)) {
-    starts.push_back(static_cast<int>(p));
-  }
+  std::vector<qsizetype> starts;
+  for (qsizetype p = shown.text.indexOf(find, 0, cs); p >= 0; p = shown.text.indexOf(find, p + find.size(), cs))
+    starts.push_back(p);
+  if (starts.empty()) return text;
   const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
   const QString close = QLatin1String("</") + tag + QLatin1Char('>');
   for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
-    const int first = MarkupIndexOfVisible(markup, *it + 1);
-    const int last = MarkupIndexOfVisible(markup, *it + static_cast<int>(sought.size()));
-    if (first <= 0 || last <= 0) continue;
-    markup.insert(last, close);
-    markup.insert(first - 1, open);
+    marked.insert(shown.spans[static_cast<size_t>(*it + find.size() - 1)].second, close);
+    marked.insert(shown.spans[static_cast<size_t>(*it)].first, open);
   }
-  return markup;
+  return marked;
 }
 
 QString RemoveTagPair(const QString& text, const QString& tag) {
   QString t = text;
-  t.remove(QLatin1Char('<') + tag + QLatin1Char('>'), Qt::CaseInsensitive);
-  t.remove(QLatin1String("</") + tag + QLatin1Char('>'), Qt::CaseInsensitive);
-  t.replace(QLatin1String("&lt;"), QStringLiteral("<"));
-  t.replace(QLatin1String("&gt;"), QStringLiteral(">"));
-  return t;
+  const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
+  const QString close = QLatin1String("</") + tag + QLatin1Char('>');
+  if (!t.contains(open, Qt::CaseInsensitive)) return t;
+  t.remove(open, Qt::CaseInsensitive);
+  t.remove(close, Qt::CaseInsensitive);
+  // A plain text was written as entities to carry the tags: it reads as plain again.
+  return DrawnAsMarkup(t) ? t : UnescapeFromMarkup(t);
 }
 
 bool ContainsControlTag(const QString& text) {

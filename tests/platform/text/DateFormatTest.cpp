@@ -65,3 +65,34 @@ TEST(DateText, ConvertsBothWays) {
     EXPECT_EQ(ok, c.expected.isValid()) << c.text;
   }
 }
+
+TEST(DateText, ReadsTimesWithOrWithoutSecondsAndADateWithItsTime) {
+  const struct {
+    const char* text;
+    QTime expected;
+  } times[] = {
+      {"10:00", QTime(10, 0)},   {"9:30", QTime(9, 30)},  {"09:30:05", QTime(9, 30, 5)}, {" 9:5:7 ", QTime(9, 5, 7)},
+      {"24:00", QTime()},        {"10:60", QTime()},      {"10", QTime()},               {"10:00:00:00", QTime()},
+      {"-1:00", QTime()},        {"1a:00", QTime()},      {"", QTime()},
+  };
+  for (const auto& c : times) {
+    bool ok = !c.expected.isValid();
+    EXPECT_EQ(StrToTime(c.text, &ok), c.expected) << c.text;
+    EXPECT_EQ(ok, c.expected.isValid()) << c.text;
+  }
+  const struct {
+    const char* text;
+    QDateTime expected;
+  } moments[] = {
+      {"2026-01-15 10:00", QDateTime(QDate(2026, 1, 15), QTime(10, 0))},
+      {"2026-1-5", QDateTime(QDate(2026, 1, 5), QTime(0, 0))},
+      {"2026-01-15 10:00:30", QDateTime(QDate(2026, 1, 15), QTime(10, 0, 30))},
+      {"2026-01-15 25:00", QDateTime()},
+      {"-2026-01-01", QDateTime()},
+  };
+  for (const auto& c : moments) {
+    bool ok = !c.expected.isValid();
+    EXPECT_EQ(StrToDateTime(c.text, &ok), c.expected) << c.text;
+    EXPECT_EQ(ok, c.expected.isValid()) << c.text;
+  }
+}

@@ -296,7 +296,8 @@ TEST(Find, GivenRowStartCellAndMatchCell) {
 
 // 聊斋's 备注 Q1 highlighted from the search bar, opened with F2 and left with Enter untouched: the
 // editor shows it plain, and the cell keeps its highlight, no change is logged and the row is not
-// marked modified. Typed over, the cell takes what was typed.
+// marked modified. Typed over, the cell takes what was typed; undone, it has its value back, not
+// the highlight.
 TEST(Find, AHighlightedCellOpenedAndLeftUntouchedKeepsItsHighlight) {
   using namespace stringgrid_test;
   ShelfGrid s(true);
@@ -325,5 +326,5 @@ TEST(Find, AHighlightedCellOpenedAndLeftUntouchedKeepsItsHighlight) {
   EXPECT_EQ(S(g.ReadRawCellText(note, row)), "Q2");
   ASSERT_TRUE(log.CanUndo());
   log.Undo();
-  EXPECT_EQ(S(g.ReadRawCellText(note, row)), "<HI>Q</HI>1");
+  EXPECT_EQ(S(g.ReadRawCellText(note, row)), "Q1");
 }

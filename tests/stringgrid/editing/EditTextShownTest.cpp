@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +19,7 @@
 #include "stringgrid/arrange/ProGridFooter.h"
 #include "stringgrid/controls/PSGEdit.h"
 #include "stringgrid/controls/ProDateTimePicker.h"
+#include "stringgrid/editing/ProInplaceEdit.h"
 #include "stringgrid/support/EditingGrid.h"
 
 using namespace stringgrid;
@@ -133,11 +136,14 @@ TEST(EditTextShown, ASpinTextThatIsNoValueIsRefusedNotTakenAsAnother) {
     const char* cell;
     const char* typed;
     const char* fixed;
+    const char* stored;
   } cases[] = {
-      {edDateSpinEdit, "2026-01-15", "2026-02-30", "2026-02-28"},
-      {edTimeSpinEdit, "10:15:00", "25:61:00", "23:59:00"},
-      {edSpinEdit, "11", "-", "77"},
-      {edFloatSpinEdit, "11", "-", "7.50"},
+      {edDateSpinEdit, "2026-01-15", "2026-02-30", "2026-02-28", "2026-02-28"},
+      {edDateSpinEdit, "2026-01-15", "-2026-01-01", "2026-1-5", "2026-01-05"},
+      {edTimeSpinEdit, "10:15:00", "25:61:00", "23:59:00", "23:59:00"},
+      {edTimeSpinEdit, "10:15:00", "10:60", "10:00", "10:00"},
+      {edSpinEdit, "11", "-", "77", "77"},
+      {edFloatSpinEdit, "11", "-", "7.50", "7.50"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -166,7 +172,8 @@ TEST(EditTextShown, ASpinTextThatIsNoValueIsRefusedNotTakenAsAnother) {
       e.Type(c.fixed);
       e.Key(Qt::Key_Return);
       EXPECT_FALSE(g.EditMode());
-      EXPECT_EQ(S(g.ReadRawCellText(1, 1)), c.fixed);
+      EXPECT_EQ(S(g.ReadRawCellText(1, 1)), c.stored);
+      g.WriteCellText(1, 1, c.cell);
     }
   }
 }
@@ -191,5 +198,168 @@ TEST(EditTextShown, AFirstKeyANumberCellRefusesLeavesItsValue) {
     e.Type("7");
     e.Key(Qt::Key_Return);
     EXPECT_EQ(S(g.ReadRawCellText(1, 1)), "7");
+  }
+}
+
+// A spin or picker opens on the cell's value whenever its kind's reader reads the text: a time
+// without seconds, a date of single digits, a date with a time without seconds. A text the reader
+// does not read is shown as it stands and the arrows step it nowhere (a beep).
+TEST(EditTextShown, ASpinOpensOnEveryTextItsKindReads) {
+  platform::ui::Screen::Instance();
+  const struct Case {
+    TEditorType kind;
+    const char* cell;
+    const char* shown;
+    Qt::Key key;
+    const char* stored;  // nullptr: the cell keeps its text
+  } cases[] = {
+      {edTimeSpinEdit, "10:00", "10:00", Qt::Key_Up, "11:00:00"},
+      {edTimeSpinEdit, "9:30", "9:30", Qt::Key_Up, "10:30:00"},
+      {edTimeSpinEdit, "9:30", "9:30", Qt::Key_unknown, nullptr},
+      {edDateSpinEdit, "2026-1-5", "2026-1-5", Qt::Key_Up, "2027-01-05"},
+      {edDateTimeEdit, "2026-01-15 10:00", "2026-01-15 10:00:00", Qt::Key_unknown, nullptr},
+      {edDateEdit, "2026-1-5", "2026-01-05", Qt::Key_unknown, nullptr},
+      {edTimeEdit, "9:30", "09:30:00", Qt::Key_unknown, nullptr},
+      {edSpinEdit, "12 本", "12 本", Qt::Key_Up, nullptr},
+      {edTimeSpinEdit, "10时", "10时", Qt::Key_Down, nullptr},
+      {edDateSpinEdit, "-2026-01-01", "-2026-01-01", Qt::Key_Up, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " on " + c.cell);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    g.WriteCellText(1, 1, c.cell);
+    e.Open(1, 1, c.kind);
+    ASSERT_TRUE(g.EditMode());
+    EXPECT_EQ(S(Shown(g.ActiveControl())), c.shown);
+    const int beeps = Beeps(e);
+    if (c.key != Qt::Key_unknown) e.Key(c.key);
+    if (c.key != Qt::Key_unknown && !c.stored) {
+      EXPECT_EQ(Beeps(e), beeps + 1);
+    }
+    e.Key(Qt::Key_Return);
+    if (g.EditMode()) e.Key(Qt::Key_Escape);
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), c.stored ? c.stored : c.cell);
+  }
+}
+
+// The case kinds give their case to what is typed or pasted only: F2 and Enter store nothing, and
+// the letters the cell held keep theirs.
+TEST(EditTextShown, ACaseKindChangesOnlyWhatIsTyped) {
+  const struct Case {
+    TEditorType kind;
+    const char* typed;
+  } cases[] = {{edUpperCase, "aBc dEXY"}, {edCapital, "aBc dEXY"}, {edLowerCase, "aBc dExy"}, {edMixedCase, "aBc dExy Z"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind));
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    TProGridUndoRedo log;
+    g.SetUndoRedo(&log);
+    g.WriteCellText(1, 1, "aBc dE");
+    e.Open(1, 1, c.kind);
+    EXPECT_EQ(S(g.InplaceEditor()->text()), "aBc dE");
+    e.Key(Qt::Key_Return);
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), "aBc dE");
+    EXPECT_TRUE(log.Items().empty());
+    e.Open(1, 1, c.kind);
+    e.Key(Qt::Key_End);
+    e.Type(c.kind == edMixedCase ? "xY z" : "xY");
+    e.Key(Qt::Key_Return);
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), c.typed);
+    g.SetUndoRedo(nullptr);
+  }
+}
+
+// A number kind takes a sign or an exponent on its way to a number, never as one: Enter on a lone
+// sign beeps and leaves the edit open, the cell as it was; a float's "e" needs a digit before it.
+TEST(EditTextShown, ANumberKindStoresNoSignAlone) {
+  for (const TEditorType kind : {edNumeric, edFloat}) {
+    for (const char* sign : {"-", "+"}) {
+      SCOPED_TRACE(std::to_string(kind) + sign);
+      EditingGrid e;
+      TProStringGrid& g = e.grid;
+      g.WriteCellText(1, 1, "42");
+      g.DefaultEditor = kind;
+      g.FocusCell(1, 1);
+      e.Type(sign);
+      ASSERT_TRUE(g.EditMode());
+      const int beeps = Beeps(e);
+      e.Key(Qt::Key_Return);
+      EXPECT_TRUE(g.EditMode());
+      EXPECT_EQ(Beeps(e), beeps + 1);
+      EXPECT_EQ(S(g.ReadRawCellText(1, 1)), "42");
+      e.Type("5");
+      e.Key(Qt::Key_Return);
+      EXPECT_FALSE(g.EditMode());
+      EXPECT_EQ(S(g.ReadRawCellText(1, 1)), std::string(sign) + "5");
+    }
+  }
+  // A cell of markup shows its text; Enter cannot store that text as a number: refused, the cell
+  // keeps its own.
+  for (const TEditorType kind : {edNumeric, edPositiveNumeric, edFloat}) {
+    SCOPED_TRACE(std::to_string(kind) + " on markup");
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    g.WriteCellText(1, 1, "<b>粗</b>5");
+    e.Open(1, 1, kind);
+    e.Key(Qt::Key_Return);
+    EXPECT_TRUE(g.EditMode());
+    e.Key(Qt::Key_Escape);
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), "<b>粗</b>5");
+  }
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  g.WriteCellText(1, 1, "42");
+  g.DefaultEditor = edFloat;
+  g.FocusCell(1, 1);
+  const int beeps = Beeps(e);
+  e.Type("e");
+  EXPECT_EQ(Beeps(e), beeps + 1);
+  if (g.EditMode()) e.Key(Qt::Key_Return);
+  EXPECT_EQ(S(g.ReadRawCellText(1, 1)), "42");
+  g.FocusCell(1, 1);
+  e.Type("1e");
+  e.Key(Qt::Key_Return);
+  EXPECT_TRUE(g.EditMode());
+  e.Type("3");
+  e.Key(Qt::Key_Return);
+  EXPECT_EQ(S(g.ReadRawCellText(1, 1)), "1e3");
+}
+
+// A spin holding a text that is no value: a click on another cell, or on another control, gives
+// the edit up (the cell keeps its text, no spin stays open behind the focus). Letters pasted over
+// a cell's own letters are refused as over digits.
+TEST(EditTextShown, ASpinsRefusedTextGoesWhenTheFocusLeaves) {
+  for (const bool otherControl : {false, true}) {
+    SCOPED_TRACE(otherControl ? "another control" : "another cell");
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    QLineEdit other(&g);
+    other.setGeometry(400, 250, 100, 24);
+    other.show();
+    g.WriteCellText(1, 1, "11");
+    e.Open(1, 1, edSpinEdit);
+    e.Key(Qt::Key_A, Qt::ControlModifier);
+    e.Type("-");
+    QWidget* spin = g.ActiveControl();
+    ASSERT_TRUE(spin);
+    if (otherControl) QTest::mouseClick(&other, Qt::LeftButton);
+    else QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.UnclippedCellRect(2, 3).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !g.EditMode(); }));
+    EXPECT_FALSE(spin->isVisible());
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), "11");
+  }
+  for (const TEditorType kind : {edSpinEdit, edDateSpinEdit}) {
+    SCOPED_TRACE(std::to_string(kind));
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    g.WriteCellText(1, 1, "注ab");
+    e.Open(1, 1, kind);
+    e.Key(Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText("xy");
+    e.Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(S(Shown(g.ActiveControl())), "注ab");
+    e.Key(Qt::Key_Escape);
   }
 }

@@ -87,6 +87,8 @@ TEST(MiniHtml, EntitiesAreTextNotTags) {
   EXPECT_EQ(r.runs[0].text, "<B>x");
   EXPECT_FALSE(r.runs[0].font.bold());
   EXPECT_EQ(Render("a &amp; b", QRect(0, 0, 200, 40)).plainText, "a & b");
+  // Each entity is read once: the letters of one written as text stay letters.
+  EXPECT_EQ(Render("1 &amp;lt;x&amp;gt; &amp;amp; &amp;nbsp;&lt;", QRect(0, 0, 300, 40)).plainText, "1 &lt;x&gt; &amp; &nbsp;<");
   EXPECT_EQ(Render("&permil;", QRect(0, 0, 200, 40)).plainText, QString(QChar(0x2030)));
   EXPECT_EQ(Render("a<z>hidden</z>b", QRect(0, 0, 200, 40)).plainText, "ahiddenb");
   EXPECT_EQ(Render("a<z>hidden</z>b", QRect(0, 0, 200, 40)).runs.size(), 2u);
@@ -168,7 +170,7 @@ TEST(MiniHtml, TextRoutinesTable) {
     QString got, want;
   };
   const Case cases[] = {
-      {"decode", DecodeHtmlEntities("&LT;b&gt; &amp;lt; &quot;"), "<b> &lt; \""},
+      {"decode", DecodeHtmlEntities("&LT;b&gt; &amp;lt; &quot; &amp;quot;"), "<b> &lt; \" &quot;"},
       {"encode", EncodeHtmlEntities("a&b\"<c>"), "a&amp;b&quot;&lt;c&gt;"},
       {"breaks dropped", LineBreaksToBreakTags("a\r\nb\nc", false), "abc"},
       {"breaks as tags", LineBreaksToBreakTags("a\r\nb", true), "a<BR>b"},
