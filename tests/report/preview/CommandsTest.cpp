@@ -384,6 +384,52 @@ TEST_F(CommandsTest, PageSetupRebuildsOnTheChosenPaper) {
   EXPECT_EQ(preview.PageLabelText(), QString::fromUtf8("页 1/3"));
 }
 
+// The build on the new paper makes no page (its script cannot be compiled): the pages shown stay,
+// and so does the paper they were made on, for the next print and the next build.
+TEST_F(CommandsTest, PageSetupWhoseBuildMakesNoPageKeepsThePaperOfThePagesShown) {
+  BuildPages(3);
+  // A build reads its template back: the page is looked up anew after each.
+  auto page = [this]() -> TrpPage& { return *report.Pages().PageAt(0); };
+  const TrpPageGeometry geometry = page().Geometry;
+  const int left = page().Margins[0];
+  QStringList errors;
+  SetErrorBoxHook([&](const QString& text, const QString&) { errors << text; });
+  TrpPreview preview;
+  preview.resize(600, 500);
+  preview.show();
+  preview.AttachReport(report);
+  page().Script = QStringList{"begin X := ; end"};
+  WhenModal<TrpPageSetupForm>([](TrpPageSetupForm& f) {
+    f.Paper->setFocus();
+    QTest::keyClicks(f.Paper, "A5");
+    QTest::mouseClick(f.Landscape, Qt::LeftButton);
+    f.MarginLeft->selectAll();
+    QTest::keyClicks(f.MarginLeft, "10");
+    QTest::mouseClick(f.OK, Qt::LeftButton);
+  });
+  preview.PageSetup();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].startsWith(QString::fromUtf8("计算时发生错误"))) << errors[0].toStdString();
+  ASSERT_EQ(report.PreparedPages().Count(), 3);
+  EXPECT_EQ(preview.PageLabelText(), QString::fromUtf8("页 1/3"));
+  EXPECT_EQ(report.PreparedPages().PageAt(0).PaperSize, 9);
+  EXPECT_EQ(page().PaperSize, 9) << "the template took the paper the pages shown were not made on";
+  EXPECT_EQ(page().PaperOrientation, 0);
+  EXPECT_EQ(page().Margins[0], left);
+  EXPECT_EQ(page().Geometry.DesignPageWidth, geometry.DesignPageWidth);
+  EXPECT_EQ(page().Geometry.DesignPageHeight, geometry.DesignPageHeight);
+
+  // Mended, the next build is on the paper shown.
+  page().Script.clear();
+  preview.DetachReport();
+  ASSERT_TRUE(engine::BuildReport(report));
+  preview.AttachReport(report);
+  ASSERT_EQ(report.PreparedPages().Count(), 3);
+  EXPECT_EQ(report.PreparedPages().PageAt(0).PaperSize, 9);
+  EXPECT_EQ(report.PreparedPages().PageAt(0).Orientation, 0);
+  EXPECT_EQ(report.PreparedPages().PageAt(0).Geometry.DesignPageHeight, geometry.DesignPageHeight);
+}
+
 TEST_F(CommandsTest, PageSetupKeepsAPaperThePrinterLacksUntilAnotherIsChosen) {
   UseCatalogue({Printer("甲")});  // A4 and A5 only
   BuildPages(2);
