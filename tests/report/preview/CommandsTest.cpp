@@ -233,6 +233,10 @@ TEST_F(CommandsTest, AnotherPrinterInTheDialogRebuildsWhenTheReportAsksForIt) {
   EXPECT_TRUE(errors[0].contains("Line 1/12")) << errors[0].toStdString();
   EXPECT_EQ(preview.PageCount(), 3);
   EXPECT_EQ(preview.PageLabelText(), QString::fromUtf8("页 1/3"));
+  // The printer those pages were laid out on stays chosen, the template laid out on it.
+  EXPECT_EQ(EnginePrinter().SelectedName(), "甲");
+  EXPECT_EQ(report.PrinterName, "甲");
+  EXPECT_EQ(report.Pages().PageAt(0)->Geometry.DesignOffsetX, inch);
   report.Pages().PageAt(0)->Script.clear();
   errors.clear();
 
