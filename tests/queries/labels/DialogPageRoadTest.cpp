@@ -23,6 +23,7 @@
 #include "catalogue/SpineLabelRange.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "queries/labels/BookLabels.h"
 #include "queries/labels/LabelCommands.h"
 #include "report/DesignerSeam.h"
 #include "report/EngineState.h"
@@ -612,6 +613,31 @@ TEST_F(DialogPageRoadTest, ThePreviewsPageSetupCancelledThenAnsweredThenItsBuild
   }
   EXPECT_EQ(seen[1].dialogs, 1) << "the page setup's 取消 built again";
   EXPECT_EQ(seen[2].dialogs, 2);
+}
+
+// The books' label window previews the labels (its dialog page answered); 开始打印 builds them again
+// and its dialog page is cancelled: nothing is printed and the window's preview keeps its labels.
+TEST_F(DialogPageRoadTest, TheLabelWindowsPrintCancelledInItsDialogKeepsThePreviewsLabels) {
+  auto* window = Application::Instance().CreateForm<queries::labels::TfrmAllBook>(&db());
+  ExpectDialogPage([this](TForm& dialog) {
+    if (HasKeys(dialog)) xinput::Tap("Return");
+  });
+  QTimer::singleShot(0, window, [window] { window->Show(); });
+  ASSERT_TRUE(Await([&] { return boxes.Pending() == 0 && OnScreen(window) && window->rpPreview1->PageCount() > 0 &&
+                                 !QApplication::activeModalWidget() && !report::ProgressWindow().isVisible(); },
+                    "the label window shows no labels"));
+  const int shown = window->rpPreview1->PageCount();
+  auto* label = window->rpPreview1->findChild<QLabel*>(QStringLiteral("Label1"));
+  const QString said = label->text();
+  ASSERT_TRUE(said.startsWith(QStringLiteral("页 1/"))) << said.toStdString();
+  ExpectDialogPage([this](TForm& dialog) { Press(dialog, QStringLiteral("取消")); });
+  xinput::Click(Centre(window->SpeedButton23));
+  ASSERT_TRUE(Await([&] { return dialogsShown == 2 && boxes.Pending() == 0 && !QApplication::activeModalWidget() &&
+                                 !report::ProgressWindow().isVisible(); },
+                    "开始打印 did not end"));
+  EXPECT_EQ(window->rpPreview1->PageCount(), shown) << "the window's preview lost its labels";
+  EXPECT_EQ(label->text(), said);
+  window->Close();
 }
 
 }  // namespace
