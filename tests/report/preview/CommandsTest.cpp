@@ -423,6 +423,17 @@ TEST_F(CommandsTest, PageSetupWhoseBuildMakesNoPageKeepsThePaperOfThePagesShown)
   EXPECT_EQ(page().Geometry.DesignPageWidth, geometry.DesignPageWidth);
   EXPECT_EQ(page().Geometry.DesignPageHeight, geometry.DesignPageHeight);
 
+  // 打印 prints the pages shown.
+  {
+    const QString pdf = dir.filePath("kept.pdf");
+    test_support::Script boxes;
+    boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
+    boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(platform::ui::idOK));
+    EXPECT_TRUE(PrintPreparedWithDialog(report, 1, &preview));  // no printer: straight to the file
+    EXPECT_TRUE(boxes.Done());
+    EXPECT_EQ(PdfPages(pdf), (QStringList{"P1", "P2", "P3"}));
+  }
+
   // Mended, the next build is on the paper shown.
   page().Script.clear();
   preview.DetachReport();
@@ -432,6 +443,26 @@ TEST_F(CommandsTest, PageSetupWhoseBuildMakesNoPageKeepsThePaperOfThePagesShown)
   EXPECT_EQ(report.PreparedPages().PageAt(0).PaperSize, 9);
   EXPECT_EQ(report.PreparedPages().PageAt(0).Orientation, 0);
   EXPECT_EQ(report.PreparedPages().PageAt(0).Geometry.DesignPageHeight, geometry.DesignPageHeight);
+}
+
+// A window's own preview whose next build makes no page (its script cannot be compiled): the
+// message, and the preview says no page, not the count of the pages gone.
+TEST_F(CommandsTest, AWindowsPreviewWhoseBuildMakesNoPageSaysNone) {
+  BuildPages(3);
+  QStringList errors;
+  SetErrorBoxHook([&](const QString& text, const QString&) { errors << text; });
+  TrpPreview preview;
+  preview.resize(600, 500);
+  preview.show();
+  report.Preview = &preview;
+  engine::RunAndPreview(report);
+  ASSERT_EQ(preview.PageLabelText(), QString::fromUtf8("页 1/3"));
+  report.Pages().PageAt(0)->Script = QStringList{"begin X := ; end"};
+  engine::RunAndPreview(report);
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(preview.PageCount(), 0);
+  EXPECT_EQ(preview.PageLabelText(), QString()) << "the preview counts pages it no longer has";
+  report.Preview = nullptr;
 }
 
 TEST_F(CommandsTest, PageSetupKeepsAPaperThePrinterLacksUntilAnotherIsChosen) {
