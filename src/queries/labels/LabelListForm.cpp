@@ -145,10 +145,13 @@ void TLabelListForm::Button1Click() {
 }
 
 void TLabelListForm::SpeedButton23Click() {
-  if (report::engine::BuildReport(Labels.rpReport1)) {
-    rpPreview1->AttachReport(Labels.rpReport1);
-    report::engine::PrintWithDialog(Labels.rpReport1);
-  }
+  // The labels are built again for the print; a build that makes none (its dialog page cancelled,
+  // an error said) leaves the preview the labels it showed.
+  report::TrpReport& rep = Labels.rpReport1;
+  rpPreview1->DetachReport();
+  const bool built = report::engine::RebuildShownPages(rep) && !rep.TerminateRequested;
+  rpPreview1->AttachReport(rep);
+  if (built) report::engine::PrintWithDialog(rep);
 }
 
 }  // namespace queries::labels

@@ -55,7 +55,10 @@ void TrpReportBuild::CrossPageCheck(TrpPageBuild& pb, TrpBand& row, int width, i
   *x = pb.Page->PrintAreaLeft();
   ++pageCounter_;
   if (pageCounter_ >= report_.PreparedPages().Count()) {
-    // A further page for the columns that do not fit across; the rows keep their height.
+    // A further page for the columns that do not fit across; the rows keep their height. A stop
+    // (the progress window's 取消) before it begins leaves no page of a header alone.
+    report_.ReportProgress(pageCounter_ + 1);
+    if (report_.TerminateRequested) return;
     AddPreparedPage(pb);
     int y = pb.PrintY;
     TrpBand* header = pb.First(PageHeader);
@@ -65,7 +68,6 @@ void TrpReportBuild::CrossPageCheck(TrpPageBuild& pb, TrpBand& row, int width, i
       EmitBand(pb, header);
     }
     pb.PrintY = y;
-    report_.ReportProgress(pageCounter_ + 1);
   }
   TrpBand* header = pb.First(CrossHeader);
   if (header && (header->BandFlags & bfRepeatHeader)) {

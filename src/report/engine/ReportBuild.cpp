@@ -149,14 +149,17 @@ QStringList TrpReportBuild::CompiledScript(const QStringList& lines, const TrpPa
 
 void TrpReportBuild::RunScript(const QStringList& compiled, TrpView* view) {
   if (compiled.isEmpty() || report_.TerminateRequested) return;
+  // A failure is said with its page as a script that cannot be compiled is: a page's own script
+  // runs while its page is the active one.
+  const TrpPage* page = view ? view->ParentPage : ActivePage;
   try {
     scope_.Interpreter().RunScript(compiled);
   } catch (const EParserError& e) {
-    ComposeCalcError(e.Message(), view);
+    ComposeCalcError(e.Message(), view, page);
   } catch (const EDSError& e) {
-    ComposeCalcError(e.Message(), view);
+    ComposeCalcError(e.Message(), view, page);
   } catch (const std::exception& e) {
-    ComposeCalcError(QString::fromUtf8(e.what()), view);
+    ComposeCalcError(QString::fromUtf8(e.what()), view, page);
   }
 }
 

@@ -125,7 +125,11 @@ QString PreviewCaption(const TrpReport& report) {
 }
 
 void ShowPreparedReport(TrpReport& report) {
-  if (report.PreparedPages().Count() == 0) return;
+  if (report.PreparedPages().Count() == 0) {
+    // A window's own preview said the pages the build has just thrown away: it says none now.
+    if (report.Preview) report.Preview->AttachReport(report);
+    return;
+  }
   ActiveReport = &report;
   EngineMode = 1;
   if (report.Preview) report.Preview->AttachReport(report);

@@ -7,6 +7,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "report/LangStrings.h"
 #include "report/Printer.h"
@@ -20,6 +23,34 @@ namespace {
 // Margins are kept in design pixels: 18 of them are 5 mm.
 int MillimetresOf(int designPixels) { return designPixels * 5 / 18; }
 int DesignPixelsOf(int millimetres) { return millimetres * 18 / 5; }
+
+// A report page's paper and margins as they were before the dialog changed them. The page is
+// kept by its place: a build reads the template back into new pages.
+struct PageSettings {
+  int index;
+  int size, width, height, bin, orientation;
+  int margins[4];
+  TrpPageGeometry geometry;
+  static PageSettings Of(TrpReport& report, int index) {
+    const TrpPage& p = *report.Pages().PageAt(index);
+    PageSettings s{index, p.PaperSize, p.PaperWidth, p.PaperHeight, p.PaperBin, p.PaperOrientation, {}, p.Geometry};
+    std::copy(std::begin(p.Margins), std::end(p.Margins), s.margins);
+    return s;
+  }
+  // The printer is set back to the paper too; the page then holds exactly what it held.
+  void PutBack(TrpReport& report) const {
+    if (index >= report.Pages().Count()) return;
+    TrpPage* page = report.Pages().PageAt(index);
+    page->ApplyPaper(size, width, height, bin, orientation);
+    std::copy(std::begin(margins), std::end(margins), page->Margins);
+    page->PaperSize = size;
+    page->PaperWidth = width;
+    page->PaperHeight = height;
+    page->PaperBin = bin;
+    page->PaperOrientation = orientation;
+    page->Geometry = geometry;
+  }
+};
 
 }  // namespace
 
@@ -99,16 +130,21 @@ void TrpPreview::PageSetup() {
   const int code = form.ChosenPaperCode();
   const int orientation = form.Landscape->isChecked() ? 1 : 0;
   TrpReport& report = *report_;
+  std::vector<PageSettings> before;
   for (int i = 0; i < report.Pages().Count(); ++i) {
     TrpPage* page = report.Pages().PageAt(i);
     if (page->PageType != 0) continue;
+    before.push_back(PageSettings::Of(report, i));
     for (int k = 0; k < 4; ++k) page->Margins[k] = DesignPixelsOf(boxes[k]->value());
     page->ApplyPaper(code, code == 256 ? page->PaperWidth : 0, code == 256 ? page->PaperHeight : 0, page->PaperBin,
                      orientation);
   }
   if (!report.PagesRebuildable) return;
   DetachReport();
-  engine::RebuildShownPages(report);
+  // A build that made no page leaves the pages shown, so the paper they were made on goes back
+  // with them: the next print or rebuild uses what is shown.
+  if (!engine::RebuildShownPages(report))
+    for (const PageSettings& kept : before) kept.PutBack(report);
   AttachReport(report);
 }
 

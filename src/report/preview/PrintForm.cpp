@@ -256,6 +256,9 @@ bool RebuildForChangedPrinter(TrpReport& report, int oldIndex) {
   TrpPreviewTarget* preview = report.Preview;
   if (preview) preview->DetachReport();
   const bool built = engine::RebuildShownPages(report);
+  // No page made: the pages shown stay, and so does the printer they were laid out on, as the
+  // dialog's Cancel leaves it.
+  if (!built) report.ChangePrinter(newIndex, oldIndex);
   if (preview) preview->AttachReport(report);
   return built;
 }

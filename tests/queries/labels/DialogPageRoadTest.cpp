@@ -23,6 +23,7 @@
 #include "catalogue/SpineLabelRange.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "queries/labels/BookLabels.h"
 #include "queries/labels/LabelCommands.h"
 #include "report/DesignerSeam.h"
 #include "report/EngineState.h"
@@ -90,7 +91,8 @@ class DialogPageRoadTest : public ::testing::Test {
 
   // The shipped book-code labels with a dialog page before them: an entry whose text, and a check
   // box whose state, every label prints, and 确定 / 取消 buttons.
-  void AskingTemplate(const QStringList& labelsScript = {}, const QStringList& dialogScript = {}) {
+  void AskingTemplate(const QStringList& labelsScript = {}, const QStringList& dialogScript = {},
+                      const QStringList& objectScript = {}) {
     const QString file = folder.file(QStringLiteral("report/bookCode.rpf"));
     {  // each time from the shipped labels
       QFile f(file);
@@ -104,6 +106,8 @@ class DialogPageRoadTest : public ::testing::Test {
     for (int i = 0; i < labels->Count(); ++i)
       if (labels->At(i)->Memo == QStringList{QStringLiteral("[图书馆名称]")}) {
         labels->At(i)->Memo = {QStringLiteral("[Edit1.Text]/[CheckBox1.Checked]")};
+        labels->At(i)->Script = objectScript;
+        labelsObject = labels->At(i)->Name;
         placed = true;
       }
     ASSERT_TRUE(placed) << "the labels print no library name";
@@ -317,6 +321,7 @@ class DialogPageRoadTest : public ::testing::Test {
   QStringList previewText;
   int blankPages = 0;  // previewed pages that hold nothing
   QString labelsPage, dialogPage;  // the template's page names
+  QString labelsObject;  // the name of the object printing the dialog's answers
 };
 
 TEST_F(DialogPageRoadTest, PrintingBookLabelsAsksInItsDialogAndEachCancelEndsTheRun) {
@@ -478,6 +483,35 @@ TEST_F(DialogPageRoadTest, AScriptThatCannotBeCompiledSaysWhereAndEndsTheRun) {
   EXPECT_EQ(dialogsShown, 1);
 }
 
+TEST_F(DialogPageRoadTest, AnObjectsUnreadableScriptAndAPageScriptFailingAsItRunsSayWhereAndEndTheRun) {
+  struct Case {
+    const char* what;
+    QStringList page, object;
+  };
+  const Case cases[] = {{"the page's script fails as it runs", {QStringLiteral("begin X := 1 + 'x' * 2; end")}, {}},
+                        {"an object's script cannot be compiled", {}, {QStringLiteral("begin X := ; end")}},
+                        {"an object's script fails as it runs", {}, {QStringLiteral("begin X := 1 + 'x' * 2; end")}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AskingTemplate(c.page, {}, c.object);
+    QString said;
+    ASSERT_TRUE(PrintLabels([&] {
+      ExpectDialogPage([this](TForm& dialog) {
+        if (HasKeys(dialog)) xinput::Tap("Return");
+      });
+      boxes.Expect(RequestKind::Message, [&](const Request& r) {
+        said = r.text;
+        return Answer::Button(idOK);
+      });
+    }));
+    EXPECT_TRUE(said.startsWith(QStringLiteral("计算时发生错误"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("bookCode.rpf"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("页: ") + labelsPage)) << said.toStdString();
+    EXPECT_EQ(said.contains(QStringLiteral("对象: ") + labelsObject), !c.object.isEmpty()) << said.toStdString();
+    EXPECT_TRUE(books->isVisible() && books->isEnabled()) << "the list is not back";
+  }
+}
+
 TEST_F(DialogPageRoadTest, ThePreviewsPageSetupAsksAgainAndItsCancelKeepsThePagesShown) {
   int shown = 0, kept = 0;
   QString label;
@@ -510,6 +544,100 @@ TEST_F(DialogPageRoadTest, ThePreviewsPageSetupAsksAgainAndItsCancelKeepsThePage
   EXPECT_GT(shown, 1);
   EXPECT_EQ(kept, shown) << "the preview lost the pages it showed";
   EXPECT_EQ(label, QStringLiteral("页 1/%1").arg(shown));
+}
+
+// 设置 walked three times on one preview: the page setup's own 取消 builds nothing; its 确定 with
+// the dialog page's 确定 builds again; then landscape, 确定, and the dialog page's 取消: the pages
+// shown stay, and the template keeps the paper they were made on.
+TEST_F(DialogPageRoadTest, ThePreviewsPageSetupCancelledThenAnsweredThenItsBuildCancelled) {
+  struct Seen {
+    int pages = 0, dialogs = 0, orientation = -1, templateOrientation = -1;
+  };
+  Seen seen[4];
+  ASSERT_TRUE(PrintLabels([&] {
+    ExpectDialogPage([this](TForm& dialog) {
+      if (HasKeys(dialog)) xinput::Tap("Return");
+    });
+    boxes.ExpectModal("TfrmYulan", [&](TForm& f) {
+      auto& preview = static_cast<shell::report::TfrmYulan&>(f);
+      QTimer::singleShot(0, &f, [&] {
+        auto look = [&](Seen& s) {
+          report::TrpReport* rep = report::ActiveReport;
+          s.pages = preview.rpPreview1->PageCount();
+          s.dialogs = dialogsShown;
+          s.orientation = rep->PreparedPages().Count() ? rep->PreparedPages().PageAt(0).Orientation : -1;
+          s.templateOrientation = rep->Pages().PageAt(0)->PaperOrientation;
+        };
+        auto setup = [](bool landscape, bool ok) {
+          return [landscape, ok](QWidget& w) {
+            auto& form = static_cast<report::TrpPageSetupForm&>(w);
+            if (landscape) xinput::Click(Centre(form.Landscape));
+            xinput::Click(Centre(ok ? form.OK : form.Cancel));
+          };
+        };
+        auto findSetup = [] { return dynamic_cast<report::TrpPageSetupForm*>(QApplication::activeModalWidget()); };
+        auto settled = [&](int dialogs) {
+          return Await([&] { return dialogsShown == dialogs && boxes.Pending() == 0 && !QApplication::activeModalWidget() &&
+                                    !report::ProgressWindow().isVisible(); },
+                       "the page setup did not end");
+        };
+        if (!Await([&] { return OnScreen(&preview); }, "the preview is not shown")) return;
+        look(seen[0]);
+        OnceShown(findSetup, setup(false, false));
+        xinput::Click(Centre(preview.SpeedButton10));
+        if (!settled(1)) return;
+        look(seen[1]);
+        OnceShown(findSetup, setup(false, true));
+        ExpectDialogPage([this](TForm& dialog) {
+          if (HasKeys(dialog)) xinput::Tap("Return");
+        });
+        xinput::Click(Centre(preview.SpeedButton10));
+        if (!settled(2)) return;
+        look(seen[2]);
+        OnceShown(findSetup, setup(true, true));
+        ExpectDialogPage([this](TForm& dialog) { Press(dialog, QStringLiteral("取消")); });
+        xinput::Click(Centre(preview.SpeedButton10));
+        if (!settled(3)) return;
+        look(seen[3]);
+        xinput::Click(Centre(preview.SpeedButton12));
+      });
+      return f.RunModalLoop();
+    });
+  }));
+  ASSERT_GT(seen[0].pages, 1);
+  for (int i = 1; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].pages, seen[0].pages);
+    EXPECT_EQ(seen[i].orientation, seen[0].orientation);
+    EXPECT_EQ(seen[i].templateOrientation, seen[0].orientation) << "the template's paper is not that of the pages shown";
+  }
+  EXPECT_EQ(seen[1].dialogs, 1) << "the page setup's 取消 built again";
+  EXPECT_EQ(seen[2].dialogs, 2);
+}
+
+// The books' label window previews the labels (its dialog page answered); 开始打印 builds them again
+// and its dialog page is cancelled: nothing is printed and the window's preview keeps its labels.
+TEST_F(DialogPageRoadTest, TheLabelWindowsPrintCancelledInItsDialogKeepsThePreviewsLabels) {
+  auto* window = Application::Instance().CreateForm<queries::labels::TfrmAllBook>(&db());
+  ExpectDialogPage([this](TForm& dialog) {
+    if (HasKeys(dialog)) xinput::Tap("Return");
+  });
+  QTimer::singleShot(0, window, [window] { window->Show(); });
+  ASSERT_TRUE(Await([&] { return boxes.Pending() == 0 && OnScreen(window) && window->rpPreview1->PageCount() > 0 &&
+                                 !QApplication::activeModalWidget() && !report::ProgressWindow().isVisible(); },
+                    "the label window shows no labels"));
+  const int shown = window->rpPreview1->PageCount();
+  auto* label = window->rpPreview1->findChild<QLabel*>(QStringLiteral("Label1"));
+  const QString said = label->text();
+  ASSERT_TRUE(said.startsWith(QStringLiteral("页 1/"))) << said.toStdString();
+  ExpectDialogPage([this](TForm& dialog) { Press(dialog, QStringLiteral("取消")); });
+  xinput::Click(Centre(window->SpeedButton23));
+  ASSERT_TRUE(Await([&] { return dialogsShown == 2 && boxes.Pending() == 0 && !QApplication::activeModalWidget() &&
+                                 !report::ProgressWindow().isVisible(); },
+                    "开始打印 did not end"));
+  EXPECT_EQ(window->rpPreview1->PageCount(), shown) << "the window's preview lost its labels";
+  EXPECT_EQ(label->text(), said);
+  window->Close();
 }
 
 }  // namespace

@@ -133,6 +133,32 @@ TEST_F(EngineTest, ExpressionErrorFailsTheBuildWithOneMessageAndNoPages) {
   EXPECT_TRUE(errors[0].contains("Memo1")) << errors[0].toStdString();
 }
 
+// On the second of two report pages, the page's script or an object's, one that cannot be compiled
+// or one that fails as it runs: one message saying the page (and the object), and no page.
+TEST_F(EngineTest, AScriptOfTheSecondPageThatFailsSaysItsPage) {
+  AddBooks(30);
+  const QStringList unreadable{"begin X := ; end"}, failing{"begin X := 1 + 'x' * 2; end"};
+  for (const bool object : {false, true})
+    for (const QStringList& script : {unreadable, failing}) {
+      SCOPED_TRACE(QString("%1 %2").arg(object ? "object" : "page", script.join("")).toStdString());
+      rep.Clear();
+      errors.clear();
+      ListTemplate();
+      TemplateBuilder b(rep);
+      TrpPage& second = b.AddPage();
+      b.AddBand(second, MasterData, 80, 60, "rpDBDataSet1");
+      TrpView& memo = b.AddMemo(second, QRect(40, 85, 300, 24), {"二[书籍名称]"});
+      (object ? memo.Script : second.Script) = script;
+      const QString page = second.Name, name = memo.Name;  // the build reads its template back
+      EXPECT_FALSE(engine::BuildReport(rep));
+      EXPECT_EQ(rep.PreparedPages().Count(), 0);
+      ASSERT_EQ(errors.size(), 1);
+      EXPECT_TRUE(errors[0].startsWith("计算时发生错误")) << errors[0].toStdString();
+      EXPECT_TRUE(errors[0].contains("页: " + page + "\r\n")) << errors[0].toStdString();
+      EXPECT_EQ(errors[0].contains("对象: " + name), object) << errors[0].toStdString();
+    }
+}
+
 TEST_F(EngineTest, PreparedFileKeepsPagesAndADamagedFileLosesNothingElse) {
   AddBooks(25);
   ListTemplate();

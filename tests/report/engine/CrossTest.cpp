@@ -63,6 +63,29 @@ TEST_F(EngineTest, CrossBandPrintsItsColumnsInEveryRowAndContinuesOnAFurtherPage
   }
 }
 
+// The run is stopped (the progress window's 取消) as the page for the further columns would begin:
+// every page kept holds cells, none only its header.
+TEST_F(EngineTest, AStopAsTheFurtherColumnsPageBeginsKeepsNoPageOfAHeaderAlone) {
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, PageHeader, 20, 30).Flags |= bfOnFirstPage;
+  b.AddMemo(page, QRect(300, 22, 100, 20), {"页眉"});
+  b.AddBand(page, MasterData, 100, 30, "2");
+  CrossBand(b, page, CrossData, 150, 80, "12");
+  b.AddMemo(page, QRect(152, 102, 70, 20), {"C[COLUMN#]"});
+  rep.OnProgress = [this](int n) {
+    if (n == 2) rep.TerminateRequested = true;
+  };
+  engine::BuildReport(rep);
+  ASSERT_GT(rep.PreparedPages().Count(), 0);
+  for (int i = 0; i < rep.PreparedPages().Count(); ++i) {
+    TrpPage* p = rep.PreparedPages().ObjectsToPage(i);
+    QStringList texts;
+    for (int j = 0; j < p->Count(); ++j) texts << p->At(j)->Memo.join("");
+    EXPECT_FALSE(texts.filter(QRegularExpression("^C\\d+$")).isEmpty()) << "page " << i + 1 << ": " << texts.join('|').toStdString();
+  }
+}
+
 TEST_F(EngineTest, CrossCellsSumAcrossTheRowAndDownEachColumn) {
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();

@@ -233,6 +233,10 @@ TEST_F(CommandsTest, AnotherPrinterInTheDialogRebuildsWhenTheReportAsksForIt) {
   EXPECT_TRUE(errors[0].contains("Line 1/12")) << errors[0].toStdString();
   EXPECT_EQ(preview.PageCount(), 3);
   EXPECT_EQ(preview.PageLabelText(), QString::fromUtf8("页 1/3"));
+  // The printer those pages were laid out on stays chosen, the template laid out on it.
+  EXPECT_EQ(EnginePrinter().SelectedName(), "甲");
+  EXPECT_EQ(report.PrinterName, "甲");
+  EXPECT_EQ(report.Pages().PageAt(0)->Geometry.DesignOffsetX, inch);
   report.Pages().PageAt(0)->Script.clear();
   errors.clear();
 
@@ -382,6 +386,83 @@ TEST_F(CommandsTest, PageSetupRebuildsOnTheChosenPaper) {
   }
   EXPECT_EQ(report.Pages().PageAt(0)->Margins[0], 36);
   EXPECT_EQ(preview.PageLabelText(), QString::fromUtf8("页 1/3"));
+}
+
+// The build on the new paper makes no page (its script cannot be compiled): the pages shown stay,
+// and so does the paper they were made on, for the next print and the next build.
+TEST_F(CommandsTest, PageSetupWhoseBuildMakesNoPageKeepsThePaperOfThePagesShown) {
+  BuildPages(3);
+  // A build reads its template back: the page is looked up anew after each.
+  auto page = [this]() -> TrpPage& { return *report.Pages().PageAt(0); };
+  const TrpPageGeometry geometry = page().Geometry;
+  const int left = page().Margins[0];
+  QStringList errors;
+  SetErrorBoxHook([&](const QString& text, const QString&) { errors << text; });
+  TrpPreview preview;
+  preview.resize(600, 500);
+  preview.show();
+  preview.AttachReport(report);
+  page().Script = QStringList{"begin X := ; end"};
+  WhenModal<TrpPageSetupForm>([](TrpPageSetupForm& f) {
+    f.Paper->setFocus();
+    QTest::keyClicks(f.Paper, "A5");
+    QTest::mouseClick(f.Landscape, Qt::LeftButton);
+    f.MarginLeft->selectAll();
+    QTest::keyClicks(f.MarginLeft, "10");
+    QTest::mouseClick(f.OK, Qt::LeftButton);
+  });
+  preview.PageSetup();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].startsWith(QString::fromUtf8("计算时发生错误"))) << errors[0].toStdString();
+  ASSERT_EQ(report.PreparedPages().Count(), 3);
+  EXPECT_EQ(preview.PageLabelText(), QString::fromUtf8("页 1/3"));
+  EXPECT_EQ(report.PreparedPages().PageAt(0).PaperSize, 9);
+  EXPECT_EQ(page().PaperSize, 9) << "the template took the paper the pages shown were not made on";
+  EXPECT_EQ(page().PaperOrientation, 0);
+  EXPECT_EQ(page().Margins[0], left);
+  EXPECT_EQ(page().Geometry.DesignPageWidth, geometry.DesignPageWidth);
+  EXPECT_EQ(page().Geometry.DesignPageHeight, geometry.DesignPageHeight);
+
+  // 打印 prints the pages shown.
+  {
+    const QString pdf = dir.filePath("kept.pdf");
+    test_support::Script boxes;
+    boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
+    boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(platform::ui::idOK));
+    EXPECT_TRUE(PrintPreparedWithDialog(report, 1, &preview));  // no printer: straight to the file
+    EXPECT_TRUE(boxes.Done());
+    EXPECT_EQ(PdfPages(pdf), (QStringList{"P1", "P2", "P3"}));
+  }
+
+  // Mended, the next build is on the paper shown.
+  page().Script.clear();
+  preview.DetachReport();
+  ASSERT_TRUE(engine::BuildReport(report));
+  preview.AttachReport(report);
+  ASSERT_EQ(report.PreparedPages().Count(), 3);
+  EXPECT_EQ(report.PreparedPages().PageAt(0).PaperSize, 9);
+  EXPECT_EQ(report.PreparedPages().PageAt(0).Orientation, 0);
+  EXPECT_EQ(report.PreparedPages().PageAt(0).Geometry.DesignPageHeight, geometry.DesignPageHeight);
+}
+
+// A window's own preview whose next build makes no page (its script cannot be compiled): the
+// message, and the preview says no page, not the count of the pages gone.
+TEST_F(CommandsTest, AWindowsPreviewWhoseBuildMakesNoPageSaysNone) {
+  BuildPages(3);
+  QStringList errors;
+  SetErrorBoxHook([&](const QString& text, const QString&) { errors << text; });
+  TrpPreview preview;
+  preview.resize(600, 500);
+  preview.show();
+  report.Preview = &preview;
+  engine::RunAndPreview(report);
+  ASSERT_EQ(preview.PageLabelText(), QString::fromUtf8("页 1/3"));
+  report.Pages().PageAt(0)->Script = QStringList{"begin X := ; end"};
+  engine::RunAndPreview(report);
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(preview.PageCount(), 0);
+  EXPECT_EQ(preview.PageLabelText(), QString()) << "the preview counts pages it no longer has";
+  report.Preview = nullptr;
 }
 
 TEST_F(CommandsTest, PageSetupKeepsAPaperThePrinterLacksUntilAnotherIsChosen) {
