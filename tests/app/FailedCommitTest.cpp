@@ -472,11 +472,11 @@ TEST_P(FailedCommitTest, EveryRoadThatCommitsSavesAgainOnceTheFaultIsGone) {
 struct RecordRoad {
   const char* list;  // class of the list window the menu opens
   const char* what;
-  std::function<void(TForm&)> open;  // the list's button that shows the form
+  std::function<void(TForm&)> open;  // the list's button that shows the form; none: the menu shows it
   // Types the record into the form; the row `look` then gives for it.
   std::function<QString(TForm&)> type;
   std::function<QStringList(TForm&)> shown;  // what the form shows of it
-  std::function<platform::db::DataSet&(TForm&)> record;  // of the list
+  std::function<platform::db::DataSet&(TForm&)> record;  // of the list (or the form the menu shows)
   platform::db::DataSetState state;
   std::function<void(TForm&)> save;
   const char* look;
@@ -515,47 +515,58 @@ const std::vector<RecordRoad>& RecordRoads() {
     amount.remove(QStringLiteral("￥")).remove(u',');
     return Texts({form.DBEdit1, form.DBEdit2, form.DBEdit4}) << QString::number(amount.toDouble(), 'f', 2);
   };
+  const auto typeBook = [](TForm& f) {
+    auto& form = static_cast<TfrmAddBook&>(f);
+    test_support::Click(form.SpeedButton3);
+    test_support::Fill(form.DBEdit2, QStringLiteral("新书"));
+    return form.DBEdit1->Text() + QStringLiteral("|新书");
+  };
+  const auto bookShown = [](TForm& f) {
+    auto& form = static_cast<TfrmAddBook&>(f);
+    return Texts({form.DBEdit1, form.DBEdit2});
+  };
+  const auto typePeriodical = [](TForm& f) {
+    auto& form = static_cast<TfrmAddqikan&>(f);
+    test_support::Click(form.SpeedButton5);
+    test_support::Fill(form.DBEdit2, QStringLiteral("新刊"));
+    return form.DBEdit1->Text() + QStringLiteral("|新刊");
+  };
+  const auto periodicalShown = [](TForm& f) {
+    auto& form = static_cast<TfrmAddqikan&>(f);
+    return Texts({form.DBEdit1, form.DBEdit2});
+  };
+  const auto savePeriodical = [](TForm& f) { test_support::Click(static_cast<TfrmAddqikan&>(f).BitBtn1); };
+  const auto typeReader = [](TForm& f) {
+    auto& form = static_cast<TfrmAddreader&>(f);
+    test_support::Click(form.SpeedButton5);
+    test_support::Fill(form.DBEdit2, QStringLiteral("周九"));
+    test_support::Fill(form.DBEdit4, QStringLiteral("学生"));
+    test_support::Fill(form.DBEdit6, QStringLiteral("50"));
+    return form.DBEdit1->Text() + QStringLiteral("|周九|50");
+  };
+  const auto formRecord = [](TForm& f) -> platform::db::DataSet& { return *static_cast<catalogue::TAddForm&>(f).Record(); };
+  const auto readerRecord = [](TForm& f) -> platform::db::DataSet& {
+    return *static_cast<TfrmAddreader&>(f).DBEdit1->DataSource()->GetDataSet();
+  };
+  const char* const books = "select [书籍编号],[书籍名称] from [书籍资料]";
+  const char* const periodicals = "select [期刊编号],[期刊名称] from [期刊资料]";
+  const char* const readerRows = "select [读者编号],[读者姓名],[押金金额] from [读者资料]";
   static const std::vector<RecordRoad> roads = {
       {"Tfrmbook", "添加新书, its number 自动编号",
-       [](TForm& list) { test_support::Click(static_cast<catalogue::Tfrmbook&>(list).SpeedButton14); },
-       [](TForm& f) {
-         auto& form = static_cast<TfrmAddBook&>(f);
-         test_support::Click(form.SpeedButton3);
-         test_support::Fill(form.DBEdit2, QStringLiteral("新书"));
-         return form.DBEdit1->Text() + QStringLiteral("|新书");
-       },
-       [](TForm& f) {
-         auto& form = static_cast<TfrmAddBook&>(f);
-         return Texts({form.DBEdit1, form.DBEdit2});
-       },
-       listRecord, DataSetState::Insert, saveBook, "select [书籍编号],[书籍名称] from [书籍资料]"},
+       [](TForm& list) { test_support::Click(static_cast<catalogue::Tfrmbook&>(list).SpeedButton14); }, typeBook,
+       bookShown, listRecord, DataSetState::Insert, saveBook, books},
+      {"TfrmAddBook", "新增书籍, its number 自动编号", {}, typeBook, bookShown, formRecord, DataSetState::Insert,
+       saveBook, books},
       {"TfrmqiKan", "添加期刊, its number 自动编号",
        [](TForm& list) { test_support::Click(static_cast<catalogue::periodicals::TfrmqiKan&>(list).SpeedButton14); },
-       [](TForm& f) {
-         auto& form = static_cast<TfrmAddqikan&>(f);
-         test_support::Click(form.SpeedButton5);
-         test_support::Fill(form.DBEdit2, QStringLiteral("新刊"));
-         return form.DBEdit1->Text() + QStringLiteral("|新刊");
-       },
-       [](TForm& f) {
-         auto& form = static_cast<TfrmAddqikan&>(f);
-         return Texts({form.DBEdit1, form.DBEdit2});
-       },
-       listRecord, DataSetState::Insert,
-       [](TForm& f) { test_support::Click(static_cast<TfrmAddqikan&>(f).BitBtn1); },
-       "select [期刊编号],[期刊名称] from [期刊资料]"},
+       typePeriodical, periodicalShown, listRecord, DataSetState::Insert, savePeriodical, periodicals},
+      {"TfrmAddqikan", "新增期刊, its number 自动编号", {}, typePeriodical, periodicalShown, formRecord,
+       DataSetState::Insert, savePeriodical, periodicals},
       {"Tfrmreader", "添加读者 with a deposit, its number 自动编号",
        [](TForm& list) { test_support::Click(static_cast<circulation::readers::Tfrmreader&>(list).SpeedButton14); },
-       [](TForm& f) {
-         auto& form = static_cast<TfrmAddreader&>(f);
-         test_support::Click(form.SpeedButton5);
-         test_support::Fill(form.DBEdit2, QStringLiteral("周九"));
-         test_support::Fill(form.DBEdit4, QStringLiteral("学生"));
-         test_support::Fill(form.DBEdit6, QStringLiteral("50"));
-         return form.DBEdit1->Text() + QStringLiteral("|周九|50");
-       },
-       readerShown, readers, DataSetState::Insert, saveReader,
-       "select [读者编号],[读者姓名],[押金金额] from [读者资料]"},
+       typeReader, readerShown, readers, DataSetState::Insert, saveReader, readerRows},
+      {"TfrmAddreader", "新增读者 with a deposit, its number 自动编号", {}, typeReader, readerShown, readerRecord,
+       DataSetState::Insert, saveReader, readerRows},
       {"Tfrmreader", "修改资料 of a name and a deposit",
        [](TForm& list) {
          auto& readerList = static_cast<circulation::readers::Tfrmreader&>(list);
@@ -568,8 +579,7 @@ const std::vector<RecordRoad>& RecordRoads() {
          test_support::Fill(form.DBEdit6, QStringLiteral("30"));
          return QStringLiteral("R2|李四四|30");
        },
-       readerShown, readers, DataSetState::Edit, saveReader,
-       "select [读者编号],[读者姓名],[押金金额] from [读者资料]", "R2|李四|10"},
+       readerShown, readers, DataSetState::Edit, saveReader, readerRows, "R2|李四|10"},
       {"Tfrmreadertype", "增加读者类型",
        [](TForm& list) { test_support::Click(static_cast<circulation::readers::Tfrmreadertype&>(list).Button2); },
        [](TForm& f) {
@@ -682,7 +692,8 @@ TEST_P(FailedCommitTest, AFormKeepsItsRecordThroughAFailedSaveAndTheNextSaveStor
       road = &r;
       list = &form;
       expected.clear();
-      r.open(form);
+      if (r.open) r.open(form);
+      else inForm(form);
       main_menu::Settle();
       road = nullptr;
       if (expected.isEmpty()) continue;  // the form never came

@@ -843,23 +843,41 @@ void DataSet::RestoreEditing(const Editing& editing) {
     const bool same = state_ == editing.state &&
                       (state_ == DataSetState::Insert ? insertedAt_ == editing.store
                                                       : current_ >= 0 && rows_[current_] == editing.store);
-    // A record the rolled-back work began is part of that work.
-    if (!same) DiscardEdit();
-  }
-  if (state_ == DataSetState::Browse) {
-    if (editing.state == DataSetState::Insert) {
-      // The new record was posted and its row taken out again: it is new once more, where it was.
-      if (VisibleIndexOf(editing.store) >= 0 || rowIds_[editing.store] != 0) return;
-      const int at = std::clamp(editing.rowsIndex, 0, RecordCount());
-      rows_.insert(at, editing.store);
-      positionsDirty_ = true;
-      insertedAt_ = editing.store;
-      Place(at);
-    } else {
-      const int at = VisibleIndexOf(editing.store);
-      if (at < 0) return;  // the row is gone
-      Place(at);
+    if (same) {
+      // Never posted: only what the work set is put back, and only those fields' controls are
+      // shown it again; the others keep their text as typed, the focused one its caret.
+      std::vector<Field*> changed;
+      for (Field* f : fields_) {
+        const int c = f->column_;
+        if (c < 0) continue;
+        const QVariant& now = editValues_[static_cast<size_t>(c)];
+        const QVariant& then = editing.values[static_cast<size_t>(c)];
+        if (now != then || now.isNull() != then.isNull()) changed.push_back(f);
+      }
+      editValues_ = editing.values;
+      assigned_ = editing.assigned;
+      modified_ = editing.modified;
+      for (Field* f : changed) DataEvent(DataEventKind::FieldChange, reinterpret_cast<intptr_t>(f));
+      return;
     }
+    // A record the rolled-back work began is part of that work.
+    DiscardEdit();
+    state_ = DataSetState::Edit;  // let SetState report the change
+    SetState(DataSetState::Browse);
+    DataEvent(DataEventKind::DataSetChange);
+  }
+  if (editing.state == DataSetState::Insert) {
+    // The new record was posted and its row taken out again: it is new once more, where it was.
+    if (VisibleIndexOf(editing.store) >= 0 || rowIds_[editing.store] != 0) return;
+    const int at = std::clamp(editing.rowsIndex, 0, RecordCount());
+    rows_.insert(at, editing.store);
+    positionsDirty_ = true;
+    insertedAt_ = editing.store;
+    Place(at);
+  } else {
+    const int at = VisibleIndexOf(editing.store);
+    if (at < 0) return;  // the row is gone
+    Place(at);
   }
   editValues_ = editing.values;
   assigned_ = editing.assigned;
