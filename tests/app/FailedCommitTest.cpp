@@ -19,9 +19,11 @@
 #include "catalogue/distribution/HandOutDesk.h"
 #include "catalogue/ListWindow.h"
 #include "catalogue/periodicals/AddPeriodical.h"
+#include "catalogue/periodicals/PeriodicalList.h"
 #include "catalogue/withdraw/Withdrawal.h"
 #include "circulation/desks/LendDesk.h"
 #include "circulation/desks/ReturnDesk.h"
+#include "circulation/readers/AddReader.h"
 #include "circulation/readers/DepositDialog.h"
 #include "circulation/readers/DepositMovements.h"
 #include "circulation/readers/LossFineDialog.h"
@@ -461,6 +463,256 @@ TEST_P(FailedCommitTest, EveryRoadThatCommitsSavesAgainOnceTheFaultIsGone) {
     for (const Road& road : roads)
       if (const QString what = name + " (" + QString::fromUtf8(road.what) + ")"; !driven.count(what)) missing << what;
   EXPECT_TRUE(missing.isEmpty()) << "roads the menu did not reach: " << missing.join(", ").toStdString();
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
+
+// A record typed into a form a list opens, new or changed, its save's COMMIT refused: the form
+// still shows what was typed, its record still new or still in edit, and the same save, the fault
+// gone, stores that record and changes no other row.
+struct RecordRoad {
+  const char* list;  // class of the list window the menu opens
+  const char* what;
+  std::function<void(TForm&)> open;  // the list's button that shows the form; none: the menu shows it
+  // Types the record into the form; the row `look` then gives for it.
+  std::function<QString(TForm&)> type;
+  std::function<QStringList(TForm&)> shown;  // what the form shows of it
+  std::function<platform::db::DataSet&(TForm&)> record;  // of the list (or the form the menu shows)
+  platform::db::DataSetState state;
+  std::function<void(TForm&)> save;
+  const char* look;
+  const char* replaced = nullptr;  // the row an edit changes, as `look` gave it before
+};
+
+template <class C>
+QStringList Texts(std::initializer_list<C*> controls) {
+  QStringList out;
+  for (C* c : controls) out << c->Text();
+  return out;
+}
+
+const std::vector<RecordRoad>& RecordRoads() {
+  using catalogue::TfrmAddBook;
+  using catalogue::periodicals::TfrmAddqikan;
+  using circulation::readers::TfrmAddreader;
+  using circulation::readers::TfrmAddRdType;
+  using platform::db::DataSetState;
+  const auto listRecord = [](TForm& list) -> platform::db::DataSet& {
+    return static_cast<catalogue::ListWindow&>(list).ADOQuery1;
+  };
+  const auto readers = [](TForm& list) -> platform::db::DataSet& {
+    return static_cast<circulation::readers::Tfrmreader&>(list).ADOQuery1;
+  };
+  const auto types = [](TForm& list) -> platform::db::DataSet& {
+    return static_cast<circulation::readers::Tfrmreadertype&>(list).ADOQuery1;
+  };
+  const auto saveBook = [](TForm& f) { test_support::Click(static_cast<TfrmAddBook&>(f).BitBtn1); };
+  const auto saveReader = [](TForm& f) { test_support::Click(static_cast<TfrmAddreader&>(f).BitBtn1); };
+  const auto saveType = [](TForm& f) { test_support::Click(static_cast<TfrmAddRdType&>(f).BitBtn1); };
+  const auto readerShown = [](TForm& f) {
+    auto& form = static_cast<TfrmAddreader&>(f);
+    // The amount as typed ("50") or as the edit shows it once left ("￥50.00").
+    QString amount = form.DBEdit6->Text();
+    amount.remove(QStringLiteral("￥")).remove(u',');
+    return Texts({form.DBEdit1, form.DBEdit2, form.DBEdit4}) << QString::number(amount.toDouble(), 'f', 2);
+  };
+  const auto typeBook = [](TForm& f) {
+    auto& form = static_cast<TfrmAddBook&>(f);
+    test_support::Click(form.SpeedButton3);
+    test_support::Fill(form.DBEdit2, QStringLiteral("新书"));
+    return form.DBEdit1->Text() + QStringLiteral("|新书");
+  };
+  const auto bookShown = [](TForm& f) {
+    auto& form = static_cast<TfrmAddBook&>(f);
+    return Texts({form.DBEdit1, form.DBEdit2});
+  };
+  const auto typePeriodical = [](TForm& f) {
+    auto& form = static_cast<TfrmAddqikan&>(f);
+    test_support::Click(form.SpeedButton5);
+    test_support::Fill(form.DBEdit2, QStringLiteral("新刊"));
+    return form.DBEdit1->Text() + QStringLiteral("|新刊");
+  };
+  const auto periodicalShown = [](TForm& f) {
+    auto& form = static_cast<TfrmAddqikan&>(f);
+    return Texts({form.DBEdit1, form.DBEdit2});
+  };
+  const auto savePeriodical = [](TForm& f) { test_support::Click(static_cast<TfrmAddqikan&>(f).BitBtn1); };
+  const auto typeReader = [](TForm& f) {
+    auto& form = static_cast<TfrmAddreader&>(f);
+    test_support::Click(form.SpeedButton5);
+    test_support::Fill(form.DBEdit2, QStringLiteral("周九"));
+    test_support::Fill(form.DBEdit4, QStringLiteral("学生"));
+    test_support::Fill(form.DBEdit6, QStringLiteral("50"));
+    return form.DBEdit1->Text() + QStringLiteral("|周九|50");
+  };
+  const auto formRecord = [](TForm& f) -> platform::db::DataSet& { return *static_cast<catalogue::TAddForm&>(f).Record(); };
+  const auto readerRecord = [](TForm& f) -> platform::db::DataSet& {
+    return *static_cast<TfrmAddreader&>(f).DBEdit1->DataSource()->GetDataSet();
+  };
+  const char* const books = "select [书籍编号],[书籍名称] from [书籍资料]";
+  const char* const periodicals = "select [期刊编号],[期刊名称] from [期刊资料]";
+  const char* const readerRows = "select [读者编号],[读者姓名],[押金金额] from [读者资料]";
+  static const std::vector<RecordRoad> roads = {
+      {"Tfrmbook", "添加新书, its number 自动编号",
+       [](TForm& list) { test_support::Click(static_cast<catalogue::Tfrmbook&>(list).SpeedButton14); }, typeBook,
+       bookShown, listRecord, DataSetState::Insert, saveBook, books},
+      {"TfrmAddBook", "新增书籍, its number 自动编号", {}, typeBook, bookShown, formRecord, DataSetState::Insert,
+       saveBook, books},
+      {"TfrmqiKan", "添加期刊, its number 自动编号",
+       [](TForm& list) { test_support::Click(static_cast<catalogue::periodicals::TfrmqiKan&>(list).SpeedButton14); },
+       typePeriodical, periodicalShown, listRecord, DataSetState::Insert, savePeriodical, periodicals},
+      {"TfrmAddqikan", "新增期刊, its number 自动编号", {}, typePeriodical, periodicalShown, formRecord,
+       DataSetState::Insert, savePeriodical, periodicals},
+      {"Tfrmreader", "添加读者 with a deposit, its number 自动编号",
+       [](TForm& list) { test_support::Click(static_cast<circulation::readers::Tfrmreader&>(list).SpeedButton14); },
+       typeReader, readerShown, readers, DataSetState::Insert, saveReader, readerRows},
+      {"TfrmAddreader", "新增读者 with a deposit, its number 自动编号", {}, typeReader, readerShown, readerRecord,
+       DataSetState::Insert, saveReader, readerRows},
+      {"Tfrmreader", "修改资料 of a name and a deposit",
+       [](TForm& list) {
+         auto& readerList = static_cast<circulation::readers::Tfrmreader&>(list);
+         if (ClickCell(readerList.DBGridGx1, "读者编号", "R2", "读者编号"))
+           test_support::Click(readerList.SpeedButton15);
+       },
+       [](TForm& f) {
+         auto& form = static_cast<TfrmAddreader&>(f);
+         test_support::Fill(form.DBEdit2, QStringLiteral("李四四"));
+         test_support::Fill(form.DBEdit6, QStringLiteral("30"));
+         return QStringLiteral("R2|李四四|30");
+       },
+       readerShown, readers, DataSetState::Edit, saveReader, readerRows, "R2|李四|10"},
+      {"Tfrmreadertype", "增加读者类型",
+       [](TForm& list) { test_support::Click(static_cast<circulation::readers::Tfrmreadertype&>(list).Button2); },
+       [](TForm& f) {
+         test_support::Fill(static_cast<TfrmAddRdType&>(f).DBEdit1, QStringLiteral("访客"));
+         return QStringLiteral("访客");
+       },
+       [](TForm& f) { return Texts({static_cast<TfrmAddRdType&>(f).DBEdit1}); }, types, DataSetState::Insert,
+       saveType, "select [类型名称] from [读者类型]"},
+      {"Tfrmreadertype", "修改读者类型",
+       [](TForm& list) {
+         auto& typeList = static_cast<circulation::readers::Tfrmreadertype&>(list);
+         if (ClickCell(typeList.DBGridGx1, "类型名称", "教师", "类型名称")) test_support::Click(typeList.Button4);
+       },
+       [](TForm& f) {
+         test_support::Fill(static_cast<TfrmAddRdType&>(f).DBEdit1, QStringLiteral("教员"));
+         return QStringLiteral("教员");
+       },
+       [](TForm& f) { return Texts({static_cast<TfrmAddRdType&>(f).DBEdit1}); }, types, DataSetState::Edit,
+       saveType, "select [类型名称] from [读者类型]", "教师"},
+  };
+  return roads;
+}
+
+// Says no to adding another record after a save, yes to any other question, and keeps what was said.
+class AddOnce : public main_menu::Responder {
+ public:
+  QStringList said;
+
+ protected:
+  Answer Message(const Request& r) override {
+    said << r.text;
+    const QList<int> buttons = ButtonResults(r.buttons);
+    if (r.text.contains(QStringLiteral("继续添加")) && buttons.contains(idNo)) return Answer::Button(idNo);
+    return Answer::Button(buttons.contains(idYes) ? idYes : DefaultResult(r));
+  }
+};
+
+QStringList Sorted(QStringList rows) {
+  rows.sort();
+  return rows;
+}
+
+TEST_P(FailedCommitTest, AFormKeepsItsRecordThroughAFailedSaveAndTheNextSaveStoresIt) {
+  const bool server = GetParam() == test_support::Engine::Server;
+  // On the server a check deferred to the COMMIT refuses while 拒绝 holds a row; the embedded
+  // file's disk is full at the next COMMIT.
+  if (server) {
+    look.Execute("create table [拒绝] ([x] integer)");
+    look.Execute("create function refuse_save() returns trigger language plpgsql as $$ begin "
+                 "if exists (select 1 from \"拒绝\") then raise exception 'deferred check failed'; end if; "
+                 "return null; end $$");
+    for (const char* table : {"书籍资料", "期刊资料", "读者资料", "读者类型"})
+      look.Execute(QStringLiteral("create constraint trigger refuse_save after insert or update on \"%1\" "
+                                  "deferrable initially deferred for each row execute function refuse_save()")
+                       .arg(QString::fromUtf8(table)));
+  }
+  const auto arm = [&](bool on) {
+    if (server) look.Execute(on ? "insert into [拒绝] values (1)" : "delete from [拒绝]");
+    else
+      platform::db::FailNextEmbeddedCommit(on ? platform::db::EmbeddedCommitFault::Full
+                                              : platform::db::EmbeddedCommitFault::None);
+  };
+  const QString ledger =
+      "select [读者编号] from [读者资料] r where coalesce(r.[押金金额],0) <> coalesce((select sum([充押金额]) "
+      "from [读者充押金] c where c.[读者编号]=r.[读者编号]),0)";
+  AddOnce answers;
+  QStringList faults;
+  std::set<QString> driven;
+  const RecordRoad* road = nullptr;  // the road whose form is being shown
+  TForm* list = nullptr;
+  QString expected;
+  const auto inForm = [&](TForm& form) {
+    if (!road || !list) return;
+    const QString what = QString::fromUtf8(road->list) + " (" + QString::fromUtf8(road->what) + ")";
+    test_support::Activate(&form);
+    expected = road->type(form);
+    const QStringList typed = road->shown(form);
+    answers.said.clear();
+    arm(true);
+    road->save(form);
+    main_menu::Settle();
+    arm(false);
+    const QStringList failed = answers.said;
+    if (!std::any_of(failed.cbegin(), failed.cend(), [](const QString& s) { return s.contains("本次操作没有保存"); }))
+      faults << what + ": the failed save was not said so: " + failed.join(" | ");
+    for (const QString& s : failed)
+      if (s.contains(QRegularExpression("[a-z]{4,}"))) faults << what + ": said in the engine's words: " + s;
+    if (road->record(*list).State() != road->state) faults << what + ": the record is no longer new or in edit";
+    if (road->shown(form) != typed)
+      faults << what + ": shows " + road->shown(form).join(",") + " instead of " + typed.join(",");
+    answers.said.clear();
+    road->save(form);  // the same record, nothing typed again
+    main_menu::Settle();
+    for (const QString& s : answers.said)
+      if (s.contains("没有保存") || s.contains("edit or insert")) faults << what + ": the next save failed: " + s;
+  };
+  // The lists are shown modally or not, as the menu opens them; the forms they open, modally.
+  const auto visit = [&](TForm& form) {
+    const QString name = test_support::ClassName(&form);
+    if (road) {
+      if (name != QString::fromUtf8(road->list)) inForm(form);
+      return;
+    }
+    for (const RecordRoad& r : RecordRoads()) {
+      if (name != QString::fromUtf8(r.list)) continue;
+      const QString what = name + " (" + QString::fromUtf8(r.what) + ")";
+      test_support::Activate(&form);
+      const QString lookSql = QString::fromUtf8(r.look);
+      const QStringList before = test_support::Rows(look, lookSql);
+      road = &r;
+      list = &form;
+      expected.clear();
+      if (r.open) r.open(form);
+      else inForm(form);
+      main_menu::Settle();
+      road = nullptr;
+      if (expected.isEmpty()) continue;  // the form never came
+      driven.insert(what);
+      QStringList wanted = before;
+      if (r.replaced) wanted.removeOne(QString::fromUtf8(r.replaced));
+      wanted << expected;
+      const QStringList after = test_support::Rows(look, lookSql);
+      if (Sorted(after) != Sorted(wanted))
+        faults << what + ": stored " + after.join(", ") + " where " + wanted.join(", ") + " was due";
+      if (const QStringList off = test_support::Rows(look, ledger); !off.isEmpty())
+        faults << what + ": the deposit ledger differs from the balances of " + off.join(", ");
+    }
+  };
+  answers.onWindow = visit;
+  main_menu::OpenEveryWindow(visit);
+  for (const RecordRoad& r : RecordRoads())
+    if (!driven.count(QString::fromUtf8(r.list) + " (" + QString::fromUtf8(r.what) + ")"))
+      faults << QString::fromUtf8(r.list) + " (" + QString::fromUtf8(r.what) + "): the menu did not reach it";
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
 

@@ -41,6 +41,7 @@ void Connection::Close() {
     try { driver_->Rollback(); } catch (const DbError&) {}
     levels_.clear();
     journal_.clear();
+    editing_.clear();
   }
   driver_->Close();
 }
@@ -113,6 +114,10 @@ void Connection::BeginTrans() {
     throw;
   }
   levels_.push_back(journal_.size());
+  std::vector<std::pair<DataSet*, std::shared_ptr<void>>> editing;
+  for (DataSet* ds : users_)
+    if (std::shared_ptr<void> record = ds->SaveEditing()) editing.emplace_back(ds, std::move(record));
+  editing_.push_back(std::move(editing));
 }
 
 namespace {
@@ -150,6 +155,7 @@ void Connection::CommitTrans() {
     throw;
   }
   levels_.pop_back();
+  editing_.pop_back();
   if (levels_.empty()) journal_.clear();
 }
 
@@ -174,6 +180,7 @@ void Connection::RollbackTrans() {
   }
   levels_.pop_back();
   UndoTo(mark);
+  RestoreEditing();
   if (levels_.empty()) {
     journal_.clear();
     failedWrite_.clear();
@@ -195,6 +202,19 @@ void Connection::UndoTo(size_t mark) {
   for (DataSet* ds : touched) ds->DataEvent(DataEventKind::DataSetChange);
 }
 
+void Connection::RestoreEditing() {
+  if (editing_.empty()) return;
+  const auto editing = std::move(editing_.back());
+  editing_.pop_back();
+  for (const auto& [ds, record] : editing) {
+    try {
+      ds->RestoreEditing(*std::static_pointer_cast<DataSet::Editing>(record));
+    } catch (...) {
+      // A control refusing the values back leaves that record as the rollback left it.
+    }
+  }
+}
+
 void Connection::RecordUndo(DataSet* dataSet, std::shared_ptr<void> undo) {
   journal_.emplace_back(dataSet, std::move(undo));
 }
@@ -209,6 +229,9 @@ void Connection::ForgetDataSet(DataSet* dataSet) {
                                 [&](const auto& e) { return e.first == dataSet; }),
                  journal_.end());
   for (size_t& level : levels_) level = std::min(level, journal_.size());
+  for (auto& level : editing_)
+    level.erase(std::remove_if(level.begin(), level.end(), [&](const auto& e) { return e.first == dataSet; }),
+                level.end());
 }
 
 bool Connection::IsAccess() const { return !driver_ || driver_->IsEmbedded(); }

@@ -38,7 +38,8 @@ class Connection {
   QString LastError() const { return lastError_; }
 
   // Transactions nest (inner levels are savepoints). After a rollback, data sets that posted
-  // or deleted inside it put their cached rows back.
+  // or deleted inside it put their cached rows back, and a record being edited or inserted when
+  // the level began is edited or inserted again, with the values it had then.
   void BeginTrans();
   void CommitTrans();
   void RollbackTrans();
@@ -72,6 +73,8 @@ class Connection {
   void AttachDataSet(DataSet* dataSet);
   void ForgetDataSet(DataSet* dataSet);
   void UndoTo(size_t mark);
+  // The records of the level just rolled back, edited or inserted again.
+  void RestoreEditing();
   QString NextSavepointName();
   // Open data sets write the rows they hold back.
   void FlushUsers();
@@ -81,6 +84,8 @@ class Connection {
   QString lastError_;
   std::vector<size_t> levels_;  // journal size at each open transaction level
   std::vector<std::pair<DataSet*, std::shared_ptr<void>>> journal_;
+  // Per open level: the records data sets were editing or inserting when it began.
+  std::vector<std::vector<std::pair<DataSet*, std::shared_ptr<void>>>> editing_;
   std::vector<DataSet*> users_;  // open data sets that write through this connection
   int savepointSerial_ = 0;
   QHash<QString, RowIdentity> rowIdentities_;

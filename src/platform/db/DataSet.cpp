@@ -22,6 +22,16 @@ struct DataSet::Undo {
   int orderIndex = 0;              // place in the fetched order (Deleted)
 };
 
+struct DataSet::Editing {
+  DataSetState state = DataSetState::Browse;
+  int store = -1;       // store row edited, or the placeholder of the new record
+  int rowsIndex = 0;    // its place in the visible order
+  uint32_t generation = 0;
+  std::vector<QVariant> values;
+  std::vector<bool> assigned;
+  bool modified = false;
+};
+
 namespace {
 
 DataSet::RowWindow g_window;
@@ -808,6 +818,82 @@ void DataSet::RollBackCache(const Undo& undo) {
   positionsDirty_ = true;
   const int at = currentRow >= 0 ? VisibleIndexOf(currentRow) : -1;
   Place(at >= 0 ? at : current_);
+}
+
+std::shared_ptr<void> DataSet::SaveEditing() {
+  if (!Active() || (state_ != DataSetState::Edit && state_ != DataSetState::Insert)) return nullptr;
+  // What the controls hold typed is part of the record the user left.
+  try {
+    UpdateRecord();
+  } catch (...) {
+    // A text the field refuses is refused again by the save's own UpdateRecord, which says why.
+  }
+  const int store = state_ == DataSetState::Insert ? insertedAt_
+                    : current_ >= 0 && current_ < RecordCount() ? rows_[current_]
+                                                                 : -1;
+  if (store < 0) return nullptr;
+  auto editing = std::make_shared<Editing>();
+  editing->state = state_;
+  editing->store = store;
+  const int at = VisibleIndexOf(store);
+  editing->rowsIndex = at >= 0 ? at : current_;
+  editing->generation = generation_;
+  editing->values = editValues_;
+  editing->assigned = assigned_;
+  editing->modified = modified_;
+  return editing;
+}
+
+void DataSet::RestoreEditing(const Editing& editing) {
+  if (!Active() || editing.generation != generation_ || editing.store < 0 ||
+      editing.store >= static_cast<int>(rowIds_.size()) ||
+      editing.values.size() != static_cast<size_t>(store_.ColumnCount()))
+    return;
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
+    const bool same = state_ == editing.state &&
+                      (state_ == DataSetState::Insert ? insertedAt_ == editing.store
+                                                      : current_ >= 0 && rows_[current_] == editing.store);
+    if (same) {
+      // Never posted: only what the work set is put back, and only those fields' controls are
+      // shown it again; the others keep their text as typed, the focused one its caret.
+      std::vector<Field*> changed;
+      for (Field* f : fields_) {
+        const int c = f->column_;
+        if (c < 0) continue;
+        const QVariant& now = editValues_[static_cast<size_t>(c)];
+        const QVariant& then = editing.values[static_cast<size_t>(c)];
+        if (now != then || now.isNull() != then.isNull()) changed.push_back(f);
+      }
+      editValues_ = editing.values;
+      assigned_ = editing.assigned;
+      modified_ = editing.modified;
+      for (Field* f : changed) DataEvent(DataEventKind::FieldChange, reinterpret_cast<intptr_t>(f));
+      return;
+    }
+    // A record the rolled-back work began is part of that work.
+    DiscardEdit();
+    state_ = DataSetState::Edit;  // let SetState report the change
+    SetState(DataSetState::Browse);
+    DataEvent(DataEventKind::DataSetChange);
+  }
+  if (editing.state == DataSetState::Insert) {
+    // The new record was posted and its row taken out again: it is new once more, where it was.
+    if (VisibleIndexOf(editing.store) >= 0 || rowIds_[editing.store] != 0) return;
+    const int at = std::clamp(editing.rowsIndex, 0, RecordCount());
+    rows_.insert(at, editing.store);
+    positionsDirty_ = true;
+    insertedAt_ = editing.store;
+    Place(at);
+  } else {
+    const int at = VisibleIndexOf(editing.store);
+    if (at < 0) return;  // the row is gone
+    Place(at);
+  }
+  editValues_ = editing.values;
+  assigned_ = editing.assigned;
+  modified_ = editing.modified;
+  SetState(editing.state);
+  DataEvent(DataEventKind::DataSetChange);
 }
 
 // ---------------------------------------------------------------- controls and events

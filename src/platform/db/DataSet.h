@@ -205,6 +205,12 @@ class DataSet {
   friend class FilterExpr;
   struct Undo;  // cached change to put back when a transaction rolls back
   void RollBackCache(const Undo& undo);
+  // The record being edited or inserted when a transaction began, taken again when it rolls
+  // back: a failed save leaves the window's record as the user left it, a new one still new, an
+  // edit still in edit, with every value typed (not the values the save itself set).
+  struct Editing;
+  std::shared_ptr<void> SaveEditing();  // null when no record is being edited
+  void RestoreEditing(const Editing& editing);
 
   // Notification
   void DataEvent(DataEventKind kind, intptr_t info = 0);

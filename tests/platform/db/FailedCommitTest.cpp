@@ -140,3 +140,145 @@ TEST(FailedCommit, UnderANestedLevelEndsEveryLevel) {
   EXPECT_FALSE(db.InTransaction());
   EXPECT_EQ(test_support::Rows(other, "select [序号] from [行] order by [序号]"), QStringList({"3", "4"}));
 }
+
+// A record a window was adding or editing when its save's transaction began is, after the COMMIT
+// failed, still new or still in edit with the values it had then (not those the save itself set,
+// such as a number taken inside it); the other rows are as they were, and the next save stores
+// that record and changes no other row. Both engines: the embedded file's full disk or deferred
+// check, the server's check deferred to its COMMIT.
+TEST(FailedCommit, LeavesTheRecordBeingSavedAsTheUserLeftIt) {
+  enum class Fault { EmbeddedFull, EmbeddedDeferred, ServerDeferred };
+  const struct {
+    const char* road;
+    Fault fault;
+  } cases[] = {{"embedded, a full disk", Fault::EmbeddedFull},
+               {"embedded, a deferred check", Fault::EmbeddedDeferred},
+               {"server, a check deferred to the COMMIT", Fault::ServerDeferred}};
+  using platform::db::DataSetState;
+  using platform::db::Query;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    QTemporaryDir dir;
+    platform::db::ConnectionSettings settings;
+    if (c.fault == Fault::ServerDeferred) {
+      auto& server = testing_support::PgServer::Shared();
+      REQUIRE_PEER(server.ok(), server.error());
+      settings = test_support::NewServerDatabase(server);
+      ASSERT_FALSE(settings.database.isEmpty()) << server.error().toStdString();
+    } else {
+      settings.file = dir.filePath("database.db");
+    }
+    Connection other, db;
+    ASSERT_TRUE(other.Open(settings)) << other.LastError().toStdString();
+    // The server's tables carry the row identity the data sets write back by, as the library's do.
+    other.Execute(QStringLiteral("create table [书] (%1[ID] %2 primary key, [编号] varchar(20), [名称] varchar(40))")
+                      .arg(c.fault == Fault::ServerDeferred ? "[row_id] bigint generated always as identity unique, " : "",
+                           c.fault == Fault::ServerDeferred ? "serial" : "integer"));
+    other.Execute("insert into [书] ([编号],[名称]) values ('B1','红楼梦'),('B2','围城'),('B3','家')");
+    if (c.fault == Fault::ServerDeferred) {
+      other.Execute("create table [拒绝] ([x] integer)");
+      other.Execute("create function refuse_book() returns trigger language plpgsql as $$ begin "
+                    "if exists (select 1 from \"拒绝\") then raise exception 'deferred check failed on 书'; end if; "
+                    "return null; end $$");
+      other.Execute("create constraint trigger refuse_book after insert or update on \"书\" "
+                    "deferrable initially deferred for each row execute function refuse_book()");
+    }
+    const auto arm = [&](bool on) {
+      switch (c.fault) {
+        case Fault::EmbeddedFull:
+        case Fault::EmbeddedDeferred:
+          platform::db::FailNextEmbeddedCommit(!on ? EmbeddedCommitFault::None
+                                               : c.fault == Fault::EmbeddedFull ? EmbeddedCommitFault::Full
+                                                                                 : EmbeddedCommitFault::Deferred);
+          break;
+        case Fault::ServerDeferred:
+          other.Execute(on ? "insert into [拒绝] values (1)" : "delete from [拒绝]");
+          break;
+      }
+    };
+    ASSERT_TRUE(db.Open(settings)) << db.LastError().toStdString();
+    const QString all = "select [编号],[名称] from [书] order by [ID]";
+    const QStringList stored = {"B1|红楼梦", "B2|围城", "B3|家"};
+
+    // A window's save: inside the transaction it sets a value of its own (a number taken), posts,
+    // moves to the first row and writes elsewhere; the COMMIT fails when `fail`.
+    const auto save = [&](Query& q, bool fail) {
+      arm(fail);
+      QString said;
+      try {
+        db.BeginTrans();
+        try {
+          q.FieldByName("编号")->SetAsString(q.FieldByName("编号")->AsString() + "-取号");
+          q.Post();
+          q.First();
+          db.Execute("update [书] set [名称]=[名称] where [编号]='B1'");
+        } catch (...) {
+          db.RollbackTrans();
+          throw;
+        }
+        db.CommitTrans();
+      } catch (const DbError& e) {
+        said = platform::db::UnsavedText(e);
+      }
+      arm(false);
+      EXPECT_FALSE(db.InTransaction());
+      return said;
+    };
+
+    // A new record, posted at the end of a list on its last row.
+    Query list(&db);
+    list.SetSQL(all);
+    list.Open();
+    list.Last();
+    list.Append();
+    list.FieldByName("编号")->SetAsString("N1");
+    list.FieldByName("名称")->SetAsString("新书");
+    EXPECT_TRUE(save(list, true).startsWith("本次操作没有保存："));
+    EXPECT_EQ(list.State(), DataSetState::Insert);
+    EXPECT_EQ(list.FieldByName("编号")->AsString(), "N1");
+    EXPECT_EQ(list.FieldByName("名称")->AsString(), "新书");
+    EXPECT_EQ(list.RecordCount(), 4);
+    EXPECT_EQ(test_support::Rows(other, all), stored);
+    list.FieldByName("名称")->SetAsString("新书二");  // the user goes on typing
+    EXPECT_EQ(save(list, false), "");
+    EXPECT_EQ(list.State(), DataSetState::Browse);
+    EXPECT_EQ(test_support::Rows(other, all), stored + QStringList{"N1-取号|新书二"});
+    EXPECT_EQ(list.RecordCount(), 4);
+    list.Last();
+    EXPECT_EQ(list.FieldByName("编号")->AsString(), "N1-取号");
+
+    // A stored record in edit.
+    list.First();
+    list.Next();
+    list.Edit();
+    list.FieldByName("名称")->SetAsString("围城新版");
+    EXPECT_FALSE(save(list, true).isEmpty());
+    EXPECT_EQ(list.State(), DataSetState::Edit);
+    EXPECT_EQ(list.RecNo(), 2);
+    EXPECT_EQ(list.FieldByName("编号")->AsString(), "B2");
+    EXPECT_EQ(list.FieldByName("名称")->AsString(), "围城新版");
+    EXPECT_EQ(list.FieldByName("名称")->OldValue().toString(), "围城");
+    EXPECT_EQ(test_support::Rows(other, all), stored + QStringList{"N1-取号|新书二"});
+    EXPECT_EQ(save(list, false), "");
+    EXPECT_EQ(test_support::Rows(other, all),
+              QStringList({"B1|红楼梦", "B2-取号|围城新版", "B3|家", "N1-取号|新书二"}));
+
+    // A record in browse when the save began is in browse after it: a failed run of posts leaves
+    // no record of it behind to be saved by the next action.
+    Query run(&db);
+    run.SetSQL(all);
+    run.Open();
+    arm(true);
+    try {
+      db.BeginTrans();
+      run.Append();
+      run.FieldByName("编号")->SetAsString("N9");
+      run.Post();
+      db.CommitTrans();
+    } catch (const DbError&) {
+    }
+    arm(false);
+    EXPECT_EQ(run.State(), DataSetState::Browse);
+    EXPECT_EQ(run.RecordCount(), 4);
+  }
+}
