@@ -1,8 +1,8 @@
 #pragma once
 // The two editors that windows place: TxeEdit, a one-line text editor, and TxeCalcEdit, a number
-// editor with a drop-down calculator. TxeCalcEdit's text goes into SQL conditions: a typed key
-// that makes it no plain number (digits, one leading "-", one ".") beeps and stays in sight for
-// its user to refuse the whole text; a paste that is no plain number is refused.
+// editor with a drop-down calculator. TxeCalcEdit's text goes into SQL conditions: a typed key or
+// a paste that makes it no plain number (digits, one leading "-", one ".") beeps and stays in
+// sight, for its user to refuse the whole text rather than use the number the rest makes.
 #include "editors/DropDownEdit.h"
 #include "editors/TextEdit.h"
 

@@ -196,7 +196,7 @@ TEST(TxeCalcEdit, ReadOnlyDoesNotDropDown) {
 
 // A key that makes the text no plain number beeps and stays in sight: dropping it would make
 // another number of the other keys ("1e3" as 13).
-TEST(TxeCalcEdit, BeepsAtWhatIsNoPlainNumberAndRefusesSuchAPaste) {
+TEST(TxeCalcEdit, BeepsAtWhatIsNoPlainNumberTypedOrPasted) {
   test_support::Script boxes;
   boxes.Allow(RequestKind::Beep);
   Window w;
@@ -215,11 +215,13 @@ TEST(TxeCalcEdit, BeepsAtWhatIsNoPlainNumberAndRefusesSuchAPaste) {
   edit.SelectAll();
   QApplication::clipboard()->setText("12 OR 1=1");
   QTest::keyClick(edit.Window(), Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(edit.Text(), "-12.5");
+  EXPECT_EQ(edit.Text(), "12 OR 1=1");
+  EXPECT_EQ(boxes.Requests().size(), 3);  // the paste beeps through the responder too
+  edit.SelectAll();
   QApplication::clipboard()->setText(" 42.5 ");
   QTest::keyClick(edit.Window(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(edit.Text(), "42.5");
-  EXPECT_EQ(boxes.Requests().size(), 3);  // the refused paste beeps through the responder too
+  EXPECT_EQ(boxes.Requests().size(), 3);
 
   // Text committed by an input method is kept as typed the same way.
   edit.SelectAll();
