@@ -286,11 +286,7 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   count(Edit11, QStringLiteral("卷"), 380);
   option(CheckBox6, "CheckBox6", QStringLiteral("书籍为上、下册录入"), 420, 150);
   option(CheckBox5, "CheckBox5", QStringLiteral("书籍为上、中、下册录入"), 574, 172);
-  for (TEdit* e : {Edit1, Edit10}) {
-    e->OnKeyPress = [](TObject*, char16_t& key) {
-      if (!(key >= u'0' && key <= u'9') && key != 8 && key != 9 && key != 13) key = 0;
-    };
-  }
+  for (TEdit* e : {Edit1, Edit10}) e->OnKeyPress = BeepAtNonDigits();
   (new TLabel(this, QStringLiteral("种次号：")))->SetBounds(240, barY + 4, 56, 18);
   RadioButton1 = new TRadioButton(this, QStringLiteral("递增"));
   RadioButton1->SetBounds(298, barY + 2, 56, 22);

@@ -11,6 +11,8 @@
 #include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/QueryBuilder.h"
+#include "shell/LibraryRules.h"
+#include "shell/MoneyAmount.h"
 #include "shell/ProgressRun.h"
 #include "shell/SearchBar.h"
 #include "shell/Login.h"
@@ -35,6 +37,11 @@ ListWindow::ListWindow(Connection* connection, const QString& table, const QStri
   ADOQuery4.SetReadOnly(true);
   ADOQuery5.SetReadOnly(true);
   marks_.Watch(ADOQuery1);
+  // The add forms and the grid write the price through the list's record.
+  for (shell::ItemKind kind : {shell::ItemKind::Book, shell::ItemKind::Periodical, shell::ItemKind::AudioVisual}) {
+    const shell::ItemTables& tables = shell::TablesOf(kind);
+    if (tables.items == table) shell::TakeMoneyAmounts(ADOQuery1, tables.price, tables.price);
+  }
   DataSource1.OnDataChange = [this](platform::db::DataSource&, platform::db::Field* field) {
     if (!field) DataSource1DataChange();
   };

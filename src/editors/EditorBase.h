@@ -106,6 +106,9 @@ class TxeInplaceEdit : public platform::ui::TCustomControl, public TxeStyledEdit
   virtual bool CanModify() const { return !ReadOnly(); }
   virtual bool CanEdit() const { return !ReadOnly(); }
   virtual bool IsValidChar(QChar) const { return true; }
+  // An editor whose user reads its text as a number keeps a refused key in sight (after the beep):
+  // dropping it would turn "1e3" into 13, another number that is then used without a word.
+  virtual bool KeepsRefusedChars() const { return false; }
   virtual bool ValidatesOnEnter() const { return false; }
   virtual bool IsTextEditor() const { return false; }
 

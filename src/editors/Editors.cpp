@@ -31,10 +31,9 @@ void TCustomxeCalcEdit::PasteText(const QString& text) {
   QString candidate = Window()->text();
   const int start = Window()->hasSelectedText() ? Window()->selectionStart() : Window()->cursorPosition();
   candidate.replace(start, Window()->selectionLength(), value);
-  if (value.isEmpty() || !IsPlainNumberText(candidate)) {
-    EditorBeep();
-    return;
-  }
+  // As a typed key: what makes no plain number beeps and stays in sight for its user to refuse.
+  if (value.isEmpty() || !IsPlainNumberText(candidate)) EditorBeep();
+  if (value.isEmpty()) return;
   TxeInplaceCalcEdit::PasteText(value);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The two editors that windows place: TxeEdit, a one-line text editor, and TxeCalcEdit, a number
-// editor with a drop-down calculator. TxeCalcEdit's text goes into SQL conditions, so typing and
-// pasting accept only a plain number (digits, one leading "-", one ".").
+// editor with a drop-down calculator. TxeCalcEdit's text goes into SQL conditions: a typed key or
+// a paste that makes it no plain number (digits, one leading "-", one ".") beeps and stays in
+// sight, for its user to refuse the whole text rather than use the number the rest makes.
 #include "editors/DropDownEdit.h"
 #include "editors/TextEdit.h"
 
@@ -28,6 +29,7 @@ class TCustomxeCalcEdit : public TxeInplaceCalcEdit {
   explicit TCustomxeCalcEdit(QWidget* parent = nullptr);
 
   bool IsValidChar(QChar ch) const override;
+  bool KeepsRefusedChars() const override { return true; }
   void PasteText(const QString& text) override;
 };
 

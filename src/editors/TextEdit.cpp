@@ -326,7 +326,7 @@ bool TxeInplaceTextEdit::KeyDown(int key, Qt::KeyboardModifiers mods) {
 QChar TxeInplaceTextEdit::KeyPress(QChar ch) {
   if (ch.unicode() > 31 && !IsValidChar(ch)) {
     EditorBeep();
-    return {};
+    if (!KeepsRefusedChars()) return {};
   }
   if (!CanModify()) return {};
   if (charCase_ == ecUpperCase) return ch.toUpper();

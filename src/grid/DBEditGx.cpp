@@ -403,11 +403,8 @@ void TCustomDBEditGx::keyPressEvent(QKeyEvent* e) {
       selfChange_ = false;
       return;
     }
-    if (printable && !AcceptsChar(typed.at(0))) {
-      GxBeep();
-      selfChange_ = false;
-      return;
-    }
+    // As in the grid's cells: a key the field cannot hold beeps and stays in sight.
+    if (printable && !AcceptsChar(typed.at(0))) GxBeep();
     UpdateWindowReadOnly();
   }
   QLineEdit::keyPressEvent(e);

@@ -8,6 +8,7 @@
 #include "grid/CustomGrid.h"
 #include "grid/GridTypesGx.h"
 #include "platform/ui/Composition.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 
 namespace grid {
@@ -105,10 +106,9 @@ void TInplaceEdit::keyPressEvent(QKeyEvent* event) {
                        event->key() == Qt::Key_Delete || event->matches(QKeySequence::Paste) ||
                        event->matches(QKeySequence::Cut);
   if (changes) {
-    if (printable && !grid_->CanEditAcceptKey(typed.at(0))) {
-      QApplication::beep();
-      return;
-    }
+    // A key the field cannot hold beeps but stays in sight: the cell shows what was typed and
+    // the field refuses it with its word, rather than storing the number the other keys make.
+    if (printable && !grid_->CanEditAcceptKey(typed.at(0))) platform::ui::Beep();
     if (isReadOnly() || !grid_->CanEditModify()) {
       event->accept();
       return;

@@ -3,6 +3,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/DataModule.h"
 #include "shell/ReservationDaysDialog.h"
+#include "shell/WholeNumber.h"
 
 namespace shell {
 
@@ -54,12 +55,14 @@ void TSysInfoFieldForm::BitBtn1Click() {
     return;
   }
   platform::db::Field* field = ADOQuery1.FieldByName(column_);
-  // A number column would take a non-number as 0: refuse it instead of storing a wrong value.
-  bool number = true;
-  if (platform::db::IsIntegerType(field->DataType())) Edit1->Text().trimmed().toInt(&number);
-  if (!number) {
-    Warn(column_ + QStringLiteral("必须是整数！"), Edit1);
-    return;
+  // A number column would take a non-number as 0, a day count no negative: refuse either
+  // instead of storing a wrong value.
+  qint64 number = 0;
+  if (platform::db::IsIntegerType(field->DataType())) {
+    if (const QString refusal = ReadWholeNumber(Edit1->Text(), column_, &number); !refusal.isEmpty()) {
+      Warn(refusal, Edit1);
+      return;
+    }
   }
   ADOQuery1.Edit();
   field->SetText(Edit1->Text());

@@ -10,6 +10,7 @@
 #include "platform/text/NumberFormat.h"
 #include "shell/Income.h"
 #include "shell/LoanRules.h"
+#include "shell/WholeNumber.h"
 #include "shell/Session.h"
 #include "shell/schema/Migrator.h"
 
@@ -92,6 +93,17 @@ QString ReaderTypeDeleteRefusal(platform::db::Connection& db, const QString& typ
 QString ReaderTypeNameRefusal(platform::db::Connection& db, const QString& name, const QString& self) {
   if (name == self || !ReaderTypeExists(db, name)) return {};
   return QStringLiteral("读者类型【%1】已经存在，请输入其他的类型名称！").arg(name);
+}
+
+bool ReaderTypeMoneyColumn(const QString& column) {
+  return column.endsWith(QStringLiteral("租金")) || column.endsWith(QStringLiteral("罚款"));
+}
+
+QString ReaderTypeCountRefusal(const QString& text, const QString& what) {
+  // An empty box leaves the limit unset, as a type stored before the column was added has it.
+  if (text.trimmed().isEmpty()) return {};
+  qint64 value = 0;
+  return ReadWholeNumber(text, what, &value);
 }
 
 int CarryReaderTypeRename(platform::db::Connection& db, const QString& oldName, const QString& newName) {

@@ -53,6 +53,12 @@ QString ReaderTypeDeleteRefusal(platform::db::Connection& db, const QString& typ
 // of the two would be one), or empty. `self` is the type's stored name when it is changed, empty
 // for a new type.
 QString ReaderTypeNameRefusal(platform::db::Connection& db, const QString& name, const QString& self);
+// True for the reader type's money columns (rent and fines per day); the others are counts of
+// items, days and renewals.
+bool ReaderTypeMoneyColumn(const QString& column);
+// Why the typed `text` may not be stored as a reader type's count, days or renewals named `what`
+// (a whole number from 0 to what the column holds, or nothing), or empty.
+QString ReaderTypeCountRefusal(const QString& text, const QString& what);
 // Gives the readers of `oldName` the type's new name; the caller's transaction holds it together
 // with the type's own row. The number of readers moved.
 int CarryReaderTypeRename(platform::db::Connection& db, const QString& oldName, const QString& newName);

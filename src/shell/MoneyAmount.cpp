@@ -2,7 +2,10 @@
 
 #include <QRegularExpression>
 
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/ui/Guard.h"
 
 namespace shell {
 
@@ -40,6 +43,22 @@ QString ReadMoneyAmount(const QString& text, const QString& what, Money* amount,
   if (pastFen.match(typed).hasMatch()) return BelowFen(what);
   *amount = read;
   return {};
+}
+
+void TakeMoneyAmounts(platform::db::DataSet& set, const QString& column, const QString& what) {
+  auto guard = [column, what](platform::db::DataSet& opened) {
+    platform::db::Field* field = opened.FindField(column);
+    if (!field) return;
+    field->OnSetText = [what](platform::db::Field& f, const QString& text) {
+      if (text.trimmed().isEmpty()) return f.SetValue(QVariant());
+      Money amount;
+      if (QString refusal = ReadMoneyAmount(text, what, &amount); !refusal.isEmpty())
+        throw platform::ui::Exception(refusal);
+      f.SetAsMoney(amount);
+    };
+  };
+  set.AfterOpen.Add(guard, platform::db::DataSetEvent::Order::BeforeAssigned);
+  if (set.Active()) guard(set);
 }
 
 QString FenText(const Money& amount) { return platform::text::FormatFloat(QStringLiteral("0.00"), amount.ToDouble()); }

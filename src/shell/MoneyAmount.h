@@ -7,6 +7,10 @@
 
 #include "platform/db/Money.h"
 
+namespace platform::db {
+class DataSet;
+}
+
 namespace shell {
 
 // The most one typed amount may be: far above any fine, rate or deposit a library takes.
@@ -19,6 +23,12 @@ QString MoneyAmountRefusal(const platform::db::Money& amount, const QString& wha
 // window's own text for something that is no number; by default `what` + "输入错误！".
 QString ReadMoneyAmount(const QString& text, const QString& what, platform::db::Money* amount,
                         const QString& notANumber = {});
+
+// Makes the data set's money `column` take typed text (a form's edit, a grid cell) only by this
+// rule, refused at once with its word when the box is left, so the box never shows an amount
+// other than the one stored (12.345 is not shown as 12.35 and refused later). An empty text
+// leaves the amount empty. Holds at every open, as the fields are made anew.
+void TakeMoneyAmounts(platform::db::DataSet& set, const QString& column, const QString& what);
 
 // Money as the figure windows show it beside their unit: to the fen, "3.50".
 QString FenText(const platform::db::Money& amount);

@@ -357,8 +357,9 @@ TEST_P(AddBookFormTest, ATypedNumberIsStoredWithoutItsBlanks) {
 }
 
 // A price typed in the form is held to what every typed amount keeps (a loss fine is filled from
-// it): below zero, below the fen, above the ceiling and what no money column holds are refused
-// with the focus on the price, nothing stored; the ceiling itself reaches the database whole.
+// it): below zero, below the fen, above the ceiling and what is no plain amount are refused with
+// a word as the price is left, the box still showing what was typed (12.345 never shown as
+// ￥12.35), nothing stored; the ceiling itself reaches the database whole.
 TEST_P(AddBookFormTest, ATypedPriceIsHeldToTheCeilingOfTypedAmounts) {
   TfrmAddBook* form = OpenNew();
   test_support::Fill(form->DBEdit1, "P1");
@@ -366,25 +367,26 @@ TEST_P(AddBookFormTest, ATypedPriceIsHeldToTheCeilingOfTypedAmounts) {
   test_support::SendChars(form->DBEdit2, "价书");
   const struct {
     const char* typed;
-    RequestKind kind;
     const char* refusal;
   } refused[] = {
-      {"100000", RequestKind::Message, "书籍价格不能超过￥99,999.99！"},
-      {"12345678901.23", RequestKind::Message, "书籍价格不能超过￥99,999.99！"},
-      {"-1", RequestKind::Message, "书籍价格不能小于0！"},
-      {"25.123", RequestKind::Message, "书籍价格只能精确到分（最多两位小数），请重新输入！"},
-      {"99999999999999999999", RequestKind::ErrorBox, "“99999999999999999999”不是有效的金额！"},
-      {"-99999999999999999999", RequestKind::ErrorBox, "“-99999999999999999999”不是有效的金额！"},
-      {"NaN", RequestKind::ErrorBox, "“NaN”不是有效的金额！"},
-      {"25.12345", RequestKind::ErrorBox, "“25.12345”不是有效的金额！"},
+      {"100000", "书籍价格不能超过￥99,999.99！"},
+      {"12345678901.23", "书籍价格不能超过￥99,999.99！"},
+      {"-1", "书籍价格不能小于0！"},
+      {"25.123", "书籍价格只能精确到分（最多两位小数），请重新输入！"},
+      {"12.345", "书籍价格只能精确到分（最多两位小数），请重新输入！"},
+      {"99999999999999999999", "书籍价格不能超过￥99,999.99！"},
+      {"-99999999999999999999", "书籍价格不能小于0！"},
+      {"NaN", "书籍价格输入错误！"},
+      {"1e3", "书籍价格输入错误！"},
+      {"25.12345", "书籍价格只能精确到分（最多两位小数），请重新输入！"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.typed);
     test_support::Fill(form->DBEdit5, c.typed);
-    boxes.Expect(c.kind, c.refusal, Answer::Button(idOK));
-    // What no money column holds is refused as the price is left; an amount past the rule at the save.
-    test_support::Click(c.kind == RequestKind::Message ? static_cast<QWidget*>(form->BitBtn1) : form->DBEdit11);
+    boxes.Expect(RequestKind::ErrorBox, c.refusal, Answer::Button(idOK));
+    test_support::Click(form->DBEdit11);
     EXPECT_EQ(Focused(), form->DBEdit5);
+    EXPECT_EQ(form->DBEdit5->Text(), c.typed);
     EXPECT_EQ(Value("select count(*) from [书籍资料]"), "0");
   }
   test_support::Fill(form->DBEdit5, "99999.99");

@@ -194,31 +194,41 @@ TEST(TxeCalcEdit, ReadOnlyDoesNotDropDown) {
   EXPECT_TRUE(edit.Calculator() == nullptr || !edit.Calculator()->isVisible());
 }
 
-TEST(TxeCalcEdit, AcceptsOnlyAPlainNumber) {
+// A key that makes the text no plain number beeps and stays in sight: dropping it would make
+// another number of the other keys ("1e3" as 13).
+TEST(TxeCalcEdit, BeepsAtWhatIsNoPlainNumberTypedOrPasted) {
   test_support::Script boxes;
   boxes.Allow(RequestKind::Beep);
   Window w;
   TxeCalcEdit edit(&w.form);
   edit.setFocus();
   QApplication::processEvents();
-  Type(edit.Window(), "-1a2.5.-x");
-  EXPECT_EQ(edit.Text(), "-12.5");
+  Type(edit.Window(), "-12.5");
+  EXPECT_TRUE(boxes.Requests().isEmpty());
+  edit.SelectAll();
+  Type(edit.Window(), "1e3");
+  EXPECT_EQ(edit.Text(), "1e3");
+  EXPECT_EQ(boxes.Requests().size(), 2);  // "e", and "3" after it
+  edit.SelectAll();
+  Type(edit.Window(), "-12.5");
 
   edit.SelectAll();
   QApplication::clipboard()->setText("12 OR 1=1");
   QTest::keyClick(edit.Window(), Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(edit.Text(), "-12.5");
+  EXPECT_EQ(edit.Text(), "12 OR 1=1");
+  EXPECT_EQ(boxes.Requests().size(), 3);  // the paste beeps through the responder too
+  edit.SelectAll();
   QApplication::clipboard()->setText(" 42.5 ");
   QTest::keyClick(edit.Window(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(edit.Text(), "42.5");
-  EXPECT_GE(boxes.Requests().size(), 4);  // each refusal beeps through the responder
+  EXPECT_EQ(boxes.Requests().size(), 3);
 
-  // Text committed by an input method is filtered the same way.
+  // Text committed by an input method is kept as typed the same way.
   edit.SelectAll();
   QInputMethodEvent commit;
   commit.setCommitString(QStringLiteral("7a８.5"));
   QApplication::sendEvent(edit.Window(), &commit);
-  EXPECT_EQ(edit.Text(), "7.5");
+  EXPECT_EQ(edit.Text(), "7a８.5");
 
   // Letters set from code: the calculator goes into its error state instead of failing.
   edit.SetText("abc");

@@ -21,6 +21,7 @@
 #include "grid/DropDownListsGx.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Menus.h"
+#include "support/Script.h"
 
 namespace grid_test {
 namespace {
@@ -147,8 +148,12 @@ TEST(GridEditor, TypingOnACellReplacesItsValueAndEnterPostsOnce) {
   g.Type("88");
   ASSERT_TRUE(g.EditorShown());
   EXPECT_EQ(g.Editor()->text(), "88");
-  g.Type("x");  // not a number: refused
-  EXPECT_EQ(g.Editor()->text(), "88");
+  test_support::Script boxes;
+  boxes.Expect(platform::ui::RequestKind::Beep);
+  g.Type("x");  // not a number: a beep, and the key stays in sight for the field to refuse
+  EXPECT_TRUE(boxes.Done());
+  EXPECT_EQ(g.Editor()->text(), "88x");
+  g.Key(Qt::Key_Backspace);
   g.Key(Qt::Key_Return);
   EXPECT_EQ(g.posts, 1);
   EXPECT_FALSE(g.EditorShown());

@@ -143,6 +143,23 @@ TEST_P(FindTyTest, RefusesWhatWouldBreakOrWidenTheStatement) {
   EXPECT_TRUE(boxes.Done());
 }
 
+// A number value is searched as typed or refused: a key that makes it no number beeps and stays
+// in sight, so "1e3" is never searched as 13.
+TEST_P(FindTyTest, ANumberValueIsSearchedAsTypedOrRefused) {
+  Open("书籍资料");
+  boxes.Allow(RequestKind::Beep);
+  for (const QString typed : {"1e3", "a", "2.5x", "-1-"}) {
+    SCOPED_TRACE(typed.toStdString());
+    boxes.Expect(RequestKind::Message, "请输入正确的数值！", Answer::Button(idOK));
+    AddCondition("书籍价格", ">", typed);
+    EXPECT_EQ(builder->xeCalcEdit1->Text(), typed);
+    EXPECT_EQ(builder->ListView1->Count(), 0);
+  }
+  AddCondition("书籍价格", ">", "1000");
+  EXPECT_EQ(builder->Memo1->Text(), "书籍价格>1000");
+  EXPECT_TRUE(boxes.Done());
+}
+
 TEST_P(FindTyTest, SortListGivesWhereOrderText) {
   Open("书籍资料");
   boxes.Expect(RequestKind::Message, "请选择要排序的字段！", Answer::Button(idOK));

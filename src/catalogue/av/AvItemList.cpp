@@ -17,6 +17,7 @@
 #include "shell/ItemWithdrawal.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
+#include "shell/MoneyAmount.h"
 #include "shell/NewRecords.h"
 #include "shell/SkinEngine.h"
 #include "shell/ToolRow.h"
@@ -54,6 +55,9 @@ TfrmYinXiang::TfrmYinXiang(platform::db::Connection* connection)
   SetClientHeight(640);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
   ADOQuery2.Name = QStringLiteral("ADOQuery2");
+  // The add form and the grid write the price through the list's record.
+  const shell::ItemTables& tables = shell::TablesOf(shell::ItemKind::AudioVisual);
+  shell::TakeMoneyAmounts(ADOQuery1, tables.price, tables.price);
 
   // Tool bar, captions under the icons.
   shell::ToolRow tools(this, "Panel1", 1000, shell::ToolRow::Size::Compact);

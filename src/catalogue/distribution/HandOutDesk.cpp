@@ -15,6 +15,8 @@
 #include "shell/SelBook.h"
 #include "shell/SkinEngine.h"
 #include "shell/PickerFrame.h"
+#include "shell/MoneyAmount.h"
+#include "shell/WholeNumber.h"
 #include "shell/lists/ListServices.h"
 #include "shell/lists/BookPicker.h"
 
@@ -342,6 +344,11 @@ TfrmBookFFman::TfrmBookFFman(platform::db::Connection* connection)
   // Management corrects records in the grid; they are added by 书籍发放 (which takes the stock)
   // and deleted by 删除记录 with its question, never by the grid's own keys.
   shell::lists::KeepRowsToWindow(DBGridGx1, ADOQuery1);
+  // A corrected quantity is a count of copies handed out, as the desk takes it; value and
+  // price are money typed.
+  shell::TakeWholeNumbers(ADOQuery1, QStringLiteral("发放数量"), QStringLiteral("发放数量"));
+  for (const QString money : {QStringLiteral("价值金额"), QStringLiteral("书籍价格")})
+    shell::TakeMoneyAmounts(ADOQuery1, money, money);
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);
 }
 

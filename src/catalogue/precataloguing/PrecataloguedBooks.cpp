@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/QueryBuilder.h"
+#include "shell/MoneyAmount.h"
 #include "shell/ProgressRun.h"
 #include "shell/SearchBar.h"
 #include "shell/ToolRow.h"
@@ -106,6 +107,8 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection)
   // Rows are added by 添加预编 (or Enter on the last column) and deleted by 删除书籍 with its
   // question; the grid's own keys would add blank records and delete without asking.
   shell::lists::KeepRowsToWindow(DBGridGx1, ADOQuery1);
+  // A price typed in the grid is money typed: refused with its word as the cell is left.
+  shell::TakeMoneyAmounts(ADOQuery1, QStringLiteral("书籍价格"), QStringLiteral("书籍价格"));
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddAndFirst, true);
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);
 }

@@ -235,11 +235,22 @@ void TfrmAddRdType::BitBtn1Click() {
     return true;
   };
   if (refused()) return;
-  // Rent and fines per day are money typed: never below zero, never below the fen.
+  // Counts and days are read as typed, before the row takes them: "2.5" is no count, "-5" no
+  // loan period. Rent and fines per day are money typed: never below zero, never below the fen.
+  for (size_t i = 0; i < std::size(kLimits); ++i) {
+    const QString column = QString::fromUtf8(kLimits[i].column);
+    if (shell::ReaderTypeMoneyColumn(column)) continue;
+    const QString refusal = shell::ReaderTypeCountRefusal(Numbers[qsizetype(i)]->Text(),
+                                                          QString::fromUtf8(kLimits[i].label).chopped(1));
+    if (refusal.isEmpty()) continue;
+    Warn(refusal);
+    Numbers[qsizetype(i)]->SetFocus();
+    return;
+  }
   row->UpdateRecord();
   for (size_t i = 0; i < std::size(kLimits); ++i) {
     const QString column = QString::fromUtf8(kLimits[i].column);
-    if (!column.endsWith(QStringLiteral("租金")) && !column.endsWith(QStringLiteral("罚款"))) continue;
+    if (!shell::ReaderTypeMoneyColumn(column)) continue;
     const QString refusal = shell::MoneyAmountRefusal(row->FieldByName(column)->AsMoney(),
                                                       QString::fromUtf8(kLimits[i].label).chopped(1));
     if (refusal.isEmpty()) continue;

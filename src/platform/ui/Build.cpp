@@ -1,5 +1,7 @@
 #include "platform/ui/Build.h"
 
+#include "platform/ui/Dialogs.h"
+
 namespace platform::ui {
 
 TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, const QColor& colour) {
@@ -39,6 +41,12 @@ std::function<void(TObject*, char16_t&)> RunOnEnter(std::function<void()> run) {
       Key = 0;
       run();
     }
+  };
+}
+
+std::function<void(TObject*, char16_t&)> BeepAtNonDigits() {
+  return [](TObject*, char16_t& key) {
+    if (key >= 0x20 && key != 0x7f && !(key >= u'0' && key <= u'9')) Beep();
   };
 }
 

@@ -56,6 +56,11 @@ void MarkEntry(TControl* control, const QColor& colour, bool bold, const QColor&
 // A key-press handler in which Enter runs `run` and goes no further; other keys type as usual.
 std::function<void(TObject*, char16_t&)> RunOnEnter(std::function<void()> run);
 
+// A key-press handler for a box that takes a whole number: a printable key that is no digit beeps
+// and stays in sight, so the box shows what was typed and is refused whole with a word where it
+// is used, never read as the shorter number the other keys make ("2.5" as 25).
+std::function<void(TObject*, char16_t&)> BeepAtNonDigits();
+
 // Puts a form's top-left corner at the anchor's lower-left corner (pickers open under their edit).
 void PlaceBelow(TForm* form, QWidget* anchor);
 

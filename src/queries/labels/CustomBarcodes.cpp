@@ -5,6 +5,7 @@
 
 #include "catalogue/Transaction.h"
 #include "platform/text/Gbk.h"
+#include "platform/text/Strings.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
@@ -12,12 +13,21 @@
 #include "report/barcode/Barcode.h"
 #include "shell/lists/ListServices.h"
 #include "shell/report/ReportHooks.h"
+#include "shell/WholeNumber.h"
 
 namespace queries::labels {
 
 using namespace platform::ui;
 
 TfrmpSelf* frmpSelf = nullptr;
+
+namespace {
+
+// The barcode column holds 255 characters; one run of 立即产生 at most this many labels.
+constexpr qint64 kMaxBarcodeLength = 255;
+constexpr qint64 kMaxBarcodeRun = 10000;
+
+}  // namespace
 
 TfrmpSelf::TfrmpSelf(platform::db::Connection* connection) : ADOQuery1(connection) {
   frmpSelf = this;
@@ -100,32 +110,40 @@ void TfrmpSelf::FormShow() {
 }
 
 QString TfrmpSelf::MakeBarcode(qint64 number, const QString& prefix, const QString& suffix, int width) {
-  QString digits = QString::number(number);
   const int fixed = platform::text::GbkLength(prefix) + platform::text::GbkLength(suffix);
-  while (platform::text::GbkLength(digits) + fixed < width) digits.prepend(u'0');
-  return prefix + digits + suffix;
+  return prefix + platform::text::GbkPadLeft(QString::number(number), width - fixed, u'0') + suffix;
 }
 
 void TfrmpSelf::BitBtn1Click() {
   // Each entry: empty message, wrong-number message; the edit gets the focus after either.
-  auto number = [](TEdit* e, const char* empty, const char* wrong, qint64* out) {
+  // A width past the column would store barcodes the table cannot hold; a run is one table's
+  // worth of labels, not a key held down.
+  auto number = [](TEdit* e, const char* empty, const char* wrong, const char* what, shell::WholeRange range,
+                   qint64* out) {
     const QString t = e->Text().trimmed();
-    bool ok = false;
-    if (!t.isEmpty()) *out = t.toLongLong(&ok);
-    if (t.isEmpty() || !ok) {
-      Warn(QString::fromUtf8(t.isEmpty() ? empty : wrong), e);
-      return false;
-    }
-    return true;
+    const QString refusal = t.isEmpty() ? QString::fromUtf8(empty)
+                                        : shell::ReadWholeNumber(t, QString::fromUtf8(what), out, range,
+                                                                 QString::fromUtf8(wrong));
+    if (refusal.isEmpty()) return true;
+    Warn(refusal, e);
+    return false;
   };
   qint64 width = 0, start = 0, count = 0;
-  if (!number(Edit6, "请输入条码宽度！", "条码宽度输入错误！", &width)) return;
-  if (!number(Edit1, "请输入条码起始数值！", "起始数值输入错误！", &start)) return;
-  if (!number(Edit5, "请输入条码产生数量！", "条码产生数量输入错误！", &count)) return;
+  if (!number(Edit6, "请输入条码宽度！", "条码宽度输入错误！", "条码宽度", {0, kMaxBarcodeLength}, &width)) return;
+  if (!number(Edit1, "请输入条码起始数值！", "起始数值输入错误！", "起始数值", {0, std::numeric_limits<qint64>::max()},
+              &start))
+    return;
+  if (!number(Edit5, "请输入条码产生数量！", "条码产生数量输入错误！", "条码产生数量", {1, kMaxBarcodeRun}, &count)) return;
   // The run's last number must be one the start's type holds: past it the numbers would wrap
   // round to negative ones.
   if (count > 0 && start > std::numeric_limits<qint64>::max() - (count - 1)) {
     Warn(QStringLiteral("起始数值加产生数量超出了最大号码%1，请修改起始数值！").arg(std::numeric_limits<qint64>::max()), Edit1);
+    return;
+  }
+  const int fixed = platform::text::GbkLength(Edit2->Text()) + platform::text::GbkLength(Edit7->Text());
+  if (fixed + QString::number(start + (count - 1)).size() > kMaxBarcodeLength) {
+    Warn(QStringLiteral("条形码不能超过%1个字符，请修改前置字符或后置字符！").arg(kMaxBarcodeLength),
+         Edit2->Text().isEmpty() ? Edit7 : Edit2);
     return;
   }
   QStringList barcodes;

@@ -4,6 +4,7 @@
 
 #include "platform/db/Failure.h"
 #include "platform/db/Types.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/DataModule.h"
 
@@ -55,10 +56,6 @@ bool IsControlKey(char16_t key) { return key == 8 || key == 9 || key == 13; }
 
 }  // namespace
 
-bool TfrmSetNumLength::AcceptsDigit(char16_t key) {
-  return IsControlKey(key) || (key >= u'0' && key <= u'9');
-}
-
 bool TfrmSetNumLength::AcceptsLetter(char16_t key) {
   return IsControlKey(key) || (key >= u'A' && key <= u'Z') || (key >= u'a' && key <= u'z');
 }
@@ -86,9 +83,13 @@ TfrmSetNumLength::TfrmSetNumLength() : ADOQuery1(dm ? &dm->ADOConnection1 : null
       edit->SetName("Edit" + QString::number(index + 1));
       edit->SetBounds(82, 26 + f * 34, 82, 24);
       const bool letters = f == 1 || f == 2;
-      edit->OnKeyPress = [letters](TObject*, char16_t& key) {
-        if (!(letters ? AcceptsLetter(key) : AcceptsDigit(key))) key = 0;
-      };
+      if (letters) {
+        edit->OnKeyPress = [](TObject*, char16_t& key) {
+          if (!AcceptsLetter(key)) key = 0;
+        };
+      } else {
+        edit->OnKeyPress = BeepAtNonDigits();
+      }
       label->SetFocusControl(edit);
       Edits[index] = edit;
     }
@@ -139,7 +140,7 @@ void TfrmSetNumLength::BitBtn1Click() {
   for (int g = 0; g < 3; ++g) {
     TEdit* width = Edits[g * 4];
     TEdit* counter = Edits[g * 4 + 3];
-    // The filters stop typed non-digits, not pasted ones: a number column must not take text.
+    // Typed non-digits beep and stay, pasted ones too: a number column must not take text.
     bool widthOk = false, counterOk = false;
     const int w = width->Text().trimmed().toInt(&widthOk);
     const QString counterText = counter->Text().trimmed();

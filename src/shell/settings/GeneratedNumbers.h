@@ -19,8 +19,8 @@ class TfrmSetNumLength : public platform::ui::TForm {
   void BitBtn1Click();
   void BitBtn2Click();
   void BitBtn3Click();
-  // The filters: width and counter fields take digits, prefix and suffix fields letters.
-  static bool AcceptsDigit(char16_t key);
+  // The prefix and suffix fields take letters; width and counter fields beep at other keys than
+  // digits and leave them for the save to refuse.
   static bool AcceptsLetter(char16_t key);
 
   platform::ui::TGroupBox* GroupBox1;  // 书籍编号设置

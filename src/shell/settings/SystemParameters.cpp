@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
+#include "shell/WholeNumber.h"
 
 namespace shell::settings {
 
@@ -25,11 +26,8 @@ struct KindBox {
 constexpr KindBox kKindBoxes[] = {
     {"书籍名称", "书籍名称"}, {"出版社名", "出版社名"}, {"作者信息", "作者信息"}, {"ISBN", "标准ISBN"}};
 
-bool IsWholeNumber(const QString& text, int minimum) {
-  bool ok = false;
-  const int value = text.trimmed().toInt(&ok);
-  return ok && value >= minimum;
-}
+// A card is valid for at most as many years as the arrows reach.
+constexpr qint64 kMostCardYears = 100;
 
 }  // namespace
 
@@ -296,16 +294,21 @@ void TfrmsysSet::BitBtn1Click() {
     return;
   }
   // A page size that is not a positive number would break every paged list.
-  if (!IsWholeNumber(Edit4->Text(), 1)) {
-    Refuse(QStringLiteral("请输入每页显示记录数！"), Edit4);
+  qint64 read = 0;
+  if (const QString refusal = ReadWholeNumber(Edit4->Text(), QStringLiteral("每页显示记录数"), &read, {1, kMaxIntegerColumn},
+                                              QStringLiteral("请输入每页显示记录数！"));
+      !refusal.isEmpty()) {
+    Refuse(refusal, Edit4);
     return;
   }
   if (ComboBox1->Text().trimmed().isEmpty()) {
     Refuse(QStringLiteral("请选择软件启动时是否显示到期超期记录！"), ComboBox1);
     return;
   }
-  if (!IsWholeNumber(Edit1->Text(), 0)) {
-    Refuse(QStringLiteral("请输入读者证有效期！"), Edit1);
+  if (const QString refusal = ReadWholeNumber(Edit1->Text(), QStringLiteral("读者证有效期"), &read, {0, kMostCardYears},
+                                              QStringLiteral("请输入读者证有效期！"));
+      !refusal.isEmpty()) {
+    Refuse(refusal, Edit1);
     return;
   }
   if (Edit5->Text().trimmed().isEmpty()) {

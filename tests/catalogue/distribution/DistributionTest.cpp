@@ -180,25 +180,54 @@ TEST_P(DistributionTest, ALedgerCountTakesOnlyAWholeNumber) {
   GridCompose(g, QString::fromUtf8("\xF0\xA0\xAE\xB7"));  // 𠮷
   ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->isVisible());
   EXPECT_EQ(g->InplaceEditor()->text(), "");
-  for (const char* typed : {"-", "2.5", "abc"}) {
-    SCOPED_TRACE(typed);
+  // Typed with keys or pasted, a text that is no count stays in the cell as it is and is refused
+  // with a word: a key the cell cannot take beeps and never makes another number ("2.5" as 25).
+  const QString wrong = QStringLiteral("发放数量必须是整数！");
+  const struct {
+    const char* typed;
+    bool keys;
+    int beeps;
+    QString refusal;
+  } cases[] = {
+      {"-", true, 0, wrong},
+      {"2.5", false, 0, wrong},
+      {"abc", false, 0, wrong},
+      {"2.5", true, 1, wrong},
+      {"1e3", true, 1, wrong},
+      {"x", true, 1, wrong},
+      {"-5", true, 0, QStringLiteral("发放数量不能小于0！")},
+      {"2147483648", true, 0, QStringLiteral("发放数量不能超过2147483647！")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
     GridKey(g, Qt::Key_F2);
     g->InplaceEditor()->selectAll();
-    if (QString::fromUtf8(typed) == "-") {
-      GridType(g, typed);
+    for (int i = 0; i < c.beeps; ++i) boxes.Expect(RequestKind::Beep);
+    if (c.keys) {
+      GridType(g, c.typed);
     } else {
-      QApplication::clipboard()->setText(QString::fromUtf8(typed));
+      QApplication::clipboard()->setText(QString::fromUtf8(c.typed));
       GridKey(g, Qt::Key_V, Qt::ControlModifier);
     }
-    EXPECT_EQ(g->InplaceEditor()->text(), QString::fromUtf8(typed));
-    boxes.Expect(RequestKind::ErrorBox, QStringLiteral("“%1”不是有效的整数！").arg(typed), Answer::Button(idOK));
+    EXPECT_EQ(g->InplaceEditor()->text(), QString::fromUtf8(c.typed));
+    boxes.Expect(RequestKind::ErrorBox, c.refusal, Answer::Button(idOK));
     // Another row; what the grid throws is shown as the program's event loop shows it.
     platform::ui::Guard([&] { GridClick(g, 2, 2); });
     EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(g->InplaceEditor()->text(), QString::fromUtf8(c.typed));
     GridKey(g, Qt::Key_Escape);
     GridKey(g, Qt::Key_Escape);
     EXPECT_EQ(Value("select [发放数量] from [书籍发放] where [书籍编号]='B1'"), "1");
   }
+  // The next count typed is stored.
+  GridClick(g, 2, 1);
+  g->SetSelectedColumnIndex(4);
+  GridKey(g, Qt::Key_F2);
+  g->InplaceEditor()->selectAll();
+  GridType(g, "3");
+  GridKey(g, Qt::Key_Return);
+  platform::ui::Guard([&] { GridClick(g, 2, 2); });
+  EXPECT_EQ(Value("select [发放数量] from [书籍发放] where [书籍编号]='B1'"), "3");
 }
 
 // In management the ledger's grid corrects records but neither deletes one unasked nor adds a

@@ -463,6 +463,14 @@ TEST(SelfDefinedBarcode, PadsDigitsToTheWidthInGbkBytesWithoutCutting) {
               QString::fromUtf8(c.expected));
 }
 
+// The padding is made at once, not a zero at a time measuring the whole text again: a width far
+// past any barcode's returns rather than hanging the window.
+TEST(SelfDefinedBarcode, PadsAWideWidthAtOnce) {
+  const QString barcode = TfrmpSelf::MakeBarcode(1, QStringLiteral("图"), QString(), 2000000);
+  EXPECT_EQ(barcode.size(), 2000000 - 1);
+  EXPECT_TRUE(barcode.endsWith(QStringLiteral("0001")));
+}
+
 TEST_F(LabelsTest, GeneratingRunsChecksEntriesAndAsksBeforeAddingToAList) {
   auto* form = Application::Instance().CreateForm<TfrmpSelf>(&db());
   form->Show();

@@ -1,5 +1,6 @@
 // Number formats: the key filters, the order of the checks and the save of all three groups.
 #include <QInputMethodEvent>
+#include <algorithm>
 
 #include "SettingsFixture.h"
 #include "shell/settings/GeneratedNumbers.h"
@@ -21,28 +22,42 @@ void Fill(TfrmSetNumLength& f, const QStringList& values) {
 
 class NumLengthTest : public test_support::OnEngines<SettingsTest> {};
 
-TEST_P(NumLengthTest, NumberFieldsTakeDigitsAndAffixFieldsTakeLetters) {
-  Open<TfrmSetNumLength>(kNumbersItem, kNumbersForm, {}, [](TfrmSetNumLength& f) {
+// The number fields beep at a key that is no digit and keep it in sight, so the save refuses
+// what was typed rather than storing the number the other keys make ("1a-2" as 12); the affix
+// fields take letters only.
+TEST_P(NumLengthTest, NumberFieldsKeepWhatIsTypedAndAffixFieldsTakeLetters) {
+  boxes.Allow(RequestKind::Beep);
+  Open<TfrmSetNumLength>(kNumbersItem, kNumbersForm, {{"输入书籍编号宽度！", idOK}}, [this](TfrmSetNumLength& f) {
     EXPECT_EQ(f.Edit(1)->Text(), "8");
     EXPECT_EQ(f.Edit(2)->Text(), "");  // the stored prefix is empty
     for (int n : {1, 2, 4}) f.Edit(n)->clear();
+    const auto beeps = [this] {
+      const QList<Request>& r = boxes.Requests();
+      return std::count_if(r.begin(), r.end(), [](const Request& q) { return q.kind == RequestKind::Beep; });
+    };
     QTest::keyClicks(f.Edit(1), "1a-2");
+    EXPECT_EQ(beeps(), 2);
     QTest::keyClicks(f.Edit(2), "A1b.");
     QTest::keyClicks(f.Edit(4), "x9");
-    EXPECT_EQ(f.Edit(1)->Text(), "12");
+    EXPECT_EQ(beeps(), 3);
+    EXPECT_EQ(f.Edit(1)->Text(), "1a-2");
     EXPECT_EQ(f.Edit(2)->Text(), "Ab");
-    EXPECT_EQ(f.Edit(4)->Text(), "9");
+    EXPECT_EQ(f.Edit(4)->Text(), "x9");
+    test_support::Click(f.BitBtn1);
+    EXPECT_EQ(f.ModalResult(), mrNone);
   });
+  EXPECT_EQ(Value("select [编号宽度] from [系统信息]"), "8");
 }
 
 // Text an input method commits passes the same filters as typed keys.
 TEST_P(NumLengthTest, NumberFieldsFilterAnInputMethodsCommitAsTheyFilterKeys) {
+  boxes.Allow(RequestKind::Beep);
   Open<TfrmSetNumLength>(kNumbersItem, kNumbersForm, {}, [](TfrmSetNumLength& f) {
     struct Case {
       int field;
       const char* commit;
       const char* shown;
-    } cases[] = {{2, "书", ""}, {2, "A书b", "Ab"}, {4, "二十", "1"}, {4, "3", "13"}};
+    } cases[] = {{2, "书", ""}, {2, "A书b", "Ab"}, {4, "二十", "1二十"}, {4, "3", "1二十3"}};
     for (const Case& c : cases) {
       SCOPED_TRACE(c.commit);
       TEdit* edit = f.Edit(c.field);
