@@ -266,12 +266,15 @@ class RefusedWriteTest : public ::testing::TestWithParam<test_support::Engine> {
     platform::clock::ResetClock();
   }
   bool Server() const { return GetParam() == test_support::Engine::Server; }
+  void Walk(const std::map<QString, Road>& roads, std::initializer_list<const char*> items);
 
   testing_support::ProgramFolder folder;
   platform::db::Connection look;
 };
 
-TEST_P(RefusedWriteTest, EverySingleStatementSaveSaysItsRefusalAndSavesTheTypedRecordAfter) {
+// Walks `items` of the main menu, driving every road of `roads` it reaches, and fails on whatever
+// road did not say its refusal, lost what was typed, stored though refused or not once allowed.
+void RefusedWriteTest::Walk(const std::map<QString, Road>& roads, std::initializer_list<const char*> items) {
   Agree answers;
   QStringList faults;
   std::set<QString> driven;
@@ -289,8 +292,8 @@ TEST_P(RefusedWriteTest, EverySingleStatementSaveSaysItsRefusalAndSavesTheTypedR
       opener->second(form);
       return;
     }
-    const auto it = Roads().find(name);
-    if (it == Roads().end()) return;
+    const auto it = roads.find(name);
+    if (it == roads.end()) return;
     const Road& road = it->second;
     const QString what = QString::fromUtf8(road.what);
     const QString rows = QString::fromUtf8(road.rows);
@@ -308,7 +311,8 @@ TEST_P(RefusedWriteTest, EverySingleStatementSaveSaysItsRefusalAndSavesTheTypedR
     const QStringList failed = answers.said;
     if (test_support::Rows(look, rows) != before) faults << what + ": stored though refused: " + failed.join(" | ");
     if (!std::any_of(failed.cbegin(), failed.cend(), [&](const QString& s) {
-          return (s.contains("没有保存") || s.contains("保存失败")) && (Server() || s.contains("磁盘空间已满"));
+          return (s.contains("没有保存") || s.contains("保存失败") || s.contains("删除失败")) &&
+                 (Server() || s.contains("磁盘空间已满"));
         }))
       faults << what + ": the refusal was not said: " + failed.join(" | ");
     if (!road.kept(form)) faults << what + ": the window lost what was typed";
@@ -328,7 +332,7 @@ TEST_P(RefusedWriteTest, EverySingleStatementSaveSaysItsRefusalAndSavesTheTypedR
     driven.insert(name);
   };
   answers.onWindow = visit;
-  for (const char* item : {"N134", "N4", "N3", "N6", "N15", "N10", "N111", "N5"}) {
+  for (const char* item : items) {
     TMenuItem* command = shell::frmmain->MenuItem(QString::fromLatin1(item));
     ASSERT_TRUE(command && command->Enabled()) << item;
     command->Click();
@@ -342,10 +346,45 @@ TEST_P(RefusedWriteTest, EverySingleStatementSaveSaysItsRefusalAndSavesTheTypedR
     main_menu::Settle();
   }
   QStringList missing;
-  for (const auto& [name, road] : Roads())
+  for (const auto& [name, road] : roads)
     if (!driven.count(name)) missing << QString::fromUtf8(road.what);
   EXPECT_TRUE(missing.isEmpty()) << "roads not reached: " << missing.join(", ").toStdString();
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
+
+TEST_P(RefusedWriteTest, EverySingleStatementSaveSaysItsRefusalAndSavesTheTypedRecordAfter) {
+  Walk(Roads(), {"N134", "N4", "N3", "N6", "N15", "N10", "N111", "N5"});
+}
+
+// Deletes of one row, outside any transaction: the row refused stays shown, and goes once allowed.
+TEST_P(RefusedWriteTest, EverySingleRowDeleteSaysItsRefusalAndDeletesTheRowAfter) {
+  const auto shown = [](platform::db::Query& q, const char* column, const char* value) {
+    for (q.First(); !q.Eof(); q.Next())
+      if (q.FieldByName(column)->AsString() == value) return true;
+    return false;
+  };
+  const std::map<QString, Road> roads = {
+      {"TfrmSetZd",
+       {"数据字典设置: 书籍开本 选中 32开 删除",
+        [](TForm& f) {
+          auto& dictionary = static_cast<shell::settings::TfrmSetZd&>(f);
+          test_support::ClickItem(dictionary.TreeView1, "书籍开本");
+          ASSERT_TRUE(grid_rows::ClickCell(dictionary.DBGrid1, "书籍开本", "32开", "书籍开本"));
+          test_support::Click(dictionary.SpeedButton3);
+        },
+        [shown](TForm& f) { return shown(static_cast<shell::settings::TfrmSetZd&>(f).ADOQuery1, "书籍开本", "32开"); },
+        [](TForm& f) {
+          auto& dictionary = static_cast<shell::settings::TfrmSetZd&>(f);
+          ASSERT_TRUE(grid_rows::ClickCell(dictionary.DBGrid1, "书籍开本", "32开", "书籍开本"));
+          test_support::Click(dictionary.SpeedButton3);
+        },
+        "select [书籍开本] from [书籍开本] order by [书籍开本]",
+        [](QStringList rows) {
+          rows.removeAll("32开");
+          return rows;
+        }}},
+  };
+  Walk(roads, {"N134"});
 }
 
 BOTH_ENGINES(RefusedWriteTest);
