@@ -383,8 +383,27 @@ TEST_P(RefusedWriteTest, EverySingleRowDeleteSaysItsRefusalAndDeletesTheRowAfter
           rows.removeAll("32开");
           return rows;
         }}},
+      {"TfrmSetMan",
+       {"图书管理员设置: 选中 lib9 删除",
+        [](TForm& f) {
+          auto& form = static_cast<shell::TfrmSetMan&>(f);
+          ASSERT_TRUE(grid_rows::ClickCell(form.DBGridGx1, "用户名", "lib9", "用户名"));
+          test_support::Click(form.Button5);
+        },
+        [shown](TForm& f) { return shown(static_cast<shell::TfrmSetMan&>(f).ADOQuery1, "用户名", "lib9"); },
+        [](TForm& f) {
+          auto& form = static_cast<shell::TfrmSetMan&>(f);
+          ASSERT_TRUE(grid_rows::ClickCell(form.DBGridGx1, "用户名", "lib9", "用户名"));
+          test_support::Click(form.Button5);
+        },
+        "select [用户名] from [管理员] order by [用户名]",
+        [](QStringList rows) {
+          rows.removeAll("lib9");
+          return rows;
+        }}},
   };
-  Walk(roads, {"N134"});
+  look.Execute("insert into [管理员] ([用户名],[密码]) values ('lib9','pw9')");
+  Walk(roads, {"N134", "N111"});
 }
 
 BOTH_ENGINES(RefusedWriteTest);
