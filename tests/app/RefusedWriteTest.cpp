@@ -25,6 +25,7 @@
 #include "shell/LibraryNameDialog.h"
 #include "shell/OperatorsDialog.h"
 #include "shell/settings/DictionaryEditor.h"
+#include "shell/settings/SystemParameters.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
 #include "support/FileSizeLimit.h"
@@ -46,7 +47,7 @@ const char* kSeed[] = {
 };
 
 // The tables the roads write, which the server's check guards.
-const char* kGuarded[] = {"书籍开本", "图书类型", "书籍资料", "期刊资料", "系统信息", "出版社", "管理员", "读者资料"};
+const char* kGuarded[] = {"书籍开本", "图书类型", "书籍资料", "期刊资料", "系统信息", "出版社", "管理员", "读者资料", "参数设置"};
 
 // One save of a window: `drive` types and saves, `kept` tells whether the window still shows what
 // was typed after the refusal, `again` saves once more without typing anything again (a window
@@ -201,6 +202,20 @@ const std::map<QString, Road>& Roads() {
         [](TForm& f) { test_support::Click(static_cast<catalogue::TfrmAddCbs&>(f).BitBtn1); },
         "select [ISBN],[出版社名称] from [出版社] order by [ISBN],[出版社名称]",
         [](QStringList rows) { return With(rows, "7-9999|新城出版社"); }}},
+      {"TfrmsysSet",
+       {"系统参数设置: 每页显示记录数 保存",
+        [](TForm& f) {
+          auto& form = static_cast<shell::settings::TfrmsysSet&>(f);
+          test_support::Fill(form.Edit4, "37");
+          test_support::Click(form.BitBtn1);
+        },
+        [](TForm& f) {
+          auto& form = static_cast<shell::settings::TfrmsysSet&>(f);
+          return form.isVisible() && form.Edit4->Text() == "37";
+        },
+        [](TForm& f) { test_support::Click(static_cast<shell::settings::TfrmsysSet&>(f).BitBtn1); },
+        "select [分页记录] from [参数设置]",
+        [](QStringList) { return QStringList{"37"}; }}},
   };
   return roads;
 }
@@ -353,7 +368,7 @@ void RefusedWriteTest::Walk(const std::map<QString, Road>& roads, std::initializ
 }
 
 TEST_P(RefusedWriteTest, EverySingleStatementSaveSaysItsRefusalAndSavesTheTypedRecordAfter) {
-  Walk(Roads(), {"N134", "N4", "N3", "N6", "N15", "N10", "N111", "N5"});
+  Walk(Roads(), {"N134", "N4", "N3", "N6", "N15", "N10", "N111", "N5", "N20"});
 }
 
 // Deletes of one row, outside any transaction: the row refused stays shown, and goes once allowed.
