@@ -319,7 +319,7 @@ void TCustomDBGridGx::keyPressEvent(QKeyEvent* event) {
         const bool many = selectedRows_.BookmarkCount() >= 2;
         if (options_ & dgConfirmDelete) {
           const int answer = platform::ui::MessageDlg(
-              many ? QStringLiteral("Delete all selected records?") : QStringLiteral("Delete record?"),
+              many ? QStringLiteral("是否删除选中的全部记录？") : QStringLiteral("是否删除当前记录？"),
               platform::ui::mtConfirmation, platform::ui::mbOKCancel);
           if (answer == platform::ui::mrCancel) return;
         }

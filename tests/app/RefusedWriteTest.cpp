@@ -25,6 +25,7 @@
 #include "shell/LibraryNameDialog.h"
 #include "shell/OperatorsDialog.h"
 #include "shell/settings/DictionaryEditor.h"
+#include "shell/settings/SystemParameters.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
 #include "support/FileSizeLimit.h"
@@ -46,7 +47,7 @@ const char* kSeed[] = {
 };
 
 // The tables the roads write, which the server's check guards.
-const char* kGuarded[] = {"书籍开本", "图书类型", "书籍资料", "期刊资料", "系统信息", "出版社", "管理员", "读者资料"};
+const char* kGuarded[] = {"书籍开本", "图书类型", "书籍资料", "期刊资料", "系统信息", "出版社", "管理员", "读者资料", "参数设置"};
 
 // One save of a window: `drive` types and saves, `kept` tells whether the window still shows what
 // was typed after the refusal, `again` saves once more without typing anything again (a window
@@ -201,6 +202,20 @@ const std::map<QString, Road>& Roads() {
         [](TForm& f) { test_support::Click(static_cast<catalogue::TfrmAddCbs&>(f).BitBtn1); },
         "select [ISBN],[出版社名称] from [出版社] order by [ISBN],[出版社名称]",
         [](QStringList rows) { return With(rows, "7-9999|新城出版社"); }}},
+      {"TfrmsysSet",
+       {"系统参数设置: 每页显示记录数 保存",
+        [](TForm& f) {
+          auto& form = static_cast<shell::settings::TfrmsysSet&>(f);
+          test_support::Fill(form.Edit4, "37");
+          test_support::Click(form.BitBtn1);
+        },
+        [](TForm& f) {
+          auto& form = static_cast<shell::settings::TfrmsysSet&>(f);
+          return form.isVisible() && form.Edit4->Text() == "37";
+        },
+        [](TForm& f) { test_support::Click(static_cast<shell::settings::TfrmsysSet&>(f).BitBtn1); },
+        "select [分页记录] from [参数设置]",
+        [](QStringList) { return QStringList{"37"}; }}},
   };
   return roads;
 }
@@ -266,12 +281,15 @@ class RefusedWriteTest : public ::testing::TestWithParam<test_support::Engine> {
     platform::clock::ResetClock();
   }
   bool Server() const { return GetParam() == test_support::Engine::Server; }
+  void Walk(const std::map<QString, Road>& roads, std::initializer_list<const char*> items);
 
   testing_support::ProgramFolder folder;
   platform::db::Connection look;
 };
 
-TEST_P(RefusedWriteTest, EverySingleStatementSaveSaysItsRefusalAndSavesTheTypedRecordAfter) {
+// Walks `items` of the main menu, driving every road of `roads` it reaches, and fails on whatever
+// road did not say its refusal, lost what was typed, stored though refused or not once allowed.
+void RefusedWriteTest::Walk(const std::map<QString, Road>& roads, std::initializer_list<const char*> items) {
   Agree answers;
   QStringList faults;
   std::set<QString> driven;
@@ -289,8 +307,8 @@ TEST_P(RefusedWriteTest, EverySingleStatementSaveSaysItsRefusalAndSavesTheTypedR
       opener->second(form);
       return;
     }
-    const auto it = Roads().find(name);
-    if (it == Roads().end()) return;
+    const auto it = roads.find(name);
+    if (it == roads.end()) return;
     const Road& road = it->second;
     const QString what = QString::fromUtf8(road.what);
     const QString rows = QString::fromUtf8(road.rows);
@@ -308,7 +326,8 @@ TEST_P(RefusedWriteTest, EverySingleStatementSaveSaysItsRefusalAndSavesTheTypedR
     const QStringList failed = answers.said;
     if (test_support::Rows(look, rows) != before) faults << what + ": stored though refused: " + failed.join(" | ");
     if (!std::any_of(failed.cbegin(), failed.cend(), [&](const QString& s) {
-          return (s.contains("没有保存") || s.contains("保存失败")) && (Server() || s.contains("磁盘空间已满"));
+          return (s.contains("没有保存") || s.contains("保存失败") || s.contains("删除失败")) &&
+                 (Server() || s.contains("磁盘空间已满"));
         }))
       faults << what + ": the refusal was not said: " + failed.join(" | ");
     if (!road.kept(form)) faults << what + ": the window lost what was typed";
@@ -328,7 +347,7 @@ TEST_P(RefusedWriteTest, EverySingleStatementSaveSaysItsRefusalAndSavesTheTypedR
     driven.insert(name);
   };
   answers.onWindow = visit;
-  for (const char* item : {"N134", "N4", "N3", "N6", "N15", "N10", "N111", "N5"}) {
+  for (const char* item : items) {
     TMenuItem* command = shell::frmmain->MenuItem(QString::fromLatin1(item));
     ASSERT_TRUE(command && command->Enabled()) << item;
     command->Click();
@@ -342,10 +361,64 @@ TEST_P(RefusedWriteTest, EverySingleStatementSaveSaysItsRefusalAndSavesTheTypedR
     main_menu::Settle();
   }
   QStringList missing;
-  for (const auto& [name, road] : Roads())
+  for (const auto& [name, road] : roads)
     if (!driven.count(name)) missing << QString::fromUtf8(road.what);
   EXPECT_TRUE(missing.isEmpty()) << "roads not reached: " << missing.join(", ").toStdString();
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
+
+TEST_P(RefusedWriteTest, EverySingleStatementSaveSaysItsRefusalAndSavesTheTypedRecordAfter) {
+  Walk(Roads(), {"N134", "N4", "N3", "N6", "N15", "N10", "N111", "N5", "N20"});
+}
+
+// Deletes of one row, outside any transaction: the row refused stays shown, and goes once allowed.
+TEST_P(RefusedWriteTest, EverySingleRowDeleteSaysItsRefusalAndDeletesTheRowAfter) {
+  const auto shown = [](platform::db::Query& q, const char* column, const char* value) {
+    for (q.First(); !q.Eof(); q.Next())
+      if (q.FieldByName(column)->AsString() == value) return true;
+    return false;
+  };
+  const std::map<QString, Road> roads = {
+      {"TfrmSetZd",
+       {"数据字典设置: 书籍开本 选中 32开 删除",
+        [](TForm& f) {
+          auto& dictionary = static_cast<shell::settings::TfrmSetZd&>(f);
+          test_support::ClickItem(dictionary.TreeView1, "书籍开本");
+          ASSERT_TRUE(grid_rows::ClickCell(dictionary.DBGrid1, "书籍开本", "32开", "书籍开本"));
+          test_support::Click(dictionary.SpeedButton3);
+        },
+        [shown](TForm& f) { return shown(static_cast<shell::settings::TfrmSetZd&>(f).ADOQuery1, "书籍开本", "32开"); },
+        [](TForm& f) {
+          auto& dictionary = static_cast<shell::settings::TfrmSetZd&>(f);
+          ASSERT_TRUE(grid_rows::ClickCell(dictionary.DBGrid1, "书籍开本", "32开", "书籍开本"));
+          test_support::Click(dictionary.SpeedButton3);
+        },
+        "select [书籍开本] from [书籍开本] order by [书籍开本]",
+        [](QStringList rows) {
+          rows.removeAll("32开");
+          return rows;
+        }}},
+      {"TfrmSetMan",
+       {"图书管理员设置: 选中 lib9 删除",
+        [](TForm& f) {
+          auto& form = static_cast<shell::TfrmSetMan&>(f);
+          ASSERT_TRUE(grid_rows::ClickCell(form.DBGridGx1, "用户名", "lib9", "用户名"));
+          test_support::Click(form.Button5);
+        },
+        [shown](TForm& f) { return shown(static_cast<shell::TfrmSetMan&>(f).ADOQuery1, "用户名", "lib9"); },
+        [](TForm& f) {
+          auto& form = static_cast<shell::TfrmSetMan&>(f);
+          ASSERT_TRUE(grid_rows::ClickCell(form.DBGridGx1, "用户名", "lib9", "用户名"));
+          test_support::Click(form.Button5);
+        },
+        "select [用户名] from [管理员] order by [用户名]",
+        [](QStringList rows) {
+          rows.removeAll("lib9");
+          return rows;
+        }}},
+  };
+  look.Execute("insert into [管理员] ([用户名],[密码]) values ('lib9','pw9')");
+  Walk(roads, {"N134", "N111"});
 }
 
 BOTH_ENGINES(RefusedWriteTest);

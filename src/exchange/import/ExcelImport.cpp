@@ -171,7 +171,8 @@ void TfrmDr::ComboBox1Click() {
     qry2.SetSQL("select * from [" + table + "] where 1=0");
     qry2.Open();
   } catch (const platform::db::DbError& e) {
-    MessageBox(e.Message(), kExcelCaption, MB_ICONEXCLAMATION);
+    MessageBox(platform::db::FailureText(QStringLiteral("读取“%1”的字段失败").arg(table), e), kExcelCaption,
+               MB_ICONEXCLAMATION);
     return;
   }
   QStringList fields;

@@ -116,7 +116,7 @@ bool PriceHasMoreDigits(const QString& text) {
 }
 
 QString ErrorText(const std::exception& e) {
-  if (auto* db = dynamic_cast<const platform::db::DbError*>(&e)) return db->Message();
+  if (auto* db = dynamic_cast<const platform::db::DbError*>(&e)) return platform::db::FailureReason(*db);
   return QString::fromUtf8(e.what());
 }
 
@@ -652,12 +652,12 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
       });
     } catch (const platform::db::AppendRefused& e) {
       rowNumber = int(e.Tag());
-      failure = e.Message();
+      failure = platform::db::FailureReason(e);
       storage = platform::db::StorageProblemText(e, library_->Settings());
     } catch (const platform::db::ValueTooLong& e) {
       failure = QStringLiteral("【%1】的内容超过%2个字符").arg(e.Column()).arg(e.Size());
     } catch (const platform::db::DbError& e) {
-      failure = e.Message();
+      failure = platform::db::FailureReason(e);
       storage = platform::db::StorageProblemText(e, library_->Settings());
       if (committing)
         unsaved = CommitFailureText(QStringLiteral("Marc数据导入失败，本次没有导入任何数据！"), e, library_->Settings());

@@ -7,6 +7,7 @@
 #include "catalogue/periodicals/AddPeriodical.h"
 #include "catalogue/periodicals/PeriodicalList.h"
 #include "grid/DBGridGx.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/DataModule.h"
@@ -120,7 +121,7 @@ void TFindCqbWindow::BitBtn1Click() {
   try {
     ADOQuery1.Open();
   } catch (const platform::db::DbError& e) {
-    MessageBox(e.Message(), QStringLiteral("错误"), MB_ICONERROR);
+    MessageBox(platform::db::FailureText(QStringLiteral("查询失败"), e), QStringLiteral("错误"), MB_ICONERROR);
     return;
   }
   Inform(QStringLiteral("共找到 ") + QString::number(ADOQuery1.RecordCount()) + unit_);

@@ -147,7 +147,7 @@ void TDBGridGxImport::StoreValue(const std::function<void()>& store) {
   } catch (const std::exception& e) {
     if (ignoreAll_) return;
     const int answer = platform::ui::MessageDlg(
-        QStringLiteral("Error during insert value:\n") + QString::fromUtf8(e.what()) + QStringLiteral("\n\nIgnore error?"),
+        QStringLiteral("粘贴数据时出错：\n") + QString::fromUtf8(e.what()) + QStringLiteral("\n\n是否忽略此错误？"),
         platform::ui::mtError, platform::ui::mbYes | platform::ui::mbNo | platform::ui::mbAll);
     if (answer == platform::ui::mrNo) throw ImportAborted{};
     if (answer == platform::ui::mrAll) ignoreAll_ = true;
@@ -521,10 +521,10 @@ void DeleteGridSelection(TCustomDBGridGx* grid, bool wholeGrid) {
   if (grid->Options() & dgConfirmDelete) {
     QString question;
     if (kind == gstSelRecordBookmarks) {
-      question = grid->SelectedRows().BookmarkCount() <= 1 ? QStringLiteral("Delete record?")
-                                                           : QStringLiteral("Delete all selected records?");
+      question = grid->SelectedRows().BookmarkCount() <= 1 ? QStringLiteral("是否删除当前记录？")
+                                                           : QStringLiteral("是否删除选中的全部记录？");
     } else if (kind == gstSelRectangle) {
-      question = QStringLiteral("Clear selected cells?");
+      question = QStringLiteral("是否清除选中单元格的内容？");
     }
     if (!question.isEmpty() &&
         platform::ui::MessageDlg(question, platform::ui::mtConfirmation, platform::ui::mbOKCancel) ==

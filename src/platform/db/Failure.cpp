@@ -110,13 +110,12 @@ void ThrowUnsaved(const DbError& error, bool always) {
   throw;
 }
 
-QString FailureText(const QString& what, const DbError& error) {
+QString FailureReason(const DbError& error) {
   const QString& text = error.Message();
   if (dynamic_cast<const ValueTooLong*>(&error))
-    return what + QStringLiteral("：内容超过了字段的长度，") + text + QStringLiteral("。");
+    return QStringLiteral("内容超过了字段的长度，") + text + QStringLiteral("。");
   // Otherwise told by its meaning (see InOwnWords).
-  const bool chinese = InOwnWords(error);
-  if (chinese || text.isEmpty()) return text.isEmpty() ? what + QStringLiteral("。") : what + QStringLiteral("：") + text;
+  if (InOwnWords(error) || text.isEmpty()) return text;
   const QString state = StateOf(error);
   auto is = [&](const char* code, const char* words) {
     return state == QLatin1String(code) || text.contains(QLatin1String(words), Qt::CaseInsensitive);
@@ -140,8 +139,13 @@ QString FailureText(const QString& what, const DbError& error) {
   } else if (text.contains(QLatin1String("disk is full")) || state == QLatin1String("53100")) {
     reason = QStringLiteral("磁盘空间已满");
   }
-  qWarning().noquote() << what + QStringLiteral("：") + text;
-  return what + QStringLiteral("：") + reason + QStringLiteral("。");
+  qWarning().noquote() << text;
+  return reason + QStringLiteral("。");
+}
+
+QString FailureText(const QString& what, const DbError& error) {
+  const QString reason = FailureReason(error);
+  return reason.isEmpty() ? what + QStringLiteral("。") : what + QStringLiteral("：") + reason;
 }
 
 }  // namespace platform::db

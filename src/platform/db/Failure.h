@@ -69,5 +69,7 @@ QString StorageProblemText(const DbError& error, const ConnectionSettings& where
 // reason, a message of our own as it is, an engine's answer by what it means ("与已有的记录
 // 重复"). The engine's own text (often English) is not shown; it goes to the program's log.
 QString FailureText(const QString& what, const DbError& error);
+// The reason alone, as FailureText gives it after `what`; empty for a failure without words.
+QString FailureReason(const DbError& error);
 
 }  // namespace platform::db

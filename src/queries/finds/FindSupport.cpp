@@ -3,6 +3,7 @@
 #include "circulation/readers/LossFineDialog.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Failure.h"
 #include "platform/devices/IcCardReader.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/Income.h"
@@ -85,7 +86,7 @@ bool OpenList(platform::db::Query& query, const QString& sql, const QVariantList
     return true;
   } catch (const DbError& e) {
     query.Close();
-    MessageDlg(e.Message(), mtError, mbOK);
+    MessageDlg(platform::db::FailureText(QStringLiteral("查询失败"), e), mtError, mbOK);
     return false;
   }
 }

@@ -736,3 +736,16 @@ TEST_P(ExcelImportOnEngines, ImportedBooksTakeTheirCallNumbersFromTheirClass) {
   EXPECT_EQ(Rows("select [书籍编号],[种次号],[索书号] from [书籍资料] where [书籍编号] like 'B%' order by [书籍编号]"),
             (QStringList{"B1|2|I247/2", "B2|3|I247/3", "B3|5|K20/5", "B4||B22/论", "B5||"}));
 }
+
+// A table whose columns cannot be read is said in the system's words, never the engine's text.
+TEST_F(ExcelImportTest, ATableTheEngineCannotReadIsSaidInTheSystemsWords) {
+  auto* form = Open({{"期刊名称"}}, QStringLiteral("书籍资料"));
+  Exec("alter table [期刊目录] rename to [期刊目录旧]");
+  boxes.Expect(RequestKind::Message, "读取“期刊目录”的字段失败：数据库没有接受这次操作。", Answer::Button(idOK));
+  test_support::Pick(form->ComboBox1, QStringLiteral("期刊目录"));
+  EXPECT_TRUE(form->Memo2->Text().isEmpty());
+  Exec("alter table [期刊目录旧] rename to [期刊目录]");
+  test_support::Pick(form->ComboBox1, QStringLiteral("书籍资料"));
+  test_support::Pick(form->ComboBox1, QStringLiteral("期刊目录"));
+  EXPECT_TRUE(form->Memo2->Text().contains(QStringLiteral("期刊名称")));
+}

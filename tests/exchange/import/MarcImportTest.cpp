@@ -691,3 +691,18 @@ TEST_P(MarcImportOnEngines, AFailedCommitBlamesNoRecordAndTheNextImportWorks) {
     EXPECT_EQ(Rows("select [书籍名称] from [书籍资料] order by [ID]"), (QStringList{"红楼梦", "水浒传"}));
   }
 }
+
+// A record the engine itself refuses (here a rule of a unique title the library added) is named by
+// its place, and why in the system's words, never the engine's text.
+TEST_F(MarcImportTest, ARecordTheEngineRefusesIsSaidInTheSystemsWords) {
+  Exec("create unique index [书名唯一] on [书籍资料] ([书籍名称])");
+  auto* form = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4") + Book("红楼梦", "26", "I242.4"));
+  ExpectImport("是否确定导入Marc数据到数据库？", "第2条记录导入失败，本次没有导入任何数据！\n与已有的记录重复。");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+
+  Exec("drop index [书名唯一]");
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select [书籍名称] from [书籍资料] order by ID"), (QStringList{"红楼梦", "红楼梦"}));
+}

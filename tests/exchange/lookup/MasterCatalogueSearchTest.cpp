@@ -125,6 +125,30 @@ TEST_F(FindCqbTest, PeriodicalWindowCopiesTheFoundPeriodical) {
   frmqiKan->ADOQuery1.Cancel();
 }
 
+// A search the master catalogue's server cannot run is said in the system's words, the condition
+// kept for the next search.
+TEST_F(FindCqbTest, ASearchTheServerRefusesIsSaidInTheSystemsWords) {
+  frmbook->Show();
+  frmbook->ADOQuery1.Append();
+  frmAddBook->Show();
+  platform::db::Connection& master = shell::dm->ADOConnection2;
+  boxes.ExpectModal("TfrmFindCqbBook", [&](TForm& f) {
+    auto& w = static_cast<TfrmFindCqbBook&>(f);
+    w.CheckBox1->SetChecked(true);
+    w.Edit1->setText("9787111123453");
+    master.Execute("alter table masterdb rename to masterdb_old");
+    boxes.Expect(RequestKind::Message, "查询失败：数据库没有接受这次操作。", Answer::Button(idOK));
+    test_support::Click(w.BitBtn1);
+    EXPECT_EQ(w.Edit1->text(), "9787111123453");
+    master.Execute("alter table masterdb_old rename to masterdb");
+    boxes.Expect(RequestKind::Message, "共找到 1 条图书！", Answer::Button(idOK));
+    test_support::Click(w.BitBtn1);
+    return mrCancel;
+  });
+  test_support::Click(frmAddBook->SpeedButton13);
+  frmbook->ADOQuery1.Cancel();
+}
+
 TEST_F(FindCqbTest, MasterButtonsStayHiddenWithoutTheMasterCatalogue) {
   shell::dm->UseMasterDb = 0;
   frmbook->Show();

@@ -100,12 +100,12 @@ TEST(GridKeys, CommandKeysOnAGridOverATable) {
   InstallGridClipboard();
   const QString all = "甲一,乙,甲二,丁";
   const std::vector<KeyCase> cases = {
-      {"Ctrl+Delete asks and deletes the current record", nullptr, {{Qt::Key_Delete, kCtrl}}, "Delete record?",
+      {"Ctrl+Delete asks and deletes the current record", nullptr, {{Qt::Key_Delete, kCtrl}}, "是否删除当前记录？",
        platform::ui::mrOk, "甲一,甲二,丁", "甲二", {}},
-      {"Ctrl+Delete refused keeps the record", nullptr, {{Qt::Key_Delete, kCtrl}}, "Delete record?",
+      {"Ctrl+Delete refused keeps the record", nullptr, {{Qt::Key_Delete, kCtrl}}, "是否删除当前记录？",
        platform::ui::mrCancel, all, "乙", {}},
       {"Ctrl+Delete after Shift+Down deletes both selected records", RowSelect,
-       {{Qt::Key_Down, kShift}, {Qt::Key_Delete, kCtrl}}, "Delete all selected records?", platform::ui::mrOk,
+       {{Qt::Key_Down, kShift}, {Qt::Key_Delete, kCtrl}}, "是否删除选中的全部记录？", platform::ui::mrOk,
        "甲一,丁", "丁", {}},
       {"Ctrl+Delete without confirmation asks nothing",
        [](KeyGrid& g) { g.grid->SetOptions(g.grid->Options() & ~dgConfirmDelete); }, {{Qt::Key_Delete, kCtrl}},
@@ -120,7 +120,7 @@ TEST(GridKeys, CommandKeysOnAGridOverATable) {
          MultiSelect(g);
          g.grid->EditActions = geaDeleteGx;
        },
-       {{Qt::Key_Right, kShift}, {Qt::Key_Delete, kCtrl}}, "Clear selected cells?", platform::ui::mrOk,
+       {{Qt::Key_Right, kShift}, {Qt::Key_Delete, kCtrl}}, "是否清除选中单元格的内容？", platform::ui::mrOk,
        "甲一,,甲二,丁", "", {}},
       {"Ctrl+Insert copies the selected records",
        [](KeyGrid& g) {

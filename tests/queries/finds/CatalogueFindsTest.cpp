@@ -40,6 +40,23 @@ TEST_P(CatalogueFindsTest, BookSearchIsPartialWhenFuzzyAndExactOtherwise) {
   find->Close();
 }
 
+// A search the engine cannot run is said in the system's words, never the engine's text; what was
+// typed stays for the next search.
+TEST_P(CatalogueFindsTest, ASearchTheEngineRefusesIsSaidInTheSystemsWords) {
+  Tfrmbookfind* find = BookFind();
+  find->Show();
+  Exec("alter table [书籍资料] rename to [书籍资料旧]");
+  test_support::Click(find->RadioButton3);
+  test_support::Fill(find->Edit1, "红楼梦");
+  boxes.Expect(RequestKind::Message, "查询失败：数据库没有接受这次操作。", Answer::Button(idOK));
+  test_support::Click(find->SpeedButton1);
+  EXPECT_EQ(find->Edit1->Text(), "红楼梦");
+  Exec("alter table [书籍资料旧] rename to [书籍资料]");
+  test_support::Click(find->SpeedButton1);
+  EXPECT_TRUE(find->ADOQuery1.Active());
+  find->Close();
+}
+
 TEST_P(CatalogueFindsTest, ClassNodeListsTheClassAndItsSubclasses) {
   Exec("insert into [图书类型] ([分类号],[分类名称],[父号]) values ('TP3','计算技术',0)");
   const QString parent = Column("select [ID] from [图书类型] where [分类号]='TP3'").value(0);
