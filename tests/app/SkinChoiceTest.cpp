@@ -1,6 +1,6 @@
 // 选择皮肤 on the real main window: a skin whose archive cannot be read is said in Chinese, and
 // what is kept (the INI the next start reads) and ticked is the standard look then shown; the
-// skin chosen after it stands on the maximised main window as when chosen first.
+// skin chosen after it stands on the main window, maximised or not, as when chosen first.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -80,17 +80,34 @@ class SkinChoiceTest : public main_menu::ProgramTest {
     return out;
   }
 
+  void FailedThenGood(bool maximised);
+
   testing_support::ProgramFolder folder;
   ScriptedResponder boxes;
 };
 
-TEST_F(SkinChoiceTest, AFailedSkinIsNotKeptAndTheNextSkinStandsAsIfChosenFirst) {
+// Hidden and shown again, a window is a new one to the window manager, which may drop its
+// maximised state: the skin then draws its frame inside the normal size.
+struct HideCounter : QObject {
+  int hides = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide) ++hides;
+    return false;
+  }
+};
+
+void SkinChoiceTest::FailedThenGood(bool maximised) {
   Damage("mdd_winter.skz");
   main_menu::StartProgram();
   main_menu::Login();
   test_support::Activate(frmmain);
-  frmmain->setWindowState(frmmain->windowState() | Qt::WindowMaximized);
-  ASSERT_TRUE(QTest::qWaitFor([] { return frmmain->isMaximized(); }));
+  if (maximised)
+    frmmain->setWindowState(frmmain->windowState() | Qt::WindowMaximized);
+  else
+    frmmain->showNormal();
+  ASSERT_TRUE(QTest::qWaitFor([maximised] { return frmmain->isMaximized() == maximised; }));
+  HideCounter counter;
+  frmmain->installEventFilter(&counter);
   // The frame 春 wears chosen on the standard look.
   test_support::Choose(frmmain->MenuItem("N149"));
   const Look spring = LookOf();
@@ -109,7 +126,13 @@ TEST_F(SkinChoiceTest, AFailedSkinIsNotKeptAndTheNextSkinStandsAsIfChosenFirst) 
   EXPECT_EQ(Kept().toStdString(), "mdd_spring.skz");
   EXPECT_EQ(Ticked().join(",").toStdString(), "N149");
   EXPECT_EQ(LookOf(), spring);
+  frmmain->removeEventFilter(&counter);
+  if (maximised) EXPECT_EQ(counter.hides, 0) << "the maximised main window was hidden by a skin's change";
+  EXPECT_EQ(frmmain->isMaximized(), maximised);
 }
+
+TEST_F(SkinChoiceTest, AFailedSkinIsNotKeptAndTheNextSkinStandsAsIfChosenFirst) { FailedThenGood(true); }
+TEST_F(SkinChoiceTest, OnANormalWindowTheSkinAfterAFailedOneStandsAsIfChosenFirst) { FailedThenGood(false); }
 
 // Kept from an earlier run, the damaged skin is said at the start, which then keeps the standard
 // look for the next.

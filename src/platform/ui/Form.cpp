@@ -69,10 +69,17 @@ void TForm::ApplyWindowFlags() {
   if (formStyle_ == fsStayOnTop || modalOnTop_) f |= Qt::WindowStaysOnTopHint;
   if (f == windowFlags()) return;
   const bool visible = isVisible();
-  reflagging_ = true;
-  setWindowFlags(f);
-  if (visible) show();
-  reflagging_ = false;
+  if (visible && KeepsOuterSize() && windowHandle()) {
+    // Hidden and shown again, the window is a new one to the window manager, which may then
+    // drop its maximised state: the flags change in place.
+    overrideWindowFlags(f);
+    windowHandle()->setFlags(f);
+  } else {
+    reflagging_ = true;
+    setWindowFlags(f);
+    if (visible) show();
+    reflagging_ = false;
+  }
   ApplySizeLimits();
 }
 
