@@ -369,18 +369,6 @@ const std::map<QString, std::vector<Road>>& Roads() {
   return roads;
 }
 
-// Agrees to every question (the road is meant to write) and keeps what was said.
-class Agree : public main_menu::Responder {
- public:
-  QStringList said;
-
- protected:
-  Answer Message(const Request& r) override {
-    said << r.text;
-    const QList<int> buttons = ButtonResults(r.buttons);
-    return Answer::Button(buttons.contains(idYes) ? idYes : DefaultResult(r));
-  }
-};
 
 class FailedCommitTest : public ::testing::TestWithParam<test_support::Engine> {
  protected:
@@ -414,7 +402,7 @@ class FailedCommitTest : public ::testing::TestWithParam<test_support::Engine> {
 };
 
 TEST_P(FailedCommitTest, EveryRoadThatCommitsSavesAgainOnceTheFaultIsGone) {
-  Agree answers;
+  main_menu::Agree answers;
   QStringList faults;
   std::set<QString> driven;
   // Lower-case words: the engines' English, not a name such as ISBN in our own texts.

@@ -157,4 +157,18 @@ class Responder : public platform::ui::Responder {
   platform::ui::Responder* previous_ = nullptr;
 };
 
+// Agrees to every question (the walk's road is meant to write) and keeps what was said.
+class Agree : public Responder {
+ public:
+  QStringList said;
+
+ protected:
+  platform::ui::Answer Message(const platform::ui::Request& r) override {
+    said << r.text;
+    const QList<int> buttons = platform::ui::ButtonResults(r.buttons);
+    return platform::ui::Answer::Button(buttons.contains(platform::ui::idYes) ? platform::ui::idYes
+                                                                              : platform::ui::DefaultResult(r));
+  }
+};
+
 }  // namespace main_menu

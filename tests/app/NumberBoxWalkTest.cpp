@@ -51,18 +51,6 @@ struct Box {
   const char* stored = nullptr;
 };
 
-// Keeps every message said, answers yes where a question offers it.
-class Answers : public main_menu::Responder {
- public:
-  QStringList said;
-
- protected:
-  Answer Message(const Request& r) override {
-    said << r.text;
-    const QList<int> buttons = ButtonResults(r.buttons);
-    return Answer::Button(buttons.contains(idYes) ? idYes : DefaultResult(r));
-  }
-};
 
 class NumberBoxWalkTest : public ::testing::TestWithParam<test_support::Engine> {
  protected:
@@ -84,7 +72,7 @@ class NumberBoxWalkTest : public ::testing::TestWithParam<test_support::Engine> 
 
   testing_support::ProgramFolder folder;
   platform::db::Connection look;
-  Answers answers;
+  main_menu::Agree answers;
   // What the next modal window shown does with it.
   std::function<void(TForm&)> modal;
 };

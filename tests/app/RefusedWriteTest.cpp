@@ -240,18 +240,6 @@ const std::map<QString, std::function<void(TForm&)>>& Openers() {
   return openers;
 }
 
-// Agrees to every question and keeps what was said.
-class Agree : public main_menu::Responder {
- public:
-  QStringList said;
-
- protected:
-  Answer Message(const Request& r) override {
-    said << r.text;
-    const QList<int> buttons = ButtonResults(r.buttons);
-    return Answer::Button(buttons.contains(idYes) ? idYes : DefaultResult(r));
-  }
-};
 
 class RefusedWriteTest : public ::testing::TestWithParam<test_support::Engine> {
  protected:
@@ -290,7 +278,7 @@ class RefusedWriteTest : public ::testing::TestWithParam<test_support::Engine> {
 // Walks `items` of the main menu, driving every road of `roads` it reaches, and fails on whatever
 // road did not say its refusal, lost what was typed, stored though refused or not once allowed.
 void RefusedWriteTest::Walk(const std::map<QString, Road>& roads, std::initializer_list<const char*> items) {
-  Agree answers;
+  main_menu::Agree answers;
   QStringList faults;
   std::set<QString> driven;
   static const QRegularExpression english(QStringLiteral("[A-Za-z]{4,}"));
