@@ -208,3 +208,22 @@ TEST(FindMarks, ASortAndAFilterReadTheValuesUnderTheMarks) {
   HighlightButton(g, "1");
   EXPECT_EQ(S(g.ReadRawCellText(1, 1)), "12");
 }
+
+// A cell's hint shows what the cell shows, highlighted or not.
+TEST(FindMarks, AHintShowsTheShownText) {
+  for (const Text& t : kTexts) {
+    SCOPED_TRACE(t.cell);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    g.HintShowCells = true;
+    g.WriteCellText(1, 1, t.cell);
+    for (const bool on : {false, true}) {
+      if (on) HighlightButton(g, "1");
+      ASSERT_EQ(g.ReadRawCellText(1, 1).contains("<HI>"), on);
+      QString hint;
+      QPoint at;
+      EXPECT_TRUE(g.GetCellHintInfo(QPoint(1, 1), hint, at));
+      EXPECT_EQ(S(hint), t.shown);
+    }
+  }
+}
