@@ -1446,7 +1446,9 @@ class GridWalk {
         {{"2026-02-28", "2026-02-28"}, {"2026-1-5", "2026-01-05"}}};
     const char* const bad = Any(kBad[which]);
     const auto [good, stored] = Any(kGood[which]);
-    const bool store = Chance(50) && Unmarked(b->fields[kNote]) != stored;
+    // Typed as the cell holds it (a note an undo gave back as the program wrote it), the text
+    // changes nothing: the cell keeps it as it stands, the kind's form not put on it.
+    const bool store = Chance(50) && Unmarked(b->fields[kNote]) != stored && Unmarked(b->fields[kNote]) != good;
     const QString pasted = Chance(50) ? QStringLiteral("x") : QStringLiteral("3x");
     const QString done = QStringLiteral("note of row %1 #%2 in spin kind %3: %4 pasted, %5 typed, Enter, %6")
                              .arg(d).arg(b->id).arg(static_cast<int>(kinds[which])).arg(pasted, bad,

@@ -46,6 +46,8 @@ bool TProStringGrid::MatchFilterRow(int row) const {
       // A sub-grouped column's value stands in its sub-header while the row's cell is emptied.
       if (value.isEmpty()) value = SubGroupedValue(f.Column, row);
     }
+    // The find's highlight is no part of the value the condition is put to.
+    value = RemoveTagPair(value, QStringLiteral("HI"));
     // Only a text that starts with the wide form's mark is in that form.
     if (value.startsWith(QLatin1String("|\\"))) value = CellTextToWide(value);
     if (!f.Prefix.isEmpty() && value.startsWith(f.Prefix)) value.remove(0, f.Prefix.size());

@@ -909,7 +909,9 @@ QString RemoveTagPair(const QString& text, const QString& tag) {
   QString t = text;
   const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
   const QString close = QLatin1String("</") + tag + QLatin1Char('>');
-  if (!t.contains(open, Qt::CaseInsensitive)) return t;
+  // Every text the marks went on is drawn as markup: a plain one holding the tag's letters (typed
+  // so by the user) holds no marks.
+  if (!t.contains(open, Qt::CaseInsensitive) || !DrawnAsMarkup(t)) return t;
   t.remove(open, Qt::CaseInsensitive);
   t.remove(close, Qt::CaseInsensitive);
   // A plain text was written as entities to carry the tags: it reads as plain again.

@@ -4,6 +4,8 @@
 // and an undo gives back the value, never the marks.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include "stringgrid/ProGrid.h"
@@ -127,5 +129,101 @@ TEST(FindMarks, AnUndoGivesBackTheValueNeverTheMarks) {
     log.Redo();
     EXPECT_EQ(S(g.ReadRawCellText(1, 1)), "5");
     g.SetUndoRedo(nullptr);
+  }
+}
+
+// A plain text holding the tag's letters, typed so: a highlight (matching it or not) leaves them,
+// the editor opens on them, and an undo and a redo write them back.
+TEST(FindMarks, ATypedTagOfTheHighlightsNameIsTheUsersText) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  TProGridUndoRedo log;
+  g.SetUndoRedo(&log);
+  g.WriteCellText(1, 1, "x<HI>y");
+  g.WriteCellText(1, 2, "a<HI>1");
+  g.WriteCellText(1, 3, "21");
+  HighlightButton(g, "1");
+  EXPECT_EQ(S(g.ReadRawCellText(1, 1)), "x<HI>y");
+  EXPECT_EQ(g.FindFirst("<HI>1", 0), QPoint(1, 2));
+  e.Open(1, 2, edNormal);
+  EXPECT_EQ(S(g.InplaceEditor()->text()), "a<HI>1");
+  e.Key(Qt::Key_Escape);
+  HighlightButton(g, "1");
+  EXPECT_EQ(S(g.ReadRawCellText(1, 1)), "x<HI>y");
+  EXPECT_EQ(S(g.ReadRawCellText(1, 2)), "a<HI>1");
+  e.Open(1, 3, edNormal);
+  e.Key(Qt::Key_A, Qt::ControlModifier);
+  e.Type("p<HI>q");
+  e.Key(Qt::Key_Return);
+  log.Undo();
+  EXPECT_EQ(S(g.ReadRawCellText(1, 3)), "21");
+  log.Redo();
+  EXPECT_EQ(S(g.ReadRawCellText(1, 3)), "p<HI>q");
+  g.SetUndoRedo(nullptr);
+}
+
+// While highlighted, a column's numbers still add up, and a file or the clipboard gets the values.
+TEST(FindMarks, TheValuesGoOutWithoutTheMarks) {
+  EditingGrid e;
+  TProStringGrid& g = e.grid;
+  g.WriteCellText(1, 1, "12");
+  g.WriteCellText(1, 2, "21");
+  g.WriteCellText(1, 3, "价<50 & 1");
+  HighlightButton(g, "1");
+  ASSERT_TRUE(g.ReadRawCellText(1, 1).contains("<HI>"));
+  EXPECT_EQ(g.ColumnSum(1, 1, 2), 33);
+  EXPECT_EQ(g.ReadCellInteger(1, 2), 21);
+  EXPECT_EQ(S(g.CellTextForSaving(1, 3)), "价<50 & 1");
+  const QString file = QDir::temp().filePath("find-marks-values.csv");
+  g.SaveToCSV(file);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString csv = QString::fromUtf8(f.readAll());
+  f.close();
+  QFile::remove(file);
+  EXPECT_TRUE(csv.contains(",12,") && csv.contains(",21,") && csv.contains(",价<50 & 1,")) << S(csv);
+  EXPECT_FALSE(csv.contains("HI>")) << S(csv);
+}
+
+// While highlighted, a sort orders the numbers as numbers, and a filter is put to the values.
+TEST(FindMarks, ASortAndAFilterReadTheValuesUnderTheMarks) {
+  EditingGrid e(4, 6);
+  TProStringGrid& g = e.grid;
+  const char* values[] = {"12", "3", "21", "100", "5"};
+  for (int i = 0; i < 5; ++i) g.WriteCellText(1, i + 1, values[i]);
+  HighlightButton(g, "1");
+  g.SortByColumn(1, true);
+  HighlightButton(g, "1");
+  QStringList order;
+  for (int r = 1; r <= 5; ++r) order << g.ReadRawCellText(1, r);
+  EXPECT_EQ(S(order.join(' ')), "3 5 12 21 100");
+  HighlightButton(g, "1");
+  TFilterData f;
+  f.Column = 1;
+  f.Condition = "12";
+  f.Data = fcNormal;
+  g.Filter = {f};
+  g.ApplyFilter();
+  ASSERT_EQ(g.RowCount(), 2);
+  HighlightButton(g, "1");
+  EXPECT_EQ(S(g.ReadRawCellText(1, 1)), "12");
+}
+
+// A cell's hint shows what the cell shows, highlighted or not.
+TEST(FindMarks, AHintShowsTheShownText) {
+  for (const Text& t : kTexts) {
+    SCOPED_TRACE(t.cell);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    g.HintShowCells = true;
+    g.WriteCellText(1, 1, t.cell);
+    for (const bool on : {false, true}) {
+      if (on) HighlightButton(g, "1");
+      ASSERT_EQ(g.ReadRawCellText(1, 1).contains("<HI>"), on);
+      QString hint;
+      QPoint at;
+      EXPECT_TRUE(g.GetCellHintInfo(QPoint(1, 1), hint, at));
+      EXPECT_EQ(S(hint), t.shown);
+    }
   }
 }
