@@ -19,6 +19,25 @@ QByteArray Written(const std::function<void(QIODevice&)>& write) {
   return b.data();
 }
 
+// Reads the same bytes through each kind of device the readers meet: a memory stream and a
+// buffer read straight from the bytes, a file through the device.
+void OnEveryDevice(QByteArray& bytes, const std::function<void(QIODevice&)>& read) {
+  QTemporaryFile file;
+  ASSERT_TRUE(file.open());
+  ASSERT_EQ(file.write(bytes), bytes.size());
+  ASSERT_TRUE(file.seek(0));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  MemoryStream memory(&bytes);
+  memory.open(QIODevice::ReadOnly);
+  const char* names[] = {"memory stream", "buffer", "file"};
+  QIODevice* devices[] = {&memory, &buffer, &file};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    read(*devices[i]);
+  }
+}
+
 }  // namespace
 
 TEST(Stream, StringListsUseCountedLayoutAndReadBack) {
@@ -70,19 +89,7 @@ TEST(Stream, MemoryStreamsBuffersAndFilesReadAlike) {
     StreamWriteMemo(s, {"a", "", "b"});
   });
   bytes += QByteArray("\3\0a", 3);  // a string three bytes long with one left
-  QTemporaryFile file;
-  ASSERT_TRUE(file.open());
-  ASSERT_EQ(file.write(bytes), bytes.size());
-  ASSERT_TRUE(file.seek(0));
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  MemoryStream memory(&bytes);
-  memory.open(QIODevice::ReadOnly);
-  const char* names[] = {"memory stream", "buffer", "file"};
-  QIODevice* devices[] = {&memory, &buffer, &file};
-  for (int i = 0; i < 3; ++i) {
-    QIODevice& s = *devices[i];
-    SCOPED_TRACE(names[i]);
+  OnEveryDevice(bytes, [](QIODevice& s) {
     EXPECT_EQ(StreamReadByte(s), 7);
     EXPECT_EQ(StreamReadWord(s), 0xBEEF);
     StreamSeek(s, 1);
@@ -96,7 +103,7 @@ TEST(Stream, MemoryStreamsBuffersAndFilesReadAlike) {
     EXPECT_EQ(s.pos(), cut + 2);  // the length was read, nothing of the text
     EXPECT_EQ(s.read(5), "a");
     EXPECT_TRUE(s.atEnd());
-  }
+  });
 }
 
 // A number with fewer bytes left than it needs is refused whole, on every device: nothing of it
@@ -116,24 +123,12 @@ TEST(Stream, ANumberCutAtTheStreamsEndIsRefused) {
     SCOPED_TRACE(number.name);
     // One byte ahead of the number, then one byte short of it.
     QByteArray bytes = QByteArray(1, '\x11') + QByteArray(number.size - 1, '\x22');
-    QTemporaryFile file;
-    ASSERT_TRUE(file.open());
-    ASSERT_EQ(file.write(bytes), bytes.size());
-    ASSERT_TRUE(file.seek(0));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    MemoryStream memory(&bytes);
-    memory.open(QIODevice::ReadOnly);
-    const char* names[] = {"memory stream", "buffer", "file"};
-    QIODevice* devices[] = {&memory, &buffer, &file};
-    for (int i = 0; i < 3; ++i) {
-      QIODevice& s = *devices[i];
-      SCOPED_TRACE(names[i]);
+    OnEveryDevice(bytes, [&](QIODevice& s) {
       EXPECT_EQ(StreamReadByte(s), 0x11);
       EXPECT_THROW(number.read(s), StreamError);
       EXPECT_EQ(s.pos(), 1);
       EXPECT_EQ(s.read(16), QByteArray(number.size - 1, '\x22'));
-    }
+    });
   }
 }
 
