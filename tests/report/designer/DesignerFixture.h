@@ -70,19 +70,26 @@ class DesignerTest : public ::testing::Test {
   // The pointer brought to `p` on the sheet, the move handed to the sheet before what follows.
   // Under X the server's motion reaches the program only when it reads its events: a press sent at
   // once could find the sheet without the insert tool's cross, and the click would insert nothing.
-  // A pointer already resting there (a window opened under it) is moved off and back, so the
-  // sheet sees it come as a user's hand brings it.
+  // The pointer comes from a point beside, as a hand brings it: one resting there already (a
+  // window opened under it, a press sent straight to the sheet) would make no move. Each move is
+  // read before the next: two moves read at once are folded into the last, and a move to where
+  // the program last saw the pointer is no move at all.
   void PointTo(QPoint p) {
     namespace xinput = testing_support::xinput;
     if (!xinput::Available()) {
       QTest::mouseMove(surface(), p);
       return;
     }
+    // A window just opened may not be on the screen yet: the pointer would move over nothing.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(surface()->window())) << "the designer never came on the screen";
     const QPoint global = surface()->mapToGlobal(p);
-    if (QCursor::pos() == global) xinput::MoveTo(global + QPoint(1, 0));
-    xinput::MoveTo(global);
-    xinput::Sync();
-    ASSERT_TRUE(xinput::ReadUpTo(surface()->window()->winId())) << "the pointer's move never reached the program";
+    const auto moveTo = [this](QPoint to) {
+      xinput::MoveTo(to);
+      xinput::Sync();
+      return xinput::ReadUpTo(surface()->window()->winId());
+    };
+    ASSERT_TRUE(moveTo(global + QPoint(1, 0))) << "the pointer's move never reached the program";
+    ASSERT_TRUE(moveTo(global)) << "the pointer's move never reached the program";
   }
   void Click(QPoint p, Qt::KeyboardModifiers mods = {}) {
     PointTo(p);
