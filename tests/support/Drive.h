@@ -16,6 +16,7 @@
 
 #include "platform/ui/Control.h"
 #include "platform/ui/Menus.h"
+#include "support/XInput.h"
 
 namespace test_support {
 
@@ -60,10 +61,26 @@ void Click(C* c) {
   else ClickWidget(c ? c->Widget() : nullptr);
 }
 
-// Makes the window active so the focus and the keys behave as on screen.
+// Makes the window active so the focus and the keys behave as on screen. Under X the window has
+// the keys once the server has given it the focus and the program has heard so: a request made
+// before the server maps a window just shown is dropped, and the toolkit's own word that the
+// window is active is undone by the server's focus events that follow.
 inline void Activate(QWidget* w) {
   QWidget* window = w->window();
   if (!window->isVisible()) window->show();
+  QWidget* modal = QApplication::activeModalWidget();
+  // A pop-up never takes the focus; a window under a modal one cannot.
+  const bool popup = window->windowType() == Qt::Popup;
+  if (testing_support::xinput::Available() && !popup && !(modal && modal != window)) {
+    const bool focused = QTest::qWaitFor([window] {
+      if (testing_support::xinput::FocusedWindow() != window->winId()) {
+        window->activateWindow();
+        return false;
+      }
+      return QGuiApplication::focusWindow() == window->windowHandle();
+    }, 5000);
+    if (!focused) ADD_FAILURE() << "the server never gave the focus to " << Describe(window).toStdString();
+  }
   window->activateWindow();
   QApplication::setActiveWindow(window);
   QApplication::processEvents();
@@ -137,6 +154,13 @@ void Fill(C* c, const QString& text) {
   Activate(w);
   ASSERT_TRUE(w->isVisible()) << "typed into a control that is not shown: " << Describe(w).toStdString();
   w->setFocus();
+  // Under X the server's focus events of a pop-up closed a moment ago may still come in and take
+  // the focus from the window for a while: the keys wait for it to come back.
+  if (testing_support::xinput::Available())
+    (void)QTest::qWaitFor([w] {
+      QWidget* f = QApplication::focusWidget();
+      return f && (f == w || w->isAncestorOf(f));
+    }, 5000);
   // A control built of parts takes the keys in the part that holds its focus.
   QWidget* f = QApplication::focusWidget();
   if (f && f != w && w->isAncestorOf(f)) w = f;
