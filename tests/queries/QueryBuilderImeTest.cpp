@@ -27,16 +27,7 @@ class FindTyImeTest : public LibraryTest {
     builder = Application::Instance().CreateForm<TfrmFindTy>(&connection);
     builder->TableList = QStringLiteral("书籍资料");
     builder->Show();
-    // Under X the window has the keys once the server has given it the focus and the program has
-    // heard so: the toolkit calls it active at once, and a focus the server hands on later takes
-    // the box's focus away again.
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-      if (xinput::Available() && xinput::FocusedWindow() != builder->winId()) {
-        builder->activateWindow();
-        return false;
-      }
-      return QGuiApplication::focusWindow() == builder->windowHandle();
-    }, 5000)) << test_support::FocusName();
+    test_support::Activate(builder);
     return builder;
   }
   // Column, comparison and value of a text condition as the librarian enters them.

@@ -507,10 +507,7 @@ TEST_P(ScanAtQuestionTest, AScanTypedAtTheNoticeOfTheMoneyTakenReachesTheBookBox
       return;
     }
     told << box->text();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-      if (xinput::FocusedWindow() != box->winId()) box->activateWindow();
-      return xinput::FocusedWindow() == box->winId();
-    }, 5000));
+    test_support::Activate(box);
     xinput::Type(QStringLiteral("NY7"));
     xinput::Tap("Return");
     ASSERT_TRUE(xinput::ReadUpTo(box->winId()));

@@ -72,10 +72,7 @@ TEST_P(ScanAfterDepositTest, TheScanHeldByTheQuestionStaysOutOfTheClosedDialog) 
   ASSERT_EQ(cz->Edit2->Text(), "李四");
   test_support::Click(cz->RadioButton1);
   test_support::Fill(cz->Edit4, "5");
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    if (xinput::FocusedWindow() != cz->winId()) cz->activateWindow();
-    return xinput::FocusedWindow() == cz->winId() && QGuiApplication::focusWindow() == cz->windowHandle();
-  }, 5000));
+  test_support::Activate(cz);
   QStringList told;
   ClickedBoxes boxes([&](QMessageBox*) {
     xinput::Type(QStringLiteral("R1"));
@@ -116,10 +113,7 @@ TEST_P(ScanAfterDepositTest, AScanTypedAcrossTwoQuestionsKeepsItsOrder) {
     return false;
   }, [&](QMessageBox* box) { told << box->text(); });
   QTimer::singleShot(0, [&] {
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-      if (xinput::FocusedWindow() != fk->winId()) fk->activateWindow();
-      return xinput::FocusedWindow() == fk->winId() && QGuiApplication::focusWindow() == fk->windowHandle();
-    }, 5000));
+    test_support::Activate(fk);
     test_support::Enter(fk->Edit1, "R1");
     test_support::Fill(fk->Edit5, "8");
     test_support::Click(fk->Button1);  // 从押金里扣
