@@ -230,7 +230,7 @@ void TrpReportBuild::FlushPending(TrpPageBuild& pb) {
 }
 
 void TrpReportBuild::RecordStep(TrpPageBuild& pb, TrpBand* band, int kind) {
-  if (pb.InRecordingMode() && band) pb.Steps.push_back({band, kind});
+  if (pb.InRecordingMode() && band) pb.RecordedSteps.push_back({band, kind});
 }
 
 void TrpReportBuild::ResetLines(TrpBand* band, int n) {

@@ -132,8 +132,8 @@ struct TrpPageBuild {
     TrpBand* band;
     int kind;  // 0 print, 1 rewind, 2 next row
   };
-  std::vector<Step> Steps;
-  size_t Replay = 0;
+  std::vector<Step> RecordedSteps;
+  size_t ReplayPosition = 0;
   int RoundTop = 0;  // where this round of the replay started on the page
   TrpBand* First(int type) const { return Chains[type].empty() ? nullptr : Chains[type].front(); }
 };

@@ -15,8 +15,8 @@ TrpPageBuild* TrpReportBuild::BuildOfPage(int index) const {
 }
 
 void TrpReportBuild::FreeRecording(TrpPageBuild& sub) {
-  sub.Steps.clear();
-  sub.Replay = 0;
+  sub.RecordedSteps.clear();
+  sub.ReplayPosition = 0;
 }
 
 void TrpReportBuild::RecordSubreport(TrpPageBuild& sub) {
@@ -33,8 +33,8 @@ void TrpReportBuild::RecordSubreport(TrpPageBuild& sub) {
 }
 
 bool TrpReportBuild::ReplayRecording(TrpPageBuild& sub) {
-  while (sub.Replay < sub.Steps.size() && !report_.TerminateRequested) {
-    const TrpPageBuild::Step& step = sub.Steps[sub.Replay];
+  while (sub.ReplayPosition < sub.RecordedSteps.size() && !report_.TerminateRequested) {
+    const TrpPageBuild::Step& step = sub.RecordedSteps[sub.ReplayPosition];
     TrpBand& band = *step.band;
     if (step.kind == 0) {
       if (sub.WaitingBand) {
@@ -65,7 +65,7 @@ bool TrpReportBuild::ReplayRecording(TrpPageBuild& sub) {
         ++band.LineNo;
       }
     }
-    ++sub.Replay;
+    ++sub.ReplayPosition;
   }
   return false;
 }
