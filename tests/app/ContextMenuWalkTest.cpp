@@ -40,7 +40,9 @@ QString TypeOver(QWidget* box) {
   for (const QString& text : {QStringLiteral("ab"), QStringLiteral("12")}) {
     SelectAll(box);
     xinput::Type(text);
-    xinput::Sync();
+    // Every key read before the box is judged: keys still on their way (a slow machine) would be
+    // taken for a refusal, and would land on the next try.
+    EXPECT_TRUE(xinput::ReadUpTo(box->window()->winId())) << "the keys never reached the program";
     const bool taken = QTest::qWaitFor([&] { return TextOf(box) == text; }, 1000);
     // A list the typing dropped down closes.
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();

@@ -71,16 +71,9 @@ inline void Activate(QWidget* w) {
   QWidget* modal = QApplication::activeModalWidget();
   // A pop-up never takes the focus; a window under a modal one cannot.
   const bool popup = window->windowType() == Qt::Popup;
-  if (testing_support::xinput::Available() && !popup && !(modal && modal != window)) {
-    const bool focused = QTest::qWaitFor([window] {
-      if (testing_support::xinput::FocusedWindow() != window->winId()) {
-        window->activateWindow();
-        return false;
-      }
-      return QGuiApplication::focusWindow() == window->windowHandle();
-    }, 5000);
-    if (!focused) ADD_FAILURE() << "the server never gave the focus to " << Describe(window).toStdString();
-  }
+  if (testing_support::xinput::Available() && !popup && !(modal && modal != window) &&
+      !testing_support::xinput::AwaitFocus(window->windowHandle()))
+    ADD_FAILURE() << "the server never gave the focus to " << Describe(window).toStdString();
   window->activateWindow();
   QApplication::setActiveWindow(window);
   QApplication::processEvents();
@@ -155,12 +148,14 @@ void Fill(C* c, const QString& text) {
   ASSERT_TRUE(w->isVisible()) << "typed into a control that is not shown: " << Describe(w).toStdString();
   w->setFocus();
   // Under X the server's focus events of a pop-up closed a moment ago may still come in and take
-  // the focus from the window for a while: the keys wait for it to come back.
+  // the focus from the window for a while: the keys wait for it to come back. A focus that never
+  // comes is a control the librarian could not type into.
   if (testing_support::xinput::Available())
-    (void)QTest::qWaitFor([w] {
+    ASSERT_TRUE(QTest::qWaitFor([w] {
       QWidget* f = QApplication::focusWidget();
       return f && (f == w || w->isAncestorOf(f));
-    }, 5000);
+    }, 5000)) << "the focus never came into " << Describe(w).toStdString() << " (it is in "
+              << Describe(QApplication::focusWidget()).toStdString() << ")";
   // A control built of parts takes the keys in the part that holds its focus.
   QWidget* f = QApplication::focusWidget();
   if (f && f != w && w->isAncestorOf(f)) w = f;

@@ -22,7 +22,9 @@ bool Activate(QWidget* window) {
   window->show();
   window->raise();
   window->activateWindow();
-  return QTest::qWaitForWindowActive(window, kWaitMs);
+  // The toolkit's word that the window is active is not the server's: the keys go where the
+  // server has the focus.
+  return xinput::AwaitFocus(window->windowHandle(), kWaitMs) && QTest::qWaitForWindowActive(window, kWaitMs);
 }
 
 Watch::Watch() { qApp->installEventFilter(this); }

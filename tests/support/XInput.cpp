@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QTest>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -170,6 +171,18 @@ unsigned long FocusedWindow() {
   int revert = 0;
   XGetInputFocus(d, &focus, &revert);
   return focus;
+}
+
+bool AwaitFocus(QWindow* window, int timeoutMs) {
+  if (!display()) return true;
+  if (!window) return false;
+  return QTest::qWaitFor([window] {
+    if (FocusedWindow() != window->winId()) {
+      window->requestActivate();
+      return false;
+    }
+    return QGuiApplication::focusWindow() == window;
+  }, timeoutMs);
 }
 
 bool ReadUpTo(unsigned long window) {

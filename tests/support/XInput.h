@@ -8,6 +8,8 @@
 #include <QString>
 #include <Qt>
 
+class QWindow;
+
 namespace testing_support::xinput {
 
 // True on the xcb platform with an X server that has the XTest extension.
@@ -42,6 +44,12 @@ bool AsksToStayAbove(unsigned long id);
 
 // The window the X server sends the keys to (0 off xcb).
 unsigned long FocusedWindow();
+
+// Asks for the keys for the top-level `window` until the X server has given it the focus and the
+// program has heard so (its focus window is `window`): the toolkit's own word comes and goes with
+// the server's focus events, and a request the server drops (the window not yet mapped) is asked
+// again. False when that does not come within `timeoutMs`; true at once off xcb.
+bool AwaitFocus(QWindow* window, int timeoutMs = 5000);
 
 // Waits until the program has read every event the server sent it so far and handed it to its
 // windows: a message sent through the server to `window` (one of the program's) comes back behind
