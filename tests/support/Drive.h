@@ -61,10 +61,8 @@ void Click(C* c) {
   else ClickWidget(c ? c->Widget() : nullptr);
 }
 
-// Makes the window active so the focus and the keys behave as on screen. Under X the window has
-// the keys once the server has given it the focus and the program has heard so: a request made
-// before the server maps a window just shown is dropped, and the toolkit's own word that the
-// window is active is undone by the server's focus events that follow.
+// Makes the window active so the focus and the keys behave as on screen; under X, once the server
+// has given it the focus and the program has heard so.
 inline void Activate(QWidget* w) {
   QWidget* window = w->window();
   if (!window->isVisible()) window->show();
