@@ -370,23 +370,12 @@ const std::map<QString, std::vector<Road>>& Roads() {
 }
 
 
-class FailedCommitTest : public ::testing::TestWithParam<test_support::Engine> {
+class FailedCommitTest : public main_menu::ProgramOnEngine {
  protected:
-  void SetUp() override {
-    Application::Reset();
-    shell::SetLibrary(nullptr);
-    platform::clock::SetToday(QDate(2024, 5, 20));
-    USE_ENGINE(GetParam(), folder);
-    ASSERT_NO_FATAL_FAILURE(main_menu::StartProgram(kSeed, &look));
-    main_menu::Login();
-  }
+  FailedCommitTest() : ProgramOnEngine(kSeed) {}
   void TearDown() override {
     ArmCommitFault(false);
-    look.Close();
-    Application::Reset();
-    shell::SetLibrary(nullptr);
-    shell::ClearCommands();
-    platform::clock::ResetClock();
+    ProgramOnEngine::TearDown();
   }
   // The next COMMIT fails: the server ends the session just before it, the embedded disk is full.
   void ArmCommitFault(bool on) {
@@ -397,8 +386,6 @@ class FailedCommitTest : public ::testing::TestWithParam<test_support::Engine> {
                                               : platform::db::EmbeddedCommitFault::None);
   }
 
-  testing_support::ProgramFolder folder;
-  platform::db::Connection look;
 };
 
 TEST_P(FailedCommitTest, EveryRoadThatCommitsSavesAgainOnceTheFaultIsGone) {

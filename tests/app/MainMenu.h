@@ -21,6 +21,9 @@
 #include "shell/ExitDialog.h"
 #include "shell/Login.h"
 #include "shell/Main.h"
+#include "shell/Session.h"
+#include "support/Engines.h"
+#include "support/ProgramFolder.h"
 
 namespace main_menu {
 
@@ -71,6 +74,34 @@ inline void Login() {
   Settle();
   ASSERT_TRUE(shell::frmmain && shell::frmmain->isVisible()) << "no main window after login";
 }
+
+// The program started on the engine of the test's parameter with `seed`, logged in on a fixed day;
+// `look` reads the database as another desk does.
+class ProgramOnEngine : public ::testing::TestWithParam<test_support::Engine> {
+ protected:
+  explicit ProgramOnEngine(std::span<const char* const> seed) : seed_(seed) {}
+  void SetUp() override {
+    platform::ui::Application::Reset();
+    shell::SetLibrary(nullptr);
+    platform::clock::SetToday(QDate(2024, 5, 20));
+    USE_ENGINE(GetParam(), folder);
+    ASSERT_NO_FATAL_FAILURE(StartProgram(seed_, &look));
+    Login();
+  }
+  void TearDown() override {
+    look.Close();
+    platform::ui::Application::Reset();
+    shell::SetLibrary(nullptr);
+    shell::ClearCommands();
+    platform::clock::ResetClock();
+  }
+
+  testing_support::ProgramFolder folder;
+  platform::db::Connection look;
+
+ private:
+  std::span<const char* const> seed_;
+};
 
 // Every enabled leaf of the main menu, in menu order, by name.
 inline void Leaves(platform::ui::TMenuItem* item, QStringList& out) {

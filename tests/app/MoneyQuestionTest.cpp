@@ -351,23 +351,9 @@ class EnterAnswers : public main_menu::Responder {
   int agreed_ = 0;
 };
 
-class MoneyQuestionTest : public ::testing::TestWithParam<test_support::Engine> {
+class MoneyQuestionTest : public main_menu::ProgramOnEngine {
  protected:
-  void SetUp() override {
-    Application::Reset();
-    shell::SetLibrary(nullptr);
-    platform::clock::SetToday(QDate(2024, 5, 20));
-    USE_ENGINE(GetParam(), folder);
-    ASSERT_NO_FATAL_FAILURE(main_menu::StartProgram(kSeed, &look));
-    main_menu::Login();
-  }
-  void TearDown() override {
-    look.Close();
-    Application::Reset();
-    shell::SetLibrary(nullptr);
-    shell::ClearCommands();
-    platform::clock::ResetClock();
-  }
+  MoneyQuestionTest() : ProgramOnEngine(kSeed) {}
   // Every row that holds money, as another desk reads it.
   QString Money() {
     QStringList state;
@@ -382,8 +368,6 @@ class MoneyQuestionTest : public ::testing::TestWithParam<test_support::Engine> 
     return state.join(QStringLiteral("\n--\n"));
   }
 
-  testing_support::ProgramFolder folder;
-  platform::db::Connection look;
 };
 
 TEST_P(MoneyQuestionTest, EnterAtEveryMoneyQuestionTheMenuReachesMovesNothing) {

@@ -52,26 +52,10 @@ struct Box {
 };
 
 
-class NumberBoxWalkTest : public ::testing::TestWithParam<test_support::Engine> {
+class NumberBoxWalkTest : public main_menu::ProgramOnEngine {
  protected:
-  void SetUp() override {
-    Application::Reset();
-    shell::SetLibrary(nullptr);
-    platform::clock::SetToday(QDate(2024, 5, 20));
-    USE_ENGINE(GetParam(), folder);
-    ASSERT_NO_FATAL_FAILURE(main_menu::StartProgram(kSeed, &look));
-    main_menu::Login();
-  }
-  void TearDown() override {
-    look.Close();
-    Application::Reset();
-    shell::SetLibrary(nullptr);
-    shell::ClearCommands();
-    platform::clock::ResetClock();
-  }
+  NumberBoxWalkTest() : ProgramOnEngine(kSeed) {}
 
-  testing_support::ProgramFolder folder;
-  platform::db::Connection look;
   main_menu::Agree answers;
   // What the next modal window shown does with it.
   std::function<void(TForm&)> modal;

@@ -241,15 +241,12 @@ const std::map<QString, std::function<void(TForm&)>>& Openers() {
 }
 
 
-class RefusedWriteTest : public ::testing::TestWithParam<test_support::Engine> {
+class RefusedWriteTest : public main_menu::ProgramOnEngine {
  protected:
+  RefusedWriteTest() : ProgramOnEngine(kSeed) {}
   void SetUp() override {
-    Application::Reset();
-    shell::SetLibrary(nullptr);
-    platform::clock::SetToday(QDate(2024, 5, 20));
-    USE_ENGINE(GetParam(), folder);
-    ASSERT_NO_FATAL_FAILURE(main_menu::StartProgram(kSeed, &look));
-    main_menu::Login();
+    ProgramOnEngine::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     if (Server()) {
       look.Execute("create table refuse_writes (on_ integer)");
       look.Execute("create function refuse_writes() returns trigger language plpgsql as $$ begin "
@@ -261,18 +258,9 @@ class RefusedWriteTest : public ::testing::TestWithParam<test_support::Engine> {
                          .arg(QString::fromUtf8(table)));
     }
   }
-  void TearDown() override {
-    look.Close();
-    Application::Reset();
-    shell::SetLibrary(nullptr);
-    shell::ClearCommands();
-    platform::clock::ResetClock();
-  }
   bool Server() const { return GetParam() == test_support::Engine::Server; }
   void Walk(const std::map<QString, Road>& roads, std::initializer_list<const char*> items);
 
-  testing_support::ProgramFolder folder;
-  platform::db::Connection look;
 };
 
 // Walks `items` of the main menu, driving every road of `roads` it reaches, and fails on whatever
