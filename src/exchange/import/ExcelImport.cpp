@@ -17,6 +17,7 @@
 #include "shell/LibraryRules.h"
 #include "shell/MoneyAmount.h"
 #include "shell/NewRecords.h"
+#include "shell/PriceText.h"
 
 namespace exchange_import {
 
@@ -270,6 +271,7 @@ void TfrmDr::BitBtn1Click() {
       : recordKind == shell::NewRecordKind::Periodical ? std::optional(shell::ItemKind::Periodical)
                                                         : std::nullopt;
   const int priceColumn = itemKind ? IndexOfName(names_, shell::TablesOf(*itemKind).price) + 1 : 0;
+  QStringList morePrices;  // "第n行：price" for each price text with digits after its first number
   QString problem;
   bool failed = false;
   Place place;
@@ -321,7 +323,20 @@ void TfrmDr::BitBtn1Click() {
           try {
             for (const auto& [field, column] : columns) {
               place.column = column;
+              if (column == priceColumn) continue;
               field->SetAsString(sheet_.Cell(r, column));
+            }
+            // The price is read as a catalogue record's is: its first number, the rest named.
+            if (priceColumn > 0) {
+              platform::db::Field* price = qry2.FieldByName(shell::TablesOf(*itemKind).price);
+              const QString text = sheet_.Cell(r, priceColumn);
+              const shell::PriceReading read = shell::ReadPriceText(text, price->FieldName());
+              if (!read.refusal.isEmpty()) {
+                problem = PlaceText({r, priceColumn}) + QStringLiteral("：") + read.refusal;
+                throw platform::db::DbError(problem);
+              }
+              if (read.price) price->SetAsMoney(*read.price);
+              if (read.more) morePrices << QStringLiteral("第%1行：%2").arg(r).arg(text.trimmed());
             }
             place.column = 0;  // the row as a whole: a repeated number
             // A book, periodical or reader comes in as its form adds one: what the sheet leaves
@@ -378,6 +393,13 @@ void TfrmDr::BitBtn1Click() {
   }
   if (failed) {
     MessageDlg(QStringLiteral("数据导入错误！本次没有导入任何数据。\n") + (problem.isEmpty() ? why : problem), mtWarning, mbOK);
+    return;
+  }
+  if (!morePrices.isEmpty()) {
+    const qsizetype kNamed = 10;
+    MessageBox(QStringLiteral("导入数据成功！\n其中%1行的价格中第一个数之后还有数字，只导入了第一个数，请核对：\n").arg(morePrices.size()) +
+                   morePrices.mid(0, kNamed).join(u'\n') + (morePrices.size() > kNamed ? QStringLiteral("\n……") : QString()),
+               kExcelCaption, MB_ICONEXCLAMATION);
     return;
   }
   MessageBox(QStringLiteral("导入数据成功！"), kExcelCaption, MB_ICONINFORMATION);

@@ -3,7 +3,6 @@
 // look-ups show and copy into the item being catalogued.
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace exchange::marc {
 class TMarc;
@@ -27,8 +26,8 @@ struct TWebRecordRow {
 // The titles of the caption and the sub-item columns, in order.
 QStringList WebRecordTitles();
 
-// The row of the decoded record; getJG reduces a price text to its number.
-TWebRecordRow MakeWebRecordRow(const exchange::marc::TMarc& marc,
-                               const std::function<QString(const QString&)>& getJG);
+// The row of the decoded record. The price columns hold 010$d and 011$d as the record gives them:
+// the copy into the item reads them (SetPriceField), so the picker shows what the record says.
+TWebRecordRow MakeWebRecordRow(const exchange::marc::TMarc& marc);
 
 }  // namespace exchange::lookup

@@ -221,6 +221,11 @@ TEST_P(ExcelImportOnEngines, AnItemPriceIsHeldToTheRuleOfTypedAmounts) {
       {"书籍资料", "书籍编号", "书籍价格", "-1", "书籍价格不能小于0！"},
       {"书籍资料", "书籍编号", "书籍价格", "12.345", "书籍价格只能精确到分（最多两位小数），请重新输入！"},
       {"书籍资料", "书籍编号", "书籍价格", "100000", "书籍价格不能超过￥99,999.99！"},
+      {"书籍资料", "书籍编号", "书籍价格", "99999999999999999999", "书籍价格不能超过￥99,999.99！"},
+      {"书籍资料", "书籍编号", "书籍价格", "-99999999999999999999", "书籍价格不能小于0！"},
+      {"书籍资料", "书籍编号", "书籍价格", "NaN", "书籍价格中没有数字！"},
+      {"书籍资料", "书籍编号", "书籍价格", "25.12345", "书籍价格只能精确到分（最多两位小数），请重新输入！"},
+      {"书籍资料", "书籍编号", "书籍价格", "1e400", "书籍价格“1e400”不是有效的金额！"},
       {"期刊资料", "期刊编号", "期刊价格", "-0.5", "期刊价格不能小于0！"},
       {"书籍资料", "书籍编号", "藏书总量", "-3", "藏书总量不能小于0！"},
       {"期刊资料", "期刊编号", "馆内剩余", "-1", "馆内剩余不能小于0！"},
@@ -242,6 +247,35 @@ TEST_P(ExcelImportOnEngines, AnItemPriceIsHeldToTheRuleOfTypedAmounts) {
             (QStringList{"B001|99999.99", "B002|0", "B003|"}));
 }
 
+// A price cell is read as a catalogue record's price is: its first number, full-width figures and
+// thousands separators read, never glued to the digits after it, which are named in the closing
+// box; a cell with no number in it refuses the import by its cell.
+TEST_P(ExcelImportOnEngines, APriceCellIsReadAsACatalogueRecordsPrice) {
+  auto* form = Open({{"书籍编号", "书籍价格"},
+                     {"B001", "CNY58(全2册)"},
+                     {"B002", "CNY1,280.00"},
+                     {"B003", "CNY３８.００"},
+                     {"B004", " 128元(全2册) "},
+                     {"B005", "CNY45.00 (2006年第2版)"},
+                     {"B006", "25"}},
+                    QStringLiteral("书籍资料"));
+  boxes.Expect(RequestKind::Message,
+               "导入数据成功！\n其中3行的价格中第一个数之后还有数字，只导入了第一个数，请核对：\n"
+               "第2行：CNY58(全2册)\n第5行：128元(全2册)\n第6行：CNY45.00 (2006年第2版)",
+               Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [书籍编号],[书籍价格] from [书籍资料] order by [书籍编号]"),
+            (QStringList{"B001|58", "B002|1280", "B003|38", "B004|128", "B005|45", "B006|25"}));
+  form->Close();
+
+  form = Open({{"期刊编号", "期刊价格"}, {"Q001", "8"}, {"Q002", "定价待定"}}, QStringLiteral("期刊资料"));
+  boxes.Expect(RequestKind::Message,
+               "数据导入错误！本次没有导入任何数据。\n出错位置：Excel表第3行第B列（期刊价格）：期刊价格中没有数字！",
+               Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select count(*) from [期刊资料]"), QStringList{"0"});
+}
+
 // A cell that is no number of its column's kind (past its range either way, a fraction in a
 // whole-number column, letters, NaN, more decimals than its places) refuses the import by its
 // cell, on both engines: nothing is stored wrapped, cut or as 0.
@@ -253,11 +287,6 @@ TEST_P(ExcelImportOnEngines, ANumberTheColumnCannotHoldIsRefusedByItsCell) {
     const char* value;
     const char* why;
   } cases[] = {
-      {"书籍资料", "书籍价格", "99999999999999999999", "不是有效的金额"},
-      {"书籍资料", "书籍价格", "-99999999999999999999", "不是有效的金额"},
-      {"书籍资料", "书籍价格", "NaN", "不是有效的金额"},
-      {"书籍资料", "书籍价格", "25.12345", "不是有效的金额"},
-      {"书籍资料", "书籍价格", "1e400", "不是有效的金额"},
       {"书籍资料", "藏书总量", "99999999999", "不是有效的整数"},
       {"书籍资料", "藏书总量", "-99999999999", "不是有效的整数"},
       {"书籍资料", "藏书总量", "99999999999999999999", "不是有效的整数"},

@@ -15,15 +15,6 @@ using testing_support::PgServer;
 
 namespace {
 
-QString DigitsOnly(const QString& text) {
-  QString out;
-  for (QChar c : text) {
-    if (c == ',' || c == ';') break;
-    if (c.isDigit() || c == '.') out += c;
-  }
-  return out;
-}
-
 class RemoteCatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,7 +67,6 @@ class RemoteCatalogueTest : public ::testing::Test {
     books.Append();
     target.record = &books;
     target.getSsh = [](const QString& code) { return code.isEmpty() ? QString("9") : QString("3"); };
-    target.getJG = DigitsOnly;
   }
 
   QString Book(const char* name) { return books.FieldByName(QString::fromUtf8(name))->AsString(); }
@@ -107,12 +97,13 @@ TEST_F(RemoteCatalogueTest, IsbnHitFillsTheBookAndItsCallNumber) {
   EXPECT_EQ(Book("种次号"), "3");
 }
 
-TEST_F(RemoteCatalogueTest, UnreadablePriceGivesZeroAndEmptyClassGivesSlashCallNumber) {
+TEST_F(RemoteCatalogueTest, UnreadablePriceLeavesThePriceEmptyWithAWordAndEmptyClassGivesSlashCallNumber) {
   TRemoteCatalogue catalogue(remote, remoteSettings);
   Query found;
   ASSERT_EQ(FindBookinfoByIsbn(catalogue, found, "9787000000001"), TRemoteCatalogue::Outcome::Rows);
-  CopyBookinfoRow(found, target);
-  EXPECT_DOUBLE_EQ(books.FieldByName("书籍价格")->AsFloat(), 0.0);
+  books.FieldByName("书籍价格")->SetAsString("9");
+  EXPECT_EQ(CopyBookinfoRow(found, target), "找到的价格“n/a”：书籍价格中没有数字！\n书籍价格已留空，请输入。");
+  EXPECT_TRUE(books.FieldByName("书籍价格")->IsNull());
   EXPECT_EQ(Book("索书号"), "/9");
 }
 
@@ -157,19 +148,21 @@ TEST_F(RemoteCatalogueTest, PeriodicalUploadBindsQuotesAndStopsAtTheFirstFailure
   withQuote.subItems[wcNotes] = "it's monthly";
   TWebRecordRow second = withQuote;
   second.caption = "第二";
+  second.subItems[wcIssnPrice] = "CNY8(全2册)";
   second.subItems[wcIssn] = "1002-8439";
   TWebRecordRow duplicate = second;  // same key: the insert fails
   TWebRecordRow after = second;
   after.subItems[wcIssn] = "1111-2222";
 
   const int added =
-      UploadPeriodicals(remote, {withQuote, second, duplicate, after}, " 1003-0220 ", DigitsOnly);
+      UploadPeriodicals(remote, {withQuote, second, duplicate, after}, " 1003-0220 ");
   EXPECT_EQ(added, 2);
   Query stored(&remote);
   stored.SetSQL("select ISSN, 期刊名称, 期刊价格, 内容附注 from masterdbqk order by ISSN");
   stored.Open();
   ASSERT_EQ(stored.RecordCount(), 2);
   EXPECT_EQ(stored.FieldByName("ISSN")->AsString(), "1002-8439");
+  EXPECT_DOUBLE_EQ(stored.FieldByName("期刊价格")->AsFloat(), 8);  // never 82
   stored.Next();
   EXPECT_EQ(stored.FieldByName("ISSN")->AsString(), "1003-0220");  // typed ISSN stands in
   EXPECT_EQ(stored.FieldByName("期刊名称")->AsString(), "O'Brien 评论");
@@ -181,12 +174,13 @@ TEST_F(RemoteCatalogueTest, PeriodicalUploadBindsQuotesAndStopsAtTheFirstFailure
   periodicals.SetSQL("select * from 期刊资料");
   periodicals.Open();
   periodicals.Append();
-  TLookupTarget qk{&periodicals, {}, DigitsOnly};
+  TLookupTarget qk{&periodicals, {}};
   TRemoteCatalogue catalogue(remote, remoteSettings);
   Query found;
   ASSERT_EQ(FindMasterdbqkByIssn(catalogue, found, "1003-0220"), TRemoteCatalogue::Outcome::Rows);
-  CopyMasterdbqkRow(found, qk);
+  EXPECT_EQ(CopyMasterdbqkRow(found, qk), "");
   EXPECT_EQ(periodicals.FieldByName("标准ISSN")->AsString(), "1003-0220");
+  EXPECT_EQ(periodicals.FieldByName("期刊价格")->AsMoney(), Money::FromInteger(125) * 0.1);
   EXPECT_EQ(periodicals.FieldByName("备注信息")->AsString(), "it's monthly");
   EXPECT_EQ(FindMasterdbqkByTitle(catalogue, found, "第"), TRemoteCatalogue::Outcome::Rows);
 }
