@@ -2,9 +2,11 @@
 
 #include <QTemporaryDir>
 
+#include "exchange/lookup/BookApi.h"
 #include "exchange/lookup/MasterCatalogue.h"
 #include "exchange/lookup/RemoteCatalogue.h"
 #include "exchange/lookup/WebRecordRow.h"
+#include "exchange/marc/UMarc.h"
 #include "platform/db/Field.h"
 #include "support/PgServer.h"
 #include "support/Peers.h"
@@ -183,6 +185,35 @@ TEST_F(RemoteCatalogueTest, PeriodicalUploadBindsQuotesAndStopsAtTheFirstFailure
   EXPECT_EQ(periodicals.FieldByName("期刊价格")->AsMoney(), Money::FromInteger(125) * 0.1);
   EXPECT_EQ(periodicals.FieldByName("备注信息")->AsString(), "it's monthly");
   EXPECT_EQ(FindMasterdbqkByTitle(catalogue, found, "第"), TRemoteCatalogue::Outcome::Rows);
+}
+
+// The Z39.50, OPAC and book API roads: the picker shows the record's price text, and the copy reads
+// it as the remote catalogue's is read, to the fen, never rounded to one decimal nor glued to later
+// digits.
+TEST_F(RemoteCatalogueTest, AWebRecordsPriceIsReadToTheFenWhenCopied) {
+  exchange::marc::TMarc m;
+  m.NewRecord(exchange::marc::TMarcCategory::mcCNMarc);
+  m.AddField("011");
+  m.AddSubfield('a', "1002-8439");
+  m.AddSubfield('d', "CNY12.55(合订本2册)");
+  m.AddField("200", '1');
+  m.AddSubfield('a', "读者");
+  const TWebRecordRow row = MakeWebRecordRow(m);
+  EXPECT_EQ(row.Sub(wcIssnPrice), "CNY12.55(合订本2册)");
+  Query periodicals(&library);
+  periodicals.SetSQL("select * from 期刊资料");
+  periodicals.Open();
+  periodicals.Append();
+  EXPECT_EQ(CopyWebRowToPeriodical(row, "", {&periodicals, {}}),
+            "找到的价格“CNY12.55(合订本2册)”中第一个数之后还有数字，期刊价格只取了第一个数12.55，请核对。");
+  EXPECT_EQ(periodicals.FieldByName("期刊价格")->AsMoney(), Money::FromUnits(125500));
+  EXPECT_EQ(CopyWebRowToBook(TWebRecordRow{"书", QStringList(wcCount, "CNY３８.００")}, target), "");
+  EXPECT_EQ(books.FieldByName("书籍价格")->AsMoney(), Money::FromInteger(38));
+  TBookApiAnswer answer;
+  answer.price = "CNY58(全2册)";
+  EXPECT_EQ(FillFromBookApi(answer, "", "", "9787000000001", target),
+            "找到的价格“CNY58(全2册)”中第一个数之后还有数字，书籍价格只取了第一个数58.00，请核对。");
+  EXPECT_EQ(books.FieldByName("书籍价格")->AsMoney(), Money::FromInteger(58));
 }
 
 TEST(IssnEntry, BarcodesAndBareDigitsBecomeHyphenatedIssns) {
