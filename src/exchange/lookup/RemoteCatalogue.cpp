@@ -173,7 +173,7 @@ QString CopyWebRowToBook(const TWebRecordRow& row, const TLookupTarget& target) 
       {wcLanguage, "所属语种"},  {wcEdition, "书籍版次"}, {wcClass, "中图分类"},
       {wcClassName, "分类名称"}, {wcSummary, "内容简介"}, {wcVolume, "当前本数"},
       {wcSeries, "所属丛书"},    {wcBinding, "印刷版面"}, {wcExtras, "配送物品"}};
-  const QString word = SetPriceField(record, QStringLiteral("书籍价格"), row.Sub(wcPrice));
+  const QString word = SetPriceField(record, QStringLiteral("书籍价格"), row.bookPrice);
   for (const auto& [cell, name] : kCells)
     SetFieldText(record, QString::fromUtf8(name), row.Sub(cell).trimmed());
   SetCallNumber(target);
@@ -199,7 +199,7 @@ QString CopyWebRowToPeriodical(const TWebRecordRow& row, const QString& typedIss
       {wcPages, "期刊页数"},     {wcSize, "期刊开本"},    {wcLanguage, "所属语种"},
       {wcClass, "中图分类"},     {wcClassName, "分类名称"}, {wcNotes, "备注信息"},
       {wcFrequency, "期刊刊期"}};
-  const QString word = SetPriceField(record, QStringLiteral("期刊价格"), row.Sub(wcIssnPrice));
+  const QString word = SetPriceField(record, QStringLiteral("期刊价格"), row.issnPrice);
   for (const auto& [cell, name] : kCells)
     SetFieldText(record, QString::fromUtf8(name), row.Sub(cell));
   SetFieldText(record, QStringLiteral("配送物品"), row.Sub(wcExtras).trimmed());
@@ -214,7 +214,7 @@ int UploadPeriodicals(platform::db::Connection& remote, const QList<TWebRecordRo
   int added = 0;
   for (const TWebRecordRow& row : rows) {
     if (progress) progress(added + 1);
-    const shell::PriceReading read = shell::ReadPriceText(row.Sub(wcIssnPrice), QStringLiteral("期刊价格"));
+    const shell::PriceReading read = shell::ReadPriceText(row.issnPrice, QStringLiteral("期刊价格"));
     const QVariant price = read.price ? QVariant::fromValue(*read.price) : QVariant();
     const QVariantList values = {IssnOf(row, typedIssn),     row.caption.trimmed(),
                                  row.Sub(wcAuthor).trimmed(), row.Sub(wcPublisher),

@@ -20,14 +20,16 @@ enum WebColumn {
 struct TWebRecordRow {
   QString caption;     // 200$a 200$d 200$e
   QStringList subItems;  // wcCount values, see WebColumn
+  // 010$d and 011$d as the record gives them: the price columns show the number read from them,
+  // the copies read them again to say what they left.
+  QString bookPrice, issnPrice;
   QString Sub(int column) const { return subItems.value(column); }
 };
 
 // The titles of the caption and the sub-item columns, in order.
 QStringList WebRecordTitles();
 
-// The row of the decoded record. The price columns hold 010$d and 011$d as the record gives them:
-// the copy into the item reads them (SetPriceField), so the picker shows what the record says.
+// The row of the decoded record.
 TWebRecordRow MakeWebRecordRow(const exchange::marc::TMarc& marc);
 
 }  // namespace exchange::lookup

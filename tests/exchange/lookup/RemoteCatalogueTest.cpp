@@ -146,11 +146,11 @@ TEST_F(RemoteCatalogueTest, PeriodicalUploadBindsQuotesAndStopsAtTheFirstFailure
   TWebRecordRow withQuote;
   withQuote.caption = " O'Brien 评论 ";
   withQuote.subItems = QStringList(wcCount, QString());
-  withQuote.subItems[wcIssnPrice] = "CNY12.50";
+  withQuote.issnPrice = "CNY12.50";
   withQuote.subItems[wcNotes] = "it's monthly";
   TWebRecordRow second = withQuote;
   second.caption = "第二";
-  second.subItems[wcIssnPrice] = "CNY8(全2册)";
+  second.issnPrice = "CNY8(全2册)";
   second.subItems[wcIssn] = "1002-8439";
   TWebRecordRow duplicate = second;  // same key: the insert fails
   TWebRecordRow after = second;
@@ -199,7 +199,7 @@ TEST_F(RemoteCatalogueTest, AWebRecordsPriceIsReadToTheFenWhenCopied) {
   m.AddField("200", '1');
   m.AddSubfield('a', "读者");
   const TWebRecordRow row = MakeWebRecordRow(m);
-  EXPECT_EQ(row.Sub(wcIssnPrice), "CNY12.55(合订本2册)");
+  EXPECT_EQ(row.Sub(wcIssnPrice), "12.55");
   Query periodicals(&library);
   periodicals.SetSQL("select * from 期刊资料");
   periodicals.Open();
@@ -207,7 +207,7 @@ TEST_F(RemoteCatalogueTest, AWebRecordsPriceIsReadToTheFenWhenCopied) {
   EXPECT_EQ(CopyWebRowToPeriodical(row, "", {&periodicals, {}}),
             "找到的价格“CNY12.55(合订本2册)”中第一个数之后还有数字，期刊价格只取了第一个数12.55，请核对。");
   EXPECT_EQ(periodicals.FieldByName("期刊价格")->AsMoney(), Money::FromUnits(125500));
-  EXPECT_EQ(CopyWebRowToBook(TWebRecordRow{"书", QStringList(wcCount, "CNY３８.００")}, target), "");
+  EXPECT_EQ(CopyWebRowToBook(TWebRecordRow{"书", QStringList(wcCount), "CNY３８.００", ""}, target), "");
   EXPECT_EQ(books.FieldByName("书籍价格")->AsMoney(), Money::FromInteger(38));
   TBookApiAnswer answer;
   answer.price = "CNY58(全2册)";

@@ -36,8 +36,9 @@ TEST(WebRecordRow, ReadsTheCnmarcSubfieldsIntoTheirColumns) {
   EXPECT_EQ(row.Sub(wcPublisher), QStringLiteral("人民文学出版社"));
   EXPECT_EQ(row.Sub(wcPlace), QStringLiteral("北京"));
   EXPECT_EQ(row.Sub(wcYear), QStringLiteral("1996"));
-  EXPECT_EQ(row.Sub(wcPrice), QStringLiteral("CNY25.00"));  // as the record gives it: the copy reads it
-  EXPECT_EQ(row.Sub(wcIssnPrice), QString());              // no 011$d
+  EXPECT_EQ(row.Sub(wcPrice), QStringLiteral("25.00"));
+  EXPECT_EQ(row.bookPrice, QStringLiteral("CNY25.00"));  // as the record gives it, for the copy
+  EXPECT_EQ(row.Sub(wcIssnPrice), QStringLiteral("0"));  // no 011$d
   EXPECT_EQ(row.Sub(wcBinding), QStringLiteral("精装"));
   EXPECT_EQ(row.Sub(wcIsbn), QStringLiteral("978-7-02-000220-7"));
   EXPECT_EQ(row.Sub(wcIssn), QStringLiteral("1002-8439"));
