@@ -555,7 +555,9 @@ TEST_F(DataAware, ANumberBoxBeepsAtAKeyItsFieldCannotTakeAndKeepsItInSight) {
   amount->SetBounds(10, 40, 120, 22);
   amount->SetDataSource(&src);
   amount->SetDataField("押金金额");
+  amount->show();
   Focus(amount);
+  ASSERT_EQ(QApplication::focusWidget(), amount);
   amount->selectAll();
   const auto beeps = [this] {
     const QList<platform::ui::Request>& r = boxes.Requests();
@@ -567,6 +569,12 @@ TEST_F(DataAware, ANumberBoxBeepsAtAKeyItsFieldCannotTakeAndKeepsItInSight) {
   EXPECT_EQ(beeps(), 1);
   EXPECT_EQ(amount->text(), "1a2");
   EXPECT_EQ(ds.State(), DataSetState::Edit);
+  // Left, the text is refused with a word and stays in the box; the field keeps its amount.
+  boxes.Expect(RequestKind::ErrorBox, "1a2", Answer::Button(platform::ui::idOK));
+  Focus(other);
+  EXPECT_EQ(boxes.Pending(), 0);
+  EXPECT_EQ(amount->text(), "1a2");
+  EXPECT_EQ(Stored("押金金额").toDouble(), 12.5);
 }
 
 }  // namespace
