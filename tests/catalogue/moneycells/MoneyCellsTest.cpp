@@ -1,7 +1,8 @@
 // An amount the money column cannot hold (below the fen, or past any number), typed into a list's
 // money: a cell of the hand-out ledger or of the pre-catalogued books, or the price box through
 // which the audio-visual list edits its record. It is refused with its word as the cell or the box
-// is left, which still shows what was typed; nothing is stored. Both engines.
+// is left, which still shows what was typed; nothing is stored, and the next amount typed is.
+// Both engines.
 #include <functional>
 
 #include "../CatalogueFixture.h"
@@ -30,12 +31,16 @@ class MoneyCellsTest : public test_support::OnEngines<CatalogueTest> {
   }
 };
 
-// Types into the `field` cell of the grid's first row and leaves it downwards, the refusal awaited;
-// what the cell then shows. A refused edit is given up with Esc.
+// Types into the `field` cell of the grid's first row and leaves it downwards, the refusal (if any)
+// awaited; what the cell then shows. A refused edit is given up with Esc.
 QString TypeIntoCell(ScriptedResponder& boxes, grid::TDBGridGx* grid, const char* field, const QString& text,
                      const QString& refusal) {
   test_support::GridClickField(grid, QString::fromUtf8(field), 0);
   test_support::GridType(grid, text);
+  if (refusal.isEmpty()) {
+    test_support::GridKey(grid, Qt::Key_Down);  // leaving the row saves it
+    return text;
+  }
   boxes.Expect(RequestKind::ErrorBox, refusal, Answer::Button(idOK));
   // What the grid throws is shown as the program's event loop shows it.
   Guard([&] { test_support::GridKey(grid, Qt::Key_Down); });
@@ -56,7 +61,8 @@ TEST_P(MoneyCellsTest, AnAmountTheColumnCannotHoldIsRefusedAsItIsLeft) {
     const char* list;
     const char* what;  // the column, as its word names it
     const char* stored;
-    // Types the text, leaves it awaiting the refusal; what the cell or the box then shows.
+    // Types the text and leaves it awaiting the refusal, or saves it when none is due; what the
+    // cell or the box then shows.
     std::function<QString(const QString& text, const QString& refusal)> typeAndLeave;
   } lists[] = {
       {"书籍发放管理", "价值金额", "select [价值金额] from [书籍发放]",
@@ -79,6 +85,11 @@ TEST_P(MoneyCellsTest, AnAmountTheColumnCannotHoldIsRefusedAsItIsLeft) {
          boxes.ExpectModal("TfrmAddYx", [&](TForm& f) {
            auto& form = static_cast<catalogue::av::TfrmAddYx&>(f);
            test_support::Fill(form.DBEdit5, text);
+           if (refusal.isEmpty()) {
+             boxes.Expect(RequestKind::Message, "保存成功！", Answer::Button(idOK));
+             test_support::Click(form.BitBtn1);
+             return form.ModalResult();
+           }
            boxes.Expect(RequestKind::ErrorBox, refusal, Answer::Button(idOK));
            test_support::Click(form.DBEdit4);  // the box left
            EXPECT_EQ(test_support::Focused(), form.DBEdit5);
@@ -98,6 +109,10 @@ TEST_P(MoneyCellsTest, AnAmountTheColumnCannotHoldIsRefusedAsItIsLeft) {
       EXPECT_EQ(boxes.Pending(), 0) << "the amount was taken without a word";
       EXPECT_EQ(Values(QString::fromUtf8(l.stored)), QStringList{"20"});
     }
+    SCOPED_TRACE(l.list);
+    l.typeAndLeave("25.5", {});
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(Values(QString::fromUtf8(l.stored)), QStringList{"25.5"});
   }
 }
 
