@@ -265,12 +265,15 @@ void TfrmDr::BitBtn1Click() {
       : table == QStringLiteral("书籍资料") ? std::optional(shell::NewRecordKind::Book)
       : table == QStringLiteral("期刊资料") ? std::optional(shell::NewRecordKind::Periodical)
                                             : std::nullopt;
-  // Items: the sheet column that brings the price, or 0.
+  // The sheet column that brings a price (an item's or a pre-catalogued book's), or 0.
   const std::optional<shell::ItemKind> itemKind =
       recordKind == shell::NewRecordKind::Book         ? std::optional(shell::ItemKind::Book)
       : recordKind == shell::NewRecordKind::Periodical ? std::optional(shell::ItemKind::Periodical)
                                                         : std::nullopt;
-  const int priceColumn = itemKind ? IndexOfName(names_, shell::TablesOf(*itemKind).price) + 1 : 0;
+  const QString priceName = itemKind                                ? shell::TablesOf(*itemKind).price
+                            : table == QStringLiteral("书籍预编") ? QStringLiteral("书籍价格")
+                                                                    : QString();
+  const int priceColumn = priceName.isEmpty() ? 0 : IndexOfName(names_, priceName) + 1;
   QStringList morePrices;  // "第n行：price" for each price text with digits after its first number
   QString problem;
   bool failed = false;
@@ -326,9 +329,10 @@ void TfrmDr::BitBtn1Click() {
               if (column == priceColumn) continue;
               field->SetAsString(sheet_.Cell(r, column));
             }
-            // The price is read as a catalogue record's is: its first number, the rest named.
+            // The price is read as a catalogue record's is: its first number, the rest named, under
+            // the rule of the same amount typed into the form (a loss fine is filled from it).
             if (priceColumn > 0) {
-              platform::db::Field* price = qry2.FieldByName(shell::TablesOf(*itemKind).price);
+              platform::db::Field* price = qry2.FieldByName(priceName);
               const QString text = sheet_.Cell(r, priceColumn);
               const shell::PriceReading read = shell::ReadPriceText(text, price->FieldName());
               if (!read.refusal.isEmpty()) {
@@ -342,15 +346,6 @@ void TfrmDr::BitBtn1Click() {
             // A book, periodical or reader comes in as its form adds one: what the sheet leaves
             // empty takes the new record's defaults, so an imported book can be lent.
             if (recordKind) shell::CompleteNewRecord(qry2, *recordKind);
-            // A price comes in under the rule the item's form keeps: a loss fine is filled from it.
-            if (priceColumn > 0) {
-              const platform::db::Field* price = qry2.FieldByName(shell::TablesOf(*itemKind).price);
-              if (!price->IsNull())
-                if (QString refusal = shell::MoneyAmountRefusal(price->AsMoney(), price->FieldName()); !refusal.isEmpty()) {
-                  problem = PlaceText({r, priceColumn}) + QStringLiteral("：") + refusal;
-                  throw platform::db::DbError(problem);
-                }
-            }
             if (QString column; recordKind)
               if (QString refusal = shell::CopiesRefusal(qry2, *recordKind, &column); !refusal.isEmpty()) {
                 problem = PlaceText({r, IndexOfName(names_, column) + 1}) + QStringLiteral("：") + refusal;

@@ -247,9 +247,10 @@ TEST_P(ExcelImportOnEngines, AnItemPriceIsHeldToTheRuleOfTypedAmounts) {
             (QStringList{"B001|99999.99", "B002|0", "B003|"}));
 }
 
-// A price cell is read as a catalogue record's price is: its first number, full-width figures and
-// thousands separators read, never glued to the digits after it, which are named in the closing
-// box; a cell with no number in it refuses the import by its cell.
+// A price cell (a book's, a periodical's, a pre-catalogued book's) is read as a catalogue record's
+// price is: its first number, full-width figures and thousands separators read, never glued to the
+// digits after it, which are named in the closing box; a cell with no number in it refuses the
+// import by its cell.
 TEST_P(ExcelImportOnEngines, APriceCellIsReadAsACatalogueRecordsPrice) {
   auto* form = Open({{"书籍编号", "书籍价格"},
                      {"B001", "CNY58(全2册)"},
@@ -266,6 +267,15 @@ TEST_P(ExcelImportOnEngines, APriceCellIsReadAsACatalogueRecordsPrice) {
   test_support::Click(form->BitBtn1);
   EXPECT_EQ(Rows("select [书籍编号],[书籍价格] from [书籍资料] order by [书籍编号]"),
             (QStringList{"B001|58", "B002|1280", "B003|38", "B004|128", "B005|45", "B006|25"}));
+  form->Close();
+
+  form = Open({{"书籍名称", "书籍价格"}, {"红楼梦", "CNY1,280.00"}, {"水浒传", "ＣＮＹ７６．００(全2册)"}},
+              QStringLiteral("书籍预编"));
+  boxes.Expect(RequestKind::Message,
+               "导入数据成功！\n其中1行的价格中第一个数之后还有数字，只导入了第一个数，请核对：\n第3行：ＣＮＹ７６．００(全2册)",
+               Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [书籍名称],[书籍价格] from [书籍预编] order by [ID]"), (QStringList{"红楼梦|1280", "水浒传|76"}));
   form->Close();
 
   form = Open({{"期刊编号", "期刊价格"}, {"Q001", "8"}, {"Q002", "定价待定"}}, QStringLiteral("期刊资料"));
