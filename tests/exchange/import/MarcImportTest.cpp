@@ -257,7 +257,7 @@ TEST_F(MarcImportTest, AFailingRecordTakesTheWholeImportBack) {
     const char* why;
   } cases[] = {{"入库时间", "2001-01-01", "不是日期", "“不是日期”不是有效的日期！"},
                {"藏书总量", "3", "2.5", "“2.5”不是有效的整数！"},
-               {"馆内剩余", "3", "三本", "“三本”不是有效的整数！"}};
+               {"馆内剩余", "1", "三本", "“三本”不是有效的整数！"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.column);
     Exec("update [marc] set [导入数据库字段]=? where [marc字段]='210' and [标识]='d'", {QString::fromUtf8(c.column)});
@@ -705,4 +705,28 @@ TEST_F(MarcImportTest, ARecordTheEngineRefusesIsSaidInTheSystemsWords) {
   ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
   test_support::Click(form->Button5);
   EXPECT_EQ(Rows("select [书籍名称] from [书籍资料] order by ID"), (QStringList{"红楼梦", "红楼梦"}));
+}
+
+// The server is lost in the middle of an import (its session ended under the third record): no
+// record is blamed; the librarian is told the connection was lost and nothing was imported, and the
+// next import works once the server is back.
+class MarcImportOnServer : public MarcImportTest {
+ protected:
+  test_support::Engine engine() const override { return test_support::Engine::Server; }
+};
+
+TEST_F(MarcImportOnServer, AConnectionLostDuringTheImportBlamesNoRecord) {
+  Exec("create function end_session() returns trigger language plpgsql as $$ begin "
+       "if new.\"书籍名称\" = '西游记' then perform pg_terminate_backend(pg_backend_pid()); end if; return new; end $$");
+  Exec("create trigger end_session before insert on \"书籍资料\" for each row execute function end_session()");
+  auto* form = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4") + Book("水浒传", "30", "I242.4") +
+                                Book("西游记", "28", "I242.4") + Book("三国演义", "32", "I242.4"));
+  ExpectImport("是否确定导入Marc数据到数据库？", "Marc数据导入失败，本次没有导入任何数据！\n与数据库服务器的连接已断开。");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+
+  Exec("drop trigger end_session on \"书籍资料\"");  // on a new session: the old one is gone
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！\n读取记录4条，导入4条。");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"4"});
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QtEndian>
+#include <cmath>
 #include <cstring>
 
 #include "XlsxFile.h"
@@ -315,8 +316,17 @@ inline QByteArray SheetStream(const CellRows& rows) {
       }
       switch (cell.kind) {
         case Cell::Kind::Text: Record(s, 0x0204, d + Wide(cell.text)); break;
-        case Cell::Kind::Number:
-        case Cell::Kind::Date: PutDouble(d, cell.number); Record(s, 0x0203, d); break;
+        case Cell::Kind::Number: PutDouble(d, cell.number); Record(s, 0x0203, d); break;
+        case Cell::Kind::Date:
+          // A whole day in the compressed form spreadsheets save it in (an RK record), else whole.
+          if (cell.number == std::floor(cell.number) && std::fabs(cell.number) < (1 << 29)) {
+            Put32(d, quint32(qint32(cell.number)) << 2 | 2);
+            Record(s, 0x027E, d);
+          } else {
+            PutDouble(d, cell.number);
+            Record(s, 0x0203, d);
+          }
+          break;
         case Cell::Kind::Bool: d += char(cell.number != 0); d += char(0); Record(s, 0x0205, d); break;
         case Cell::Kind::Error: d += ErrorCode(cell.text); d += char(1); Record(s, 0x0205, d); break;
         case Cell::Kind::Empty: break;
