@@ -497,7 +497,8 @@ class MarcImportCopiesTest : public test_support::OnEngines<MarcImportTest> {};
 
 // Counted stock: a record the mapping gives 3 copies comes in with all 3 on the shelf, not 3 held
 // and 1 on the shelf (two shown lent with no loan); one whose mapping says how many are on the
-// shelf keeps that, and one the mapping leaves empty holds one copy on the shelf.
+// shelf keeps that, and one the mapping leaves empty holds one copy on the shelf. Counts that
+// cannot be stored refuse the import by their record.
 TEST_P(MarcImportCopiesTest, CopiesOnTheShelfFollowTheCopiesTheMappingSets) {
   platform::ui::Application::Instance().CreateForm<shell::Tfrmlogin>();
   shell::frmlogin->OneToOneMode = 0;
@@ -520,12 +521,26 @@ TEST_P(MarcImportCopiesTest, CopiesOnTheShelfFollowTheCopiesTheMappingSets) {
   EXPECT_EQ(Rows("select [书籍名称],[藏书总量],[馆内剩余],[在馆状态] from [书籍资料] order by [书籍编号]"),
             (QStringList{"三册|3|3|在馆", "两册在馆|3|2|在馆", "红楼梦|1|1|在馆"}));
 
-  // A count below zero refuses the import by its record, as the book form refuses it.
+  // Counts in full-width figures read as the Excel import reads them: as plain ones.
   Exec("delete from [书籍资料]");
-  form = Open<TfrmDrMarc>(record("三册", {{'a', "3"}}) + record("负数", {{'a', "3"}, {'b', "-1"}}));
-  ExpectImport("是否确定导入Marc数据到数据库？", "第2条记录导入失败，本次没有导入任何数据！\n馆内剩余不能小于0！");
+  form = Open<TfrmDrMarc>(record("全角", {{'a', "１２"}, {'b', "３"}}));
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
   test_support::Click(form->Button5);
-  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+  EXPECT_EQ(Rows("select [书籍名称],[藏书总量],[馆内剩余] from [书籍资料]"), QStringList{"全角|12|3"});
+
+  // A count below zero, or more on the shelf than held, refuses the import by its record, as the
+  // book form refuses it.
+  for (const auto& [copies, said] :
+       {std::pair{QList<QPair<QChar, QString>>{{'a', "3"}, {'b', "-1"}}, "馆内剩余不能小于0！"},
+        std::pair{QList<QPair<QChar, QString>>{{'b', "2"}}, "馆内剩余（2）不能大于藏书总量（1）！"}}) {
+    SCOPED_TRACE(said);
+    Exec("delete from [书籍资料]");
+    form = Open<TfrmDrMarc>(record("三册", {{'a', "3"}}) + record("不符", copies));
+    ExpectImport("是否确定导入Marc数据到数据库？",
+                 QStringLiteral("第2条记录导入失败，本次没有导入任何数据！\n") + QString::fromUtf8(said));
+    test_support::Click(form->Button5);
+    EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+  }
 }
 
 BOTH_ENGINES(MarcImportCopiesTest);
