@@ -175,15 +175,18 @@ TEST(WorkbookTest, TheFirstDaysOf1900ReadAsASpreadsheetShowsThem) {
       SCOPED_TRACE(name);
       const QString path = dir.filePath(name);
       QFile::remove(path);
-      const CellRows rows = {{"入库时间", "公式"}, {DateSerial(d.serial), Formula(DateSerial(d.serial))}};
+      // Alone, beside another day (saved together in the binary format), and a formula's result.
+      const CellRows rows = {{"入库时间", "公式", "两天"},
+                             {DateSerial(d.serial), Formula(DateSerial(d.serial)), DateSerial(d.serial), DateSerial(2)}};
       ASSERT_TRUE(QString(name).endsWith("xls") ? WriteTypedXls(path, rows) : WriteTypedXlsx(path, rows));
       Sheet sheet;
       QString error;
       ASSERT_TRUE(ReadFirstSheet(path, sheet, &error)) << error.toStdString();
-      for (int c : {1, 2}) {
+      for (int c : {1, 2, 3}) {
         EXPECT_EQ(sheet.Problem(2, c), why) << c;
         EXPECT_EQ(sheet.Cell(2, c), *d.shown ? QString::fromUtf8(d.shown) : QStringLiteral("1900-02-29")) << c;
       }
+      EXPECT_EQ(sheet.Cell(2, 4), "1900-01-02");
     }
   }
 }
