@@ -25,7 +25,8 @@
 // sorted for grouping or not), each book stands under the category it shows: the area's, while
 // its books stand together in their order, else its own. A note the program wrote with "<", "&",
 // an entity's letters or a tag in it is highlighted, opened in every editor kind (which shows it
-// as the cell does), typed over and the typing undone, with the marks on or off: the log holds
+// as the cell does, its entities read as the painter reads them) and left untouched, changing
+// nothing, or typed over and the typing undone, with the marks on or off: the log holds
 // values, never marks, and the marks come off exactly. A note written as a text a spin's kind
 // reads (a time without seconds, a date of single digits) opens in that spin as it stands and
 // steps from the value it reads.
@@ -1320,7 +1321,8 @@ class GridWalk {
     QString done = QStringLiteral("note of row %1 #%2").arg(d).arg(b->id);
     if (Chance(30)) {
       static const char* const kTexts[] = {"价<%1 & q", "a<b>q%1", "q &lt;x&gt;%1", "x&amp;q%1", "<B>粗</B>q%1&amp;",
-                                           "q>0&%1<2", "<i>q</i> %1 &lt;", "q<HI %1"};
+                                           "q>0&%1<2", "<i>q</i> %1 &lt;", "q<HI %1", "<b>5&euro;q%1</b>",
+                                           "<i>a&nbsp;q</i>%1 &copy;&amp;euro;"};
       note = QString::fromUtf8(kTexts[Pick(0, static_cast<int>(std::size(kTexts)) - 1)]).arg(b->id);
       g().WriteCellText(col, d, note);
       done += QStringLiteral(" written \"%1\"").arg(note);
@@ -1388,17 +1390,10 @@ class GridWalk {
       undoLater = Chance(50);
       if (!undoLater && Chance(60)) done += ", " + UndoStep();
     } else {
+      // Left as it opened, every editor stores nothing: a note of markup keeps its markup.
       e_.Key(enter ? Qt::Key_Return : Qt::Key_Escape);
       if (g().EditMode()) e_.Key(Qt::Key_Escape);  // a check box or a button keeps Enter; a number kind refuses the text
       done += enter ? ", Enter" : ", Escape";
-      // The default editor shows a note of markup as its text, which Enter stores, as it does
-      // without the highlight.
-      static const std::set<TEditorType> textKinds = {edNormal, edCapital, edMixedCase, edLowerCase, edUpperCase, edPassword};
-      if (enter && textKinds.count(kind) > 0 && DrawnAsMarkup(Unmarked(note))) {
-        Logged({b->id, kNote, note, ShownNote(note)});
-        note = ShownNote(note);
-        b->modified = true;
-      }
     }
     if (stepFault_.isEmpty() && g().ReadRawCellText(col, RowOfBook(b->id)) != note)
       stepFault_ = QStringLiteral("the note reads \"%1\" after the editor, not \"%2\"").arg(g().ReadRawCellText(col, RowOfBook(b->id)), note);
@@ -1594,7 +1589,11 @@ class GridWalk {
       if (gt > 0) i = gt;
       else plain += value[i];
     }
-    static const std::pair<QString, QChar> kNames[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
+    // Each entity the painter draws as its character (a non-breaking space as a space), read once.
+    static const std::pair<QString, QChar> kNames[] = {
+        {"&amp;", '&'},         {"&lt;", '<'},          {"&gt;", '>'},          {"&quot;", '"'},
+        {"&nbsp;", ' '},        {"&euro;", QChar(0x20AC)}, {"&copy;", QChar(0xA9)}, {"&reg;", QChar(0xAE)},
+        {"&trade;", QChar(0x2122)}, {"&sect;", QChar(0xA7)}, {"&para;", QChar(0xB6)}, {"&permil;", QChar(0x2030)}};
     QString out;
     for (qsizetype i = 0; i < plain.size(); ++i) {
       bool done = false;

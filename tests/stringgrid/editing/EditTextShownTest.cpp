@@ -20,6 +20,7 @@
 #include "stringgrid/controls/PSGEdit.h"
 #include "stringgrid/controls/ProDateTimePicker.h"
 #include "stringgrid/editing/ProInplaceEdit.h"
+#include "stringgrid/html/PsgHTMLE.h"
 #include "stringgrid/support/EditingGrid.h"
 
 using namespace stringgrid;
@@ -125,6 +126,65 @@ TEST(EditTextShown, EveryEditorKindOpensOnTheHighlightedCellsTextWithoutItsTags)
     if (g.EditMode()) e.Key(Qt::Key_Escape);  // a check box or a button keeps Enter
     EXPECT_EQ(S(g.ReadRawCellText(1, 1)), c.stored ? c.stored : S(highlighted));
     g.CellEditLink = nullptr;
+  }
+}
+
+// A cell of markup opens in every editor kind on the text it shows, each entity read as the painter
+// reads it (the plain hint and the balloon say the same), and F2 with Enter and nothing typed
+// leaves it exactly as it was, nothing logged; a text typed over it is stored as typed.
+TEST(EditTextShown, AnUntouchedEditorLeavesACellOfMarkupAsItIs) {
+  platform::ui::Screen::Instance();
+  const struct Case {
+    TEditorType kind;
+    const char* cell;
+    const char* shown;
+  } cases[] = {
+      {edNormal, "<b>11</b>", "11"},
+      {edNormal, "<b>5&euro;</b>", "5€"},
+      {edNormal, "<i>a&nbsp;b</i> &copy;", "a b ©"},
+      {edNormal, "<b>x</b> &amp;lt; &reg;&trade;&sect;&para;&permil;&quot;&gt;", "x &lt; ®™§¶‰\">"},
+      {edPassword, "<b>5&euro;</b>", "5€"},
+      {edUpperCase, "<b>5&euro;</b>", "5€"},
+      {edEditBtn, "<b>5&euro;</b>", "5€"},
+      {edUniEdit, "<b>5&euro;</b>", "5€"},
+      {edComboEdit, "<b>5&euro;</b>", "5€"},
+      {edDateTimeEdit, "<b>2026-01-15&nbsp;10:00</b>", "2026-01-15 10:00:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " on " + c.cell);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    TProGridUndoRedo log;
+    g.SetUndoRedo(&log);
+    g.WriteCellText(1, 1, c.cell);
+    // What the painter draws is what every reader shows.
+    const HtmlRenderResult drawn = RenderHtmlText(nullptr, c.cell, QRect(0, 0, 400, 40), g.font(), Qt::black);
+    if (c.kind != edDateTimeEdit) EXPECT_EQ(S(drawn.plainText), c.shown);
+    g.HintShowCells = true;
+    EXPECT_EQ(S(g.CellHint(1, 1)), S(drawn.plainText));
+    g.Balloon.SetEnable(true);
+    QString title, balloon;
+    int icon = 0;
+    ASSERT_TRUE(g.HandleNotify(QPoint(1, 1), title, balloon, icon));
+    EXPECT_EQ(S(balloon), S(drawn.plainText));
+    g.Balloon.SetEnable(false);
+
+    e.Open(1, 1, c.kind);
+    ASSERT_TRUE(g.EditMode());
+    EXPECT_EQ(S(Shown(g.ActiveControl() ? g.ActiveControl() : e.Focus())), c.shown);
+    e.Key(Qt::Key_Return);
+    if (g.EditMode()) e.Key(Qt::Key_Return);
+    EXPECT_FALSE(g.EditMode());
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), c.cell);
+    EXPECT_TRUE(log.Items().empty());
+    if (c.kind == edDateTimeEdit) continue;
+    e.Open(1, 1, c.kind);
+    e.Key(Qt::Key_End);
+    e.Type("7");
+    e.Key(Qt::Key_Return);
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), S(QString::fromUtf8(c.shown) + "7"));
+    if (c.kind != edUniEdit) EXPECT_EQ(log.Items().size(), 1u);  // a wide editor logs nothing
+    g.SetUndoRedo(nullptr);
   }
 }
 
@@ -295,14 +355,20 @@ TEST(EditTextShown, ANumberKindStoresNoSignAlone) {
       EXPECT_EQ(S(g.ReadRawCellText(1, 1)), std::string(sign) + "5");
     }
   }
-  // A cell of markup shows its text; Enter cannot store that text as a number: refused, the cell
-  // keeps its own.
+  // A cell of markup shows its text: Enter with nothing typed leaves the cell its own, and that
+  // text with a digit typed is no number: refused, the cell keeps its own.
   for (const TEditorType kind : {edNumeric, edPositiveNumeric, edFloat}) {
     SCOPED_TRACE(std::to_string(kind) + " on markup");
     EditingGrid e;
     TProStringGrid& g = e.grid;
     g.WriteCellText(1, 1, "<b>粗</b>5");
     e.Open(1, 1, kind);
+    e.Key(Qt::Key_Return);
+    EXPECT_FALSE(g.EditMode());
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), "<b>粗</b>5");
+    e.Open(1, 1, kind);
+    e.Key(Qt::Key_End);
+    e.Type("5");
     e.Key(Qt::Key_Return);
     EXPECT_TRUE(g.EditMode());
     e.Key(Qt::Key_Escape);
