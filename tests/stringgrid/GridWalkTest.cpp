@@ -23,7 +23,8 @@
 // note, once they part (a sort, a move, a row put or taken out among them, a book refiled).
 // Grouped by a category column that holds a merged area (merged while the filter hid rows too,
 // sorted for grouping or not), each book stands under the category it shows: the area's, while
-// its books stand together in their order, else its own. A note the program wrote with "<", "&",
+// its books stand together in their order, else its own; categories that read as numbers or
+// times among the words make one group each. A note the program wrote with "<", "&",
 // an entity's letters or a tag in it is highlighted, opened in every editor kind (which shows it
 // as the cell does, its entities read as the painter reads them) and left untouched, changing
 // nothing, or typed over and the typing undone, with the marks on or off: the log holds
@@ -284,7 +285,8 @@ class GridWalk {
     Book b;
     b.id = nextId_++;
     b.fields[kId] = QStringLiteral("#%1").arg(b.id);
-    b.fields[kCategory] = QStringList{"甲", "乙", "丙"}[Pick(0, 2)];
+    // Now and then a category that reads as a number or a time among the words.
+    b.fields[kCategory] = Chance(25) ? QStringList{"12", "5", "9:30"}[Pick(0, 2)] : QStringList{"甲", "乙", "丙"}[Pick(0, 2)];
     b.fields[kPrice] = QString::number(Pick(10, 90));
     b.fields[kNote] = QStringLiteral("注%1").arg(b.id);
     return b;
@@ -543,6 +545,11 @@ class GridWalk {
           return QStringLiteral("Group(%1): no rows to group").arg(groupedAt_);
         }
         current_ = Kept::FirstRow;
+        // Books of one category make one group, whatever their categories mix.
+        QStringList titles;
+        for (int r = g().FixedRows(); r < g().DataRowEnd(); ++r)
+          if (g().IsNodeRow(r)) titles << Title(r);
+        if (titles.removeDuplicates() > 0) stepFault_ = QStringLiteral("a category titles two groups");
         cols_.erase(cols_.begin() + groupedAt_);
         pickedCols_.erase(kCategory);  // its column went; UnGroup gives back a new one
         ResetFirstOrder();
