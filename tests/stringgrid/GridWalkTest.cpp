@@ -30,7 +30,7 @@
 // nothing, or typed over and the typing undone, with the marks on or off: the log holds
 // values, never marks, and the marks come off exactly. A note written as a text a spin's kind
 // reads (a time without seconds, a date of single digits) opens in that spin as it stands and
-// steps from the value it reads.
+// steps from the value it reads, the field the caret is in, keeping the fields it shows.
 // A column's heading typed over
 // while the program moves, inserts or removes columns goes to that column's heading, which every
 // column keeps through every step. After every step the undo
@@ -1498,15 +1498,25 @@ class GridWalk {
   QString SpinOnReadable(int d, TEditorType kind) {
     const int col = ColOf(kNote);
     Book* b = Find(IdAt(d));
-    static const std::map<TEditorType, std::vector<std::pair<const char*, const char*>>> kSteps = {
-        {edSpinEdit, {{"37", "38"}, {"0", "1"}}},
-        {edFloatSpinEdit, {{"37.5", "37.60"}}},
-        {edTimeSpinEdit, {{"10:00", "11:00:00"}, {"9:30", "10:30:00"}, {"9:30:15", "10:30:15"}}},
-        {edDateSpinEdit, {{"2026-1-5", "2027-01-05"}, {"2026-01-15", "2027-01-15"}}}};
-    const auto [text, up] = Any(kSteps.at(kind));
+    // Each text with what Up makes of it on the first field (the text opens selected) and on the
+    // last one (after End; a number spin's End goes to its limit): a time keeps the fields it shows.
+    struct StepCase {
+      const char* text;
+      const char* up;
+      const char* upAtEnd;
+    };
+    static const std::map<TEditorType, std::vector<StepCase>> kSteps = {
+        {edSpinEdit, {{"37", "38", nullptr}, {"0", "1", nullptr}}},
+        {edFloatSpinEdit, {{"37.5", "37.60", nullptr}}},
+        {edTimeSpinEdit, {{"10:00", "11:00", "10:01"}, {"9:30", "10:30", "9:31"}, {"9:30:15", "10:30:15", "9:30:16"}}},
+        {edDateSpinEdit, {{"2026-1-5", "2027-01-05", "2026-01-06"}, {"2026-01-15", "2027-01-15", "2026-01-16"}}}};
+    const StepCase step = Any(kSteps.at(kind));
+    const bool atEnd = step.upAtEnd && Chance(50);
+    const QString text = step.text, up = atEnd ? step.upAtEnd : step.up;
     b->fields[kNote] = text;
     g().WriteCellText(col, d, text);
-    const QString done = QStringLiteral("note of row %1 #%2 written %3, opened in spin kind %4, Up, Enter").arg(d).arg(b->id).arg(text).arg(static_cast<int>(kind));
+    const QString done = QStringLiteral("note of row %1 #%2 written %3, opened in spin kind %4,%5 Up, Enter")
+                             .arg(d).arg(b->id).arg(text).arg(static_cast<int>(kind)).arg(atEnd ? " End," : "");
     current_ = Kept::Free;
     g().DefaultEditor = kind;
     g().FocusCell(col, d);
@@ -1518,6 +1528,7 @@ class GridWalk {
       return done;
     }
     if (spin->text() != text) stepFault_ = QStringLiteral("the spin opened on \"%1\"").arg(spin->text());
+    if (atEnd) e_.Key(Qt::Key_End);
     e_.Key(Qt::Key_Up);
     e_.Key(Qt::Key_Return);
     if (g().EditMode()) {

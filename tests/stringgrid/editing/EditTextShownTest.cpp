@@ -19,6 +19,7 @@
 #include "stringgrid/arrange/ProGridFooter.h"
 #include "stringgrid/controls/PSGEdit.h"
 #include "stringgrid/controls/ProDateTimePicker.h"
+#include "stringgrid/controls/PsgSpin.h"
 #include "stringgrid/editing/ProInplaceEdit.h"
 #include "stringgrid/html/PsgHTMLE.h"
 #include "stringgrid/support/EditingGrid.h"
@@ -273,8 +274,8 @@ TEST(EditTextShown, ASpinOpensOnEveryTextItsKindReads) {
     Qt::Key key;
     const char* stored;  // nullptr: the cell keeps its text
   } cases[] = {
-      {edTimeSpinEdit, "10:00", "10:00", Qt::Key_Up, "11:00:00"},
-      {edTimeSpinEdit, "9:30", "9:30", Qt::Key_Up, "10:30:00"},
+      {edTimeSpinEdit, "10:00", "10:00", Qt::Key_Up, "11:00"},
+      {edTimeSpinEdit, "9:30", "9:30", Qt::Key_Up, "10:30"},
       {edTimeSpinEdit, "9:30", "9:30", Qt::Key_unknown, nullptr},
       {edDateSpinEdit, "2026-1-5", "2026-1-5", Qt::Key_Up, "2027-01-05"},
       {edDateTimeEdit, "2026-01-15 10:00", "2026-01-15 10:00:00", Qt::Key_unknown, nullptr},
@@ -300,6 +301,48 @@ TEST(EditTextShown, ASpinOpensOnEveryTextItsKindReads) {
     e.Key(Qt::Key_Return);
     if (g.EditMode()) e.Key(Qt::Key_Escape);
     EXPECT_EQ(S(g.ReadRawCellText(1, 1)), c.stored ? c.stored : c.cell);
+  }
+}
+
+// A spin steps the field the user put the caret in, as the cell shows it: a time without seconds
+// steps its minutes last, never a seconds field it does not show. An integer above its limit is
+// not lowered by Up: the step is refused with a beep and Enter leaves the cell as it was.
+TEST(EditTextShown, ASpinStepsWhatTheCellShows) {
+  const struct Case {
+    TEditorType kind;
+    const char* cell;
+    Qt::Key key;
+    const char* stored;  // nullptr: the cell keeps its text, with a beep
+  } cases[] = {
+      {edTimeSpinEdit, "10:00", Qt::Key_Up, "10:01"},   {edTimeSpinEdit, "9:30", Qt::Key_Up, "9:31"},
+      {edTimeSpinEdit, "9:30", Qt::Key_Down, "9:29"},   {edTimeSpinEdit, "9:30:15", Qt::Key_Up, "9:30:16"},
+      {edSpinEdit, "250", Qt::Key_Up, nullptr},         {edSpinEdit, "250", Qt::Key_Down, "100"},
+      {edSpinEdit, "99", Qt::Key_Up, "100"},            {edFloatSpinEdit, "250.00", Qt::Key_Up, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cell) + (c.key == Qt::Key_Up ? " up" : " down"));
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    TProGridUndoRedo log;
+    g.SetUndoRedo(&log);
+    g.OnGetSpinProp = [](TProStringGrid*, int, int, TPsgSpinEdit* spin) {
+      spin->MinValue = 0;
+      spin->MaxValue = 100;
+      spin->MinFloatValue = 0;
+      spin->MaxFloatValue = 100;
+    };
+    g.WriteCellText(1, 1, c.cell);
+    e.Open(1, 1, c.kind);
+    ASSERT_TRUE(g.EditMode());
+    if (c.kind == edTimeSpinEdit) e.Key(Qt::Key_End);  // on a number spin End goes to its limit
+    const int beeps = Beeps(e);
+    e.Key(c.key);
+    EXPECT_EQ(Beeps(e), beeps + (c.stored ? 0 : 1));
+    e.Key(Qt::Key_Return);
+    EXPECT_FALSE(g.EditMode());
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), c.stored ? c.stored : c.cell);
+    EXPECT_EQ(log.Items().size(), c.stored ? 1u : 0u);
+    g.SetUndoRedo(nullptr);
   }
 }
 
