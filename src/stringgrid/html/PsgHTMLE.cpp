@@ -42,6 +42,7 @@ bool ReadInPieces(const Entity& e) { return e.inPieces || e.shown == u'&'; }
 // The entity `rest` starts with among those `pass` reads (`bare`: written without its "&");
 // null when none.
 const Entity* EntityAt(QStringView rest, bool (*pass)(const Entity&), bool bare = false) {
+  if (!bare && !rest.startsWith(u'&')) return nullptr;
   for (const Entity& e : kEntities)
     if (pass(e) && rest.startsWith(QLatin1String(e.name + (bare ? 1 : 0)))) return &e;
   return nullptr;
