@@ -191,6 +191,22 @@ TEST(WorkbookTest, TheFirstDaysOf1900ReadAsASpreadsheetShowsThem) {
   }
 }
 
+// A workbook that counts its dates from 1904 (as some writers save it) shows the same days.
+TEST(WorkbookTest, AnXlsxCountingItsDatesFrom1904ShowsTheSameDays) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("1904.xlsx");
+  ASSERT_TRUE(office_testing::WriteOneSheetXlsx(
+      path, "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>43970</v></c>"
+            "</row></sheetData></worksheet>",
+      "<workbookPr date1904=\"1\"/>",
+      {{"xl/styles.xml", "<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"}}));
+  Sheet sheet;
+  QString error;
+  ASSERT_TRUE(ReadFirstSheet(path, sheet, &error)) << error.toStdString();
+  EXPECT_EQ(sheet.Cell(1, 1), "1904-01-01");
+  EXPECT_EQ(sheet.Cell(1, 2), "2024-05-20");
+}
+
 namespace {
 
 QString WriteOneSheet(const QTemporaryDir& dir, const char* name, const QByteArray& rows) {
