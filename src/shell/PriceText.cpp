@@ -1,5 +1,6 @@
 #include "shell/PriceText.h"
 
+#include "platform/text/Strings.h"
 #include "shell/MoneyAmount.h"
 
 namespace shell {
@@ -7,19 +8,6 @@ namespace shell {
 namespace {
 
 bool Figure(QChar c) { return c >= u'0' && c <= u'9'; }
-
-// Full-width figures, signs and letters (an input method's full-width mode) and the ideographic
-// blank as their plain forms, so "ＣＮＹ３８．００" reads as "CNY38.00" does.
-QString Plain(const QString& text) {
-  QString plain = text;
-  for (QChar& ch : plain) {
-    const char16_t u = ch.unicode();
-    if (u >= 0xFF01 && u <= 0xFF5E) ch = QChar(char16_t(u - 0xFEE0));
-    else if (u == 0x3000) ch = u' ';
-    else if (u == 0x2212) ch = u'-';
-  }
-  return plain;
-}
 
 qsizetype FiguresFrom(const QString& s, qsizetype at) {
   while (at < s.size() && Figure(s[at])) ++at;
@@ -30,7 +18,8 @@ qsizetype FiguresFrom(const QString& s, qsizetype at) {
 
 PriceReading ReadPriceText(const QString& text, const QString& what) {
   PriceReading r;
-  const QString s = Plain(text);
+  // Full-width figures and signs read as plain ones: "ＣＮＹ３８．００" as "CNY38.00".
+  const QString s = platform::text::PlainForms(text);
   if (s.trimmed().isEmpty()) return r;
   qsizetype start = 0;
   while (start < s.size() && !Figure(s[start]) && !(s[start] == u'.' && start + 1 < s.size() && Figure(s[start + 1])))

@@ -33,10 +33,21 @@ const QStringList kTables = {QStringLiteral("书籍资料"), QStringLiteral("期
                              QStringLiteral("期刊目录")};
 
 
+// A heading as the sheet shows it: blanks around it are not seen there.
+bool SameName(const QString& heading, const QString& name) {
+  return heading.trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 int IndexOfName(const QStringList& names, const QString& name) {
   for (int i = 0; i < names.size(); ++i)
-    if (names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    if (SameName(names[i], name)) return i;
   return -1;
+}
+
+QString ColumnLetters(int column) {
+  QString letters;
+  for (int n = column; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
+  return letters;
 }
 
 }  // namespace
@@ -204,13 +215,13 @@ void TfrmDr::BitBtn4Click() {
 QString TfrmDr::PlaceText(const Place& place) const {
   if (place.row <= 0) return QStringLiteral("出错位置不明");
   QString text = QStringLiteral("出错位置：Excel表第%1行").arg(place.row);
-  if (place.column > 0) {
-    QString letters;
-    for (int n = place.column; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
+  for (int column : {place.column, place.beside}) {
+    if (column <= 0) continue;
     // A heading cell that cannot be read has no name to give: it is said to be the heading.
-    QString name = names_.value(place.column - 1);
+    QString name = names_.value(column - 1);
     if (name.isEmpty() && place.row == 1) name = QStringLiteral("列名");
-    text += QStringLiteral("第%1列（%2）").arg(letters, name);
+    if (column == place.beside) text += QStringLiteral("、");
+    text += QStringLiteral("第%1列（%2）").arg(ColumnLetters(column), name);
   }
   return text;
 }
@@ -236,13 +247,23 @@ void TfrmDr::BitBtn1Click() {
       return;
     }
 
-  // Which sheet column feeds each table column; the ID column is never written.
+  // Which sheet column feeds each table column; the ID column is never written. Two headings
+  // that read the same leave no way to tell which column is meant.
   std::vector<std::pair<platform::db::Field*, int>> columns;
   for (auto* f : qry2.Fields()) {
     const QString name = f->FieldName().trimmed();
     if (name == QStringLiteral("ID")) continue;
     const int k = IndexOfName(names_, name);
-    if (k >= 0) columns.push_back({f, k + 1});
+    if (k < 0) continue;
+    for (int other = k + 1; other < names_.size(); ++other)
+      if (SameName(names_[other], name)) {
+        MessageDlg(QStringLiteral("数据导入错误！本次没有导入任何数据。\n") + PlaceText({1, other + 1}) +
+                       QStringLiteral("：与第%1列的列名相同，都是【%2】，无法确定导入哪一列。请删去或改名其中一列后再导入。")
+                           .arg(ColumnLetters(k + 1), name),
+                   mtWarning, mbOK);
+        return;
+      }
+    columns.push_back({f, k + 1});
   }
   if (columns.empty()) {
     MessageDlg(QStringLiteral("Excel表中没有与【%1】相同的列名，没有导入任何数据！").arg(ComboBox1->Text()), mtWarning, mbOK);
@@ -259,6 +280,7 @@ void TfrmDr::BitBtn1Click() {
   // ledger like one taken at the deposit dialog, under the same right.
   const bool readers = table == QStringLiteral("读者资料");
   const int typeColumn = readers ? IndexOfName(names_, QStringLiteral("读者类型")) + 1 : 0;
+  const int depositColumn = readers ? IndexOfName(names_, QStringLiteral("押金金额")) + 1 : 0;
   const bool mayMoveDeposits = !readers || shell::OperatorMayMoveDeposits(*library_);
   const std::optional<shell::NewRecordKind> recordKind =
       readers                                 ? std::optional(shell::NewRecordKind::Reader)
@@ -327,7 +349,7 @@ void TfrmDr::BitBtn1Click() {
             for (const auto& [field, column] : columns) {
               place.column = column;
               if (column == priceColumn) continue;
-              field->SetAsString(sheet_.Cell(r, column));
+              field->SetValue(field->OutsideValue(sheet_.Cell(r, column)));
             }
             // The price is read as a catalogue record's is: its first number, the rest named, under
             // the rule of the same amount typed into the form (a loss fine is filled from it).
@@ -343,12 +365,18 @@ void TfrmDr::BitBtn1Click() {
               if (read.more) morePrices << QStringLiteral("第%1行：%2").arg(r).arg(text.trimmed());
             }
             place.column = 0;  // the row as a whole: a repeated number
-            // A book, periodical or reader comes in as its form adds one: what the sheet leaves
-            // empty takes the new record's defaults, so an imported book can be lent.
+            // A book, periodical or reader comes in as its form adds one: found by its number as
+            // typed there, and what the sheet leaves empty takes the new record's defaults, so an
+            // imported book can be lent.
+            if (recordKind) shell::TrimFindingTexts(qry2, *recordKind);
             if (recordKind) shell::CompleteNewRecord(qry2, *recordKind);
-            if (QString column; recordKind)
-              if (QString refusal = shell::CopiesRefusal(qry2, *recordKind, &column); !refusal.isEmpty()) {
-                problem = PlaceText({r, IndexOfName(names_, column) + 1}) + QStringLiteral("：") + refusal;
+            if (QString column, beside; recordKind)
+              if (QString refusal = shell::CopiesRefusal(qry2, *recordKind, &column, &beside); !refusal.isEmpty()) {
+                // The cells in the sheet's order; a count the sheet has no column for is not named.
+                Place counts{r, IndexOfName(names_, column) + 1, beside.isEmpty() ? 0 : IndexOfName(names_, beside) + 1};
+                if (counts.column <= 0 || (counts.beside > 0 && counts.beside < counts.column))
+                  std::swap(counts.column, counts.beside);
+                problem = PlaceText(counts) + QStringLiteral("：") + refusal;
                 throw platform::db::DbError(problem);
               }
             qry2.Post();
@@ -365,7 +393,7 @@ void TfrmDr::BitBtn1Click() {
           // The balance as stored decides: it is what the ledger row books.
           if (const QString refusal = readers ? BookImportedDeposit(qry2, mayMoveDeposits) : QString();
               !refusal.isEmpty()) {
-            problem = QStringLiteral("第%1行：").arg(r) + refusal;
+            problem = PlaceText({r, depositColumn}) + QStringLiteral("：") + refusal;
             throw platform::db::DbError(problem);
           }
         }
@@ -373,7 +401,9 @@ void TfrmDr::BitBtn1Click() {
       });
     } catch (const platform::db::DbError& e) {
       failed = true;
-      if (committing) unsaved = CommitFailureText(QStringLiteral("数据导入错误！本次没有导入任何数据。"), e, library_->Settings());
+      // A connection lost on the way is no fault of the row being read, as one lost at the commit.
+      if (committing || platform::db::IsConnectionLost(e))
+        unsaved = CommitFailureText(QStringLiteral("数据导入错误！本次没有导入任何数据。"), e, library_->Settings());
       // A full disk or a database that may not be written is no fault of the row being read.
       if (problem.isEmpty()) problem = platform::db::StorageProblemText(e, library_->Settings());
       why = platform::db::FailureText(PlaceText(place), e);

@@ -586,7 +586,8 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
     } catch (const platform::db::DbError& e) {
       failure = platform::db::FailureReason(e);
       storage = platform::db::StorageProblemText(e, library_->Settings());
-      if (committing)
+      // A connection lost on the way is no fault of the record being read, as one lost at the commit.
+      if (committing || platform::db::IsConnectionLost(e))
         unsaved = CommitFailureText(QStringLiteral("Marc数据导入失败，本次没有导入任何数据！"), e, library_->Settings());
     } catch (const std::exception& e) {
       failure = ErrorText(e);

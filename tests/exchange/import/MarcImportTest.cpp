@@ -257,7 +257,7 @@ TEST_F(MarcImportTest, AFailingRecordTakesTheWholeImportBack) {
     const char* why;
   } cases[] = {{"入库时间", "2001-01-01", "不是日期", "“不是日期”不是有效的日期！"},
                {"藏书总量", "3", "2.5", "“2.5”不是有效的整数！"},
-               {"馆内剩余", "3", "三本", "“三本”不是有效的整数！"}};
+               {"馆内剩余", "1", "三本", "“三本”不是有效的整数！"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.column);
     Exec("update [marc] set [导入数据库字段]=? where [marc字段]='210' and [标识]='d'", {QString::fromUtf8(c.column)});
@@ -497,7 +497,8 @@ class MarcImportCopiesTest : public test_support::OnEngines<MarcImportTest> {};
 
 // Counted stock: a record the mapping gives 3 copies comes in with all 3 on the shelf, not 3 held
 // and 1 on the shelf (two shown lent with no loan); one whose mapping says how many are on the
-// shelf keeps that, and one the mapping leaves empty holds one copy on the shelf.
+// shelf keeps that, and one the mapping leaves empty holds one copy on the shelf. Counts that
+// cannot be stored refuse the import by their record.
 TEST_P(MarcImportCopiesTest, CopiesOnTheShelfFollowTheCopiesTheMappingSets) {
   platform::ui::Application::Instance().CreateForm<shell::Tfrmlogin>();
   shell::frmlogin->OneToOneMode = 0;
@@ -520,12 +521,26 @@ TEST_P(MarcImportCopiesTest, CopiesOnTheShelfFollowTheCopiesTheMappingSets) {
   EXPECT_EQ(Rows("select [书籍名称],[藏书总量],[馆内剩余],[在馆状态] from [书籍资料] order by [书籍编号]"),
             (QStringList{"三册|3|3|在馆", "两册在馆|3|2|在馆", "红楼梦|1|1|在馆"}));
 
-  // A count below zero refuses the import by its record, as the book form refuses it.
+  // Counts in full-width figures read as the Excel import reads them: as plain ones.
   Exec("delete from [书籍资料]");
-  form = Open<TfrmDrMarc>(record("三册", {{'a', "3"}}) + record("负数", {{'a', "3"}, {'b', "-1"}}));
-  ExpectImport("是否确定导入Marc数据到数据库？", "第2条记录导入失败，本次没有导入任何数据！\n馆内剩余不能小于0！");
+  form = Open<TfrmDrMarc>(record("全角", {{'a', "１２"}, {'b', "３"}}));
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
   test_support::Click(form->Button5);
-  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+  EXPECT_EQ(Rows("select [书籍名称],[藏书总量],[馆内剩余] from [书籍资料]"), QStringList{"全角|12|3"});
+
+  // A count below zero, or more on the shelf than held, refuses the import by its record, as the
+  // book form refuses it.
+  for (const auto& [copies, said] :
+       {std::pair{QList<QPair<QChar, QString>>{{'a', "3"}, {'b', "-1"}}, "馆内剩余不能小于0！"},
+        std::pair{QList<QPair<QChar, QString>>{{'b', "2"}}, "馆内剩余（2）不能大于藏书总量（1）！"}}) {
+    SCOPED_TRACE(said);
+    Exec("delete from [书籍资料]");
+    form = Open<TfrmDrMarc>(record("三册", {{'a', "3"}}) + record("不符", copies));
+    ExpectImport("是否确定导入Marc数据到数据库？",
+                 QStringLiteral("第2条记录导入失败，本次没有导入任何数据！\n") + QString::fromUtf8(said));
+    test_support::Click(form->Button5);
+    EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+  }
 }
 
 BOTH_ENGINES(MarcImportCopiesTest);
@@ -715,4 +730,28 @@ TEST_P(MarcImportOnEngines, AMappingTableThatCannotBeReadIsSaidInTheSystemsWords
   auto* form = platform::ui::Application::Instance().CreateForm<TfrmDrMarc>(&db());
   form->Show();
   EXPECT_TRUE(boxes.Done());
+}
+
+// The server is lost in the middle of an import (its session ended under the third record): no
+// record is blamed; the librarian is told the connection was lost and nothing was imported, and the
+// next import works once the server is back.
+class MarcImportOnServer : public MarcImportTest {
+ protected:
+  test_support::Engine engine() const override { return test_support::Engine::Server; }
+};
+
+TEST_F(MarcImportOnServer, AConnectionLostDuringTheImportBlamesNoRecord) {
+  Exec("create function end_session() returns trigger language plpgsql as $$ begin "
+       "if new.\"书籍名称\" = '西游记' then perform pg_terminate_backend(pg_backend_pid()); end if; return new; end $$");
+  Exec("create trigger end_session before insert on \"书籍资料\" for each row execute function end_session()");
+  auto* form = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4") + Book("水浒传", "30", "I242.4") +
+                                Book("西游记", "28", "I242.4") + Book("三国演义", "32", "I242.4"));
+  ExpectImport("是否确定导入Marc数据到数据库？", "Marc数据导入失败，本次没有导入任何数据！\n与数据库服务器的连接已断开。");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+
+  Exec("drop trigger end_session on \"书籍资料\"");  // on a new session: the old one is gone
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！\n读取记录4条，导入4条。");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"4"});
 }
