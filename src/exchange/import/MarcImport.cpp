@@ -234,6 +234,7 @@ void TMarcImportForm::Button4Click() {
   damaged_.clear();
   unpriced_.clear();
   morePrices_.clear();
+  firstPrices_.clear();
   {
     ProgressWindow progress(QStringLiteral("系统正在进行数据分析预览......"), int(records_.size()));
     RecordReader reader;
@@ -249,8 +250,9 @@ void TMarcImportForm::Button4Click() {
       }
       rows.Append(pieces, preview_);
       if (const int price = TargetColumn(kind_.priceTarget); price >= 0) {
+        firstPrices_.push_back(rows.FirstValueBytes(price));
         const QString text = preview_.Cell(preview_.size() - 1, price);
-        const shell::PriceReading read = shell::ReadPriceText(text, kind_.priceTarget);
+        const shell::PriceReading read = PriceOf(preview_.size() - 1, price);
         if (!read.Blank() && !read.price) unpriced_ << RecordName(i + 1) + QStringLiteral("：") + text;
         else if (read.more) morePrices_ << RecordName(i + 1) + QStringLiteral("：") + text;
       }
@@ -392,13 +394,27 @@ void TMarcImportForm::FillRow(BulkRow& row, const MappedFields& fields, qsizetyp
   platform::db::Money price;  // a failed conversion gives 0
   const int priceColumn = TargetColumn(kind_.priceTarget);
   if (CheckBox1->Checked() && priceColumn >= 0)
-    price = shell::ReadPriceText(cell(priceColumn), kind_.priceTarget).price.value_or(platform::db::Money());
+    price = PriceOf(record, priceColumn).price.value_or(platform::db::Money());
   row.SetValue(fields.price, QVariant::fromValue(price));
   if (fields.pinyin >= 0 && fields.titleCell >= 0)
     row.SetText(fields.pinyin, shell::helpers::PinyinInitials(cell(fields.titleCell)));
   if (fields.className >= 0)
     if (const std::optional<QString>& name = ClassNameOf(classCode); name)
       row.SetText(fields.className, *name);
+}
+
+// A record's prices are gathered into one cell joined by ",", which a "," inside a price
+// ("CNY1,280.00") does not tell apart: the first value alone is read, so 35 and 120 are never
+// 35,120; the digits of the others are named as those after a first number are.
+shell::PriceReading TMarcImportForm::PriceOf(qsizetype record, int column) const {
+  const QByteArrayView cell = preview_.Bytes(record, column);
+  const qsizetype first = std::min(firstPrices_[size_t(record)], cell.size());
+  shell::PriceReading read = shell::ReadPriceText(QString::fromUtf8(cell.first(first)), kind_.priceTarget);
+  // An empty first value gives way to the rest, as the cell shows them.
+  if (read.Blank() && first < cell.size())
+    return shell::ReadPriceText(QString::fromUtf8(cell.sliced(first + 1)), kind_.priceTarget);
+  for (const char c : cell.sliced(first)) read.more = read.more || (c >= '0' && c <= '9');
+  return read;
 }
 
 bool TMarcImportForm::ClassNameFilled(const Query& target) const {

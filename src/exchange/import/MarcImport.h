@@ -11,6 +11,7 @@
 #include "catalogue/Numbering.h"
 #include "exchange/import/MarcRecords.h"
 #include "shell/NewRecords.h"
+#include "shell/PriceText.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 
@@ -105,6 +106,8 @@ class TMarcImportForm : public platform::ui::TForm {
   // The catalogue's name of a class code, looked up once per import.
   const std::optional<QString>& ClassNameOf(const QString& code);
   int TargetColumn(const QString& target) const;
+  // The price of a preview row, read from its price `column`.
+  shell::PriceReading PriceOf(qsizetype record, int column) const;
 
   platform::db::Connection* library_;
   TMarcImportKind kind_;
@@ -113,6 +116,7 @@ class TMarcImportForm : public platform::ui::TForm {
   QList<MarcMapping> mapping_;
   QSet<QString> tags_;
   PreviewTable preview_;
+  std::vector<qsizetype> firstPrices_;  // the bytes of each preview row's first price value
   QStringList skipped_;  // "第n条：why" for each record the preview left out
   QStringList damaged_;  // "第n条《title》：tags" for each record kept with undecodable bytes
   QStringList unpriced_;  // "第n条《title》：price" for each record whose price text gives no price

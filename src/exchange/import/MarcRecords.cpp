@@ -517,6 +517,7 @@ void PreviewRows::Append(const Pieces& pieces, PreviewTable& table) const {
   Q_ASSERT(table.Columns() == n);
   first_.assign(size_t(n), -1);
   last_.assign(size_t(n), -1);
+  firstBytes_.assign(size_t(n), 0);
   hits_.clear();
   // Room enough for every value as UTF-8 and a separator before each: at most three bytes for
   // a character of UTF-16 and for a byte of GBK.
@@ -563,6 +564,7 @@ void PreviewRows::Append(const Pieces& pieces, PreviewTable& table) const {
     for (qsizetype h = first_[j]; h >= 0; h = hits_[h].next) {
       if (h == first_[j]) {
         at = put(hits_[h].piece, text + at) - text;
+        firstBytes_[size_t(j)] = at - from;
         continue;
       }
       // A later value goes after ",", unless it equals the whole text gathered so far.

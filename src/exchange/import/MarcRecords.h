@@ -196,6 +196,9 @@ class PreviewRows {
   explicit PreviewRows(const QList<MarcMapping>& mapping);
   // The record's row appended to `table`, whose columns are the mapping's.
   void Append(const Pieces& pieces, PreviewTable& table) const;
+  // The bytes of the first value in `column` of the row appended last: where the "," the cells
+  // are gathered with first stands, which a "," inside a value ("CNY1,280.00") does not tell.
+  qsizetype FirstValueBytes(qsizetype column) const { return firstBytes_[size_t(column)]; }
 
  private:
   QList<MarcMapping> mapping_;
@@ -207,7 +210,7 @@ class PreviewRows {
     qsizetype next;
   };
   mutable std::vector<Hit> hits_;
-  mutable std::vector<qsizetype> first_, last_;
+  mutable std::vector<qsizetype> first_, last_, firstBytes_;
   mutable QStringEncoder utf8_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 

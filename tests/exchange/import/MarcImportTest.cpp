@@ -598,6 +598,38 @@ TEST_P(MarcImportOnEngines, APriceTheColumnCannotHoldGoesInAsZeroAndIsNamed) {
   EXPECT_EQ(Rows("select [期刊名称],[期刊价格] from [期刊资料] order by [ID]"), (QStringList{"读者|12.5", "太贵|0"}));
 }
 
+// A record with two prices (a set's two volumes, each 010 with its $d) gathers them into one cell
+// joined by a comma: the first is imported and the rest named, never read with the comma as a
+// thousands separator (35 and 120 are not 35,120); a comma inside one price still groups thousands.
+TEST_P(MarcImportOnEngines, TwoPricesOfARecordImportTheFirst) {
+  auto book = [](const QString& title, const QString& first, const QString& second) {
+    return BuildRecord({{"010", "  ", {{'a', "978-7-02-000220-7"}, {'d', first}}},
+                        {"010", "  ", {{'a', "978-7-02-000221-4"}, {'d', second}}},
+                        {"200", "1 ", {{'a', title}}}, {"690", "  ", {{'a', "I242.4"}}}});
+  };
+  const QString named = "导入数据成功！\n读取记录3条，导入3条。"
+                        "\n其中2条记录的价格中第一个数之后还有数字，只导入了第一个数，请在书目中核对："
+                        "\n第1条《上下册》：35,120\n第2条《千元》：CNY1,280.00,CNY35.00";
+  const QStringList prices{"上下册|35", "千元|1280", "同价|12"};
+  auto* form = Open<TfrmDrMarc>(book("上下册", "35", "120") + book("千元", "CNY1,280.00", "CNY35.00") +
+                                book("同价", "12", "12"));
+  ExpectImport("是否确定导入Marc数据到数据库？", named);
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select [书籍名称],[书籍价格] from [书籍资料] order by [ID]"), prices);
+  ExpectImport("是否确定导入Marc数据到预编库？", named);
+  test_support::Click(form->Button3);
+  EXPECT_EQ(Rows("select [书籍名称],[书籍价格] from [书籍预编] order by [ID]"), prices);
+
+  auto* periodicals = Open<TfrmDrMarcQk>(BuildRecord({{"011", "  ", {{'a', "1000-0000"}, {'d', "8"}}},
+                                                      {"011", "  ", {{'a', "1000-0001"}, {'d', "150"}}},
+                                                      {"200", "1 ", {{'a', "读者"}}}}));
+  ExpectImport("是否确定导入Marc数据到数据库？",
+               "导入数据成功！\n读取记录1条，导入1条。\n其中1条记录的价格中第一个数之后还有数字，只导入了第一个数，请在书目中核对："
+               "\n第1条《读者》：8,150");
+  test_support::Click(periodicals->Button5);
+  EXPECT_EQ(Rows("select [期刊名称],[期刊价格] from [期刊资料]"), QStringList{"读者|8"});
+}
+
 // A disk that fills during the import is said in Chinese with where the database is, not as the
 // fault of the record that happened to be last; nothing is imported.
 TEST_P(MarcImportOnEngines, AFullDiskIsSaidWithWhereTheDatabaseIs) {
