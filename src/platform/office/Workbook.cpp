@@ -65,6 +65,16 @@ QString SerialDateText(double serial, QString* why) {
   const qint64 seconds = std::llround(serial * 86400.0);
   const qint64 days = seconds / 86400;
   const int rest = int(seconds % 86400);
+  // A spreadsheet shows 0 as the day before 1900-01-01 and cannot show a date below it.
+  if (seconds <= 0) {
+    if (why)
+      *why = seconds == 0 ? QStringLiteral("单元格的日期是1900-01-00（日期序号0），这一天并不存在，无法导入。"
+                                           "请在电子表格程序中改正这个单元格后再导入。")
+                          : QStringLiteral("单元格的日期序号是负数（%1），不是日期，电子表格程序也无法显示，无法导入。"
+                                           "请在电子表格程序中改正这个单元格后再导入。")
+                                .arg(NumberText(serial));
+    return {};
+  }
   if (days == 60) {
     if (why)
       *why = QStringLiteral("单元格的日期是1900-02-29（日期序号60），这一天并不存在，是电子表格程序多算的一天，无法导入。"
@@ -83,7 +93,8 @@ void SetDateCell(Sheet& sheet, int row, int column, double serial) {
   QString why;
   const QString text = SerialDateText(serial, &why);
   if (why.isEmpty()) sheet.SetCell(row, column, text);
-  else sheet.SetProblem(row, column, why, QStringLiteral("1900-02-29"));
+  else if (std::llround(serial * 86400.0) < 0) sheet.SetProblem(row, column, why, NumberText(serial));
+  else sheet.SetProblem(row, column, why, serial < 1 ? QStringLiteral("1900-01-00") : QStringLiteral("1900-02-29"));
 }
 
 bool IsDateFormatCode(const QString& code) {

@@ -52,7 +52,8 @@ bool ReadNamedSheet(const QString& path, const QString& name, Sheet& sheet, QStr
 QString NumberText(double value);
 // A spreadsheet date serial as date, date-time or time text, counted as spreadsheets count it: 1
 // is 1900-01-01 and 59 is 1900-02-28, 61 is 1900-03-01. Day 60 is the 1900-02-29 spreadsheets
-// count though it never was: no date, so empty, with *why saying so.
+// count though it never was, 0 the 1900-01-00 they show and a negative serial none they can show:
+// no date, so empty, with *why saying so.
 QString SerialDateText(double serial, QString* why = nullptr);
 // A cell in a date style: its date text, or its refusal beside the text a spreadsheet shows.
 void SetDateCell(Sheet& sheet, int row, int column, double serial);

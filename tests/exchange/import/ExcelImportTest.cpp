@@ -711,15 +711,26 @@ TEST_P(ExcelImportOnEngines, TheFirstDaysOf1900ComeInAsTheSheetShowsThem) {
     Exec("delete from [书籍资料]");
     form->Close();
 
-    form = OpenCells({{"书籍编号", "入库时间"}, {"B1", DateSerial(59)}, {"B2", DateSerial(60)}}, QStringLiteral("书籍资料"), xls);
-    boxes.Expect(RequestKind::Message, [](const platform::ui::Request& r) {
-      EXPECT_TRUE(r.text.startsWith("数据导入错误！本次没有导入任何数据。\n出错位置：Excel表第3行第B列（入库时间）：单元格的日期是1900-02-29"))
-          << r.text.toStdString();
-      return Answer::Button(idOK);
-    });
-    test_support::Click(form->BitBtn1);
-    EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
-    form->Close();
+    // So are 0, shown as 1900-01-00, and a serial below it, which no date is (a formula's too).
+    const struct {
+      Cell cell;
+      const char* said;
+    } refused[] = {{DateSerial(60), "单元格的日期是1900-02-29"},
+                   {Formula(DateSerial(0)), "单元格的日期是1900-01-00"},
+                   {DateSerial(-1), "单元格的日期序号是负数（-1）"}};
+    for (const auto& c : refused) {
+      SCOPED_TRACE(c.said);
+      form = OpenCells({{"书籍编号", "入库时间"}, {"B1", DateSerial(59)}, {"B2", c.cell}}, QStringLiteral("书籍资料"), xls);
+      boxes.Expect(RequestKind::Message, [&c](const platform::ui::Request& r) {
+        EXPECT_TRUE(r.text.startsWith(QStringLiteral("数据导入错误！本次没有导入任何数据。\n出错位置：Excel表第3行第B列（入库时间）：") +
+                                      QString::fromUtf8(c.said)))
+            << r.text.toStdString();
+        return Answer::Button(idOK);
+      });
+      test_support::Click(form->BitBtn1);
+      EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+      form->Close();
+    }
   }
 }
 

@@ -156,15 +156,18 @@ TEST(WorkbookTest, NumbersAndDateSerialsAsTheyAreShown) {
 
 // Dates are counted as spreadsheets count them, in both formats alike, typed or a formula's
 // result: 1900 holds a 29 February there, so the days before it are one day later from the base,
-// and that day itself is no date: refused by its cell, showing what the spreadsheet shows.
+// and that day itself is no date: refused by its cell, showing what the spreadsheet shows. So are
+// 0, shown as 1900-01-00, and a negative serial, which no date is.
 TEST(WorkbookTest, TheFirstDaysOf1900ReadAsASpreadsheetShowsThem) {
   using namespace office_testing;
   using platform::office::SerialDateText;
   const struct {
     double serial;
     const char* shown;
+    const char* refused = "";  // what the cell shows when it is refused
   } days[] = {{1, "1900-01-01"}, {1.5, "1900-01-01 12:00:00"}, {31, "1900-01-31"}, {59, "1900-02-28"},
-              {60, ""}, {60.25, ""}, {61, "1900-03-01"}, {45432, "2024-05-20"}};
+              {60, "", "1900-02-29"}, {60.25, "", "1900-02-29"}, {61, "1900-03-01"}, {45432, "2024-05-20"},
+              {0, "", "1900-01-00"}, {-1, "", "-1"}, {-0.5, "", "-0.5"}};
   QTemporaryDir dir;
   for (const auto& d : days) {
     SCOPED_TRACE(d.serial);
@@ -184,7 +187,7 @@ TEST(WorkbookTest, TheFirstDaysOf1900ReadAsASpreadsheetShowsThem) {
       ASSERT_TRUE(ReadFirstSheet(path, sheet, &error)) << error.toStdString();
       for (int c : {1, 2, 3}) {
         EXPECT_EQ(sheet.Problem(2, c), why) << c;
-        EXPECT_EQ(sheet.Cell(2, c), *d.shown ? QString::fromUtf8(d.shown) : QStringLiteral("1900-02-29")) << c;
+        EXPECT_EQ(sheet.Cell(2, c), QString::fromUtf8(*d.shown ? d.shown : d.refused)) << c;
       }
       EXPECT_EQ(sheet.Cell(2, 4), "1900-01-02");
     }
