@@ -33,9 +33,17 @@ const QStringList kTables = {QStringLiteral("书籍资料"), QStringLiteral("期
                              QStringLiteral("期刊目录")};
 
 
-// A heading as the sheet shows it: blanks around it are not seen there.
+// A heading as the sheet shows it: blanks around it and characters of no width are not seen
+// there, and a heading broken over lines in its cell reads as one ("藏书\n总量").
+QString ShownHeading(QString heading) {
+  heading.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+  QString shown;
+  for (const QString& line : heading.split(u'\n')) shown += line.trimmed();
+  return shown;
+}
+
 bool SameName(const QString& heading, const QString& name) {
-  return heading.trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+  return ShownHeading(heading).compare(name.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 int IndexOfName(const QStringList& names, const QString& name) {

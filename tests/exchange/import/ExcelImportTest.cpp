@@ -629,20 +629,21 @@ TEST_P(ExcelImportOnEngines, ATypeRefusalSaysNothingWasImported) {
   EXPECT_EQ(Rows("select [书籍编号],[藏书总量] from [书籍资料]"), QStringList{"B1|3"});
 }
 
-// A heading reads as the sheet shows it: blanks around it, which the spreadsheet does not show,
-// never lose its column (藏书总量 its default 1 beside 馆内剩余 2, a price left empty), in both
-// formats. Two headings that read the same are refused by the second, and nothing is imported.
+// A heading reads as the sheet shows it: blanks around it and characters of no width, which the
+// spreadsheet does not show, and a line break that wraps it in its cell never lose its column
+// (藏书总量 its default 1 beside 馆内剩余 2, a price left empty), in both formats. Two headings
+// that read the same are refused by the second, and nothing is imported.
 TEST_P(ExcelImportOnEngines, AHeadingIsMatchedAsTheSheetShowsIt) {
   using namespace office_testing;
   for (bool xls : {false, true}) {
     SCOPED_TRACE(xls ? "xls" : "xlsx");
-    auto* form = OpenCells({{" 书籍编号", "藏书总量 ", "\t馆内剩余 ", "书籍价格　", "书籍名称"},
-                            {"B1", Number(2), Number(2), Number(25), "红楼梦"}},
+    auto* form = OpenCells({{" 书籍编号", "藏书总量 ", "\t馆内剩余 ", "书籍价格　", "书籍名称", "借出\r\n次数", "\u200b书籍页码\ufeff"},
+                            {"B1", Number(2), Number(2), Number(25), "红楼梦", Number(3), "300"}},
                            QStringLiteral("书籍资料"), xls);
     boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
     test_support::Click(form->BitBtn1);
-    EXPECT_EQ(Rows("select [书籍编号],[藏书总量],[馆内剩余],[书籍价格],[书籍名称] from [书籍资料]"),
-              QStringList{"B1|2|2|25|红楼梦"});
+    EXPECT_EQ(Rows("select [书籍编号],[藏书总量],[馆内剩余],[书籍价格],[书籍名称],[借出次数],[书籍页码] from [书籍资料]"),
+              QStringList{"B1|2|2|25|红楼梦|3|300"});
     Exec("delete from [书籍资料]");
     form->Close();
 
