@@ -118,7 +118,7 @@ bool TProStringGrid::AllowEditorShow() {
 QString TProStringGrid::CellEditText(int col, int row) const {
   // The find's highlight is no markup of the user's: it never shows, EditWithTags or not.
   QString text = RemoveTagPair(ReadCellText(col, row), QStringLiteral("HI"));
-  if (!EditWithTags && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = DecodeHtmlEntities(HtmlToPlainText(text));
+  if (!EditWithTags && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlShownText(text);
   return text;
 }
 
@@ -146,7 +146,7 @@ bool TProStringGrid::ShowEditor() {
   const QString mask = GetEditMask(b.x(), b.y());
   editor_->setInputMask(mask);
   editor_->setText(text);
-  shownEditText_ = text;
+  shownEditText_ = editor_->text();
   editor_->Loading = false;
   typingWidth_ = ColWidths(col);
   // A masked text starts on its first position, ready to be typed over.
@@ -347,10 +347,10 @@ bool TProStringGrid::EndEdit() {
     ending_ = false;
     return true;
   }
-  // A find's highlight is no part of the text: left as it opened on a highlighted cell, the editor
-  // stores nothing and the highlight stays.
+  // Left as it opened, the editor stores nothing: a cell of markup opened on the text it shows
+  // keeps its markup, and a find's highlight stays.
   QString typed = editor_->text();
-  if (typed == shownEditText_ && RemoveTagPair(notedText_, QStringLiteral("HI")) == typed) typed = notedText_;
+  if (typed == shownEditText_) typed = notedText_;
   // A number kind holding no number (a sign or a mantissa still waiting for its digits, a cell's
   // letters shown) is refused as a refused key is: the edit stays open on it.
   const TEditorType kind = editor_->Kind();

@@ -208,7 +208,7 @@ bool TProStringGrid::GetCellHintInfo(const QPoint& cell, QString& hint, QPoint& 
   QString text = shown;
   if (!HTMLHint) {
     text = RemoveTagPair(shown, QStringLiteral("HI"));
-    if (DetectCellTextKind(text, EnableHTML) == ctkHtml) text = DecodeHtmlEntities(HtmlToPlainText(text));
+    if (DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlShownText(text);
   }
   const bool dataCell = !IsFixedForNavigation(col, row);
   bool show = HintShowCells && dataCell;

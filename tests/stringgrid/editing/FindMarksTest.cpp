@@ -64,7 +64,7 @@ TEST(FindMarks, TheHighlightComesOffExactlyAsItWentOn) {
   for (size_t i = 0; i < std::size(kTexts); ++i) EXPECT_EQ(S(g.ReadRawCellText(1, static_cast<int>(i) + 1)), kTexts[i].cell);
 }
 
-// F2 on a highlighted cell shows what the cell shows; Enter untouched keeps a plain one (marks and all);
+// F2 on a highlighted cell shows what the cell shows; Enter untouched keeps it (marks and all);
 // End, 9, Enter stores what was typed, marks-free, also once the highlight is off.
 TEST(FindMarks, EveryEditorOpensOnTheShownTextAndStoresWhatIsTyped) {
   for (const Text& t : kTexts) {
@@ -78,8 +78,7 @@ TEST(FindMarks, EveryEditorOpensOnTheShownTextAndStoresWhatIsTyped) {
     ASSERT_TRUE(g.EditMode());
     EXPECT_EQ(S(g.InplaceEditor()->text()), t.shown);
     e.Key(Qt::Key_Return);
-    // A cell of markup takes the text shown, as it does without the highlight.
-    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), QString(t.cell).contains("</") ? t.shown : S(marked));
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), S(marked));
     e.Open(1, 1, edNormal);
     e.Key(Qt::Key_End);
     e.Type("9");
