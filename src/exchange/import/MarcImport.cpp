@@ -391,11 +391,16 @@ void TMarcImportForm::FillRow(BulkRow& row, const MappedFields& fields, qsizetyp
       throw platform::db::DbError(QStringLiteral("【%1】：").arg(mapping_[i].target) + e.Message(), e.EngineSaid());
     }
   }
-  platform::db::Money price;  // a failed conversion gives 0
+  // No price in the record gives 0; a price text that cannot be read is left empty (and named),
+  // never stored as a price of 0 the record did not give.
+  QVariant price = QVariant::fromValue(platform::db::Money());
   const int priceColumn = TargetColumn(kind_.priceTarget);
-  if (CheckBox1->Checked() && priceColumn >= 0)
-    price = PriceOf(record, priceColumn).price.value_or(platform::db::Money());
-  row.SetValue(fields.price, QVariant::fromValue(price));
+  if (CheckBox1->Checked() && priceColumn >= 0) {
+    const shell::PriceReading read = PriceOf(record, priceColumn);
+    if (read.price) price = QVariant::fromValue(*read.price);
+    else if (!read.Blank()) price = QVariant();
+  }
+  row.SetValue(fields.price, price);
   if (fields.pinyin >= 0 && fields.titleCell >= 0)
     row.SetText(fields.pinyin, shell::helpers::PinyinInitials(cell(fields.titleCell)));
   if (fields.className >= 0)
@@ -636,7 +641,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
   const QString unpriced =
       unpriced_.isEmpty() || !CheckBox1->Checked()
           ? QString()
-          : QStringLiteral("\n其中%1条记录的价格中没有数字，或小于0、超出范围、小数位数过多、含有无法识别的字节，无法转换，价格按0导入，请在书目中修改：\n")
+          : QStringLiteral("\n其中%1条记录的价格中没有数字，或小于0、超出范围、小数位数过多、含有无法识别的字节，无法转换，价格留空，请在书目中补填：\n")
                     .arg(unpriced_.size()) +
                 named(unpriced_);
   marked += unpriced;

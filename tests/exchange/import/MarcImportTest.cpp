@@ -551,11 +551,11 @@ class MarcImportOnEngines : public test_support::OnEngines<MarcImportTest> {};
 
 // A price text that gives no price (no figure, below zero, past the most a typed price may be,
 // below the fen, or bytes that cannot be read among its digits) is a failed conversion: the record
-// goes in priced 0 and is named in the closing message, on every road of the import (the catalogue,
-// the pre-cataloguing list, periodicals) and on both engines. The price is its first number, read
+// goes in with its price left empty, never 0, and is named in the closing message, on every road
+// of the import (the catalogue, the pre-cataloguing list, periodicals) and on both engines. The price is its first number, read
 // with its thousands separators and never glued to digits after it ("(全2册)"), which are named;
 // full-width figures are read as figures.
-TEST_P(MarcImportOnEngines, APriceTheColumnCannotHoldGoesInAsZeroAndIsNamed) {
+TEST_P(MarcImportOnEngines, APriceTheColumnCannotHoldIsLeftEmptyAndNamed) {
   // A GB18030 minus sign, bytes GBK cannot read: no digit around it is taken into the price.
   QByteArray unreadable = Book("坏字节", "CNYQQQQ1", "I242.4");
   unreadable.replace("QQQQ", "\x81\x36\xD3\x31");
@@ -571,13 +571,13 @@ TEST_P(MarcImportOnEngines, APriceTheColumnCannotHoldGoesInAsZeroAndIsNamed) {
   const QString named = "导入数据成功！\n读取记录14条，导入14条。"
                         "\n其中1条记录的字段中有无法识别的字节，已导入，无法识别处用�标出，请在书目中修改：\n第10条《坏字节》：010字段"
                         "\n其中7条记录的价格中没有数字，或小于0、超出范围、小数位数过多、含有无法识别的字节，无法转换，"
-                        "价格按0导入，请在书目中修改：\n第2条《太贵》：CNY99999999999999999999.00\n第3条《太细》：CNY25.12345"
+                        "价格留空，请在书目中补填：\n第2条《太贵》：CNY99999999999999999999.00\n第3条《太细》：CNY25.12345"
                         "\n第5条《全集》：CNY12345678901.2345\n第6条《巨价》：CNY922337203685477"
                         "\n第9条《负价》：CNY-1\n第10条《坏字节》：" + unreadablePrice + "\n第14条《无价》：n/a"
                         "\n其中3条记录的价格中第一个数之后还有数字，只导入了第一个数，请在书目中核对：\n第4条《水浒传》：38.00元,2册"
                         "\n第8条《两价》：CNY25.00,CNY30.00\n第11条《两册》：CNY76.00(全2册)";
-  const QStringList prices{"红楼梦|25.5", "太贵|0", "太细|0",   "水浒传|38", "全集|0", "巨价|0",  "千元|1234.5",
-                           "两价|25", "负价|0", "坏字节|0", "两册|76",  "全角|25.5", "全角千元|1234.5", "无价|0"};
+  const QStringList prices{"红楼梦|25.5", "太贵|", "太细|",   "水浒传|38", "全集|", "巨价|",  "千元|1234.5",
+                           "两价|25", "负价|", "坏字节|", "两册|76",  "全角|25.5", "全角千元|1234.5", "无价|"};
   auto* form = Open<TfrmDrMarc>(books);
   ExpectImport("是否确定导入Marc数据到数据库？", named);
   test_support::Click(form->Button5);
@@ -593,9 +593,9 @@ TEST_P(MarcImportOnEngines, APriceTheColumnCannotHoldGoesInAsZeroAndIsNamed) {
                                          periodical("太贵", "CNY1" + QString(19, u'0')));
   ExpectImport("是否确定导入Marc数据到数据库？",
                "导入数据成功！\n读取记录2条，导入2条。\n其中1条记录的价格中没有数字，或小于0、超出范围、小数位数过多、含有无法识别的字节，无法转换，"
-               "价格按0导入，请在书目中修改：\n第2条《太贵》：CNY1" + QString(19, u'0'));
+               "价格留空，请在书目中补填：\n第2条《太贵》：CNY1" + QString(19, u'0'));
   test_support::Click(periodicals->Button5);
-  EXPECT_EQ(Rows("select [期刊名称],[期刊价格] from [期刊资料] order by [ID]"), (QStringList{"读者|12.5", "太贵|0"}));
+  EXPECT_EQ(Rows("select [期刊名称],[期刊价格] from [期刊资料] order by [ID]"), (QStringList{"读者|12.5", "太贵|"}));
 }
 
 // A record with two prices (a set's two volumes, each 010 with its $d) gathers them into one cell
