@@ -116,8 +116,7 @@ bool TProStringGrid::AllowEditorShow() {
 }
 
 QString TProStringGrid::CellEditText(int col, int row) const {
-  // The find's highlight is no markup of the user's: it never shows, EditWithTags or not.
-  QString text = RemoveTagPair(ReadCellText(col, row), QStringLiteral("HI"));
+  QString text = ReadCellText(col, row);
   if (!EditWithTags && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = DecodeHtmlEntities(HtmlToPlainText(text));
   return text;
 }
@@ -347,10 +346,7 @@ bool TProStringGrid::EndEdit() {
     ending_ = false;
     return true;
   }
-  // A find's highlight is no part of the text: left as it opened on a highlighted cell, the editor
-  // stores nothing and the highlight stays.
   QString typed = editor_->text();
-  if (typed == shownEditText_ && RemoveTagPair(notedText_, QStringLiteral("HI")) == typed) typed = notedText_;
   // A number kind holding no number (a sign or a mantissa still waiting for its digits, a cell's
   // letters shown) is refused as a refused key is: the edit stays open on it.
   const TEditorType kind = editor_->Kind();

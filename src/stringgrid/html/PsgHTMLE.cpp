@@ -884,11 +884,15 @@ QString UnescapeFromMarkup(const QString& text) {
 
 QString WrapMatchesInTag(const QString& text, const QString& find, const QString& tag,
                          bool caseSensitive) {
+  return WrapMatchesInTag(text, DrawnAsMarkup(text), find, tag, caseSensitive);
+}
+
+QString WrapMatchesInTag(const QString& text, bool markup, const QString& find, const QString& tag,
+                         bool caseSensitive) {
   // The matches are sought in what the cell shows. A text drawn as markup gets the tags among its
   // own; a plain one is drawn as markup once marked, its characters written as entities, so that
   // it shows as before and RemoveTagPair gives it back exactly.
   if (find.isEmpty()) return text;
-  const bool markup = DrawnAsMarkup(text);
   QString marked = markup ? text : EscapeForMarkup(text);
   const ShownChars shown = ShownCharsOf(marked);
   const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
