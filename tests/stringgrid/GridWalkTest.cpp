@@ -23,12 +23,17 @@
 // note, once they part (a sort, a move, a row put or taken out among them, a book refiled).
 // Grouped by a category column that holds a merged area (merged while the filter hid rows too,
 // sorted for grouping or not), each book stands under the category it shows: the area's, while
-// its books stand together in their order, else its own. A note the program wrote with "<", "&",
-// an entity's letters or a tag in it is highlighted, opened in every editor kind (which shows it
-// as the cell does), typed over and the typing undone, with the marks on or off: the log holds
-// values, never marks, and the marks come off exactly. A note written as a text a spin's kind
-// reads (a time without seconds, a date of single digits) opens in that spin as it stands and
-// steps from the value it reads.
+// its books stand together in their order, else its own. The find's highlight is switched on
+// and off from the search bar (typing into its box, its button, closing it) and by the program's
+// calls (over the grid, a book's cell, a column), and stays on for the steps after, whatever they
+// do (filter, close groups, group, ungroup, merge): after every step each cell shown is drawn
+// with the marks the model's highlight puts on it (a book's cell by its book and field, wherever
+// it went), the headings and the footer with none, and no value holds a mark. A note the program
+// wrote with "<", "&", an entity's letters or a tag in it (the highlight's own too) is highlighted,
+// opened in every editor kind (which shows it as the cell does), typed over and the typing undone,
+// the highlight on or off; a note being typed while the program switches the highlight stays
+// open. A note written as a text a spin's kind reads (a time without seconds, a date of single
+// digits) opens in that spin as it stands and steps from the value it reads.
 // A column's heading typed over
 // while the program moves, inserts or removes columns goes to that column's heading, which every
 // column keeps through every step. After every step the undo
@@ -393,7 +398,7 @@ class GridWalk {
     const int kind = Pick(0, 40);
     // A step that writes notes starts from a note column with no merge shown: typed, pasted or
     // cleared on a covered cell, a note goes to its area's base.
-    if (kind == 13 || kind == 14 || kind == 23 || (kind >= 32 && kind <= 35) || kind >= 38) {
+    if (kind == 13 || kind == 14 || kind == 23 || (kind >= 32 && kind <= 35) || kind == 38 || kind == 39) {
       const QString split = SplitShownAreas();
       if (!split.isEmpty()) log_steps_ << split;
     }
@@ -1115,7 +1120,7 @@ class GridWalk {
   // and merged by a call or through the list of merged columns, or any notes merged by MergeCells.
   // While merged, a note of the area is typed over (it goes to the area's first book, its base) and
   // the log is walked back and forth, each change going back into its own book's cell, covered or
-  // not; the area shows its base's note throughout, until a step of the log refiles a book of it
+  // not, and the highlight is switched; the area shows its base's note throughout, until a step of the log refiles a book of it
   // (sub-grouped) and so splits it. Then the merges are split again, or kept for the steps after.
   QString MergedNotes(const std::vector<int>& rows) {
     const int col = ColOf(kNote);
@@ -1176,8 +1181,11 @@ class GridWalk {
       // The area stands as it was made, its base's note shown over it, whatever the log writes;
       // once a refiled book split it, it is done with.
       if (std::find(areas_.begin(), areas_.end(), area) == areas_.end()) break;
-      const int act = Pick(0, 2);
-      if (act == 0) {
+      const int act = Pick(0, 3);
+      if (act == 3) {
+        // The highlight switched over the area.
+        done += ", " + (Chance(60) ? HighlightBySearchBar() : HighlightByCall(ShownBookRows()));
+      } else if (act == 0) {
         const auto shown = ShownRowOfBooks();
         const auto at = shown.find(area[static_cast<size_t>(Pick(0, n - 1))]);
         if (at == shown.end()) continue;  // in a closed group
@@ -1209,7 +1217,7 @@ class GridWalk {
         WriteBack(u, u.after);
         done += QStringLiteral(", Redo #%1").arg(u.book);
       }
-      footerDue_ = true;  // a typed note and a step of the log total the footer again
+      footerDue_ = act != 3;  // a typed note and a step of the log total the footer again
       if (!Check(done + " (merged)")) {
         stepFault_ = "(reported above)";
         return done;

@@ -288,7 +288,7 @@ void TProStringGrid::MarkTextInGrid(bool allCells, bool caseSensitive, const QSt
   // The cells unmarked one by one in the area are covered again; fixed ones stay as they were.
   if (allCells) {
     highlight_.taken.clear();
-  } else {
+  } else if (!highlight_.taken.empty()) {
     const std::unordered_set<quint64> fixed = FixedCellNames();
     std::erase_if(highlight_.taken, [&](quint64 id) { return !fixed.count(id); });
   }
@@ -301,9 +301,11 @@ void TProStringGrid::UnmarkTextInGrid(bool allCells) {
   } else if (highlight_.Any()) {
     // Every data cell goes, those of rows hidden now too; the fixed cells stay as they were.
     highlight_.dataCells = false;
-    const std::unordered_set<quint64> fixed = FixedCellNames();
-    std::erase_if(highlight_.cells, [&](quint64 id) { return !fixed.count(id); });
-    std::erase_if(highlight_.taken, [&](quint64 id) { return !fixed.count(id); });
+    if (!highlight_.cells.empty() || !highlight_.taken.empty()) {
+      const std::unordered_set<quint64> fixed = FixedCellNames();
+      std::erase_if(highlight_.cells, [&](quint64 id) { return !fixed.count(id); });
+      std::erase_if(highlight_.taken, [&](quint64 id) { return !fixed.count(id); });
+    }
     if (!highlight_.Any()) highlight_.Clear();
   }
   viewport()->update();
