@@ -212,6 +212,23 @@ TEST(Find, MarkAndUnmarkHighlights) {
   EXPECT_EQ(g.FindFirst("cat and", 0), QPoint(1, 1));
   g.UnmarkTextInGrid(false);
   EXPECT_EQ(g.DrawnCellText(1, 1), "a cat and a Cat");
+  // Over every cell, the fixed ones too, which the data cells' highlight going off leaves; a row
+  // added meanwhile is covered as it comes.
+  g.MarkTextInGrid(true, false, "cat");
+  EXPECT_EQ(g.DrawnCellText(0, 0), "<HI>cat</HI>");
+  g.InsertRows(1, 1);
+  g.WriteCellText(1, 1, "cats");
+  EXPECT_EQ(g.DrawnCellText(1, 1), "<HI>cat</HI>s");
+  g.UnmarkTextInGrid(false);
+  EXPECT_EQ(g.DrawnCellText(1, 1), "cats");
+  EXPECT_EQ(g.DrawnCellText(0, 0), "<HI>cat</HI>");
+  g.UnmarkTextInGrid(true);
+  EXPECT_EQ(g.DrawnCellText(0, 0), "cat");
+  // A grid that draws no markup shows a cell's tags as letters, marked as they stand.
+  g.EnableHTML = false;
+  g.WriteCellText(1, 2, "<b>cat</b>");
+  g.MarkTextInGrid(false, false, "cat");
+  EXPECT_EQ(g.DrawnCellText(1, 2), "&lt;b&gt;<HI>cat</HI>&lt;/b&gt;");
 }
 
 // Each field of a filter item acts: the condition and its case, where the value is read from,
