@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QStyle>
 #include <QInputMethodEvent>
@@ -543,6 +545,36 @@ TEST(DropDownPlacement, OpensWhereThereIsRoom) {
   auto wide = PlaceDropDownAtRect(QRect(100, 100, 120, 20), QSize(1200, 100), 0, work);
   EXPECT_EQ(wide.Size.width(), 1000);
   EXPECT_EQ(wide.TopLeft.x(), 0);
+}
+
+// A key a number box cannot take beeps and stays in sight, as in the grid's cells: the box shows
+// what was typed, for the field to refuse as the box is left, never the number the other keys
+// make ("1a2" as 12).
+TEST_F(DataAware, ANumberBoxBeepsAtAKeyItsFieldCannotTakeAndKeepsItInSight) {
+  auto* amount = new TCustomDBEditGx(form);
+  amount->SetBounds(10, 40, 120, 22);
+  amount->SetDataSource(&src);
+  amount->SetDataField("押金金额");
+  amount->show();
+  Focus(amount);
+  ASSERT_EQ(QApplication::focusWidget(), amount);
+  amount->selectAll();
+  const auto beeps = [this] {
+    const QList<platform::ui::Request>& r = boxes.Requests();
+    return std::count_if(r.begin(), r.end(), [](const auto& q) { return q.kind == RequestKind::Beep; });
+  };
+  QTest::keyClicks(amount, "1");
+  EXPECT_EQ(beeps(), 0);
+  QTest::keyClicks(amount, "a2");
+  EXPECT_EQ(beeps(), 1);
+  EXPECT_EQ(amount->text(), "1a2");
+  EXPECT_EQ(ds.State(), DataSetState::Edit);
+  // Left, the text is refused with a word and stays in the box; the field keeps its amount.
+  boxes.Expect(RequestKind::ErrorBox, "1a2", Answer::Button(platform::ui::idOK));
+  Focus(other);
+  EXPECT_EQ(boxes.Pending(), 0);
+  EXPECT_EQ(amount->text(), "1a2");
+  EXPECT_EQ(Stored("押金金额").toDouble(), 12.5);
 }
 
 }  // namespace

@@ -23,17 +23,20 @@
 // note, once they part (a sort, a move, a row put or taken out among them, a book refiled).
 // Grouped by a category column that holds a merged area (merged while the filter hid rows too,
 // sorted for grouping or not), each book stands under the category it shows: the area's, while
-// its books stand together in their order, else its own. The find's highlight is switched on
-// and off from the search bar (typing into its box, its button, closing it) and by the program's
-// calls (over the grid, a book's cell, a column), and stays on for the steps after, whatever they
-// do (filter, close groups, group, ungroup, merge): after every step each cell shown is drawn
-// with the marks the model's highlight puts on it (a book's cell by its book and field, wherever
-// it went), the headings and the footer with none, and no value holds a mark. A note the program
-// wrote with "<", "&", an entity's letters or a tag in it (the highlight's own too) is highlighted,
-// opened in every editor kind (which shows it as the cell does), typed over and the typing undone,
-// the highlight on or off; a note being typed while the program switches the highlight stays
-// open. A note written as a text a spin's kind reads (a time without seconds, a date of single
-// digits) opens in that spin as it stands and steps from the value it reads.
+// its books stand together in their order, else its own; categories that read as numbers or
+// times among the words make one group each. The find's highlight is switched on and off from the
+// search bar (typing into its box, its button, closing it) and by the program's calls (over the
+// grid, a book's cell, a column), and stays on for the steps after, whatever they do (filter,
+// close groups, group, ungroup, merge): after every step each cell shown is drawn with the marks
+// the model's highlight puts on it (a book's cell by its book and field, wherever it went), the
+// headings and the footer with none, and no value holds a mark. A note the program wrote with "<",
+// "&", an entity's letters or a tag in it (the highlight's own too) is highlighted, opened in every
+// editor kind (which shows it as the cell does, its entities read as the painter reads them) and
+// left untouched, changing nothing, or typed over and the typing undone, the highlight on or off;
+// a note being typed while the program switches the highlight stays open. A note written as a
+// text a spin's kind reads (a time without seconds, a date of single digits) opens in that spin as
+// it stands and steps from the value it reads, the field the caret is in, keeping the fields it
+// shows.
 // A column's heading typed over
 // while the program moves, inserts or removes columns goes to that column's heading, which every
 // column keeps through every step. After every step the undo
@@ -293,7 +296,8 @@ class GridWalk {
     Book b;
     b.id = nextId_++;
     b.fields[kId] = QStringLiteral("#%1").arg(b.id);
-    b.fields[kCategory] = QStringList{"甲", "乙", "丙"}[Pick(0, 2)];
+    // Now and then a category that reads as a number or a time among the words.
+    b.fields[kCategory] = Chance(25) ? QStringList{"12", "5", "9:30"}[Pick(0, 2)] : QStringList{"甲", "乙", "丙"}[Pick(0, 2)];
     b.fields[kPrice] = QString::number(Pick(10, 90));
     b.fields[kNote] = QStringLiteral("注%1").arg(b.id);
     return b;
@@ -551,6 +555,11 @@ class GridWalk {
           return QStringLiteral("Group(%1): no rows to group").arg(groupedAt_);
         }
         current_ = Kept::FirstRow;
+        // Books of one category make one group, whatever their categories mix.
+        QStringList titles;
+        for (int r = g().FixedRows(); r < g().DataRowEnd(); ++r)
+          if (g().IsNodeRow(r)) titles << Title(r);
+        if (titles.removeDuplicates() > 0) stepFault_ = QStringLiteral("a category titles two groups");
         cols_.erase(cols_.begin() + groupedAt_);
         pickedCols_.erase(kCategory);  // its column went; UnGroup gives back a new one
         ResetFirstOrder();
@@ -1334,7 +1343,8 @@ class GridWalk {
     QString done = QStringLiteral("note of row %1 #%2").arg(d).arg(b->id);
     if (Chance(30)) {
       static const char* const kTexts[] = {"价<%1 & q", "a<b>q%1", "q &lt;x&gt;%1", "x&amp;q%1", "<B>粗</B>q%1&amp;",
-                                           "q>0&%1<2", "<i>q</i> %1 &lt;", "q<HI %1", "<HI>q</HI>%1"};
+                                           "q>0&%1<2", "<i>q</i> %1 &lt;", "q<HI %1", "<b>5&euro;q%1</b>",
+                                           "<i>a&nbsp;q</i>%1 &copy;&amp;euro;", "<HI>q</HI>%1"};
       note = QString::fromUtf8(kTexts[Pick(0, static_cast<int>(std::size(kTexts)) - 1)]).arg(b->id);
       g().WriteCellText(col, d, note);
       done += QStringLiteral(" written \"%1\"").arg(note);
@@ -1399,17 +1409,10 @@ class GridWalk {
       undoLater = Chance(50);
       if (!undoLater && Chance(60)) done += ", " + UndoStep();
     } else {
+      // Left as it opened, every editor stores nothing: a note of markup keeps its markup.
       e_.Key(enter ? Qt::Key_Return : Qt::Key_Escape);
       if (g().EditMode()) e_.Key(Qt::Key_Escape);  // a check box or a button keeps Enter; a number kind refuses the text
       done += enter ? ", Enter" : ", Escape";
-      // The default editor shows a note of markup as its text, which Enter stores, as it does
-      // without the highlight.
-      static const std::set<TEditorType> textKinds = {edNormal, edCapital, edMixedCase, edLowerCase, edUpperCase, edPassword};
-      if (enter && textKinds.count(kind) > 0 && DrawnAsMarkup(note)) {
-        Logged({b->id, kNote, note, ShownNote(note)});
-        note = ShownNote(note);
-        b->modified = true;
-      }
     }
     if (stepFault_.isEmpty() && g().ReadRawCellText(col, RowOfBook(b->id)) != note)
       stepFault_ = QStringLiteral("the note reads \"%1\" after the editor, not \"%2\"").arg(g().ReadRawCellText(col, RowOfBook(b->id)), note);
@@ -1670,15 +1673,25 @@ class GridWalk {
   QString SpinOnReadable(int d, TEditorType kind) {
     const int col = ColOf(kNote);
     Book* b = Find(IdAt(d));
-    static const std::map<TEditorType, std::vector<std::pair<const char*, const char*>>> kSteps = {
-        {edSpinEdit, {{"37", "38"}, {"0", "1"}}},
-        {edFloatSpinEdit, {{"37.5", "37.60"}}},
-        {edTimeSpinEdit, {{"10:00", "11:00:00"}, {"9:30", "10:30:00"}, {"9:30:15", "10:30:15"}}},
-        {edDateSpinEdit, {{"2026-1-5", "2027-01-05"}, {"2026-01-15", "2027-01-15"}}}};
-    const auto [text, up] = Any(kSteps.at(kind));
+    // Each text with what Up makes of it on the first field (the text opens selected) and on the
+    // last one (after End; a number spin's End goes to its limit): a time keeps the fields it shows.
+    struct StepCase {
+      const char* text;
+      const char* up;
+      const char* upAtEnd;
+    };
+    static const std::map<TEditorType, std::vector<StepCase>> kSteps = {
+        {edSpinEdit, {{"37", "38", nullptr}, {"0", "1", nullptr}}},
+        {edFloatSpinEdit, {{"37.5", "37.60", nullptr}}},
+        {edTimeSpinEdit, {{"10:00", "11:00", "10:01"}, {"9:30", "10:30", "9:31"}, {"9:30:15", "10:30:15", "9:30:16"}}},
+        {edDateSpinEdit, {{"2026-1-5", "2027-01-05", "2026-01-06"}, {"2026-01-15", "2027-01-15", "2026-01-16"}}}};
+    const StepCase step = Any(kSteps.at(kind));
+    const bool atEnd = step.upAtEnd && Chance(50);
+    const QString text = step.text, up = atEnd ? step.upAtEnd : step.up;
     b->fields[kNote] = text;
     g().WriteCellText(col, d, text);
-    const QString done = QStringLiteral("note of row %1 #%2 written %3, opened in spin kind %4, Up, Enter").arg(d).arg(b->id).arg(text).arg(static_cast<int>(kind));
+    const QString done = QStringLiteral("note of row %1 #%2 written %3, opened in spin kind %4,%5 Up, Enter")
+                             .arg(d).arg(b->id).arg(text).arg(static_cast<int>(kind)).arg(atEnd ? " End," : "");
     current_ = Kept::Free;
     g().DefaultEditor = kind;
     g().FocusCell(col, d);
@@ -1690,6 +1703,7 @@ class GridWalk {
       return done;
     }
     if (spin->text() != text) stepFault_ = QStringLiteral("the spin opened on \"%1\"").arg(spin->text());
+    if (atEnd) e_.Key(Qt::Key_End);
     e_.Key(Qt::Key_Up);
     e_.Key(Qt::Key_Return);
     if (g().EditMode()) {
@@ -1753,15 +1767,18 @@ class GridWalk {
   }
   // What a note shows, markup drawn: the text every editor of a kind that shows it opens on.
   static QString ShownNote(const QString& note) {
-    const QString& value = note;
-    if (!DrawnAsMarkup(value)) return value;
+    if (!DrawnAsMarkup(note)) return note;
     QString plain;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-      const qsizetype gt = value[i] == '<' ? value.indexOf('>', i) : -1;
+    for (qsizetype i = 0; i < note.size(); ++i) {
+      const qsizetype gt = note[i] == '<' ? note.indexOf('>', i) : -1;
       if (gt > 0) i = gt;
-      else plain += value[i];
+      else plain += note[i];
     }
-    static const std::pair<QString, QChar> kNames[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
+    // Each entity the painter draws as its character (a non-breaking space as a space), read once.
+    static const std::pair<QString, QChar> kNames[] = {
+        {"&amp;", '&'},         {"&lt;", '<'},          {"&gt;", '>'},          {"&quot;", '"'},
+        {"&nbsp;", ' '},        {"&euro;", QChar(0x20AC)}, {"&copy;", QChar(0xA9)}, {"&reg;", QChar(0xAE)},
+        {"&trade;", QChar(0x2122)}, {"&sect;", QChar(0xA7)}, {"&para;", QChar(0xB6)}, {"&permil;", QChar(0x2030)}};
     QString out;
     for (qsizetype i = 0; i < plain.size(); ++i) {
       bool done = false;

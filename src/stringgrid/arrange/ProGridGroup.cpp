@@ -1,5 +1,6 @@
 // Row nodes that contract and expand ranges of rows, grouping of rows by equal values with
 // group headers and summary rows, and sub-grouping inside groups. Node rows are display rows.
+#include <QHash>
 #include <QScrollBar>
 #include <algorithm>
 #include <utility>
@@ -743,20 +744,30 @@ void TProStringGrid::Group(int col) {
     summaries.push_back(static_cast<int>(source.size()));
     source.push_back(-1);
   };
+  // Rows that show one text make one group, whatever order the sort left them in (a comparison
+  // may hold two texts equal, or the sort may be off): the groups stand in the order of their
+  // first rows, each with its rows in their order.
+  std::vector<std::pair<QString, std::vector<int>>> byText;
+  QHash<QString, size_t> groupOf;
   for (int r = first; r < end; ++r) {
     QString v = ReadCellText(col, r);
     // A row is filed under the text its cell shows; one whose own text differs (a merge covers
     // its cell) keeps that text aside for UnGroup.
     const QString& own = ReadRawCellText(col, r);
     Rows()[static_cast<size_t>(r)].groupedOwnText = own != v ? std::optional(std::pair(v, own)) : std::nullopt;
-    if (groups.empty() || v != groups.back().value) {
-      if (!groups.empty()) closeGroup();
-      groups.push_back({static_cast<int>(source.size()), 0, std::move(v)});
-      source.push_back(-1);
+    auto it = groupOf.find(v);
+    if (it == groupOf.end()) {
+      it = groupOf.insert(v, byText.size());
+      byText.emplace_back(std::move(v), std::vector<int>());
     }
-    source.push_back(r);
+    byText[*it].second.push_back(r);
   }
-  closeGroup();
+  for (auto& [value, rows] : byText) {
+    groups.push_back({static_cast<int>(source.size()), 0, std::move(value)});
+    source.push_back(-1);
+    source.insert(source.end(), rows.begin(), rows.end());
+    closeGroup();
+  }
   for (int r = end; r < RowCount(); ++r) source.push_back(r);
   RebuildRows(source);
   const int h = col == 1 ? 2 : 1;  // the column that becomes column 1 once `col` is out

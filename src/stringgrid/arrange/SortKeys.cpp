@@ -304,12 +304,36 @@ int SortKeys::PinyinCompare(Column& c, int row1, int row2) {
   return Sign(a.text.compare(b.text));
 }
 
+namespace {
+
+// Where the kind of an automatic comparison's cell stands: empty cells first (as the texts'
+// bytes put them), then check boxes, numbers, dates, times and texts. Two cells of different kinds
+// compare by it, so that the comparison is an order over a column that mixes them (a number is
+// not read as a text against one side and a text as the number 0 against the other).
+int AutoKindRank(TSortStyle style, bool empty) {
+  switch (style) {
+    case ssCheckBox: return 1;
+    case ssNumeric: return 2;
+    case ssDate:
+    case ssDateTime: return 3;  // one scale of days
+    case ssTime: return 4;
+    default: return empty ? 0 : 5;
+  }
+}
+
+}  // namespace
+
 int SortKeys::Compare(int col, int row1, int row2, TSortDirection direction) {
   Column& c = ColumnOf(col);
   const TSortSettings& settings = grid_.SortSettings;
   TSortStyle style = c.style;
-  // An automatic comparison takes its style from the first row's cell.
-  if (style == ssAutomatic) style = AutoStyle(c, row1);
+  // An automatic comparison takes its style from each cell: cells of one kind compare by it, of
+  // two kinds by the kinds.
+  int kinds = 0;
+  if (style == ssAutomatic) {
+    style = AutoStyle(c, row1);
+    kinds = Sign(AutoKindRank(style, Text(c, row1).isEmpty()) - AutoKindRank(AutoStyle(c, row2), Text(c, row2).isEmpty()));
+  }
   if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase) {
     if (NumberForm(c, row1) && NumberForm(c, row2)) style = ssNumeric;
     else style = style == ssAlphaNumeric ? ssAlphabetic : ssAlphaNoCase;
@@ -325,6 +349,7 @@ int SortKeys::Compare(int col, int row1, int row2, TSortDirection direction) {
       return direction == sdAscending ? r : -r;
     }
   }
+  if (kinds != 0) return kinds;
   switch (style) {
     case ssAlphabetic:
     case ssAlphaCase:

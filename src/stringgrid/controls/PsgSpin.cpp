@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QValidator>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -528,9 +529,25 @@ void TPsgSpinEdit::Step(int dir, bool large) {
     return;
   }
   const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
+  // A value already past the limit the step goes towards stays as it is: the limit would turn
+  // the step the other way (Up on 250 with 100 the highest would lower it to 100).
+  auto against = [dir](auto now, auto stepped) { return dir > 0 ? stepped < now : stepped > now; };
   switch (type_) {
-    case sptNormal: SetValue(Value() + dir * Increment); break;
-    case sptFloat: SetFloatValue(FloatValue() + dir * (large ? 1.0 : IncrementFloat)); break;
+    case sptNormal: {
+      const int now = Value();
+      const qint64 wanted = std::clamp<qint64>(qint64{now} + qint64{dir} * Increment, INT_MIN, INT_MAX);
+      const int stepped = ClampValue(static_cast<int>(wanted));
+      if (against(now, stepped)) return platform::ui::Beep();
+      SetValue(stepped);
+      break;
+    }
+    case sptFloat: {
+      const double now = FloatValue();
+      const double stepped = ClampFloat(now + dir * (large ? 1.0 : IncrementFloat));
+      if (against(now, stepped)) return platform::ui::Beep();
+      SetFloatValue(stepped);
+      break;
+    }
     case sptDate: {
       const QString t = text();
       QChar sep;
@@ -551,15 +568,25 @@ void TPsgSpinEdit::Step(int dir, bool large) {
       const int field = (p1 >= 0 && caret <= p1) ? 0 : (p2 >= 0 && caret <= p2) ? 1 : 2;
       const QChar which = p1 < 0 ? QChar('Y') : order[static_cast<size_t>(field)].second;
       const QDate d = DateValue();
-      SetDateValue(which == 'D' ? d.addDays(dir) : which == 'M' ? d.addMonths(dir) : AddYears(d, dir));
+      const QDate stepped = ClampDate(which == 'D' ? d.addDays(dir) : which == 'M' ? d.addMonths(dir) : AddYears(d, dir));
+      if (against(d, stepped)) return platform::ui::Beep();
+      SetDateValue(stepped);
       break;
     }
     case sptTime: {
+      // The fields the text shows: the hours, the minutes, and the seconds only when it has
+      // them. The field under the caret steps and the text keeps its shape (9:30 steps to 9:31).
       const QString t = text();
       const qsizetype p1 = t.indexOf(':');
       const qsizetype p2 = p1 < 0 ? -1 : t.indexOf(':', p1 + 1);
-      const int amount = (p1 >= 0 && caret <= p1) ? 3600 : (p2 >= 0 && caret <= p2) ? 60 : 1;
-      SetTimeValue(TimeValue().addSecs(dir * amount));
+      const int amount = (p1 < 0 || caret <= p1) ? 3600 : (p2 < 0 || caret <= p2) ? 60 : 1;
+      const QTime stepped = TimeValue().addSecs(dir * amount);
+      if (p1 < 0) {
+        SetTimeValue(stepped);
+        break;
+      }
+      const QString hours = t.left(p1).trimmed().size() == 1 ? QStringLiteral("h") : QStringLiteral("hh");
+      setText(stepped.toString(hours + (p2 < 0 ? QStringLiteral(":mm") : QStringLiteral(":mm:ss"))));
       break;
     }
   }

@@ -117,7 +117,7 @@ bool TProStringGrid::AllowEditorShow() {
 
 QString TProStringGrid::CellEditText(int col, int row) const {
   QString text = ReadCellText(col, row);
-  if (!EditWithTags && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = DecodeHtmlEntities(HtmlToPlainText(text));
+  if (!EditWithTags && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlShownText(text);
   return text;
 }
 
@@ -145,7 +145,7 @@ bool TProStringGrid::ShowEditor() {
   const QString mask = GetEditMask(b.x(), b.y());
   editor_->setInputMask(mask);
   editor_->setText(text);
-  shownEditText_ = text;
+  shownEditText_ = editor_->text();
   editor_->Loading = false;
   typingWidth_ = ColWidths(col);
   // A masked text starts on its first position, ready to be typed over.
@@ -346,7 +346,10 @@ bool TProStringGrid::EndEdit() {
     ending_ = false;
     return true;
   }
+  // Left as it opened, the editor stores nothing: a cell of markup opened on the text it shows
+  // keeps its markup.
   QString typed = editor_->text();
+  if (typed == shownEditText_) typed = notedText_;
   // A number kind holding no number (a sign or a mantissa still waiting for its digits, a cell's
   // letters shown) is refused as a refused key is: the edit stays open on it.
   const TEditorType kind = editor_->Kind();

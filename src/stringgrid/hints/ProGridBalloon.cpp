@@ -123,7 +123,10 @@ bool TProStringGrid::HandleNotify(const QPoint& cell, QString& title, QString& t
   if (!Balloon.Enable || cell.x() < 0) return false;
   const QPoint b = BaseCell(cell.x(), cell.y());
   const QString stored = ScreenText(b.x(), b.y(), ReadCellText(b.x(), b.y()));
-  text = TBalloonWindow::BalloonText(IsRichText(stored) ? RichTextToPlain(stored) : HtmlToPlainText(stored));
+  // The text the cell shows: a markup's as it is drawn, entities read.
+  text = TBalloonWindow::BalloonText(IsRichText(stored)                                  ? RichTextToPlain(stored)
+                                     : DetectCellTextKind(stored, EnableHTML) == ctkHtml ? HtmlShownText(stored)
+                                                                                          : stored);
   title = QStringLiteral(" ");
   icon = 1;
   if (OnCellBalloon) OnCellBalloon(this, b.x(), b.y(), title, text, icon);

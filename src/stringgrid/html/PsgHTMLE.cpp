@@ -22,50 +22,63 @@ namespace {
 
 constexpr char16_t kNbsp = 0x00A0;
 
+// The entities the markup shows as characters: the painter, the editor and the plain hints read
+// them all from here. The first are read before the tags (attribute values too), those read in
+// pieces once the tags are apart, so that "&lt;B&gt;" shows "<B>" and starts no bold.
+struct Entity {
+  const char* name;
+  char16_t shown;
+  bool inPieces;
+};
+constexpr Entity kEntities[] = {
+    {"&amp;", u'&', false},      {"&quot;", u'"', false},     {"&sect;", 0x00A7, false},
+    {"&permil;", 0x2030, false}, {"&reg;", 0x00AE, false},    {"&copy;", 0x00A9, false},
+    {"&para;", 0x00B6, false},   {"&trade;", 0x2122, false},  {"&euro;", 0x20AC, false},
+    {"&nbsp;", kNbsp, true},     {"&lt;", u'<', true},        {"&gt;", u'>', true}};
+
+bool ReadFirst(const Entity& e) { return !e.inPieces; }
+bool ReadInPieces(const Entity& e) { return e.inPieces || e.shown == u'&'; }
+
+// The entity `rest` starts with among those `pass` reads (`bare`: written without its "&");
+// null when none.
+const Entity* EntityAt(QStringView rest, bool (*pass)(const Entity&), bool bare = false) {
+  if (!bare && !rest.startsWith(u'&')) return nullptr;
+  for (const Entity& e : kEntities)
+    if (pass(e) && rest.startsWith(QLatin1String(e.name + (bare ? 1 : 0)))) return &e;
+  return nullptr;
+}
+
 // Each entity is read once: "&amp;lt;" shows "&lt;", never "<". An "&amp;" before a name the
 // pieces read later is left for them, which read it in the same single pass.
 QString ReplaceEntitiesFirstGroup(const QString& t) {
-  static const std::pair<const char*, QChar> kEntities[] = {
-      {"&amp;", QChar('&')},      {"&quot;", QChar('"')},     {"&sect;", QChar(0x00A7)},
-      {"&permil;", QChar(0x2030)}, {"&reg;", QChar(0x00AE)},   {"&copy;", QChar(0x00A9)},
-      {"&para;", QChar(0x00B6)},   {"&trade;", QChar(0x2122)}, {"&euro;", QChar(0x20AC)}};
-  static const char* const kLater[] = {"amp;", "lt;", "gt;", "nbsp;"};
   QString out;
   out.reserve(t.size());
   for (qsizetype i = 0; i < t.size(); ++i) {
     const QStringView rest = QStringView(t).mid(i);
-    bool done = false;
-    for (const auto& [name, ch] : kEntities) {
-      if (!rest.startsWith(QLatin1String(name))) continue;
-      const qsizetype len = static_cast<qsizetype>(qstrlen(name));
-      const QStringView after = rest.mid(len);
-      const bool later = ch == '&' && std::any_of(std::begin(kLater), std::end(kLater), [&](const char* n) { return after.startsWith(QLatin1String(n)); });
-      out += later ? QString(QLatin1String(name)) : QString(ch);
-      i += len - 1;
-      done = true;
-      break;
+    const Entity* e = EntityAt(rest, ReadFirst);
+    if (!e) {
+      out += t[i];
+      continue;
     }
-    if (!done) out += t[i];
+    const qsizetype len = static_cast<qsizetype>(qstrlen(e->name));
+    const bool later = e->shown == u'&' && EntityAt(rest.mid(len), ReadInPieces, true);
+    out += later ? QString(QLatin1String(e->name)) : QString(QChar(e->shown));
+    i += len - 1;
   }
   return out;
 }
 
 QString PieceEntities(const QString& t) {
-  static const std::pair<const char*, QChar> kEntities[] = {
-      {"&nbsp;", QChar(kNbsp)}, {"&lt;", QChar('<')}, {"&gt;", QChar('>')}, {"&amp;", QChar('&')}};
   QString out;
   out.reserve(t.size());
   for (qsizetype i = 0; i < t.size(); ++i) {
-    const QStringView rest = QStringView(t).mid(i);
-    bool done = false;
-    for (const auto& [name, ch] : kEntities) {
-      if (!rest.startsWith(QLatin1String(name))) continue;
-      out += ch;
-      i += static_cast<qsizetype>(qstrlen(name)) - 1;
-      done = true;
-      break;
+    const Entity* e = EntityAt(QStringView(t).mid(i), ReadInPieces);
+    if (!e) {
+      out += t[i];
+      continue;
     }
-    if (!done) out += t[i];
+    out += QChar(e->shown);
+    i += static_cast<qsizetype>(qstrlen(e->name)) - 1;
   }
   return out;
 }
@@ -754,6 +767,12 @@ QString HtmlToPlainText(const QString& text) {
     i = gt + 1;
   }
   return out;
+}
+
+QString HtmlShownText(const QString& text) {
+  // Read as the painter reads it: the first entities, the "<#" tags, the tags, then the pieces'
+  // entities; a non-breaking space is drawn as a space.
+  return PieceEntities(HtmlToPlainText(UnbracketHashTags(ReplaceEntitiesFirstGroup(text)))).replace(QChar(kNbsp), QChar(' '));
 }
 
 QString RemoveWellFormedTags(const QString& text) {

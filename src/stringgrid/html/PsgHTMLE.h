@@ -88,6 +88,9 @@ void RestoreRotatedFont(QPainter* canvas);
 void StretchBitmapBits(QPainter* canvas, const QRect& rect, const QImage& bitmap);
 
 QString HtmlToPlainText(const QString& text);
+// What a markup shows, as plain text: its tags dropped (<BR> and <HR> ending lines) and its
+// entities read as the painter reads them. The editors and the plain hints open on it.
+QString HtmlShownText(const QString& text);
 QString RemoveWellFormedTags(const QString& text);
 QString DecodeHtmlEntities(const QString& text);
 QString EncodeHtmlEntities(const QString& text);

@@ -206,7 +206,7 @@ bool TProStringGrid::GetCellHintInfo(const QPoint& cell, QString& hint, QPoint& 
   // A plain hint shows the text the cell shows: a text of markup read as the cell draws it, a
   // plain one as it stands.
   QString text = shown;
-  if (!HTMLHint && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = DecodeHtmlEntities(HtmlToPlainText(text));
+  if (!HTMLHint && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlShownText(text);
   const bool dataCell = !IsFixedForNavigation(col, row);
   bool show = HintShowCells && dataCell;
   if (!show && HintShowLargeText) show = MeasureCellText(col, row, false).width() > r.width() - CellPaddingX;

@@ -6,6 +6,7 @@
 #include "circulation/readers/Reader.h"
 #include "circulation/readers/ReaderCommands.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/SqliteDriver.h"
 #include "platform/devices/SimulatedCamera.h"
 #include "platform/ui/Application.h"
 #include "report/Report.h"
@@ -438,6 +439,58 @@ TEST_P(ReadersListTest, NumberSettingsOpenFromTheReaderForm) {
   boxes.ExpectModal("TfrmSetNumLength", [](TForm&) { return mrCancel; });
   frmAddreader->Show();
   test_support::Click(frmAddreader->SpeedButton10);
+}
+
+// A new reader saved with 保存信息's key while the caret is still in 押金金额 (the amount not yet
+// handed to the record) and its COMMIT refused: the box still shows the amount typed, and the
+// same key, the fault gone, stores the reader with that deposit and its movement.
+TEST_P(ReadersListTest, ASaveByItsKeyKeepsTheAmountStillInTheBoxThroughAFailedCommit) {
+  const bool server = GetParam() == test_support::Engine::Server;
+  // On the server a check deferred to the COMMIT refuses while 拒绝 holds a row; the embedded
+  // file's disk is full at the next COMMIT.
+  if (server) {
+    connection.Execute("create table [拒绝] ([x] integer)");
+    connection.Execute("create function refuse_save() returns trigger language plpgsql as $$ begin "
+                       "if exists (select 1 from \"拒绝\") then raise exception 'deferred check failed'; end if; "
+                       "return null; end $$");
+    connection.Execute("create constraint trigger refuse_save after insert or update on \"读者资料\" "
+                       "deferrable initially deferred for each row execute function refuse_save()");
+  }
+  const auto arm = [&](bool on) {
+    if (server) connection.Execute(on ? "insert into [拒绝] values (1)" : "delete from [拒绝]");
+    else platform::db::FailNextEmbeddedCommit(on ? platform::db::EmbeddedCommitFault::Full
+                                                 : platform::db::EmbeddedCommitFault::None);
+  };
+  boxes.ExpectModal("TfrmAddreader", [&](TForm&) {
+    TfrmAddreader* f = frmAddreader;
+    Type(f->DBEdit1, "N1");
+    Type(f->DBEdit2, "赵六");
+    Type(f->DBEdit4, "学生");
+    f->DBEdit6->SetFocus();
+    f->DBEdit6->SelectAll();
+    QTest::keyClicks(f->DBEdit6, "50");
+    // The button's key presses it a moment later, as on screen; the focus stays where it is.
+    const auto save = [&](int left) {
+      test_support::Key(Qt::Key_S, Qt::AltModifier);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.Pending() == left; }, 5000)) << "the key saved nothing";
+    };
+    arm(true);
+    save(1);
+    arm(false);
+    EXPECT_EQ(test_support::Focused(), f->DBEdit6);
+    EXPECT_EQ(f->DBEdit6->Text(), "50");
+    save(0);
+    return f->ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, [](const Request& r) {
+    EXPECT_TRUE(r.text.startsWith("本次操作没有保存：")) << r.text.toStdString();
+    return Answer::Button(idOK);
+  });
+  boxes.Expect(RequestKind::Message, "读者保存成功！是否继续添加新读者", Answer::Button(idNo));
+  test_support::Click(frmreader->SpeedButton14);
+  EXPECT_EQ(seen.Rows("select [读者编号],[读者姓名],[押金金额] from [读者资料] where [读者编号]='N1'"),
+            QStringList{"N1|赵六|50"});
+  EXPECT_EQ(Values("select [充押金额] from [读者充押金] where [读者编号]='N1'"), QStringList{"50"});
 }
 
 BOTH_ENGINES(ReadersListTest);

@@ -706,3 +706,13 @@ TEST_F(MarcImportTest, ARecordTheEngineRefusesIsSaidInTheSystemsWords) {
   test_support::Click(form->Button5);
   EXPECT_EQ(Rows("select [书籍名称] from [书籍资料] order by ID"), (QStringList{"红楼梦", "红楼梦"}));
 }
+
+// A field-mapping table that cannot be read (here gone from the database) is said in the system's
+// words as the import window opens, never in the engine's.
+TEST_P(MarcImportOnEngines, AMappingTableThatCannotBeReadIsSaidInTheSystemsWords) {
+  Exec("drop table [marc]");
+  boxes.Expect(RequestKind::Message, "读取Marc字段对照表失败：数据库没有接受这次操作。", Answer::Button(idOK));
+  auto* form = platform::ui::Application::Instance().CreateForm<TfrmDrMarc>(&db());
+  form->Show();
+  EXPECT_TRUE(boxes.Done());
+}

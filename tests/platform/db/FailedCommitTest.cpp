@@ -282,3 +282,86 @@ TEST(FailedCommit, LeavesTheRecordBeingSavedAsTheUserLeftIt) {
     EXPECT_EQ(run.RecordCount(), 4);
   }
 }
+
+// A save that calls a rule whose level (a savepoint) commits inside it, its own COMMIT then
+// failing: the record is put back as the save found it, never as the rule's level found it (the
+// number the save took before the rule ran); a data set the rule let go while its level was open,
+// with a record in edit, is left alone by the rollback. The next save stores the record as typed.
+// Both engines.
+TEST(FailedCommit, PutsBackTheRecordAsTheOuterLevelFoundIt) {
+  using platform::db::DataSetState;
+  using platform::db::Query;
+  for (const bool server : {false, true}) {
+    SCOPED_TRACE(server ? "server" : "embedded");
+    QTemporaryDir dir;
+    platform::db::ConnectionSettings settings;
+    if (server) {
+      auto& pg = testing_support::PgServer::Shared();
+      REQUIRE_PEER(pg.ok(), pg.error());
+      settings = test_support::NewServerDatabase(pg);
+      ASSERT_FALSE(settings.database.isEmpty()) << pg.error().toStdString();
+    } else {
+      settings.file = dir.filePath("database.db");
+    }
+    Connection other, db;
+    ASSERT_TRUE(other.Open(settings)) << other.LastError().toStdString();
+    other.Execute(server ? "create table [书] ([row_id] bigint generated always as identity unique, "
+                           "[ID] serial primary key, [编号] varchar(20), [名称] varchar(40))"
+                         : "create table [书] ([ID] integer primary key, [编号] varchar(20), [名称] varchar(40))");
+    other.Execute("insert into [书] ([编号],[名称]) values ('B1','红楼梦'),('B2','围城')");
+    if (server) {
+      other.Execute("create table [拒绝] ([x] integer)");
+      other.Execute("create function refuse_book() returns trigger language plpgsql as $$ begin "
+                    "if exists (select 1 from \"拒绝\") then raise exception 'deferred check failed on 书'; end if; "
+                    "return null; end $$");
+      other.Execute("create constraint trigger refuse_book after insert or update on \"书\" "
+                    "deferrable initially deferred for each row execute function refuse_book()");
+    }
+    const auto arm = [&](bool on) {
+      if (server) other.Execute(on ? "insert into [拒绝] values (1)" : "delete from [拒绝]");
+      else platform::db::FailNextEmbeddedCommit(on ? EmbeddedCommitFault::Full : EmbeddedCommitFault::None);
+    };
+    ASSERT_TRUE(db.Open(settings)) << db.LastError().toStdString();
+    const QString all = "select [编号],[名称] from [书] order by [ID]";
+
+    Query list(&db);
+    list.SetSQL(all);
+    list.Open();
+    list.Next();
+    list.Edit();
+    list.FieldByName("名称")->SetAsString("围城新版");  // what the user typed
+    // A look-up of the rule's, in edit when the save begins; the rule lets it go inside its level.
+    auto lookup = std::make_unique<Query>(&db);
+    lookup->SetSQL(all);
+    lookup->Open();
+    lookup->Edit();
+    lookup->FieldByName("名称")->SetAsString("红楼梦（查）");
+
+    arm(true);
+    QString said;
+    try {
+      db.BeginTrans();
+      list.FieldByName("编号")->SetAsString("B2-取号");  // the save's own number
+      db.BeginTrans();  // the rule's level
+      lookup.reset();
+      db.Execute("update [书] set [名称]=[名称] where [编号]='B1'");
+      db.CommitTrans();
+      list.Post();
+      db.CommitTrans();
+    } catch (const DbError& e) {
+      said = platform::db::UnsavedText(e);
+    }
+    arm(false);
+    EXPECT_TRUE(said.startsWith("本次操作没有保存：")) << said.toStdString();
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(list.State(), DataSetState::Edit);
+    EXPECT_EQ(list.FieldByName("编号")->AsString(), "B2");
+    EXPECT_EQ(list.FieldByName("名称")->AsString(), "围城新版");
+    EXPECT_EQ(test_support::Rows(other, all), QStringList({"B1|红楼梦", "B2|围城"}));
+
+    db.BeginTrans();
+    list.Post();
+    db.CommitTrans();
+    EXPECT_EQ(test_support::Rows(other, all), QStringList({"B1|红楼梦", "B2|围城新版"}));
+  }
+}

@@ -146,4 +146,57 @@ TEST(RefusedWrite, OutsideATransactionIsSaidAndTheRecordKeptForAnotherTry) {
   }
 }
 
+// A row a full disk refuses inside a transaction (a new record with a picture past what the
+// embedded engine keeps in memory, so it writes it out before the COMMIT) ends that transaction
+// in the engine: the work's next statement is refused with the same words, never committed on its
+// own as a partial save; the rollback keeps the record typed, and the same save, the disk freed,
+// stores the record and the rest of the work together.
+TEST(RefusedWrite, InsideATransactionTheWorksNextStatementNeverCommitsOnItsOwn) {
+  QTemporaryDir dir;
+  platform::db::ConnectionSettings settings;
+  settings.file = dir.filePath("database.db");
+  Connection other, db;
+  ASSERT_TRUE(other.Open(settings)) << other.LastError().toStdString();
+  other.Execute("create table [书] ([编号] varchar(20), [图片] BLOB)");
+  other.Execute("create table [计数] ([编号值] integer)");
+  other.Execute("insert into [计数] values (7)");
+  ASSERT_TRUE(db.Open(settings)) << db.LastError().toStdString();
+  Query q(&db);
+  platform::db::OpenSql(q, "select * from [书]");
+  q.Append();
+  q.FieldByName("编号")->SetAsString("B8");
+  q.FieldByName("图片")->SetValue(QByteArray(8 << 20, 'p'));
+  const QString counter = "update [计数] set [编号值]=[编号值]+1";
+  const QString rows = "select (select count(*) from [书]) || '|' || (select [编号值] from [计数])";
+
+  db.BeginTrans();
+  QString refused;
+  {
+    test_support::FileSizeLimit full(1);
+    try {
+      q.Post();
+    } catch (const DbError& e) {
+      refused = platform::db::UnsavedText(e);
+    }
+  }
+  EXPECT_TRUE(refused.contains("磁盘空间已满")) << refused.toStdString();
+  QString next;
+  try {
+    db.Execute(counter);
+  } catch (const DbError& e) {
+    next = platform::db::UnsavedText(e);
+  }
+  EXPECT_EQ(next, refused) << "the work's next statement ran on its own";
+  db.RollbackTrans();
+  EXPECT_EQ(test_support::Rows(other, rows), QStringList{"0|7"});
+  EXPECT_EQ(q.State(), DataSetState::Insert);
+  EXPECT_EQ(q.FieldByName("编号")->AsString(), "B8");
+
+  db.BeginTrans();
+  q.Post();
+  db.Execute(counter);
+  db.CommitTrans();
+  EXPECT_EQ(test_support::Rows(other, rows), QStringList{"1|8"});
+}
+
 }  // namespace refused_write

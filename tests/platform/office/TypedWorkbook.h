@@ -23,6 +23,7 @@ struct Cell {
   bool formula = false;
   bool result = true;  // a formula saved with its result
   bool shared = false;  // one of a shared formula filled down its column
+  bool emptyInString = false;  // (.xls) an empty text result written in a STRING record, as any text
   // How a formula without a result is written: as its writer leaves it (.xlsx: no value; .xls:
   // the empty text such writers put in every formula), or (.xlsx) with an empty value written
   // open and closed or self-closed, or (.xls) as a text result without the record holding it, or
@@ -81,6 +82,12 @@ inline Cell FormulaStandIn(Cell value) {
 inline Cell FormulaEmptyText() {
   Cell c = Formula(Cell());
   c.kind = Cell::Kind::Text;
+  return c;
+}
+// The same, its empty text written as a text result with the STRING record that holds it.
+inline Cell FormulaEmptyTextInString() {
+  Cell c = FormulaEmptyText();
+  c.emptyInString = true;
   return c;
 }
 // A cell of a formula filled down its column: the first of a run in a column holds the shared
@@ -298,7 +305,7 @@ inline QByteArray SheetStream(const CellRows& rows) {
         QByteArray value(8, '\0');
         value[6] = value[7] = char(0xFF);
         if (!cell.result && !standIn) value[0] = cell.shape == Cell::Shape::NoStringRecord ? 0 : 3;  // 3: the empty text
-        else if (cell.kind == Cell::Kind::Text) value[0] = cell.text.isEmpty() ? 3 : 0;
+        else if (cell.kind == Cell::Kind::Text) value[0] = cell.text.isEmpty() && !cell.emptyInString ? 3 : 0;
         else if (cell.kind == Cell::Kind::Bool) value[0] = 1, value[2] = char(cell.number != 0);
         else if (cell.kind == Cell::Kind::Error) value[0] = 2, value[2] = ErrorCode(cell.text);
         else if (cell.kind == Cell::Kind::Empty) value[0] = 3;
@@ -310,7 +317,8 @@ inline QByteArray SheetStream(const CellRows& rows) {
         d += FormulaTokens(rows, r, c, &shared);
         Record(s, 0x0006, d);
         s += shared;
-        if ((cell.result || standIn) && cell.kind == Cell::Kind::Text && !cell.text.isEmpty()) Record(s, 0x0207, Wide(cell.text));
+        if ((cell.result || standIn) && cell.kind == Cell::Kind::Text && (!cell.text.isEmpty() || cell.emptyInString))
+          Record(s, 0x0207, Wide(cell.text));
         continue;
       }
       switch (cell.kind) {

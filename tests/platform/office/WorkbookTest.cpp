@@ -340,10 +340,11 @@ TEST(WorkbookTest, AStandInValueOfAWriterThatCalculatedNothingIsNoResult) {
   }
 }
 
-// An .xls formula whose result is the empty text reads as an empty cell where a calculating
-// spreadsheet saved it, and as no result where the workbook shows a writer that calculated
-// nothing, a sheet saved uncalculated, or a formula marked to be calculated when opened; a text
-// result past a shared formula's record is read, down the whole filled column.
+// An .xls formula whose result is the empty text (as the empty text, or as a text result whose
+// STRING record is empty) reads as an empty cell where a calculating spreadsheet saved it, and as
+// no result where the workbook shows a writer that calculated nothing, a sheet saved uncalculated,
+// or a formula marked to be calculated when opened; a text result past a shared formula's record
+// is read, down the whole filled column.
 TEST(WorkbookTest, AnXlsEmptyTextResultIsTakenWhereTheWriterCalculated) {
   namespace xls = office_testing::xls_detail;
   using namespace office_testing;
@@ -352,7 +353,8 @@ TEST(WorkbookTest, AnXlsEmptyTextResultIsTakenWhereTheWriterCalculated) {
   const CellRows rows = {{"备注信息", "书籍名称"},
                          {FormulaEmptyText(), SharedFormula(Cell("红楼梦"))},
                          {FormulaEmptyText(), SharedFormula(Cell("水浒传"))},
-                         {Formula(Cell("精装")), SharedFormula(Cell("西游记"))}};
+                         {Formula(Cell("精装")), SharedFormula(Cell("西游记"))},
+                         {FormulaEmptyTextInString(), Cell("三国演义")}};
   const QByteArray calculated = xls::SheetStream(rows);
   auto read = [&](const QByteArray& stream, Sheet& sheet) {
     QFile::remove(path);
@@ -362,8 +364,10 @@ TEST(WorkbookTest, AnXlsEmptyTextResultIsTakenWhereTheWriterCalculated) {
   };
   Sheet sheet;
   read(xls::WorkbookStream(calculated, true), sheet);
-  for (int r = 2; r <= 4; ++r) EXPECT_EQ(sheet.Problem(r, 1), "") << r;
+  for (int r = 2; r <= 5; ++r) EXPECT_EQ(sheet.Problem(r, 1), "") << r;
   EXPECT_EQ(sheet.Cell(2, 1), "");
+  EXPECT_EQ(sheet.Cell(5, 1), "");
+  EXPECT_EQ(sheet.Cell(5, 2), "三国演义");
   EXPECT_EQ(sheet.Cell(4, 1), "精装");
   EXPECT_EQ(sheet.Cell(2, 2), "红楼梦");
   EXPECT_EQ(sheet.Cell(3, 2), "水浒传");
@@ -388,8 +392,8 @@ TEST(WorkbookTest, AnXlsEmptyTextResultIsTakenWhereTheWriterCalculated) {
     QByteArray stream;
     QList<int> unreadRows;
   } signs[] = {
-      {"no engine id, no recalculation before saving", xls::WorkbookStream(noRecalc, false), {2, 3}},
-      {"sheet saved uncalculated", xls::WorkbookStream(uncalced, true), {2, 3}},
+      {"no engine id, no recalculation before saving", xls::WorkbookStream(noRecalc, false), {2, 3, 5}},
+      {"sheet saved uncalculated", xls::WorkbookStream(uncalced, true), {2, 3, 5}},
       {"calculate when opened", xls::WorkbookStream(calcOnLoad, true), {2}},
       {"engine id alone", xls::WorkbookStream(noRecalc, true), {}},
       {"recalculation before saving alone", xls::WorkbookStream(calculated, false), {}},
@@ -397,7 +401,7 @@ TEST(WorkbookTest, AnXlsEmptyTextResultIsTakenWhereTheWriterCalculated) {
   for (const auto& sign : signs) {
     SCOPED_TRACE(sign.name);
     read(sign.stream, sheet);
-    for (int r = 2; r <= 3; ++r) {
+    for (const int r : {2, 3, 5}) {
       EXPECT_EQ(sheet.Problem(r, 1) == platform::office::NoFormulaResultText(), sign.unreadRows.contains(r)) << r;
       EXPECT_EQ(sheet.Cell(r, 1), "") << r;
     }

@@ -549,6 +549,45 @@ TEST_F(LabelsTest, ARunPastTheLargestNumberIsRefused) {
             (QStringList{"9223372036854775806", "9223372036854775807"}));
 }
 
+// A run's entries at their bounds: a width of 255 (what the barcode column holds) is taken and
+// 256 refused, a run of one label made and one of none refused, a barcode of 255 characters stored
+// and one of 256 refused naming the prefix. What is refused stores nothing and puts the focus in
+// its entry.
+TEST_F(LabelsTest, ARunAtItsBoundsIsMadeAndOnePastThemRefused) {
+  auto* form = Application::Instance().CreateForm<TfrmpSelf>(&db());
+  form->Show();
+  const QString a253(253, u'A'), a254(254, u'A');
+  const struct {
+    const char* what;
+    const char *width, *start, *count;
+    QString prefix;
+    const char* refusal;  // none: the run is stored
+    const char* focus;
+    QStringList stored;
+  } cases[] = {
+      {"width 256", "256", "1", "1", {}, "条码宽度不能超过255！", "Edit6", {}},
+      {"width 255", "255", "1", "1", {}, nullptr, nullptr, {QString(254, u'0') + "1"}},
+      {"a run of none", "1", "1", "0", {}, "条码产生数量不能小于1！", "Edit5", {}},
+      {"a run of one", "1", "1", "1", {}, nullptr, nullptr, {"1"}},
+      {"255 characters", "0", "9", "2", a253, nullptr, nullptr, {a253 + "10", a253 + "9"}},
+      {"256 characters", "0", "9", "2", a254, "条形码不能超过255个字符，请修改前置字符或后置字符！", "Edit2", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::Fill(form->Edit6, c.width);
+    test_support::Fill(form->Edit1, c.start);
+    test_support::Fill(form->Edit5, c.count);
+    test_support::Fill(form->Edit2, c.prefix);
+    if (c.refusal) boxes.Expect(RequestKind::Message, c.refusal, Answer::Button(idOK));
+    test_support::Click(form->BitBtn1);
+    if (c.focus) EXPECT_EQ(test_support::FocusName(), c.focus);
+    EXPECT_EQ(Column("select 条形码 from [barcode] order by 条形码"), c.stored);
+    if (c.stored.isEmpty()) continue;
+    boxes.Expect(RequestKind::Message, "数据清空完毕！", Answer::Button(idOK));
+    test_support::Click(form->Button3);
+  }
+}
+
 // Printed, each label's bars read as the value printed under them. A value stored before that the
 // symbology cannot encode is named first and prints no bars, never the bars of another number
 // (书12345 read as 12345).

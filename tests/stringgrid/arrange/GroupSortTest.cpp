@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 #include <map>
 
 #include "stringgrid/ProGrid.h"
@@ -281,6 +282,68 @@ TEST(Grouping, GroupsWithSummariesAndBack) {
   EXPECT_EQ(Column(g, 2), QStringList({"A", "A", "B", "B", "B", "C"}));
   EXPECT_EQ(Column(g, 3), QStringList({"1", "2", "3", "4", "5", "6"}));
   EXPECT_EQ(g.NodeCount(), 0);
+}
+
+// A column that mixes words with numbers or times sorts as one order (empty cells, then numbers,
+// times and words, each by its own value, the other way round descending), and
+// grouped on it, each text makes one group, sorted for grouping or not; ungrouped, every book has
+// its own text back.
+TEST(Grouping, AColumnOfMixedKindsMakesOneGroupPerText) {
+  const struct Case {
+    QStringList values, sorted, unsortedTitles;
+  } cases[] = {
+      {{"甲", "12", "乙", "甲", "12", "乙", "5"}, {"5", "12", "12", "甲", "甲", "乙", "乙"}, {"甲", "12", "乙", "5"}},
+      {{"p1", "23:59:59", "p2", "p1", "p2"}, {"23:59:59", "p1", "p1", "p2", "p2"}, {"p1", "23:59:59", "p2"}},
+      {{"乙", "", "3", "9:30", "乙", "3", "-1.5"}, {"", "-1.5", "3", "3", "9:30", "乙", "乙"}, {"乙", "", "3", "9:30", "-1.5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.values.join(' ').toStdString());
+    for (const bool ascending : {true, false}) {
+      TProStringGrid g;
+      g.SetColCount(3);
+      Fill(g, 1, c.values);
+      QStringList ids;
+      for (int i = 0; i < c.values.size(); ++i) ids << QStringLiteral("#%1").arg(i);
+      Fill(g, 2, ids);
+      g.SetRowCount(g.FixedRows() + static_cast<int>(c.values.size()));
+      g.SortSettings.Full = false;
+      g.SortByColumn(1, ascending);
+      QStringList want = c.sorted;
+      if (!ascending) std::reverse(want.begin(), want.end());
+      EXPECT_EQ(Column(g, 1), want);
+    }
+    for (const bool sortFirst : {true, false}) {
+      TProStringGrid g;
+      g.SetColCount(3);
+      Fill(g, 1, c.values);
+      QStringList ids;
+      for (int i = 0; i < c.values.size(); ++i) ids << QStringLiteral("#%1").arg(i);
+      Fill(g, 2, ids);
+      g.SetRowCount(g.FixedRows() + static_cast<int>(c.values.size()));
+      g.SortSettings.AutoSortForGrouping = sortFirst;
+      g.Group(1);
+      // Each header's title, and the books under it.
+      std::map<QString, QStringList> books;
+      QStringList titles;
+      for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+        if (g.IsNodeRow(r)) titles << g.ReadCellText(1, r);
+        else books[titles.last()] << g.ReadCellText(1, r);
+      }
+      QStringList want = c.unsortedTitles;
+      if (sortFirst) {
+        want = c.sorted;
+        want.removeDuplicates();
+      }
+      EXPECT_EQ(titles, want) << (sortFirst ? "sorted" : "unsorted");
+      for (const QString& t : titles) {
+        for (const QString& id : books[t]) EXPECT_EQ(c.values[id.mid(1).toInt()], t) << id.toStdString();
+        EXPECT_EQ(books[t].size(), c.values.count(t));
+      }
+      g.UnGroup();
+      for (int r = g.FixedRows(); r < g.RowCount(); ++r)
+        EXPECT_EQ(g.ReadCellText(1, r), c.values[g.ReadCellText(2, r).mid(1).toInt()]);
+    }
+  }
 }
 
 // Each group's summary row takes what OnGroupCalc makes of that group's rows; a contracted

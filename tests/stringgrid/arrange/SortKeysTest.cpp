@@ -111,6 +111,33 @@ TEST(SortKeys, FlatSortsMatchThePlainComparison) {
   }
 }
 
+// The automatic comparison is an order over cells of every kind together: each pair compares the
+// other way round when swapped, and no three go round in a circle (a number against a word, a
+// time against a word, an empty cell against a negative number).
+TEST(SortKeys, TheAutomaticComparisonIsAnOrderOverMixedCells) {
+  const QStringList values = {"甲", "12", "乙", "5", "", "-3", "1e3", "12.0", "p1", "23:59:59", "9:30", "abc",
+                              " ", "0", "x1", "1,200", "2026-01-05", "05-01-2026", "<b>1</b>"};
+  for (const bool ignoreCase : {false, true}) {
+    TProStringGrid g;
+    g.SetColCount(2);
+    g.SetRowCount(static_cast<int>(values.size()) + 1);
+    for (int i = 0; i < values.size(); ++i) g.WriteCellText(1, i + 1, values[i]);
+    g.SortSettings.IgnoreCase = ignoreCase;
+    const int n = static_cast<int>(values.size());
+    auto cmp = [&](int a, int b) { return g.CompareCells(1, a + 1, b + 1, sdAscending); };
+    for (int a = 0; a < n; ++a) {
+      for (int b = 0; b < n; ++b) {
+        ASSERT_EQ(cmp(a, b), -cmp(b, a)) << values[a].toStdString() << " against " << values[b].toStdString();
+        for (int c = 0; c < n; ++c) {
+          if (cmp(a, b) <= 0 && cmp(b, c) <= 0)
+            ASSERT_LE(cmp(a, c), 0) << values[a].toStdString() << " <= " << values[b].toStdString() << " <= "
+                                    << values[c].toStdString();
+        }
+      }
+    }
+  }
+}
+
 // A plain decimal is read to the same double as the full reading of a longer text gives, so
 // the two tie where they should and part where they should.
 TEST(SortKeys, PlainDecimalsReadAsTheFullReading) {

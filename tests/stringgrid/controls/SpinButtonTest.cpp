@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -368,6 +369,13 @@ TEST(SpinEdit, TimeAndMonthFirstDateStepsByTheCaretsField) {
       {sptTime, "", "00:00:00", 0, false, "23:00:00"},
       {sptTime, "", "00:00:00", 8, false, "23:59:59"},
       {sptTime, "", "23:30:00", 0, true, "00:30:00"},
+      // A time without seconds steps its minutes last and keeps its shape.
+      {sptTime, "", "10:00", 5, true, "10:01"},
+      {sptTime, "", "9:30", 4, true, "9:31"},
+      {sptTime, "", "9:59", 1, true, "10:59"},
+      {sptTime, "", "9:59", 4, true, "10:00"},
+      {sptTime, "", "0:00", 4, false, "23:59"},
+      {sptTime, "", "09:30", 1, true, "10:30"},
       {sptDate, "M/d/yyyy", "12/31/2023", 0, true, "1/31/2024"},
       {sptDate, "M/d/yyyy", "12/31/2023", 2, true, "1/31/2024"},  // right before a separator
       {sptDate, "M/d/yyyy", "12/31/2023", 3, true, "1/1/2024"},
@@ -397,6 +405,49 @@ TEST(SpinEdit, TimeAndMonthFirstDateStepsByTheCaretsField) {
   EXPECT_EQ(AddYears(QDate(2024, 2, 29), 4), QDate(2028, 2, 29));
   EXPECT_EQ(PosAfter('-', "2024-01-31", 5), 8);
   EXPECT_EQ(PosAfter('/', "2024-01-31", 0), 0);
+}
+
+// A value already past a limit is not stepped the other way by the arrow towards that limit: it
+// stays, with a beep; the other arrow brings it within the limits. Inside them a step stops at the
+// limit.
+TEST(SpinEdit, AStepTowardsALimitNeverMovesTheValueAway) {
+  test_support::Script responder;
+  responder.Allow(platform::ui::RequestKind::Beep);
+  auto beeps = [&] {
+    return std::count_if(responder.Requests().begin(), responder.Requests().end(),
+                         [](const platform::ui::Request& r) { return r.kind == platform::ui::RequestKind::Beep; });
+  };
+  const struct Case {
+    TPsgSpinType type;
+    const char* text;
+    Qt::Key key;
+    const char* after;  // nullptr: refused, the text as it was
+  } cases[] = {
+      {sptNormal, "250", Qt::Key_Up, nullptr},   {sptNormal, "250", Qt::Key_Down, "100"},
+      {sptNormal, "-5", Qt::Key_Down, nullptr},  {sptNormal, "-5", Qt::Key_Up, "0"},
+      {sptNormal, "99", Qt::Key_Up, "100"},      {sptNormal, "100", Qt::Key_Up, "100"},
+      {sptFloat, "250.50", Qt::Key_Up, nullptr}, {sptFloat, "250.50", Qt::Key_Down, "100.00"},
+      {sptDate, "2024-03-01", Qt::Key_Up, nullptr}, {sptDate, "2024-03-01", Qt::Key_Down, "2024-01-31"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.key == Qt::Key_Up ? " up" : " down"));
+    TPsgSpinEdit spin;
+    spin.MinValue = 0;
+    spin.MaxValue = 100;
+    spin.MinFloatValue = 0;
+    spin.MaxFloatValue = 100;
+    spin.Precision = 2;
+    spin.MinDateValue = QDate(2024, 1, 1);
+    spin.MaxDateValue = QDate(2024, 1, 31);
+    spin.DateFormat = "yyyy-MM-dd";
+    spin.SetSpinType(c.type);
+    spin.setText(c.text);
+    spin.setCursorPosition(static_cast<int>(spin.text().size()));
+    const auto before = beeps();
+    QTest::keyClick(&spin, c.key);
+    EXPECT_EQ(spin.text().toStdString(), c.after ? c.after : c.text);
+    EXPECT_EQ(beeps(), before + (c.after ? 0 : 1));
+  }
 }
 
 // A spin standing alone takes the digits 0 to 9 only: a full-width digit, typed or pasted, is

@@ -60,8 +60,14 @@ TEST(EditOptions, TagsKeptOnlyWithEditWithTags) {
     ASSERT_TRUE(g.grid.EditMode());
     EXPECT_EQ(g.grid.InplaceEditor()->text(), tags ? "<b>粗体</b>字" : "粗体字");
     EXPECT_EQ(g.grid.SavedCellText(), "<b>粗体</b>字");
+    // Untouched, the cell keeps its markup; what is typed is stored as the editor shows it.
     QTest::keyClick(g.grid.InplaceEditor(), Qt::Key_Return);
-    EXPECT_EQ(g.grid.ReadCellText(1, 1), tags ? "<b>粗体</b>字" : "粗体字");
+    EXPECT_EQ(g.grid.ReadCellText(1, 1), "<b>粗体</b>字");
+    g.Open(edNormal);
+    QTest::keyClick(g.grid.InplaceEditor(), Qt::Key_End);
+    QTest::keyClicks(g.grid.InplaceEditor(), "!");
+    QTest::keyClick(g.grid.InplaceEditor(), Qt::Key_Return);
+    EXPECT_EQ(g.grid.ReadCellText(1, 1), tags ? "<b>粗体</b>字!" : "粗体字!");
   }
 }
 

@@ -19,7 +19,9 @@
 #include "stringgrid/arrange/ProGridFooter.h"
 #include "stringgrid/controls/PSGEdit.h"
 #include "stringgrid/controls/ProDateTimePicker.h"
+#include "stringgrid/controls/PsgSpin.h"
 #include "stringgrid/editing/ProInplaceEdit.h"
+#include "stringgrid/html/PsgHTMLE.h"
 #include "stringgrid/support/EditingGrid.h"
 
 using namespace stringgrid;
@@ -127,6 +129,65 @@ TEST(EditTextShown, EveryEditorKindOpensOnTheHighlightedCellsTextWithoutItsTags)
   }
 }
 
+// A cell of markup opens in every editor kind on the text it shows, each entity read as the painter
+// reads it (the plain hint and the balloon say the same), and F2 with Enter and nothing typed
+// leaves it exactly as it was, nothing logged; a text typed over it is stored as typed.
+TEST(EditTextShown, AnUntouchedEditorLeavesACellOfMarkupAsItIs) {
+  platform::ui::Screen::Instance();
+  const struct Case {
+    TEditorType kind;
+    const char* cell;
+    const char* shown;
+  } cases[] = {
+      {edNormal, "<b>11</b>", "11"},
+      {edNormal, "<b>5&euro;</b>", "5€"},
+      {edNormal, "<i>a&nbsp;b</i> &copy;", "a b ©"},
+      {edNormal, "<b>x</b> &amp;lt; &reg;&trade;&sect;&para;&permil;&quot;&gt;", "x &lt; ®™§¶‰\">"},
+      {edPassword, "<b>5&euro;</b>", "5€"},
+      {edUpperCase, "<b>5&euro;</b>", "5€"},
+      {edEditBtn, "<b>5&euro;</b>", "5€"},
+      {edUniEdit, "<b>5&euro;</b>", "5€"},
+      {edComboEdit, "<b>5&euro;</b>", "5€"},
+      {edDateTimeEdit, "<b>2026-01-15&nbsp;10:00</b>", "2026-01-15 10:00:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " on " + c.cell);
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    TProGridUndoRedo log;
+    g.SetUndoRedo(&log);
+    g.WriteCellText(1, 1, c.cell);
+    // What the painter draws is what every reader shows.
+    const HtmlRenderResult drawn = RenderHtmlText(nullptr, c.cell, QRect(0, 0, 400, 40), g.font(), Qt::black);
+    if (c.kind != edDateTimeEdit) EXPECT_EQ(S(drawn.plainText), c.shown);
+    g.HintShowCells = true;
+    EXPECT_EQ(S(g.CellHint(1, 1)), S(drawn.plainText));
+    g.Balloon.SetEnable(true);
+    QString title, balloon;
+    int icon = 0;
+    ASSERT_TRUE(g.HandleNotify(QPoint(1, 1), title, balloon, icon));
+    EXPECT_EQ(S(balloon), S(drawn.plainText));
+    g.Balloon.SetEnable(false);
+
+    e.Open(1, 1, c.kind);
+    ASSERT_TRUE(g.EditMode());
+    EXPECT_EQ(S(Shown(g.ActiveControl() ? g.ActiveControl() : e.Focus())), c.shown);
+    e.Key(Qt::Key_Return);
+    if (g.EditMode()) e.Key(Qt::Key_Return);
+    EXPECT_FALSE(g.EditMode());
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), c.cell);
+    EXPECT_TRUE(log.Items().empty());
+    if (c.kind == edDateTimeEdit) continue;
+    e.Open(1, 1, c.kind);
+    e.Key(Qt::Key_End);
+    e.Type("7");
+    e.Key(Qt::Key_Return);
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), S(QString::fromUtf8(c.shown) + "7"));
+    if (c.kind != edUniEdit) EXPECT_EQ(log.Items().size(), 1u);  // a wide editor logs nothing
+    g.SetUndoRedo(nullptr);
+  }
+}
+
 // A spin's text that reads as no value of its kind: Enter beeps and leaves the edit open on what was
 // typed, the cell unchanged; Escape gives up, and a value typed then is stored.
 TEST(EditTextShown, ASpinTextThatIsNoValueIsRefusedNotTakenAsAnother) {
@@ -212,8 +273,8 @@ TEST(EditTextShown, ASpinOpensOnEveryTextItsKindReads) {
     Qt::Key key;
     const char* stored;  // nullptr: the cell keeps its text
   } cases[] = {
-      {edTimeSpinEdit, "10:00", "10:00", Qt::Key_Up, "11:00:00"},
-      {edTimeSpinEdit, "9:30", "9:30", Qt::Key_Up, "10:30:00"},
+      {edTimeSpinEdit, "10:00", "10:00", Qt::Key_Up, "11:00"},
+      {edTimeSpinEdit, "9:30", "9:30", Qt::Key_Up, "10:30"},
       {edTimeSpinEdit, "9:30", "9:30", Qt::Key_unknown, nullptr},
       {edDateSpinEdit, "2026-1-5", "2026-1-5", Qt::Key_Up, "2027-01-05"},
       {edDateTimeEdit, "2026-01-15 10:00", "2026-01-15 10:00:00", Qt::Key_unknown, nullptr},
@@ -239,6 +300,48 @@ TEST(EditTextShown, ASpinOpensOnEveryTextItsKindReads) {
     e.Key(Qt::Key_Return);
     if (g.EditMode()) e.Key(Qt::Key_Escape);
     EXPECT_EQ(S(g.ReadRawCellText(1, 1)), c.stored ? c.stored : c.cell);
+  }
+}
+
+// A spin steps the field the user put the caret in, as the cell shows it: a time without seconds
+// steps its minutes last, never a seconds field it does not show. An integer above its limit is
+// not lowered by Up: the step is refused with a beep and Enter leaves the cell as it was.
+TEST(EditTextShown, ASpinStepsWhatTheCellShows) {
+  const struct Case {
+    TEditorType kind;
+    const char* cell;
+    Qt::Key key;
+    const char* stored;  // nullptr: the cell keeps its text, with a beep
+  } cases[] = {
+      {edTimeSpinEdit, "10:00", Qt::Key_Up, "10:01"},   {edTimeSpinEdit, "9:30", Qt::Key_Up, "9:31"},
+      {edTimeSpinEdit, "9:30", Qt::Key_Down, "9:29"},   {edTimeSpinEdit, "9:30:15", Qt::Key_Up, "9:30:16"},
+      {edSpinEdit, "250", Qt::Key_Up, nullptr},         {edSpinEdit, "250", Qt::Key_Down, "100"},
+      {edSpinEdit, "99", Qt::Key_Up, "100"},            {edFloatSpinEdit, "250.00", Qt::Key_Up, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cell) + (c.key == Qt::Key_Up ? " up" : " down"));
+    EditingGrid e;
+    TProStringGrid& g = e.grid;
+    TProGridUndoRedo log;
+    g.SetUndoRedo(&log);
+    g.OnGetSpinProp = [](TProStringGrid*, int, int, TPsgSpinEdit* spin) {
+      spin->MinValue = 0;
+      spin->MaxValue = 100;
+      spin->MinFloatValue = 0;
+      spin->MaxFloatValue = 100;
+    };
+    g.WriteCellText(1, 1, c.cell);
+    e.Open(1, 1, c.kind);
+    ASSERT_TRUE(g.EditMode());
+    if (c.kind == edTimeSpinEdit) e.Key(Qt::Key_End);  // on a number spin End goes to its limit
+    const int beeps = Beeps(e);
+    e.Key(c.key);
+    EXPECT_EQ(Beeps(e), beeps + (c.stored ? 0 : 1));
+    e.Key(Qt::Key_Return);
+    EXPECT_FALSE(g.EditMode());
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), c.stored ? c.stored : c.cell);
+    EXPECT_EQ(log.Items().size(), c.stored ? 1u : 0u);
+    g.SetUndoRedo(nullptr);
   }
 }
 
@@ -294,14 +397,20 @@ TEST(EditTextShown, ANumberKindStoresNoSignAlone) {
       EXPECT_EQ(S(g.ReadRawCellText(1, 1)), std::string(sign) + "5");
     }
   }
-  // A cell of markup shows its text; Enter cannot store that text as a number: refused, the cell
-  // keeps its own.
+  // A cell of markup shows its text: Enter with nothing typed leaves the cell its own, and that
+  // text with a digit typed is no number: refused, the cell keeps its own.
   for (const TEditorType kind : {edNumeric, edPositiveNumeric, edFloat}) {
     SCOPED_TRACE(std::to_string(kind) + " on markup");
     EditingGrid e;
     TProStringGrid& g = e.grid;
     g.WriteCellText(1, 1, "<b>粗</b>5");
     e.Open(1, 1, kind);
+    e.Key(Qt::Key_Return);
+    EXPECT_FALSE(g.EditMode());
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), "<b>粗</b>5");
+    e.Open(1, 1, kind);
+    e.Key(Qt::Key_End);
+    e.Type("5");
     e.Key(Qt::Key_Return);
     EXPECT_TRUE(g.EditMode());
     e.Key(Qt::Key_Escape);

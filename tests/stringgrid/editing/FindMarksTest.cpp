@@ -174,8 +174,8 @@ TEST(FindMarks, ARangesHighlightFollowsItsCells) {
   EXPECT_EQ(S(g.DrawnCellText(col, 3)), "乙<HI>甲</HI>");
 }
 
-// F2 on a highlighted cell shows what the cell shows; Enter untouched keeps a plain one; End, 9,
-// Enter stores what was typed, also once the highlight is off.
+// F2 on a highlighted cell shows what the cell shows; Enter untouched keeps it; End, 9, Enter
+// stores what was typed, also once the highlight is off.
 TEST(FindMarks, EveryEditorOpensOnTheShownTextAndStoresWhatIsTyped) {
   for (const Text& t : kTexts) {
     SCOPED_TRACE(t.cell);
@@ -187,8 +187,7 @@ TEST(FindMarks, EveryEditorOpensOnTheShownTextAndStoresWhatIsTyped) {
     ASSERT_TRUE(g.EditMode());
     EXPECT_EQ(S(g.InplaceEditor()->text()), t.shown);
     e.Key(Qt::Key_Return);
-    // A cell of markup takes the text shown, as it does without the highlight.
-    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), QString(t.cell).contains("</") ? t.shown : t.cell);
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), t.cell);
     e.Open(1, 1, edNormal);
     e.Key(Qt::Key_End);
     e.Type("9");
