@@ -1717,6 +1717,11 @@ class GridWalk {
     return done;
   }
 
+  // Each entity the painter draws as its character (a non-breaking space as a space), read once.
+  static inline const std::pair<QString, QChar> kShownEntities[] = {
+      {"&amp;", '&'},         {"&lt;", '<'},          {"&gt;", '>'},          {"&quot;", '"'},
+      {"&nbsp;", ' '},        {"&euro;", QChar(0x20AC)}, {"&copy;", QChar(0xA9)}, {"&reg;", QChar(0xAE)},
+      {"&trade;", QChar(0x2122)}, {"&sect;", QChar(0xA7)}, {"&para;", QChar(0xB6)}, {"&permil;", QChar(0x2030)}};
   // Whether the painter draws a note as markup: a closing tag, or B, I or C opening one.
   static bool DrawnAsMarkup(const QString& t) {
     return t.contains(QStringLiteral("</")) || t.contains(QStringLiteral("<B")) || t.contains(QStringLiteral("<I")) || t.contains(QStringLiteral("<C"));
@@ -1750,10 +1755,10 @@ class GridWalk {
         len = markup.indexOf('>', i) - i + 1;
         shown = QChar();
       } else if (markup[i] == '&') {
-        for (const char* e : {"&amp;", "&lt;", "&gt;", "&quot;", "&nbsp;"}) {
-          if (!QStringView(markup).mid(i).startsWith(QLatin1String(e))) continue;
-          len = static_cast<qsizetype>(qstrlen(e));
-          shown = Entities(QString::fromLatin1(e), false).at(0);
+        for (const auto& [name, ch] : kShownEntities) {
+          if (!QStringView(markup).mid(i).startsWith(name)) continue;
+          len = name.size();
+          shown = ch;
           break;
         }
       }
@@ -1774,15 +1779,10 @@ class GridWalk {
       if (gt > 0) i = gt;
       else plain += note[i];
     }
-    // Each entity the painter draws as its character (a non-breaking space as a space), read once.
-    static const std::pair<QString, QChar> kNames[] = {
-        {"&amp;", '&'},         {"&lt;", '<'},          {"&gt;", '>'},          {"&quot;", '"'},
-        {"&nbsp;", ' '},        {"&euro;", QChar(0x20AC)}, {"&copy;", QChar(0xA9)}, {"&reg;", QChar(0xAE)},
-        {"&trade;", QChar(0x2122)}, {"&sect;", QChar(0xA7)}, {"&para;", QChar(0xB6)}, {"&permil;", QChar(0x2030)}};
     QString out;
     for (qsizetype i = 0; i < plain.size(); ++i) {
       bool done = false;
-      for (const auto& [name, ch] : kNames)
+      for (const auto& [name, ch] : kShownEntities)
         if (!done && QStringView(plain).mid(i).startsWith(name)) out += ch, i += name.size() - 1, done = true;
       if (!done) out += plain[i];
     }

@@ -224,6 +224,10 @@ TEST(Find, MarkAndUnmarkHighlights) {
   EXPECT_EQ(g.DrawnCellText(0, 0), "<HI>cat</HI>");
   g.UnmarkTextInGrid(true);
   EXPECT_EQ(g.DrawnCellText(0, 0), "cat");
+  // The marks go on what the cell shows: an entity as the character it is drawn as.
+  g.WriteCellText(1, 3, "<b>5&euro;</b> &amp;euro;");
+  g.MarkTextInGrid(false, false, "€");
+  EXPECT_EQ(g.DrawnCellText(1, 3), "<b>5<HI>&euro;</HI></b> &amp;euro;");
   // A grid that draws no markup shows a cell's tags as letters, marked as they stand.
   g.EnableHTML = false;
   g.WriteCellText(1, 2, "<b>cat</b>");
