@@ -1888,9 +1888,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // back while grouping or ungrouping) are hidden again.
   void SplitAreasMovedApart(int onlyCol = -1);  // onlyCol: the areas in that column alone
   // Opened first by every member that works out what it writes from what the cells hold (equal
-  // cells merged, the clipboard filled or cut, a fill, the rows reordered) or writes the cells out (a file, a stream, the clipboard, a drag, a printer, another
-  // grid): an edit open over the cells it reads is stored before they are read, so the member
-  // starts from what was typed and never writes a text worked out from the old one over it.
+  // cells merged, the clipboard filled or cut, a fill, the rows reordered) or writes the cells
+  // out (a file, a stream, the clipboard, a drag, a printer, another grid): an edit open over the
+  // cells it reads is stored before they are read, so the member starts from what was typed and
+  // never writes a text worked out from the old one over it.
   class EditStoredFirst {
    public:
     explicit EditStoredFirst(TProStringGrid& grid, const QRect& read = QRect(0, 0, kWholeGrid, kWholeGrid)) {
