@@ -126,9 +126,10 @@ bool TAddForm::HasRequired(std::initializer_list<Required> required) {
 }
 
 void TAddForm::TrimNumber(shell::ItemKind kind) {
-  const QString column = shell::TablesOf(kind).number;
-  const QString typed = FieldText(column);
-  if (typed != typed.trimmed()) SetField(column, typed.trimmed());
+  if (Query* q = Record())
+    shell::TrimFindingTexts(*q, kind == shell::ItemKind::Book         ? shell::NewRecordKind::Book
+                                : kind == shell::ItemKind::Periodical ? shell::NewRecordKind::Periodical
+                                                                      : shell::NewRecordKind::AudioVisual);
 }
 
 bool TAddForm::NumberFree(shell::ItemKind kind, const QString& noun, QWidget* focus) {

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/Guard.h"
+#include "shell/PriceText.h"
 
 namespace catalogue {
 
@@ -217,12 +218,8 @@ void Numbering::incNum() const {
 }
 
 QString getJG(const QString& text) {
-  QString out;
-  for (const QChar ch : text) {
-    if (ch == u',' || ch == u';') break;
-    if ((ch >= u'0' && ch <= u'9') || ch == u'.') out += ch;
-  }
-  return out;
+  const shell::PriceReading read = shell::ReadPriceText(text, QStringLiteral("价格"));
+  return read.price ? read.number : QString();
 }
 
 QString PublisherKey(const QString& isbn) {

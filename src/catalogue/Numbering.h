@@ -59,7 +59,8 @@ using shell::getSsh;
 using shell::KindGroupBy;
 using shell::SpeciesCounter;
 
-// The digits and points of a catalogued price, up to the first "," or ";".
+// The price of a catalogued price text in plain figures ("CNY1,280.00" gives "1280.00"), read as
+// every road reads one (shell/PriceText.h); empty when the text gives none.
 QString getJG(const QString& text);
 
 // The 出版社 key of a plain-digit ISBN: "7-" + the publisher code; empty when the length is

@@ -7,6 +7,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Guard.h"
+#include "shell/LibraryRules.h"
 #include "shell/Login.h"
 #include "shell/ClassSerials.h"
 
@@ -88,7 +89,7 @@ void CompleteCallNumber(platform::db::Query& record) {
   callNumber->SetAsString(classCode + u'/' + species->AsString().trimmed());
 }
 
-QString CopiesRefusal(NewRecordKind kind, const std::vector<QVariant>& values, QString* column) {
+QString CopiesRefusal(NewRecordKind kind, const std::vector<QVariant>& values, QString* column, QString* beside) {
   if (kind == NewRecordKind::Reader) return {};
   const std::vector<RecordDefault> defaults = NewRecordDefaults(kind);
   for (size_t i : {size_t(2), size_t(3)}) {
@@ -96,22 +97,51 @@ QString CopiesRefusal(NewRecordKind kind, const std::vector<QVariant>& values, Q
     if (column) *column = defaults[i].column;
     return defaults[i].column + QStringLiteral("不能小于0！");
   }
+  // More on the shelf than the library holds: a desk would lend copies that are not there.
+  if (values.size() > 3 && !EmptyValue(values[2]) && !EmptyValue(values[3]) &&
+      values[3].toLongLong() > values[2].toLongLong()) {
+    if (column) *column = defaults[3].column;
+    if (beside) *beside = defaults[2].column;
+    return QStringLiteral("%1（%2）不能大于%3（%4）！")
+        .arg(defaults[3].column)
+        .arg(values[3].toLongLong())
+        .arg(defaults[2].column)
+        .arg(values[2].toLongLong());
+  }
   return {};
 }
 
-QString CopiesRefusal(const platform::db::DataSet& record, NewRecordKind kind, QString* column) {
+QString CopiesRefusal(const platform::db::DataSet& record, NewRecordKind kind, QString* column, QString* beside) {
   std::vector<QVariant> values;
   for (const RecordDefault& d : NewRecordDefaults(kind)) {
     const platform::db::Field* f = record.FindField(d.column);
     values.push_back(f ? f->Value() : QVariant());
   }
-  if (QString refusal = CopiesRefusal(kind, values, column); !refusal.isEmpty()) return refusal;
+  // The counts as they will be stored: one left empty takes its default at the save.
+  CompleteDefaults(kind, values);
+  if (QString refusal = CopiesRefusal(kind, values, column, beside); !refusal.isEmpty()) return refusal;
   // A lend counter only ever counts up from nothing.
   const QString counter = kind == NewRecordKind::Reader ? QStringLiteral("借阅次数") : QStringLiteral("借出次数");
   const platform::db::Field* lends = record.FindField(counter);
   if (!lends || EmptyValue(lends->Value()) || lends->Value().toLongLong() >= 0) return {};
   if (column) *column = counter;
   return counter + QStringLiteral("不能小于0！");
+}
+
+void TrimFindingTexts(platform::db::DataSet& record, NewRecordKind kind) {
+  QStringList columns;
+  switch (kind) {
+    case NewRecordKind::Book: columns << TablesOf(ItemKind::Book).number; break;
+    case NewRecordKind::Periodical: columns << TablesOf(ItemKind::Periodical).number; break;
+    case NewRecordKind::AudioVisual: columns << TablesOf(ItemKind::AudioVisual).number; break;
+    case NewRecordKind::Reader: columns << QStringLiteral("读者编号") << QStringLiteral("读者类型"); break;
+  }
+  for (const QString& name : columns) {
+    platform::db::Field* f = record.FindField(name);
+    if (!f || f->IsNull()) continue;
+    const QString text = f->AsString();
+    if (text != text.trimmed()) f->SetAsString(text.trimmed());
+  }
 }
 
 void PutCopiesOnShelf(platform::db::DataSet& record, NewRecordKind kind) {

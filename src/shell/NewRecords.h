@@ -47,9 +47,18 @@ void CompleteCallNumber(platform::db::Query& record);
 // Why an item's counts of copies (held, on the shelf) or a record's lend counter (an item's
 // 借出次数, a reader's 借阅次数) may not be stored: one below zero leaves an item no desk can lend
 // and every sum of copies or ranking wrong. Empty when they may; *column names the count refused.
-QString CopiesRefusal(const platform::db::DataSet& record, NewRecordKind kind, QString* column = nullptr);
-// The same of a record's values in the order of NewRecordDefaults.
-QString CopiesRefusal(NewRecordKind kind, const std::vector<QVariant>& values, QString* column = nullptr);
+// Copies on the shelf above the copies held cannot both hold: refused, *column naming the copies
+// on the shelf and *beside the copies held (a count left empty taken as the record's default).
+QString CopiesRefusal(const platform::db::DataSet& record, NewRecordKind kind, QString* column = nullptr,
+                      QString* beside = nullptr);
+// The same of a record's values in the order of NewRecordDefaults, completed (CompleteDefaults).
+QString CopiesRefusal(NewRecordKind kind, const std::vector<QVariant>& values, QString* column = nullptr,
+                      QString* beside = nullptr);
+
+// The texts a desk finds a record by, stored without blanks around them on every road that adds
+// one (the forms, the imports): an item's accession number, a reader's number and type. "B001 "
+// would never be found where the number is scanned or typed.
+void TrimFindingTexts(platform::db::DataSet& record, NewRecordKind kind);
 // A new item copied from another holds as many copies, every one on the shelf: the other
 // item's loans are not its own.
 void PutCopiesOnShelf(platform::db::DataSet& record, NewRecordKind kind);

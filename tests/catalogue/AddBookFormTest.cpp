@@ -395,9 +395,10 @@ TEST_P(AddBookFormTest, ATypedPriceIsHeldToTheCeilingOfTypedAmounts) {
   EXPECT_EQ(Values("select [书籍价格] from [书籍资料] where [书籍编号]='P1'"), QStringList{"99999.99"});
 }
 
-// A count of copies below zero (held or on the shelf) is refused at the save with the focus on
+// A count of copies below zero (held or on the shelf), or more on the shelf than held (an empty
+// count held taken as the one copy the save gives it), is refused at the save with the focus on
 // its box, nothing stored: no book can be lent from it and every sum of copies goes wrong.
-TEST_P(AddBookFormTest, ACountOfCopiesBelowZeroIsRefused) {
+TEST_P(AddBookFormTest, ACountOfCopiesBelowZeroOrAboveThoseHeldIsRefused) {
   if (!shell::frmlogin) Application::Instance().CreateForm<shell::Tfrmlogin>();
   const auto restore = qScopeGuard([mode = shell::frmlogin->OneToOneMode] { shell::frmlogin->OneToOneMode = mode; });
   shell::frmlogin->OneToOneMode = 0;  // counted stock: the counts are typed
@@ -405,15 +406,18 @@ TEST_P(AddBookFormTest, ACountOfCopiesBelowZeroIsRefused) {
   test_support::Fill(form->DBEdit1, "C1");
   form->DBEdit2->SetFocus();
   test_support::SendChars(form->DBEdit2, "负书");
-  for (auto [box, typed, refusal] : {std::tuple{form->DBEdit12, "-3", "藏书总量不能小于0！"},
-                                     std::tuple{form->DBEdit13, "-1", "馆内剩余不能小于0！"}}) {
-    SCOPED_TRACE(typed);
+  for (auto [box, typed, refusal, focus] :
+       {std::tuple{form->DBEdit12, "-3", "藏书总量不能小于0！", form->DBEdit12},
+        std::tuple{form->DBEdit13, "-1", "馆内剩余不能小于0！", form->DBEdit13},
+        std::tuple{form->DBEdit13, "3", "馆内剩余（3）不能大于藏书总量（2）！", form->DBEdit13},
+        std::tuple{form->DBEdit12, "", "馆内剩余（2）不能大于藏书总量（1）！", form->DBEdit13}}) {
+    SCOPED_TRACE(refusal);
     test_support::Fill(form->DBEdit12, "2");
     test_support::Fill(form->DBEdit13, "2");
     test_support::Fill(box, typed);
     boxes.Expect(RequestKind::Message, refusal, Answer::Button(idOK));
     test_support::Click(form->BitBtn1);
-    EXPECT_EQ(Focused(), box);
+    EXPECT_EQ(Focused(), focus);
     EXPECT_EQ(Value("select count(*) from [书籍资料]"), "0");
   }
   test_support::Fill(form->DBEdit12, "0");

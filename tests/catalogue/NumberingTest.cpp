@@ -151,10 +151,11 @@ TEST_P(NumberingTest, KindFieldsNamingAnUnknownColumnNeverReachTheStatement) {
   EXPECT_EQ(Value("select count(*) from [书籍资料]"), "0");
 }
 
-TEST_P(NumberingTest, PriceTextKeepsDigitsAndPointsUpToTheFirstSeparator) {
+TEST_P(NumberingTest, PriceTextGivesItsFirstNumber) {
   const std::pair<QString, QString> cases[] = {
-      {"CNY25.00", "25.00"}, {"38.00元,2册", "38.00"}, {"", ""},       {"¥12.50", "12.50"},
-      {"12,50", "12"},       {"定价:30元;赠光盘", "30"}, {"1.2.3", "1.2.3"}};
+      {"CNY25.00", "25.00"}, {"38.00元,2册", "38.00"}, {"", ""},          {"¥12.50", "12.50"},
+      {"12,50", "12"},       {"定价:30元;赠光盘", "30"}, {"1.2.3", "1.2"},  {"CNY1,280.00", "1280.00"},
+      {"n/a", ""},           {"CNY-5", ""}};
   for (const auto& [in, out] : cases) EXPECT_EQ(catalogue::getJG(in), out) << in.toStdString();
 }
 

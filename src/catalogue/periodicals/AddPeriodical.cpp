@@ -13,7 +13,6 @@
 #include "catalogue/periodicals/PeriodicalList.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
-#include "platform/text/NumberFormat.h"
 #include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
@@ -47,15 +46,6 @@ const QStringList kCopyColumns = {"馆藏总量", "馆内剩余", "期刊名称"
                                     "期刊刊期", "所属语种", "期刊开本", "期刊页数", "存放位置"};
 
 }  // namespace
-
-QString TfrmAddqikan::getJG(const QString& text) {
-  QString digits;
-  for (const QChar c : text)
-    if (c == u'.' || c.isDigit()) digits += c;
-  bool ok = false;
-  const double value = digits.toDouble(&ok);
-  return platform::text::FormatFloat(QStringLiteral("0.0"), ok ? value : 0.0);
-}
 
 namespace {
 constexpr auto& Hooks = shell::HookSlot<TAddQikanHooks>;

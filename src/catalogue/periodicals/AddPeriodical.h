@@ -39,8 +39,8 @@ class TfrmAddqikan : public TAddForm {
   int getNumLength() const { return numbering_.getNumLength(); }
   QString getNum() const { return numbering_.getNum(); }
   void incNum() const { numbering_.incNum(); }
-  // Price text to price: every digit and point in order, one decimal.
-  static QString getJG(const QString& text);
+  // Price text to price, as the add-book window reads one.
+  static QString getJG(const QString& text) { return catalogue::getJG(text); }
 
   void BitBtn1Click();  // save
   void BitBtn2Click();  // cancel

@@ -340,9 +340,7 @@ bool TfrmAddreader::Save() {
     Row().UpdateRecord();
     // Stored as the loans and the desks carry it, without blanks around it: "R9 " would leave
     // the loans just moved to "R9" without their reader.
-    platform::db::Field* numberField = Row().FieldByName(QStringLiteral("读者编号"));
-    if (numberField->AsString() != numberField->AsString().trimmed())
-      numberField->SetAsString(numberField->AsString().trimmed());
+    shell::TrimFindingTexts(Row(), shell::NewRecordKind::Reader);
     // An automatic number is taken only now, so two desks saving at once never share one.
     if (adding) {
       const QString taken = takeNum();

@@ -17,6 +17,7 @@
 #include "shell/LibraryRules.h"
 #include "shell/MoneyAmount.h"
 #include "shell/NewRecords.h"
+#include "shell/PriceText.h"
 
 namespace exchange_import {
 
@@ -32,10 +33,21 @@ const QStringList kTables = {QStringLiteral("书籍资料"), QStringLiteral("期
                              QStringLiteral("期刊目录")};
 
 
+// A heading as the sheet shows it: blanks around it are not seen there.
+bool SameName(const QString& heading, const QString& name) {
+  return heading.trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 int IndexOfName(const QStringList& names, const QString& name) {
   for (int i = 0; i < names.size(); ++i)
-    if (names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    if (SameName(names[i], name)) return i;
   return -1;
+}
+
+QString ColumnLetters(int column) {
+  QString letters;
+  for (int n = column; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
+  return letters;
 }
 
 }  // namespace
@@ -203,13 +215,13 @@ void TfrmDr::BitBtn4Click() {
 QString TfrmDr::PlaceText(const Place& place) const {
   if (place.row <= 0) return QStringLiteral("出错位置不明");
   QString text = QStringLiteral("出错位置：Excel表第%1行").arg(place.row);
-  if (place.column > 0) {
-    QString letters;
-    for (int n = place.column; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
+  for (int column : {place.column, place.beside}) {
+    if (column <= 0) continue;
     // A heading cell that cannot be read has no name to give: it is said to be the heading.
-    QString name = names_.value(place.column - 1);
+    QString name = names_.value(column - 1);
     if (name.isEmpty() && place.row == 1) name = QStringLiteral("列名");
-    text += QStringLiteral("第%1列（%2）").arg(letters, name);
+    if (column == place.beside) text += QStringLiteral("、");
+    text += QStringLiteral("第%1列（%2）").arg(ColumnLetters(column), name);
   }
   return text;
 }
@@ -235,13 +247,23 @@ void TfrmDr::BitBtn1Click() {
       return;
     }
 
-  // Which sheet column feeds each table column; the ID column is never written.
+  // Which sheet column feeds each table column; the ID column is never written. Two headings
+  // that read the same leave no way to tell which column is meant.
   std::vector<std::pair<platform::db::Field*, int>> columns;
   for (auto* f : qry2.Fields()) {
     const QString name = f->FieldName().trimmed();
     if (name == QStringLiteral("ID")) continue;
     const int k = IndexOfName(names_, name);
-    if (k >= 0) columns.push_back({f, k + 1});
+    if (k < 0) continue;
+    for (int other = k + 1; other < names_.size(); ++other)
+      if (SameName(names_[other], name)) {
+        MessageDlg(QStringLiteral("数据导入错误！本次没有导入任何数据。\n") + PlaceText({1, other + 1}) +
+                       QStringLiteral("：与第%1列的列名相同，都是【%2】，无法确定导入哪一列。请删去或改名其中一列后再导入。")
+                           .arg(ColumnLetters(k + 1), name),
+                   mtWarning, mbOK);
+        return;
+      }
+    columns.push_back({f, k + 1});
   }
   if (columns.empty()) {
     MessageDlg(QStringLiteral("Excel表中没有与【%1】相同的列名，没有导入任何数据！").arg(ComboBox1->Text()), mtWarning, mbOK);
@@ -258,18 +280,23 @@ void TfrmDr::BitBtn1Click() {
   // ledger like one taken at the deposit dialog, under the same right.
   const bool readers = table == QStringLiteral("读者资料");
   const int typeColumn = readers ? IndexOfName(names_, QStringLiteral("读者类型")) + 1 : 0;
+  const int depositColumn = readers ? IndexOfName(names_, QStringLiteral("押金金额")) + 1 : 0;
   const bool mayMoveDeposits = !readers || shell::OperatorMayMoveDeposits(*library_);
   const std::optional<shell::NewRecordKind> recordKind =
       readers                                 ? std::optional(shell::NewRecordKind::Reader)
       : table == QStringLiteral("书籍资料") ? std::optional(shell::NewRecordKind::Book)
       : table == QStringLiteral("期刊资料") ? std::optional(shell::NewRecordKind::Periodical)
                                             : std::nullopt;
-  // Items: the sheet column that brings the price, or 0.
+  // The sheet column that brings a price (an item's or a pre-catalogued book's), or 0.
   const std::optional<shell::ItemKind> itemKind =
       recordKind == shell::NewRecordKind::Book         ? std::optional(shell::ItemKind::Book)
       : recordKind == shell::NewRecordKind::Periodical ? std::optional(shell::ItemKind::Periodical)
                                                         : std::nullopt;
-  const int priceColumn = itemKind ? IndexOfName(names_, shell::TablesOf(*itemKind).price) + 1 : 0;
+  const QString priceName = itemKind                                ? shell::TablesOf(*itemKind).price
+                            : table == QStringLiteral("书籍预编") ? QStringLiteral("书籍价格")
+                                                                    : QString();
+  const int priceColumn = priceName.isEmpty() ? 0 : IndexOfName(names_, priceName) + 1;
+  QStringList morePrices;  // "第n行：price" for each price text with digits after its first number
   QString problem;
   bool failed = false;
   Place place;
@@ -321,24 +348,35 @@ void TfrmDr::BitBtn1Click() {
           try {
             for (const auto& [field, column] : columns) {
               place.column = column;
-              field->SetAsString(sheet_.Cell(r, column));
+              if (column == priceColumn) continue;
+              field->SetValue(field->OutsideValue(sheet_.Cell(r, column)));
+            }
+            // The price is read as a catalogue record's is: its first number, the rest named, under
+            // the rule of the same amount typed into the form (a loss fine is filled from it).
+            if (priceColumn > 0) {
+              platform::db::Field* price = qry2.FieldByName(priceName);
+              const QString text = sheet_.Cell(r, priceColumn);
+              const shell::PriceReading read = shell::ReadPriceText(text, price->FieldName());
+              if (!read.refusal.isEmpty()) {
+                problem = PlaceText({r, priceColumn}) + QStringLiteral("：") + read.refusal;
+                throw platform::db::DbError(problem);
+              }
+              if (read.price) price->SetAsMoney(*read.price);
+              if (read.more) morePrices << QStringLiteral("第%1行：%2").arg(r).arg(text.trimmed());
             }
             place.column = 0;  // the row as a whole: a repeated number
-            // A book, periodical or reader comes in as its form adds one: what the sheet leaves
-            // empty takes the new record's defaults, so an imported book can be lent.
+            // A book, periodical or reader comes in as its form adds one: found by its number as
+            // typed there, and what the sheet leaves empty takes the new record's defaults, so an
+            // imported book can be lent.
+            if (recordKind) shell::TrimFindingTexts(qry2, *recordKind);
             if (recordKind) shell::CompleteNewRecord(qry2, *recordKind);
-            // A price comes in under the rule the item's form keeps: a loss fine is filled from it.
-            if (priceColumn > 0) {
-              const platform::db::Field* price = qry2.FieldByName(shell::TablesOf(*itemKind).price);
-              if (!price->IsNull())
-                if (QString refusal = shell::MoneyAmountRefusal(price->AsMoney(), price->FieldName()); !refusal.isEmpty()) {
-                  problem = PlaceText({r, priceColumn}) + QStringLiteral("：") + refusal;
-                  throw platform::db::DbError(problem);
-                }
-            }
-            if (QString column; recordKind)
-              if (QString refusal = shell::CopiesRefusal(qry2, *recordKind, &column); !refusal.isEmpty()) {
-                problem = PlaceText({r, IndexOfName(names_, column) + 1}) + QStringLiteral("：") + refusal;
+            if (QString column, beside; recordKind)
+              if (QString refusal = shell::CopiesRefusal(qry2, *recordKind, &column, &beside); !refusal.isEmpty()) {
+                // The cells in the sheet's order; a count the sheet has no column for is not named.
+                Place counts{r, IndexOfName(names_, column) + 1, beside.isEmpty() ? 0 : IndexOfName(names_, beside) + 1};
+                if (counts.column <= 0 || (counts.beside > 0 && counts.beside < counts.column))
+                  std::swap(counts.column, counts.beside);
+                problem = PlaceText(counts) + QStringLiteral("：") + refusal;
                 throw platform::db::DbError(problem);
               }
             qry2.Post();
@@ -355,7 +393,7 @@ void TfrmDr::BitBtn1Click() {
           // The balance as stored decides: it is what the ledger row books.
           if (const QString refusal = readers ? BookImportedDeposit(qry2, mayMoveDeposits) : QString();
               !refusal.isEmpty()) {
-            problem = QStringLiteral("第%1行：").arg(r) + refusal;
+            problem = PlaceText({r, depositColumn}) + QStringLiteral("：") + refusal;
             throw platform::db::DbError(problem);
           }
         }
@@ -363,7 +401,9 @@ void TfrmDr::BitBtn1Click() {
       });
     } catch (const platform::db::DbError& e) {
       failed = true;
-      if (committing) unsaved = CommitFailureText(QStringLiteral("数据导入错误！本次没有导入任何数据。"), e, library_->Settings());
+      // A connection lost on the way is no fault of the row being read, as one lost at the commit.
+      if (committing || platform::db::IsConnectionLost(e))
+        unsaved = CommitFailureText(QStringLiteral("数据导入错误！本次没有导入任何数据。"), e, library_->Settings());
       // A full disk or a database that may not be written is no fault of the row being read.
       if (problem.isEmpty()) problem = platform::db::StorageProblemText(e, library_->Settings());
       why = platform::db::FailureText(PlaceText(place), e);
@@ -378,6 +418,13 @@ void TfrmDr::BitBtn1Click() {
   }
   if (failed) {
     MessageDlg(QStringLiteral("数据导入错误！本次没有导入任何数据。\n") + (problem.isEmpty() ? why : problem), mtWarning, mbOK);
+    return;
+  }
+  if (!morePrices.isEmpty()) {
+    const qsizetype kNamed = 10;
+    MessageBox(QStringLiteral("导入数据成功！\n其中%1行的价格中第一个数之后还有数字，只导入了第一个数，请核对：\n").arg(morePrices.size()) +
+                   morePrices.mid(0, kNamed).join(u'\n') + (morePrices.size() > kNamed ? QStringLiteral("\n……") : QString()),
+               kExcelCaption, MB_ICONEXCLAMATION);
     return;
   }
   MessageBox(QStringLiteral("导入数据成功！"), kExcelCaption, MB_ICONINFORMATION);

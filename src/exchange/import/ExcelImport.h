@@ -43,12 +43,15 @@ class TfrmDr : public platform::ui::TForm {
   QString BookImportedDeposit(const platform::db::DataSet& reader, bool mayMoveDeposits);
   // The sheet rows under the names row that hold data.
   std::vector<int> BodyRows() const;
-  // A sheet cell that an import stopped at; column 0 means the row as a whole.
+  // A sheet cell that an import stopped at; column 0 means the row as a whole. `beside`, a second
+  // cell of the row whose value cannot hold with the first.
   struct Place {
     int row = 0;
     int column = 0;
+    int beside = 0;
   };
-  // "出错位置：Excel表第5行第C列（书籍编号）", for the refusal message.
+  // "出错位置：Excel表第5行第C列（书籍编号）", for the refusal message; with a cell beside it,
+  // "出错位置：Excel表第5行第B列（藏书总量）、第C列（馆内剩余）".
   QString PlaceText(const Place& place) const;
   // Reads the workbook at `path` in place of the one shown, as 打开Excel文件 does after its dialog.
   void OpenSheet(const QString& path);

@@ -20,6 +20,7 @@
 #include "shell/LibraryRules.h"
 #include "shell/Login.h"
 #include "shell/NewRecords.h"
+#include "shell/PriceText.h"
 #include "shell/helpers/Pinyin.h"
 
 namespace exchange_import {
@@ -42,78 +43,6 @@ void Tell(const QString& text, unsigned icon = MB_ICONEXCLAMATION) {
 }
 
 // The progress window of one step, freed however the step ends.
-
-// A catalogued price text with full-width figures and signs (typed in an input method's full-width
-// mode) as their plain forms.
-QString PlainPrice(const QString& text) {
-  QString plain = text;
-  for (QChar& ch : plain)
-    if (ch.unicode() >= 0xFF01 && ch.unicode() <= 0xFF5E) ch = QChar(ch.unicode() - 0xFEE0);
-  return plain;
-}
-
-// The first price of a price text, up to a comma or semicolon.
-QString FirstPrice(const QString& text) { return PlainPrice(text).section(u',', 0, 0).section(u';', 0, 0); }
-
-bool IsFigure(QChar ch) { return ch >= u'0' && ch <= u'9'; }
-
-// The first number of a price, digits and points from its first digit (or a point before one);
-// *end is where it stops. Digits after it ("(全2册)") are none of it.
-QString FirstNumber(const QString& first, qsizetype* end = nullptr) {
-  qsizetype at = 0;
-  while (at < first.size() && !IsFigure(first[at]) && !(first[at] == u'.' && at + 1 < first.size() && IsFigure(first[at + 1])))
-    ++at;
-  qsizetype stop = at;
-  while (stop < first.size() && (IsFigure(first[stop]) || first[stop] == u'.')) ++stop;
-  if (end) *end = stop;
-  return first.mid(at, stop - at);
-}
-
-// The price of a catalogued price text, taken from its first number's decimal digits straight into
-// the fixed point (never through a double, which would move a large price); false when it has none
-// or the money column cannot hold it (past its range or its four places).
-bool PriceOf(const QString& text, platform::db::Money* price) {
-  // The digits are read without their sign: a price written below zero is no price as written.
-  // Bytes that could not be read may hide a sign or a point, and split digits into others.
-  const QString first = FirstPrice(text);
-  if (first.contains(u'-') || first.contains(QChar(0x2212)) || first.contains(QChar::ReplacementCharacter)) return false;
-  const QString digits = FirstNumber(first);
-  return !digits.isEmpty() && platform::db::Money::Parse(digits, price, platform::db::Money::Decimals::Refuse);
-}
-
-// A price text whose comma stands where a thousands separator would ("CNY1,234.50"): the price
-// is read up to the comma, as the separator between two prices, and the librarian is told.
-bool PriceCutAtGrouping(const QString& written) {
-  const QString text = PlainPrice(written);
-  const qsizetype comma = text.indexOf(u',');
-  if (comma <= 0 || !text[comma - 1].isDigit()) return false;
-  if (const qsizetype semicolon = text.indexOf(u';'); semicolon >= 0 && semicolon < comma) return false;
-  qsizetype start = comma;
-  while (start > 0 && (text[start - 1].isDigit() || text[start - 1] == u'.')) --start;
-  const QString before = text.mid(start, comma - start);
-  if (before.contains(u'.') || before.size() > 3) return false;
-  qsizetype digits = 0;
-  while (comma + 1 + digits < text.size() && text[comma + 1 + digits].isDigit()) ++digits;
-  return digits == 3;
-}
-
-// A price text that holds a number the money column cannot take: a failed conversion the
-// librarian is told of, not an empty price.
-bool PriceUnfit(const QString& text) {
-  platform::db::Money price;
-  return !FirstNumber(FirstPrice(text)).isEmpty() && !PriceOf(text, &price);
-}
-
-// A price text with digits after its first number ("CNY76.00(全2册)"): the first number is the
-// price, and the librarian is told.
-bool PriceHasMoreDigits(const QString& text) {
-  const QString first = FirstPrice(text);
-  qsizetype end = 0;
-  if (FirstNumber(first, &end).isEmpty()) return false;
-  for (qsizetype i = end; i < first.size(); ++i)
-    if (first[i].isDigit()) return true;
-  return false;
-}
 
 QString ErrorText(const std::exception& e) {
   if (auto* db = dynamic_cast<const platform::db::DbError*>(&e)) return platform::db::FailureReason(*db);
@@ -304,7 +233,6 @@ void TMarcImportForm::Button4Click() {
   skipped_.clear();
   damaged_.clear();
   unpriced_.clear();
-  cutPrices_.clear();
   morePrices_.clear();
   {
     ProgressWindow progress(QStringLiteral("系统正在进行数据分析预览......"), int(records_.size()));
@@ -322,9 +250,9 @@ void TMarcImportForm::Button4Click() {
       rows.Append(pieces, preview_);
       if (const int price = TargetColumn(kind_.priceTarget); price >= 0) {
         const QString text = preview_.Cell(preview_.size() - 1, price);
-        if (PriceUnfit(text)) unpriced_ << RecordName(i + 1) + QStringLiteral("：") + text;
-        else if (PriceCutAtGrouping(text)) cutPrices_ << RecordName(i + 1) + QStringLiteral("：") + text;
-        else if (PriceHasMoreDigits(text)) morePrices_ << RecordName(i + 1) + QStringLiteral("：") + text;
+        const shell::PriceReading read = shell::ReadPriceText(text, kind_.priceTarget);
+        if (!read.Blank() && !read.price) unpriced_ << RecordName(i + 1) + QStringLiteral("：") + text;
+        else if (read.more) morePrices_ << RecordName(i + 1) + QStringLiteral("：") + text;
       }
       QStringList hurt;  // damaged fields the import takes
       for (const QString& tag : reader.DamagedTags())
@@ -463,9 +391,8 @@ void TMarcImportForm::FillRow(BulkRow& row, const MappedFields& fields, qsizetyp
   }
   platform::db::Money price;  // a failed conversion gives 0
   const int priceColumn = TargetColumn(kind_.priceTarget);
-  if (CheckBox1->Checked() && priceColumn >= 0) {
-    if (platform::db::Money value; PriceOf(cell(priceColumn), &value)) price = value;
-  }
+  if (CheckBox1->Checked() && priceColumn >= 0)
+    price = shell::ReadPriceText(cell(priceColumn), kind_.priceTarget).price.value_or(platform::db::Money());
   row.SetValue(fields.price, QVariant::fromValue(price));
   if (fields.pinyin >= 0 && fields.titleCell >= 0)
     row.SetText(fields.pinyin, shell::helpers::PinyinInitials(cell(fields.titleCell)));
@@ -659,7 +586,8 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
     } catch (const platform::db::DbError& e) {
       failure = platform::db::FailureReason(e);
       storage = platform::db::StorageProblemText(e, library_->Settings());
-      if (committing)
+      // A connection lost on the way is no fault of the record being read, as one lost at the commit.
+      if (committing || platform::db::IsConnectionLost(e))
         unsaved = CommitFailureText(QStringLiteral("Marc数据导入失败，本次没有导入任何数据！"), e, library_->Settings());
     } catch (const std::exception& e) {
       failure = ErrorText(e);
@@ -692,14 +620,10 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
   const QString unpriced =
       unpriced_.isEmpty() || !CheckBox1->Checked()
           ? QString()
-          : QStringLiteral("\n其中%1条记录的价格小于0、超出范围、小数位数过多或含有无法识别的字节，无法转换，价格按0导入，请在书目中修改：\n")
+          : QStringLiteral("\n其中%1条记录的价格中没有数字，或小于0、超出范围、小数位数过多、含有无法识别的字节，无法转换，价格按0导入，请在书目中修改：\n")
                     .arg(unpriced_.size()) +
                 named(unpriced_);
   marked += unpriced;
-  if (!cutPrices_.isEmpty() && CheckBox1->Checked())
-    marked += QStringLiteral("\n其中%1条记录的价格中有逗号，逗号被当作两个价格之间的分隔符，只导入了逗号前的数字，请在书目中核对：\n")
-                  .arg(cutPrices_.size()) +
-              named(cutPrices_);
   if (!morePrices_.isEmpty() && CheckBox1->Checked())
     marked += QStringLiteral("\n其中%1条记录的价格中第一个数之后还有数字，只导入了第一个数，请在书目中核对：\n")
                   .arg(morePrices_.size()) +

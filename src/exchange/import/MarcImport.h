@@ -115,8 +115,7 @@ class TMarcImportForm : public platform::ui::TForm {
   PreviewTable preview_;
   QStringList skipped_;  // "第n条：why" for each record the preview left out
   QStringList damaged_;  // "第n条《title》：tags" for each record kept with undecodable bytes
-  QStringList unpriced_;  // "第n条《title》：price" for each record whose price no money column holds
-  QStringList cutPrices_;  // the same for each record whose price was cut at a thousands comma
+  QStringList unpriced_;  // "第n条《title》：price" for each record whose price text gives no price
   QStringList morePrices_;  // the same for each record whose price text has digits after its first number
   QHash<QString, std::optional<QString>> classNames_;  // of the import running
   QHash<QString, std::optional<QString>>::iterator lastClass_ = classNames_.end();

@@ -41,8 +41,7 @@ const char* const kOwnCopyColumns[] = {
     "图片",     "bookimage", "馆藏地",  "索书号",   "种次号"};
 
 TLookupTarget BookTarget(TfrmAddBook& form) {
-  return {&catalogue::frmbook->ADOQuery1, [&form](const QString& code) { return form.getSsh(code); },
-          &TfrmAddBook::getJG};
+  return {&catalogue::frmbook->ADOQuery1, [&form](const QString& code) { return form.getSsh(code); }};
 }
 
 bool BooksListReady() { return catalogue::frmbook && shell::dm; }
@@ -137,7 +136,7 @@ void Button8Click(TfrmAddBook& form) {
   }
   progress.Finish();
   if (!PickRemoteRow(rows, frmSelBookYc)) return;
-  CopyBookinfoRow(rows, BookTarget(form));
+  TellFoundPrice(CopyBookinfoRow(rows, BookTarget(form)));
   rows.Close();
   if (!form.SpeedButton15->isHidden()) Button1Click(form);
   form.Edit2->Clear();
@@ -171,7 +170,7 @@ void SpeedButton16Click(TfrmAddBook& form) {
   }
   progress.Finish();
   if (!PickRemoteRow(rows, frmSelBookYc)) return;
-  CopyBookinfoRow(rows, BookTarget(form));
+  TellFoundPrice(CopyBookinfoRow(rows, BookTarget(form)));
   rows.Close();
   form.Edit12->Clear();
   form.DBEdit1->SetFocus();
@@ -210,7 +209,7 @@ void Button12Click(TfrmAddBook& form) {
     DownloadUrlToFile(parsed.image, CoverFile(LookupIsbn));
   Button2Click(form);
   const QString summary = single("&fields=summary");
-  FillFromBookApi(parsed, author, summary, isbn, BookTarget(form));
+  TellFoundPrice(FillFromBookApi(parsed, author, summary, isbn, BookTarget(form)));
   form.Edit2->Clear();
   form.DBEdit1->SetFocus();
 }

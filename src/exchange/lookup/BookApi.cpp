@@ -49,7 +49,7 @@ QString BookApiSingleValue(const QString& answer, bool dropBackslashes) {
   return TextAfter(cleaned, ':', cleaned);
 }
 
-void FillFromBookApi(const TBookApiAnswer& a, const QString& author, const QString& summary,
+QString FillFromBookApi(const TBookApiAnswer& a, const QString& author, const QString& summary,
                      const QString& typedIsbn, const TLookupTarget& target) {
   platform::db::DataSet& record = *target.record;
   SetFieldText(record, QStringLiteral("标准ISBN"), typedIsbn.trimmed());
@@ -57,11 +57,12 @@ void FillFromBookApi(const TBookApiAnswer& a, const QString& author, const QStri
   SetFieldText(record, QStringLiteral("出版社名"), a.publisher);
   SetFieldText(record, QStringLiteral("作者信息"), author);
   SetFieldText(record, QStringLiteral("出版日期"), a.pubdate);
-  SetPriceField(record, QStringLiteral("书籍价格"), a.price, target.getJG);
+  const QString word = SetPriceField(record, QStringLiteral("书籍价格"), a.price);
   SetFieldText(record, QStringLiteral("书籍页码"), a.pages);
   SetFieldText(record, QStringLiteral("印刷版面"), a.binding);
   SetFieldText(record, QStringLiteral("内容简介"), summary);
   SetFieldText(record, QStringLiteral("备注信息"), a.price + ' ' + a.catalog);
+  return word;
 }
 
 }  // namespace exchange::lookup

@@ -29,9 +29,9 @@ TBookApiAnswer ParseBookApiAnswer(const QString& answer);
 QString BookApiSingleValue(const QString& answer, bool dropBackslashes = false);
 
 // Writes the answer into the book record: ISBN as typed (trimmed), title, publisher, author,
-// date, price through getJG (0 when there is no number), pages, binding, summary, and
+// date, price (SetPriceField, whose word it returns), pages, binding, summary, and
 // 备注信息 = price + " " + catalog.
-void FillFromBookApi(const TBookApiAnswer& answer, const QString& author, const QString& summary,
+QString FillFromBookApi(const TBookApiAnswer& answer, const QString& author, const QString& summary,
                      const QString& typedIsbn, const TLookupTarget& target);
 
 }  // namespace exchange::lookup

@@ -48,15 +48,16 @@ void CopyMasterBookRow(const DataSet& row, const TLookupTarget& target) {
   SetFieldText(*target.record, QStringLiteral("种次号"), target.getSsh(code));
 }
 
-void CopyMasterQikanRow(const DataSet& row, const TLookupTarget& target) {
+QString CopyMasterQikanRow(const DataSet& row, const TLookupTarget& target) {
   DataSet& record = *target.record;
   SetFieldText(record, QStringLiteral("期刊名称"), MasterText(row, "期刊名称"));
   SetFieldText(record, QStringLiteral("标准ISSN"), MasterText(row, "ISSN"));
   SetFieldText(record, QStringLiteral("主编信息"), MasterText(row, "主编信息"));
-  SetPriceField(record, QStringLiteral("期刊价格"), MasterText(row, "期刊价格"), {});
+  const QString word = SetPriceField(record, QStringLiteral("期刊价格"), MasterText(row, "期刊价格"));
   for (const char* name : {"中图分类", "分类名称", "出版社名", "出版地点", "期刊刊期", "所属语种",
                            "期刊开本", "统一刊号", "订购号", "地址"})
     SetFieldText(record, QString::fromUtf8(name), MasterText(row, name));
+  return word;
 }
 
 }  // namespace exchange::lookup

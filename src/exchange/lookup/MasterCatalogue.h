@@ -24,6 +24,6 @@ TMasterSearch MasterSearchStatement(MasterTable table, int box, const QString& t
 // Copies the current masterdb row into the book record (no price), then the call number.
 void CopyMasterBookRow(const platform::db::DataSet& row, const TLookupTarget& target);
 // Copies the current masterdbqk row into the periodical record.
-void CopyMasterQikanRow(const platform::db::DataSet& row, const TLookupTarget& target);
+QString CopyMasterQikanRow(const platform::db::DataSet& row, const TLookupTarget& target);
 
 }  // namespace exchange::lookup

@@ -146,8 +146,7 @@ TfrmFindCqbBook::TfrmFindCqbBook(catalogue::TfrmAddBook& form)
 bool TfrmFindCqbBook::CopyCurrentRow() {
   if (!catalogue::frmbook || !Editing(catalogue::frmbook->ADOQuery1)) return false;
   CopyMasterBookRow(ADOQuery1, {&catalogue::frmbook->ADOQuery1,
-                                [this](const QString& code) { return form_.getSsh(code); },
-                                &catalogue::TfrmAddBook::getJG});
+                                [this](const QString& code) { return form_.getSsh(code); }});
   return true;
 }
 
@@ -162,7 +161,7 @@ TfrmFindCqbQikan::TfrmFindCqbQikan()
 bool TfrmFindCqbQikan::CopyCurrentRow() {
   using catalogue::periodicals::frmqiKan;
   if (!frmqiKan || !Editing(frmqiKan->ADOQuery1)) return false;
-  CopyMasterQikanRow(ADOQuery1, {&frmqiKan->ADOQuery1, {}, &catalogue::periodicals::TfrmAddqikan::getJG});
+  TellFoundPrice(CopyMasterQikanRow(ADOQuery1, {&frmqiKan->ADOQuery1, {}}));
   return true;
 }
 

@@ -275,7 +275,7 @@ class OpacLookup : public QObject {
       if (progress) progress->SetPosition(i + 1);
       exchange::marc::TMarc marc;
       marc.SetMarc(marcLines_[i]);
-      picker->AddRow(MakeWebRecordRow(marc, &TfrmAddBook::getJG));
+      picker->AddRow(MakeWebRecordRow(marc));
     }
     if (progress) progress->Finish();
     int chosen = 0;
@@ -287,9 +287,8 @@ class OpacLookup : public QObject {
     // The window may have been closed while the picker was open.
     if (!form_ || !catalogue::frmbook || !shell::dm) return;
     TfrmAddBook& form = *form_;
-    CopyWebRowToBook(picker->Row(chosen),
-                     {&catalogue::frmbook->ADOQuery1, [&form](const QString& code) { return form.getSsh(code); },
-                      &TfrmAddBook::getJG});
+    TellFoundPrice(CopyWebRowToBook(
+        picker->Row(chosen), {&catalogue::frmbook->ADOQuery1, [&form](const QString& code) { return form.getSsh(code); }}));
     if (!form.SpeedButton15->isHidden()) Button1Click(form);
     form.Edit2->Clear();
     form.DBEdit1->SetFocus();

@@ -39,7 +39,7 @@ namespace {
 bool PeriodicalsListReady() { return catalogue::periodicals::frmqiKan && shell::dm; }
 
 TLookupTarget QikanTarget() {
-  return {&catalogue::periodicals::frmqiKan->ADOQuery1, {}, &TfrmAddqikan::getJG};
+  return {&catalogue::periodicals::frmqiKan->ADOQuery1, {}};
 }
 
 
@@ -69,7 +69,7 @@ void RemoteQikanSearch(TfrmAddqikan& form, bool byIssn, const std::function<void
   }
   progress.Finish();
   if (!PickRemoteRow(rows, frmselqkyc)) return;
-  CopyMasterdbqkRow(rows, QikanTarget());
+  TellFoundPrice(CopyMasterdbqkRow(rows, QikanTarget()));
   rows.Close();
   (byIssn ? form.Edit2 : form.Edit1)->Clear();
   form.DBEdit1->SetFocus();
@@ -130,7 +130,7 @@ class QikanZ3950Search : public QObject {
     exchange::marc::TMarc marc;
     marc.SetMarcBytes(record);
     if (progress_) progress_->SetPosition(50);
-    if (frmSelWebBook) frmSelWebBook->AddRow(MakeWebRecordRow(marc, &TfrmAddqikan::getJG));
+    if (frmSelWebBook) frmSelWebBook->AddRow(MakeWebRecordRow(marc));
     if (progress_) progress_->SetPosition(80);
   }
 
@@ -152,8 +152,7 @@ class QikanZ3950Search : public QObject {
       ProgressWindow upload(QStringLiteral("已经找到数据正在下载，请稍后......"));
       upload.SetMax(rows.size());
       upload.SetPosition(0);
-      UploadPeriodicals(shell::dm->ADOConnection3, rows, typedIssn_, &TfrmAddqikan::getJG,
-                        [&upload](int n) { upload.SetPosition(n); });
+      UploadPeriodicals(shell::dm->ADOConnection3, rows, typedIssn_, [&upload](int n) { upload.SetPosition(n); });
       upload.Finish(QStringLiteral("下载完成......"));
     }
     int chosen = 0;
@@ -167,7 +166,7 @@ class QikanZ3950Search : public QObject {
     }
     // The window may have been closed while the picker was open.
     if (PeriodicalsListReady() && form_.Editing()) {
-      CopyWebRowToPeriodical(picker->Row(chosen), typedIssn_, QikanTarget());
+      TellFoundPrice(CopyWebRowToPeriodical(picker->Row(chosen), typedIssn_, QikanTarget()));
       form_.Edit2->Clear();
       form_.DBEdit1->SetFocus();
     }

@@ -3,6 +3,8 @@
 #include "exchange/lookup/WebRecordRow.h"
 #include "platform/db/Field.h"
 #include "platform/db/Types.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/PriceText.h"
 #include "shell/helpers/Isbn.h"
 
 namespace exchange::lookup {
@@ -104,12 +106,17 @@ void SetFieldText(DataSet& record, const QString& name, const QString& value) {
   }
 }
 
-void SetPriceField(DataSet& record, const QString& name, const QString& priceText,
-                   const std::function<QString(const QString&)>& getJG) {
-  const QString number = getJG ? getJG(priceText) : priceText;
-  bool ok = false;
-  number.toDouble(&ok);
-  SetFieldText(record, name, ok ? number : QStringLiteral("0"));
+void TellFoundPrice(const QString& word) {
+  if (!word.isEmpty()) platform::ui::Warn(word);
+}
+
+QString SetPriceField(DataSet& record, const QString& name, const QString& priceText) {
+  platform::db::Field* field = record.FindField(name);
+  if (!field) return {};
+  const shell::PriceReading read = shell::ReadPriceText(priceText, name);
+  if (read.price) field->SetAsMoney(*read.price);
+  else field->SetValue(QVariant());
+  return shell::FoundPriceWord(priceText, read, name);
 }
 
 void SetCallNumber(const TLookupTarget& target) {
@@ -119,8 +126,9 @@ void SetCallNumber(const TLookupTarget& target) {
   SetFieldText(record, QStringLiteral("种次号"), target.getSsh(code));
 }
 
-void CopyBookinfoRow(const DataSet& row, const TLookupTarget& target) {
+QString CopyBookinfoRow(const DataSet& row, const TLookupTarget& target) {
   DataSet& record = *target.record;
+  QString word;
   static const char* const kPairs[][2] = {
       {"IsbnNo", "标准ISBN"}, {"Title", "书籍名称"}, {"Publisher", "出版社名"},
       {"Author", "作者信息"}, {"PubPlace", "出版地点"}, {"Pubdate", "出版日期"},
@@ -131,28 +139,30 @@ void CopyBookinfoRow(const DataSet& row, const TLookupTarget& target) {
     const QString from = QString::fromUtf8(pair[0]);
     const QString to = QString::fromUtf8(pair[1]);
     if (from == QLatin1String("Price"))
-      SetPriceField(record, to, Text(row, from), target.getJG);
+      word = SetPriceField(record, to, Text(row, from));
     else
       SetFieldText(record, to, Text(row, from));
   }
   SetCallNumber(target);
+  return word;
 }
 
-void CopyMasterdbqkRow(const DataSet& row, const TLookupTarget& target) {
+QString CopyMasterdbqkRow(const DataSet& row, const TLookupTarget& target) {
   DataSet& record = *target.record;
   SetFieldText(record, QStringLiteral("期刊名称"), Text(row, QStringLiteral("期刊名称")));
   SetFieldText(record, QStringLiteral("标准ISSN"), Text(row, QStringLiteral("ISSN")));
   SetFieldText(record, QStringLiteral("主编信息"), Text(row, QStringLiteral("主编信息")));
-  SetPriceField(record, QStringLiteral("期刊价格"), Text(row, QStringLiteral("期刊价格")), {});
+  const QString word = SetPriceField(record, QStringLiteral("期刊价格"), Text(row, QStringLiteral("期刊价格")));
   for (const char* name : {"中图分类", "分类名称", "出版社名", "出版地点", "期刊刊期", "所属语种",
                            "期刊开本", "统一刊号", "订购号", "地址"}) {
     const QString column = QString::fromUtf8(name);
     SetFieldText(record, column, Text(row, column));
   }
   SetFieldText(record, QStringLiteral("备注信息"), Text(row, QStringLiteral("内容附注")));
+  return word;
 }
 
-void CopyWebRowToBook(const TWebRecordRow& row, const TLookupTarget& target) {
+QString CopyWebRowToBook(const TWebRecordRow& row, const TLookupTarget& target) {
   DataSet& record = *target.record;
   const QString isbn = row.Sub(wcIsbn).trimmed();
   SetFieldText(record, QStringLiteral("标准ISBN"), isbn.contains('-') ? RemoteIsbnKey(isbn) : isbn);
@@ -163,10 +173,11 @@ void CopyWebRowToBook(const TWebRecordRow& row, const TLookupTarget& target) {
       {wcLanguage, "所属语种"},  {wcEdition, "书籍版次"}, {wcClass, "中图分类"},
       {wcClassName, "分类名称"}, {wcSummary, "内容简介"}, {wcVolume, "当前本数"},
       {wcSeries, "所属丛书"},    {wcBinding, "印刷版面"}, {wcExtras, "配送物品"}};
-  SetPriceField(record, QStringLiteral("书籍价格"), row.Sub(wcPrice).trimmed(), {});
+  const QString word = SetPriceField(record, QStringLiteral("书籍价格"), row.bookPrice);
   for (const auto& [cell, name] : kCells)
     SetFieldText(record, QString::fromUtf8(name), row.Sub(cell).trimmed());
   SetCallNumber(target);
+  return word;
 }
 
 namespace {
@@ -178,8 +189,8 @@ QString IssnOf(const TWebRecordRow& row, const QString& typedIssn) {
 
 }  // namespace
 
-void CopyWebRowToPeriodical(const TWebRecordRow& row, const QString& typedIssn,
-                            const TLookupTarget& target) {
+QString CopyWebRowToPeriodical(const TWebRecordRow& row, const QString& typedIssn,
+                               const TLookupTarget& target) {
   DataSet& record = *target.record;
   SetFieldText(record, QStringLiteral("标准ISSN"), IssnOf(row, typedIssn));
   SetFieldText(record, QStringLiteral("期刊名称"), row.caption);
@@ -188,27 +199,26 @@ void CopyWebRowToPeriodical(const TWebRecordRow& row, const QString& typedIssn,
       {wcPages, "期刊页数"},     {wcSize, "期刊开本"},    {wcLanguage, "所属语种"},
       {wcClass, "中图分类"},     {wcClassName, "分类名称"}, {wcNotes, "备注信息"},
       {wcFrequency, "期刊刊期"}};
-  SetPriceField(record, QStringLiteral("期刊价格"), row.Sub(wcIssnPrice), {});
+  const QString word = SetPriceField(record, QStringLiteral("期刊价格"), row.issnPrice);
   for (const auto& [cell, name] : kCells)
     SetFieldText(record, QString::fromUtf8(name), row.Sub(cell));
   SetFieldText(record, QStringLiteral("配送物品"), row.Sub(wcExtras).trimmed());
+  return word;
 }
 
 int UploadPeriodicals(platform::db::Connection& remote, const QList<TWebRecordRow>& rows,
-                      const QString& typedIssn, const std::function<QString(const QString&)>& getJG,
-                      const std::function<void(int)>& progress) {
+                      const QString& typedIssn, const std::function<void(int)>& progress) {
   const QString sql = QStringLiteral(
       "insert into masterdbqk(ISSN,期刊名称,主编信息,出版社名,出版地点,期刊价格,中图分类,分类名称,"
       "期刊开本,期刊刊期,所属语种,内容附注) values (?,?,?,?,?,?,?,?,?,?,?,?)");
   int added = 0;
   for (const TWebRecordRow& row : rows) {
     if (progress) progress(added + 1);
-    bool ok = false;
-    const QString number = getJG ? getJG(row.Sub(wcIssnPrice)) : row.Sub(wcIssnPrice);
-    const double price = number.toDouble(&ok);
+    const shell::PriceReading read = shell::ReadPriceText(row.issnPrice, QStringLiteral("期刊价格"));
+    const QVariant price = read.price ? QVariant::fromValue(*read.price) : QVariant();
     const QVariantList values = {IssnOf(row, typedIssn),     row.caption.trimmed(),
                                  row.Sub(wcAuthor).trimmed(), row.Sub(wcPublisher),
-                                 row.Sub(wcAddress),          ok ? price : 0.0,
+                                 row.Sub(wcAddress),          price,
                                  row.Sub(wcClass),            row.Sub(wcClassName),
                                  row.Sub(wcSize),             row.Sub(wcFrequency),
                                  row.Sub(wcLanguage),         row.Sub(wcNotes).trimmed()};

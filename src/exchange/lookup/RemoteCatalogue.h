@@ -19,7 +19,6 @@ struct TWebRecordRow;
 struct TLookupTarget {
   platform::db::DataSet* record = nullptr;
   std::function<QString(const QString& classCode)> getSsh;
-  std::function<QString(const QString& price)> getJG;
 };
 
 // The columns of the remote ISBN select.
@@ -42,6 +41,9 @@ class TRemoteCatalogue {
   platform::db::ConnectionSettings settings_;
 };
 
+// Shows what a copy step said of the price it found, when it said anything.
+void TellFoundPrice(const QString& word);
+
 // The remote key of a typed ISBN: trimmed; a hyphenated one becomes the 13-digit ISBN.
 QString RemoteIsbnKey(const QString& typed);
 
@@ -56,24 +58,26 @@ TRemoteCatalogue::Outcome FindMasterdbqkByIssn(TRemoteCatalogue& remote,
 TRemoteCatalogue::Outcome FindMasterdbqkByTitle(TRemoteCatalogue& remote,
                                                 platform::db::Query& query, const QString& title);
 
+// The copy steps return what the librarian is told of the price they found (see SetPriceField).
+
 // Copies the current bookinfo row into the book record, then sets the call number.
-void CopyBookinfoRow(const platform::db::DataSet& row, const TLookupTarget& target);
+QString CopyBookinfoRow(const platform::db::DataSet& row, const TLookupTarget& target);
 // 索书号 = class code + "/" + species number, 种次号 = species number.
 void SetCallNumber(const TLookupTarget& target);
 // Copies the current masterdbqk row into the periodical record.
-void CopyMasterdbqkRow(const platform::db::DataSet& row, const TLookupTarget& target);
+QString CopyMasterdbqkRow(const platform::db::DataSet& row, const TLookupTarget& target);
 
 // Copies a web-record picker row into the book record (the OPAC look-up), then the call number.
-void CopyWebRowToBook(const TWebRecordRow& row, const TLookupTarget& target);
+QString CopyWebRowToBook(const TWebRecordRow& row, const TLookupTarget& target);
 // Copies a web-record picker row into the periodical record; without 011$a the typed ISSN
 // stands in.
-void CopyWebRowToPeriodical(const TWebRecordRow& row, const QString& typedIssn,
-                            const TLookupTarget& target);
+QString CopyWebRowToPeriodical(const TWebRecordRow& row, const QString& typedIssn,
+                               const TLookupTarget& target);
 // Adds every row to masterdbqk in list order, each with bound values; stops at the first
 // failing insert. Returns the number of rows added. `progress` gets the row number (from 1).
+// A price text that gives no price goes up empty.
 int UploadPeriodicals(platform::db::Connection& remote, const QList<TWebRecordRow>& rows,
-                      const QString& typedIssn, const std::function<QString(const QString&)>& getJG,
-                      const std::function<void(int)>& progress = {});
+                      const QString& typedIssn, const std::function<void(int)>& progress = {});
 
 // The ISSN edit's text made ready for the search: a 13-character barcode becomes its
 // characters 4-7, "-" and 8-11; a text without "-" gets one after its fourth character.
@@ -81,8 +85,9 @@ QString NormalizeIssnEntry(const QString& typed);
 
 // Sets a field of the record from text; a value the field cannot take leaves it as it was.
 void SetFieldText(platform::db::DataSet& record, const QString& name, const QString& value);
-// Sets a price field: the number getJG finds, 0 when there is none.
-void SetPriceField(platform::db::DataSet& record, const QString& name, const QString& priceText,
-                   const std::function<QString(const QString&)>& getJG);
+// Sets a price field from a price text as the source gives it (shell/PriceText.h): the price read,
+// or empty when the text holds none. Returns what the librarian is told (why the field was left
+// empty, the digits left out), or empty.
+QString SetPriceField(platform::db::DataSet& record, const QString& name, const QString& priceText);
 
 }  // namespace exchange::lookup

@@ -64,13 +64,18 @@ void TfrmSelWebBook::SpeedButton1Click() {
   Close();
 }
 
-void TfrmSelWebBook::AddRow(const TWebRecordRow& row) { ListView1->AddItem(row.caption, row.subItems); }
+void TfrmSelWebBook::AddRow(const TWebRecordRow& row) {
+  ListView1->AddItem(row.caption, row.subItems)->SetData(QStringList{row.bookPrice, row.issnPrice});
+}
 
 TWebRecordRow TfrmSelWebBook::Row(int index) const {
   TWebRecordRow row;
   if (TListItem* item = ListView1->Items(index)) {
     row.caption = item->Caption();
     row.subItems = item->SubItems();
+    const QStringList prices = item->Data().toStringList();
+    row.bookPrice = prices.value(0);
+    row.issnPrice = prices.value(1);
   }
   return row;
 }

@@ -1,5 +1,6 @@
 #include "exchange/lookup/WebRecordRow.h"
 
+#include "catalogue/Numbering.h"
 #include "exchange/marc/UMarc.h"
 
 namespace exchange::lookup {
@@ -15,22 +16,19 @@ QStringList WebRecordTitles() {
           QStringLiteral("刊期"),   QStringLiteral("附注")};
 }
 
-TWebRecordRow MakeWebRecordRow(const exchange::marc::TMarc& marc,
-                               const std::function<QString(const QString&)>& getJG) {
+TWebRecordRow MakeWebRecordRow(const exchange::marc::TMarc& marc) {
   auto sub = [&marc](const char* tag, char code) {
     return marc.GetSubfield(QLatin1String(tag), QLatin1Char(code)).value(0).trimmed();
   };
-  auto price = [&](const char* tag) {
-    const QString text = sub(tag, 'd');
-    return text.isEmpty() ? QStringLiteral("0") : getJG(text);
-  };
+  // A price column shows the price read from the text, "0" when the record gives none.
+  auto price = [](const QString& text) { return text.isEmpty() ? QStringLiteral("0") : catalogue::getJG(text); };
   TWebRecordRow row;
   row.caption = sub("200", 'a') + ' ' + sub("200", 'd') + ' ' + sub("200", 'e');
   row.subItems = {sub("210", 'c'),
                   sub("200", 'f') + ' ' + sub("200", 'g'),
                   sub("210", 'a'),
                   sub("210", 'd'),
-                  price("010"),
+                  price(sub("010", 'd')),
                   sub("215", 'a'),
                   sub("215", 'd'),
                   sub("101", 'a'),
@@ -44,10 +42,12 @@ TWebRecordRow MakeWebRecordRow(const exchange::marc::TMarc& marc,
                   sub("215", 'e'),
                   sub("010", 'a'),
                   sub("011", 'a'),
-                  price("011"),
+                  price(sub("011", 'd')),
                   sub("210", 'b'),
                   sub("326", 'a'),
                   sub("327", 'a')};
+  row.bookPrice = sub("010", 'd');
+  row.issnPrice = sub("011", 'd');
   return row;
 }
 

@@ -3,7 +3,6 @@
 // look-ups show and copy into the item being catalogued.
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace exchange::marc {
 class TMarc;
@@ -21,14 +20,16 @@ enum WebColumn {
 struct TWebRecordRow {
   QString caption;     // 200$a 200$d 200$e
   QStringList subItems;  // wcCount values, see WebColumn
+  // 010$d and 011$d as the record gives them: the price columns show the number read from them,
+  // the copies read them again to say what they left.
+  QString bookPrice, issnPrice;
   QString Sub(int column) const { return subItems.value(column); }
 };
 
 // The titles of the caption and the sub-item columns, in order.
 QStringList WebRecordTitles();
 
-// The row of the decoded record; getJG reduces a price text to its number.
-TWebRecordRow MakeWebRecordRow(const exchange::marc::TMarc& marc,
-                               const std::function<QString(const QString&)>& getJG);
+// The row of the decoded record.
+TWebRecordRow MakeWebRecordRow(const exchange::marc::TMarc& marc);
 
 }  // namespace exchange::lookup

@@ -38,7 +38,7 @@ void BulkRow::SetText(int column, const QString& text) {
     assigned_[at] = true;
     return;
   }
-  SetValue(column, f.TextValue(text));
+  SetValue(column, f.OutsideValue(text));
 }
 
 void BulkRow::SetValue(int column, QVariant value) {

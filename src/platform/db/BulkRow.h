@@ -39,7 +39,8 @@ class BulkRow {
   // field cannot be modified.
   int Column(const QString& name);
   // As Field::SetAsString and Field::SetValue on the record being appended; an over-long text
-  // throws ValueTooLong.
+  // throws ValueTooLong. A bulk load brings values from outside: a text read as
+  // Field::OutsideValue reads it.
   void SetText(int column, const QString& text);
   void SetValue(int column, QVariant value);
   // SetText of a text given as UTF-8 bytes, not null. Into a text column the bytes themselves

@@ -6,6 +6,7 @@
 #include "platform/db/Convert.h"
 #include "platform/db/DataSet.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/text/Strings.h"
 
 namespace platform::db {
 
@@ -218,6 +219,11 @@ QVariant Field::TextValue(const QString& v) const {
   // Anything else goes to the data set as text: it converts numbers, money, dates and Booleans
   // or refuses the text with its words ("2.5" is no whole number), never storing 0 for it.
   return v;
+}
+
+QVariant Field::OutsideValue(const QString& v) const {
+  if (IsTextType(type_) || IsBlobType(type_)) return TextValue(v);
+  return TextValue(platform::text::PlainForms(v));
 }
 
 QString Field::TextFor(const QVariant& v, bool display) const {

@@ -52,6 +52,10 @@ class Field {
   bool CanModify() const;
   // The value SetAsString hands to the data set for this text, before the data set's checks.
   QVariant TextValue(const QString& text) const;
+  // The same of a text from outside (a sheet's cell, a catalogue record's field): a number, an
+  // amount or a date written in full-width figures reads as in plain ones; a text column takes
+  // the text as it stands.
+  QVariant OutsideValue(const QString& text) const;
 
   // Formatting of DisplayText: a number pattern ("#,##0.00", "0.0", "￥,0.00") or a date pattern.
   QString DisplayFormat() const { return displayFormat_; }

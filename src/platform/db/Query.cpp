@@ -434,6 +434,7 @@ void Query::QueueAppend(const std::vector<bool>& written, QVariantList& params) 
       try {
         Conn().GetDriver().Insert(InsertSql(written, 0), params);
       } catch (const DbError& e) {
+        if (IsConnectionLost(e)) throw;  // no row refused: the server is gone
         throw AppendRefused(e, appended_--, appendTag_);
       }
       return;
@@ -503,7 +504,8 @@ void Query::FlushAppends() {
       params.clear();
       batch_ = std::move(params);  // its room serves the next batch
       return;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+      if (IsConnectionLost(e)) throw;  // no row of the batch to find: the server is gone
     }
   }
   // Refused: row by row, each under its own savepoint (a failed statement ends a server's
@@ -518,6 +520,7 @@ void Query::FlushAppends() {
       d.Execute(single, one);
       scope.Release();
     } catch (const DbError& e) {
+      if (IsConnectionLost(e)) throw;
       throw AppendRefused(e, first + i, tags[static_cast<size_t>(i)]);
     }
   }

@@ -46,7 +46,8 @@ class Query : public DataSet {
   // in together, many to a statement: FlushAppends writes them (as do a full batch, turning bulk
   // loading off, Close, and a commit of the connection's transaction). A refused batch is tried
   // again row by row: the rows before the refused one are stored once, that row and those after
-  // it are not, and AppendRefused names it.
+  // it are not, and AppendRefused names it. A lost connection refuses no row: its error goes on
+  // as it is.
   bool BulkAppend() const { return bulkAppend_; }
   void SetBulkAppend(bool bulk);
   void FlushAppends();

@@ -60,16 +60,30 @@ QString NumberText(double value) {
   return QString::number(value, 'g', 15);
 }
 
-QString SerialDateText(double serial) {
+QString SerialDateText(double serial, QString* why) {
   // Whole seconds, rounded, so 0.5 days is exactly 12:00:00.
   const qint64 seconds = std::llround(serial * 86400.0);
   const qint64 days = seconds / 86400;
   const int rest = int(seconds % 86400);
+  if (days == 60) {
+    if (why)
+      *why = QStringLiteral("单元格的日期是1900-02-29（日期序号60），这一天并不存在，是电子表格程序多算的一天，无法导入。"
+                            "请在电子表格程序中改正这个单元格后再导入。");
+    return {};
+  }
   const QTime time = QTime(0, 0).addSecs(rest);
   if (days == 0 && rest != 0) return time.toString(QStringLiteral("hh:mm:ss"));
-  const QDate date = QDate(1899, 12, 30).addDays(days);
+  // Spreadsheets count 1900 as a leap year: the days before its 29 February stand one day later.
+  const QDate date = QDate(1899, 12, days >= 1 && days < 60 ? 31 : 30).addDays(days);
   if (rest == 0) return date.toString(QStringLiteral("yyyy-MM-dd"));
   return date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + time.toString(QStringLiteral("hh:mm:ss"));
+}
+
+void SetDateCell(Sheet& sheet, int row, int column, double serial) {
+  QString why;
+  const QString text = SerialDateText(serial, &why);
+  if (why.isEmpty()) sheet.SetCell(row, column, text);
+  else sheet.SetProblem(row, column, why, QStringLiteral("1900-02-29"));
 }
 
 bool IsDateFormatCode(const QString& code) {

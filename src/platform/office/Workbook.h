@@ -50,8 +50,12 @@ bool ReadNamedSheet(const QString& path, const QString& name, Sheet& sheet, QStr
 // A spreadsheet number as text: integral values without decimals, others with up to 15
 // significant digits.
 QString NumberText(double value);
-// A spreadsheet date serial (days since 1899-12-30) as date, date-time or time text.
-QString SerialDateText(double serial);
+// A spreadsheet date serial as date, date-time or time text, counted as spreadsheets count it: 1
+// is 1900-01-01 and 59 is 1900-02-28, 61 is 1900-03-01. Day 60 is the 1900-02-29 spreadsheets
+// count though it never was: no date, so empty, with *why saying so.
+QString SerialDateText(double serial, QString* why = nullptr);
+// A cell in a date style: its date text, or its refusal beside the text a spreadsheet shows.
+void SetDateCell(Sheet& sheet, int row, int column, double serial);
 // True when a number format code shows its number as a date or time.
 bool IsDateFormatCode(const QString& code);
 // What a formula the file holds no result for is refused with.

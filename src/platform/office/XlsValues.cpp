@@ -1,7 +1,8 @@
 // Cell values the .xls library does not give, read from the workbook stream's own records: a
-// formula's saved result (a text result in the STRING record after it), and Boolean and error
-// cells, which the library gives as plain numbers or not at all. An error value is no data to
-// import. Every read stays inside its record.
+// formula's saved result (a text result in the STRING record after it), Boolean and error cells,
+// which the library gives as plain numbers or not at all, and numbers shown as dates, read by the
+// one rule of date serials both formats share. An error value is no data to import. Every read
+// stays inside its record.
 #include <QHash>
 #include <QSet>
 #include <cstdint>
@@ -155,7 +156,30 @@ class CellRecords {
     while (walk.Next(r) && r.type != 0x000A) {
       if (r.type == 0x0006) Formula(r, walk);
       else if (r.type == 0x0205 && r.length >= 8) Boolean(Le16(r.data), Le16(r.data + 2), uint8_t(r.data[6]), r.data[7] != 0);
+      else if (r.type == 0x0203 && r.length >= 14) Number(Le16(r.data), Le16(r.data + 2), Le16(r.data + 4), LeDouble(r.data + 6));
+      else if (r.type == 0x027E && r.length >= 10) Number(Le16(r.data), Le16(r.data + 2), Le16(r.data + 4), RkValue(Le32(r.data + 6)));
+      else if (r.type == 0x00BD && r.length >= 6)
+        for (int i = 0; 4 + 6 * (i + 1) + 2 <= r.length; ++i)
+          Number(Le16(r.data), Le16(r.data + 2) + i, Le16(r.data + 4 + 6 * i), RkValue(Le32(r.data + 6 + 6 * i)));
     }
+  }
+
+  // A number in the compressed form: 30 bits of an integer or of a double's high half, perhaps
+  // times 100.
+  static double RkValue(uint32_t rk) {
+    double value = 0;
+    if (rk & 2) {
+      value = double(int32_t(rk) >> 2);
+    } else {
+      const uint64_t bits = uint64_t(rk & 0xFFFFFFFCu) << 32;
+      std::memcpy(&value, &bits, sizeof value);
+    }
+    return rk & 1 ? value / 100 : value;
+  }
+
+  // A number shown as a date, read as a formula's date result is (SetDateCell).
+  void Number(int row, int column, uint16_t xf, double number) {
+    if (IsDateStyle(xf)) SetDateCell(sheet_, row + 1, column + 1, base1904_ ? number + 1462 : number);
   }
 
   void Boolean(int row, int column, uint8_t value, bool error) {
@@ -180,8 +204,8 @@ class CellRecords {
     }
     if (Le16(v + 6) != 0xFFFF) {
       const double number = LeDouble(v);
-      sheet_.SetCell(row, column, IsDateStyle(Le16(r.data + 4)) ? SerialDateText(base1904_ ? number + 1462 : number)
-                                                                  : NumberText(number));
+      if (IsDateStyle(Le16(r.data + 4))) SetDateCell(sheet_, row, column, base1904_ ? number + 1462 : number);
+      else sheet_.SetCell(row, column, NumberText(number));
       return;
     }
     switch (uint8_t(v[0])) {

@@ -117,6 +117,8 @@ bool ReadXlsx(const QString& path, Sheet& sheet, QString& error, const QString& 
   // A workbook that asks to be calculated whole when opened says its writer did not calculate:
   // what it wrote beside a formula is a stand-in (a 0 for each), or nothing.
   bool uncalculated = false;
+  // Dates counted from 1904-01-01, as workbooks of some writers are.
+  bool date1904 = false;
   {
     QXmlStreamReader xml(part);
     while (!xml.atEnd()) {
@@ -127,6 +129,8 @@ bool ReadXlsx(const QString& path, Sheet& sheet, QString& error, const QString& 
         relId = AttributeNamed(xml.attributes(), u"id");
       else if (xml.name() == u"calcPr")
         uncalculated = QStringList{"1", "true"}.contains(AttributeNamed(xml.attributes(), u"fullCalcOnLoad"));
+      else if (xml.name() == u"workbookPr")
+        date1904 = QStringList{"1", "true"}.contains(AttributeNamed(xml.attributes(), u"date1904"));
     }
   }
   if (!sheetName.isEmpty() && relId.isEmpty()) {
@@ -253,8 +257,10 @@ bool ReadXlsx(const QString& path, Sheet& sheet, QString& error, const QString& 
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (!ok) text = value;
-        else if (!style.isEmpty() && dateStyles.contains(style.toInt())) text = SerialDateText(number);
-        else text = NumberText(number);
+        else if (!style.isEmpty() && dateStyles.contains(style.toInt())) {
+          SetDateCell(sheet, r, c, date1904 ? number + 1462 : number);
+          continue;
+        } else text = NumberText(number);
       } else {
         text = value;  // str, inlineStr
       }

@@ -31,6 +31,17 @@ QString TrimRight(const QString& s) {
   return s.left(e);
 }
 
+QString PlainForms(const QString& s) {
+  QString plain = s;
+  for (QChar& ch : plain) {
+    const char16_t u = ch.unicode();
+    if (u >= 0xFF01 && u <= 0xFF5E) ch = QChar(char16_t(u - 0xFEE0));
+    else if (u == 0x3000) ch = u' ';
+    else if (u == 0x2212) ch = u'-';
+  }
+  return plain;
+}
+
 QString LeftWhole(const QString& s, qsizetype units) {
   if (units >= s.size()) return s;
   if (units <= 0) return {};

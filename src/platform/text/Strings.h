@@ -11,6 +11,10 @@ QString Trim(const QString& s);
 QString TrimLeft(const QString& s);
 QString TrimRight(const QString& s);
 
+// Full-width figures, signs and letters (typed in an input method's full-width mode), the
+// ideographic blank and the minus sign as their plain forms: "１２．５" reads as "12.5" does.
+QString PlainForms(const QString& s);
+
 // The longest start of s of at most `units` UTF-16 units that cuts no character beyond the basic
 // plane in half.
 QString LeftWhole(const QString& s, qsizetype units);

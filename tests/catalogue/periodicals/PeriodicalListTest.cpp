@@ -301,13 +301,6 @@ TEST_P(PeriodicalListTest, ATypedNumberIsStoredWithoutItsBlanks) {
   EXPECT_EQ(Values("select [期刊名称] from [期刊资料] where [期刊编号]='E2'"), QStringList{"旧名"});
 }
 
-TEST(PeriodicalPrice, KeepsDigitsAndPointsWithOneDecimal) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"CNY12.50", "12.5"}, {"12,5元", "125.0"}, {"", "0.0"}, {"8.00;9", "8.0"}};
-  for (const auto& [text, expected] : cases)
-    EXPECT_EQ(TfrmAddqikan::getJG(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
-}
-
 TEST_P(PeriodicalListTest, LabelButtonsHandTheListToTheLabelHook) {
   AddIssue("A1", "读者");
   SetPeriodicalLabelHook({});

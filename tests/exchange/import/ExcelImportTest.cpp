@@ -173,7 +173,7 @@ TEST_F(ExcelImportTest, ReadersNeedATypeAndTheirDepositsGoIntoTheLedger) {
   platform::ui::Application::Instance().CreateForm<shell::Tfrmlogin>();
   shell::frmlogin->OperatorName = QStringLiteral("小王");
   form = Open(typed, QStringLiteral("读者资料"));
-  boxes.Expect(RequestKind::Message, "数据导入错误！本次没有导入任何数据。\n第2行：您没有充扣押金的权限",
+  boxes.Expect(RequestKind::Message, "数据导入错误！本次没有导入任何数据。\n出错位置：Excel表第2行第D列（押金金额）：您没有充扣押金的权限",
                Answer::Button(idOK));
   test_support::Click(form->BitBtn1);
   EXPECT_EQ(Rows("select count(*) from [读者资料]"), QStringList{"0"});
@@ -192,15 +192,16 @@ TEST_F(ExcelImportTest, ReadersNeedATypeAndTheirDepositsGoIntoTheLedger) {
 
 class ExcelImportOnEngines : public test_support::OnEngines<ExcelImportTest> {};
 
-// A balance below nothing is refused as on every other road, naming the sheet row: no reader
-// and no ledger row goes in, not even those of the rows before it.
+// A balance below nothing is refused as on every other road, naming its cell: no reader and no
+// ledger row goes in, not even those of the rows before it.
 TEST_P(ExcelImportOnEngines, ANegativeDepositIsRefusedByItsRow) {
   Exec("insert into [读者类型] ([类型名称]) values ('学生')");
   auto* form = Open({{"读者编号", "读者姓名", "读者类型", "押金金额"},
                      {"R001", "张三", "学生", "100"},
                      {"R002", "李四", "学生", "-30"}},
                     QStringLiteral("读者资料"));
-  boxes.Expect(RequestKind::Message, "数据导入错误！本次没有导入任何数据。\n第3行：押金金额不能小于0！",
+  boxes.Expect(RequestKind::Message,
+               "数据导入错误！本次没有导入任何数据。\n出错位置：Excel表第3行第D列（押金金额）：押金金额不能小于0！",
                Answer::Button(idOK));
   test_support::Click(form->BitBtn1);
   EXPECT_EQ(Rows("select count(*) from [读者资料]"), QStringList{"0"});
@@ -221,13 +222,18 @@ TEST_P(ExcelImportOnEngines, AnItemPriceIsHeldToTheRuleOfTypedAmounts) {
       {"书籍资料", "书籍编号", "书籍价格", "-1", "书籍价格不能小于0！"},
       {"书籍资料", "书籍编号", "书籍价格", "12.345", "书籍价格只能精确到分（最多两位小数），请重新输入！"},
       {"书籍资料", "书籍编号", "书籍价格", "100000", "书籍价格不能超过￥99,999.99！"},
+      {"书籍资料", "书籍编号", "书籍价格", "99999999999999999999", "书籍价格不能超过￥99,999.99！"},
+      {"书籍资料", "书籍编号", "书籍价格", "-99999999999999999999", "书籍价格不能小于0！"},
+      {"书籍资料", "书籍编号", "书籍价格", "NaN", "书籍价格中没有数字！"},
+      {"书籍资料", "书籍编号", "书籍价格", "25.12345", "书籍价格只能精确到分（最多两位小数），请重新输入！"},
+      {"书籍资料", "书籍编号", "书籍价格", "1e400", "书籍价格“1e400”不是有效的金额！"},
       {"期刊资料", "期刊编号", "期刊价格", "-0.5", "期刊价格不能小于0！"},
       {"书籍资料", "书籍编号", "藏书总量", "-3", "藏书总量不能小于0！"},
       {"期刊资料", "期刊编号", "馆内剩余", "-1", "馆内剩余不能小于0！"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.column) + " " + c.value);
-    auto* form = Open({{c.number, c.column}, {"B001", "25"}, {"B002", c.value}}, QString::fromUtf8(c.table));
+    auto* form = Open({{c.number, c.column}, {"B001", "1"}, {"B002", c.value}}, QString::fromUtf8(c.table));
     boxes.Expect(RequestKind::Message,
                  QStringLiteral("数据导入错误！本次没有导入任何数据。\n出错位置：Excel表第3行第B列（%1）：%2").arg(c.column, c.why),
                  Answer::Button(idOK));
@@ -242,6 +248,45 @@ TEST_P(ExcelImportOnEngines, AnItemPriceIsHeldToTheRuleOfTypedAmounts) {
             (QStringList{"B001|99999.99", "B002|0", "B003|"}));
 }
 
+// A price cell (a book's, a periodical's, a pre-catalogued book's) is read as a catalogue record's
+// price is: its first number, full-width figures and thousands separators read, never glued to the
+// digits after it, which are named in the closing box; a cell with no number in it refuses the
+// import by its cell.
+TEST_P(ExcelImportOnEngines, APriceCellIsReadAsACatalogueRecordsPrice) {
+  auto* form = Open({{"书籍编号", "书籍价格"},
+                     {"B001", "CNY58(全2册)"},
+                     {"B002", "CNY1,280.00"},
+                     {"B003", "CNY３８.００"},
+                     {"B004", " 128元(全2册) "},
+                     {"B005", "CNY45.00 (2006年第2版)"},
+                     {"B006", "25"}},
+                    QStringLiteral("书籍资料"));
+  boxes.Expect(RequestKind::Message,
+               "导入数据成功！\n其中3行的价格中第一个数之后还有数字，只导入了第一个数，请核对：\n"
+               "第2行：CNY58(全2册)\n第5行：128元(全2册)\n第6行：CNY45.00 (2006年第2版)",
+               Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [书籍编号],[书籍价格] from [书籍资料] order by [书籍编号]"),
+            (QStringList{"B001|58", "B002|1280", "B003|38", "B004|128", "B005|45", "B006|25"}));
+  form->Close();
+
+  form = Open({{"书籍名称", "书籍价格"}, {"红楼梦", "CNY1,280.00"}, {"水浒传", "ＣＮＹ７６．００(全2册)"}},
+              QStringLiteral("书籍预编"));
+  boxes.Expect(RequestKind::Message,
+               "导入数据成功！\n其中1行的价格中第一个数之后还有数字，只导入了第一个数，请核对：\n第3行：ＣＮＹ７６．００(全2册)",
+               Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [书籍名称],[书籍价格] from [书籍预编] order by [ID]"), (QStringList{"红楼梦|1280", "水浒传|76"}));
+  form->Close();
+
+  form = Open({{"期刊编号", "期刊价格"}, {"Q001", "8"}, {"Q002", "定价待定"}}, QStringLiteral("期刊资料"));
+  boxes.Expect(RequestKind::Message,
+               "数据导入错误！本次没有导入任何数据。\n出错位置：Excel表第3行第B列（期刊价格）：期刊价格中没有数字！",
+               Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select count(*) from [期刊资料]"), QStringList{"0"});
+}
+
 // A cell that is no number of its column's kind (past its range either way, a fraction in a
 // whole-number column, letters, NaN, more decimals than its places) refuses the import by its
 // cell, on both engines: nothing is stored wrapped, cut or as 0.
@@ -253,11 +298,6 @@ TEST_P(ExcelImportOnEngines, ANumberTheColumnCannotHoldIsRefusedByItsCell) {
     const char* value;
     const char* why;
   } cases[] = {
-      {"书籍资料", "书籍价格", "99999999999999999999", "不是有效的金额"},
-      {"书籍资料", "书籍价格", "-99999999999999999999", "不是有效的金额"},
-      {"书籍资料", "书籍价格", "NaN", "不是有效的金额"},
-      {"书籍资料", "书籍价格", "25.12345", "不是有效的金额"},
-      {"书籍资料", "书籍价格", "1e400", "不是有效的金额"},
       {"书籍资料", "藏书总量", "99999999999", "不是有效的整数"},
       {"书籍资料", "藏书总量", "-99999999999", "不是有效的整数"},
       {"书籍资料", "藏书总量", "99999999999999999999", "不是有效的整数"},
@@ -275,7 +315,7 @@ TEST_P(ExcelImportOnEngines, ANumberTheColumnCannotHoldIsRefusedByItsCell) {
     auto* form = Open(readers ? QList<QStringList>{{"读者编号", "读者姓名", c.column, "读者类型"},
                                                    {"R001", "张三", "2", "学生"},
                                                    {"R002", "李四", c.value, "学生"}}
-                              : QList<QStringList>{{"书籍编号", "书籍名称", c.column}, {"B001", "红楼梦", "25"}, {"B002", "水浒传", c.value}},
+                              : QList<QStringList>{{"书籍编号", "书籍名称", c.column}, {"B001", "红楼梦", "1"}, {"B002", "水浒传", c.value}},
                       QString::fromUtf8(c.table));
     boxes.Expect(RequestKind::Message, [&](const platform::ui::Request& r) {
       EXPECT_TRUE(r.text.contains(QStringLiteral("出错位置：Excel表第3行第C列（%1）：“%2”%3！").arg(c.column, c.value, c.why)))
@@ -589,6 +629,148 @@ TEST_P(ExcelImportOnEngines, ATypeRefusalSaysNothingWasImported) {
   EXPECT_EQ(Rows("select [书籍编号],[藏书总量] from [书籍资料]"), QStringList{"B1|3"});
 }
 
+// A heading reads as the sheet shows it: blanks around it, which the spreadsheet does not show,
+// never lose its column (藏书总量 its default 1 beside 馆内剩余 2, a price left empty), in both
+// formats. Two headings that read the same are refused by the second, and nothing is imported.
+TEST_P(ExcelImportOnEngines, AHeadingIsMatchedAsTheSheetShowsIt) {
+  using namespace office_testing;
+  for (bool xls : {false, true}) {
+    SCOPED_TRACE(xls ? "xls" : "xlsx");
+    auto* form = OpenCells({{" 书籍编号", "藏书总量 ", "\t馆内剩余 ", "书籍价格　", "书籍名称"},
+                            {"B1", Number(2), Number(2), Number(25), "红楼梦"}},
+                           QStringLiteral("书籍资料"), xls);
+    boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Rows("select [书籍编号],[藏书总量],[馆内剩余],[书籍价格],[书籍名称] from [书籍资料]"),
+              QStringList{"B1|2|2|25|红楼梦"});
+    Exec("delete from [书籍资料]");
+    form->Close();
+
+    form = OpenCells({{"书籍编号", "藏书总量", "馆内剩余", "藏书总量 "}, {"B1", Number(2), Number(2), Number(3)}},
+                     QStringLiteral("书籍资料"), xls);
+    boxes.Expect(RequestKind::Message,
+                 "数据导入错误！本次没有导入任何数据。\n出错位置：Excel表第1行第D列（藏书总量 ）："
+                 "与第B列的列名相同，都是【藏书总量】，无法确定导入哪一列。请删去或改名其中一列后再导入。",
+                 Answer::Button(idOK));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+    form->Close();
+  }
+}
+
+// The texts a desk finds a record by come in as the add forms store them, without the blanks around
+// them: the lend desk finds the book " GSPBH3 " brought and the reader of the type " 学生 "; other
+// texts are stored as typed there.
+TEST_P(ExcelImportOnEngines, ANumberWithBlanksAroundItIsStoredAsTheFormsStoreIt) {
+  Exec("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],[书籍续借天数],"
+       "[书籍每日租金],[书籍超期罚款],[无限制]) values ('学生',2,30,1,15,0,0,'否')");
+  auto* form = Open({{"读者编号", "读者姓名", "读者类型"}, {" R1 ", "张三", " 学生 "}}, QStringLiteral("读者资料"));
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [读者编号],[读者类型] from [读者资料]"), QStringList{"R1|学生"});
+  form->Close();
+  form = Open({{"书籍编号", "书籍名称"}, {" GSPBH3 ", "  红楼梦  "}, {"GSPBH4\t", "水浒传"}}, QStringLiteral("书籍资料"));
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [书籍编号],[书籍名称] from [书籍资料] order by [书籍编号]"),
+            (QStringList{"GSPBH3|  红楼梦  ", "GSPBH4|水浒传"}));
+  form->Close();
+
+  // The same numbers again, blanks elsewhere: already there.
+  form = Open({{"书籍编号", "书籍名称"}, {"GSPBH3 ", "红楼梦"}}, QStringLiteral("书籍资料"));
+  boxes.Expect(RequestKind::Message, "数据导入错误！本次没有导入任何数据。\n第2行：书籍编号【GSPBH3】已经存在！",
+               Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  form->Close();
+
+  auto* desk = platform::ui::Application::Instance().CreateForm<circulation::desks::TfrmbookLend>();
+  desk->Show();
+  test_support::Enter(desk->Edit1, "R1");
+  test_support::Enter(desk->Edit7, "GSPBH3");
+  EXPECT_EQ(desk->ListView1->Count(), 1);
+  boxes.Expect(RequestKind::Message, "书籍借阅成功！", Answer::Button(idOK));
+  test_support::Click(desk->BitBtn1);
+  EXPECT_EQ(Rows("select count(*) from [书籍借阅清单]"), QStringList{"1"});
+  desk->Close();
+  EXPECT_EQ(test_support::ConsistencyProblems(db()), QStringList());
+}
+
+// Dates of the first days of 1900 come in as the spreadsheet shows them in both formats; the
+// day 1900-02-29 that only the spreadsheet counts is refused by its cell, and nothing is imported.
+TEST_P(ExcelImportOnEngines, TheFirstDaysOf1900ComeInAsTheSheetShowsThem) {
+  using namespace office_testing;
+  for (bool xls : {false, true}) {
+    SCOPED_TRACE(xls ? "xls" : "xlsx");
+    auto* form = OpenCells({{"书籍编号", "入库时间"}, {"B1", DateSerial(1)}, {"B2", DateSerial(59)},
+                            {"B3", Formula(DateSerial(61))}},
+                           QStringLiteral("书籍资料"), xls);
+    boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Rows("select [书籍编号],[入库时间] from [书籍资料] order by [书籍编号]"),
+              (QStringList{"B1|1900-01-01", "B2|1900-02-28", "B3|1900-03-01"}));
+    Exec("delete from [书籍资料]");
+    form->Close();
+
+    form = OpenCells({{"书籍编号", "入库时间"}, {"B1", DateSerial(59)}, {"B2", DateSerial(60)}}, QStringLiteral("书籍资料"), xls);
+    boxes.Expect(RequestKind::Message, [](const platform::ui::Request& r) {
+      EXPECT_TRUE(r.text.startsWith("数据导入错误！本次没有导入任何数据。\n出错位置：Excel表第3行第B列（入库时间）：单元格的日期是1900-02-29"))
+          << r.text.toStdString();
+      return Answer::Button(idOK);
+    });
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+    form->Close();
+  }
+}
+
+// Counts of copies that cannot both hold are refused by their cells, the empty one taken as the
+// form takes it (one copy held): never more on the shelf than the library holds.
+TEST_P(ExcelImportOnEngines, CopiesOnTheShelfAboveThoseHeldAreRefusedByTheirCells) {
+  const struct {
+    const char* table;
+    QList<QStringList> rows;
+    const char* said;
+  } cases[] = {
+      {"书籍资料", {{"书籍编号", "藏书总量", "馆内剩余"}, {"B1", "3", "3"}, {"B2", "", "2"}},
+       "出错位置：Excel表第3行第B列（藏书总量）、第C列（馆内剩余）：馆内剩余（2）不能大于藏书总量（1）！"},
+      {"书籍资料", {{"馆内剩余", "书籍编号", "藏书总量"}, {"5", "B1", "4"}},
+       "出错位置：Excel表第2行第A列（馆内剩余）、第C列（藏书总量）：馆内剩余（5）不能大于藏书总量（4）！"},
+      {"书籍资料", {{"书籍编号", "馆内剩余"}, {"B1", "2"}},
+       "出错位置：Excel表第2行第B列（馆内剩余）：馆内剩余（2）不能大于藏书总量（1）！"},
+      {"期刊资料", {{"期刊编号", "馆藏总量", "馆内剩余"}, {"Q1", "1", "2"}},
+       "出错位置：Excel表第2行第B列（馆藏总量）、第C列（馆内剩余）：馆内剩余（2）不能大于馆藏总量（1）！"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    auto* form = Open(c.rows, QString::fromUtf8(c.table));
+    boxes.Expect(RequestKind::Message, QStringLiteral("数据导入错误！本次没有导入任何数据。\n") + QString::fromUtf8(c.said),
+                 Answer::Button(idOK));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from [%1]").arg(c.table)), QStringList{"0"});
+    form->Close();
+  }
+}
+
+// A number cell in full-width figures (typed in an input method's full-width mode) reads as the
+// MARC import reads one: as its plain figures, in counts, amounts and dates; a text column keeps
+// the text as it stands.
+TEST_P(ExcelImportOnEngines, FullWidthFiguresInANumberCellReadAsPlainOnes) {
+  auto* form = Open({{"书籍编号", "藏书总量", "馆内剩余", "借出次数", "入库时间", "书籍名称"},
+                     {"B1", "３", "２", "１２", "２０２４－０５－０１", "三国演义３"}},
+                    QStringLiteral("书籍资料"));
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [书籍编号],[藏书总量],[馆内剩余],[借出次数],[入库时间],[书籍名称] from [书籍资料]"),
+            QStringList{"B1|3|2|12|2024-05-01|三国演义３"});
+  form->Close();
+  Exec("insert into [读者类型] ([类型名称]) values ('学生')");
+  form = Open({{"读者编号", "读者姓名", "读者类型", "押金金额"}, {"R1", "张三", "学生", "１００．５"}}, QStringLiteral("读者资料"));
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [读者编号],[押金金额] from [读者资料]"), QStringList{"R1|100.5"});
+  EXPECT_EQ(Rows("select [充押金额] from [读者充押金]"), QStringList{"100.5"});
+}
+
 BOTH_ENGINES(ExcelImportOnEngines);
 
 // Readers come in as the reader form adds them, in force unless the sheet says otherwise; a
@@ -748,4 +930,28 @@ TEST_F(ExcelImportTest, ATableTheEngineCannotReadIsSaidInTheSystemsWords) {
   test_support::Pick(form->ComboBox1, QStringLiteral("书籍资料"));
   test_support::Pick(form->ComboBox1, QStringLiteral("期刊目录"));
   EXPECT_TRUE(form->Memo2->Text().contains(QStringLiteral("期刊名称")));
+}
+
+// The server is lost in the middle of an import (its session ended at the third book): no row of
+// the sheet is blamed; the librarian is told the connection was lost and nothing was imported, and
+// the next import works once the server is back.
+class ExcelImportOnServer : public ExcelImportTest {
+ protected:
+  test_support::Engine engine() const override { return test_support::Engine::Server; }
+};
+
+TEST_F(ExcelImportOnServer, AConnectionLostDuringTheImportBlamesNoRow) {
+  Exec("create function end_session() returns trigger language plpgsql as $$ begin "
+       "if new.\"书籍编号\" = 'B3' then perform pg_terminate_backend(pg_backend_pid()); end if; return new; end $$");
+  Exec("create trigger end_session before insert on \"书籍资料\" for each row execute function end_session()");
+  auto* form = Open({{"书籍编号", "书籍名称"}, {"B1", "红楼梦"}, {"B2", "水浒传"}, {"B3", "西游记"}, {"B4", "三国演义"}},
+                    QStringLiteral("书籍资料"));
+  boxes.Expect(RequestKind::Message, "数据导入错误！本次没有导入任何数据。\n与数据库服务器的连接已断开。", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+
+  Exec("drop trigger end_session on \"书籍资料\"");  // on a new session: the old one is gone
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"4"});
 }

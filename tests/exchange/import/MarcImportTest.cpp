@@ -257,7 +257,7 @@ TEST_F(MarcImportTest, AFailingRecordTakesTheWholeImportBack) {
     const char* why;
   } cases[] = {{"入库时间", "2001-01-01", "不是日期", "“不是日期”不是有效的日期！"},
                {"藏书总量", "3", "2.5", "“2.5”不是有效的整数！"},
-               {"馆内剩余", "3", "三本", "“三本”不是有效的整数！"}};
+               {"馆内剩余", "1", "三本", "“三本”不是有效的整数！"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.column);
     Exec("update [marc] set [导入数据库字段]=? where [marc字段]='210' and [标识]='d'", {QString::fromUtf8(c.column)});
@@ -497,7 +497,8 @@ class MarcImportCopiesTest : public test_support::OnEngines<MarcImportTest> {};
 
 // Counted stock: a record the mapping gives 3 copies comes in with all 3 on the shelf, not 3 held
 // and 1 on the shelf (two shown lent with no loan); one whose mapping says how many are on the
-// shelf keeps that, and one the mapping leaves empty holds one copy on the shelf.
+// shelf keeps that, and one the mapping leaves empty holds one copy on the shelf. Counts that
+// cannot be stored refuse the import by their record.
 TEST_P(MarcImportCopiesTest, CopiesOnTheShelfFollowTheCopiesTheMappingSets) {
   platform::ui::Application::Instance().CreateForm<shell::Tfrmlogin>();
   shell::frmlogin->OneToOneMode = 0;
@@ -520,12 +521,26 @@ TEST_P(MarcImportCopiesTest, CopiesOnTheShelfFollowTheCopiesTheMappingSets) {
   EXPECT_EQ(Rows("select [书籍名称],[藏书总量],[馆内剩余],[在馆状态] from [书籍资料] order by [书籍编号]"),
             (QStringList{"三册|3|3|在馆", "两册在馆|3|2|在馆", "红楼梦|1|1|在馆"}));
 
-  // A count below zero refuses the import by its record, as the book form refuses it.
+  // Counts in full-width figures read as the Excel import reads them: as plain ones.
   Exec("delete from [书籍资料]");
-  form = Open<TfrmDrMarc>(record("三册", {{'a', "3"}}) + record("负数", {{'a', "3"}, {'b', "-1"}}));
-  ExpectImport("是否确定导入Marc数据到数据库？", "第2条记录导入失败，本次没有导入任何数据！\n馆内剩余不能小于0！");
+  form = Open<TfrmDrMarc>(record("全角", {{'a', "１２"}, {'b', "３"}}));
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
   test_support::Click(form->Button5);
-  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+  EXPECT_EQ(Rows("select [书籍名称],[藏书总量],[馆内剩余] from [书籍资料]"), QStringList{"全角|12|3"});
+
+  // A count below zero, or more on the shelf than held, refuses the import by its record, as the
+  // book form refuses it.
+  for (const auto& [copies, said] :
+       {std::pair{QList<QPair<QChar, QString>>{{'a', "3"}, {'b', "-1"}}, "馆内剩余不能小于0！"},
+        std::pair{QList<QPair<QChar, QString>>{{'b', "2"}}, "馆内剩余（2）不能大于藏书总量（1）！"}}) {
+    SCOPED_TRACE(said);
+    Exec("delete from [书籍资料]");
+    form = Open<TfrmDrMarc>(record("三册", {{'a', "3"}}) + record("不符", copies));
+    ExpectImport("是否确定导入Marc数据到数据库？",
+                 QStringLiteral("第2条记录导入失败，本次没有导入任何数据！\n") + QString::fromUtf8(said));
+    test_support::Click(form->Button5);
+    EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+  }
 }
 
 BOTH_ENGINES(MarcImportCopiesTest);
@@ -534,13 +549,12 @@ namespace {
 class MarcImportOnEngines : public test_support::OnEngines<MarcImportTest> {};
 }  // namespace
 
-// A price no money column holds (below zero, past its range, more decimals than its four places, or
-// bytes that cannot be read among its digits) is a failed conversion: the record goes in priced 0 and is named in the closing message, on every
-// road of the import (the catalogue, the pre-cataloguing list, periodicals) and on both engines.
-// A price of fifteen digits that fits goes in whole, the largest whole one too; a comma where a
-// thousands separator would stand ends the price as the separator of two prices, and is named; the
-// price is its first number, never glued to digits after it ("(全2册)"), which are named; full-width
-// figures are read as figures.
+// A price text that gives no price (no figure, below zero, past the most a typed price may be,
+// below the fen, or bytes that cannot be read among its digits) is a failed conversion: the record
+// goes in priced 0 and is named in the closing message, on every road of the import (the catalogue,
+// the pre-cataloguing list, periodicals) and on both engines. The price is its first number, read
+// with its thousands separators and never glued to digits after it ("(全2册)"), which are named;
+// full-width figures are read as figures.
 TEST_P(MarcImportOnEngines, APriceTheColumnCannotHoldGoesInAsZeroAndIsNamed) {
   // A GB18030 minus sign, bytes GBK cannot read: no digit around it is taken into the price.
   QByteArray unreadable = Book("坏字节", "CNYQQQQ1", "I242.4");
@@ -552,17 +566,18 @@ TEST_P(MarcImportOnEngines, APriceTheColumnCannotHoldGoesInAsZeroAndIsNamed) {
                            Book("全集", "CNY12345678901.2345", "I242.4") + Book("巨价", "CNY922337203685477", "I242.4") +
                            Book("千元", "CNY1,234.50", "I242.4") + Book("两价", "CNY25.00,CNY30.00", "I242.4") +
                            Book("负价", "CNY-1", "I242.4") + unreadable + Book("两册", "CNY76.00(全2册)", "I242.4") +
-                           Book("全角", "ＣＮＹ２５．５０", "I242.4") + Book("全角千元", "ＣＮＹ１，２３４．５０", "I242.4");
-  const QString named = "导入数据成功！\n读取记录13条，导入13条。"
+                           Book("全角", "ＣＮＹ２５．５０", "I242.4") + Book("全角千元", "ＣＮＹ１，２３４．５０", "I242.4") +
+                           Book("无价", "n/a", "I242.4");
+  const QString named = "导入数据成功！\n读取记录14条，导入14条。"
                         "\n其中1条记录的字段中有无法识别的字节，已导入，无法识别处用�标出，请在书目中修改：\n第10条《坏字节》：010字段"
-                        "\n其中4条记录的价格小于0、超出范围、小数位数过多或含有无法识别的字节，无法转换，"
+                        "\n其中7条记录的价格中没有数字，或小于0、超出范围、小数位数过多、含有无法识别的字节，无法转换，"
                         "价格按0导入，请在书目中修改：\n第2条《太贵》：CNY99999999999999999999.00\n第3条《太细》：CNY25.12345"
-                        "\n第9条《负价》：CNY-1\n第10条《坏字节》：" + unreadablePrice +
-                        "\n其中2条记录的价格中有逗号，逗号被当作两个价格之间的分隔符，只导入了逗号前的数字，请在书目中核对："
-                        "\n第7条《千元》：CNY1,234.50\n第13条《全角千元》：ＣＮＹ１，２３４．５０"
-                        "\n其中1条记录的价格中第一个数之后还有数字，只导入了第一个数，请在书目中核对：\n第11条《两册》：CNY76.00(全2册)";
-  const QStringList prices{"红楼梦|25.5", "太贵|0",  "太细|0",   "水浒传|38", "全集|12345678901.2345",
-                           "巨价|922337203685477", "千元|1", "两价|25", "负价|0", "坏字节|0", "两册|76", "全角|25.5", "全角千元|1"};
+                        "\n第5条《全集》：CNY12345678901.2345\n第6条《巨价》：CNY922337203685477"
+                        "\n第9条《负价》：CNY-1\n第10条《坏字节》：" + unreadablePrice + "\n第14条《无价》：n/a"
+                        "\n其中3条记录的价格中第一个数之后还有数字，只导入了第一个数，请在书目中核对：\n第4条《水浒传》：38.00元,2册"
+                        "\n第8条《两价》：CNY25.00,CNY30.00\n第11条《两册》：CNY76.00(全2册)";
+  const QStringList prices{"红楼梦|25.5", "太贵|0", "太细|0",   "水浒传|38", "全集|0", "巨价|0",  "千元|1234.5",
+                           "两价|25", "负价|0", "坏字节|0", "两册|76",  "全角|25.5", "全角千元|1234.5", "无价|0"};
   auto* form = Open<TfrmDrMarc>(books);
   ExpectImport("是否确定导入Marc数据到数据库？", named);
   test_support::Click(form->Button5);
@@ -577,7 +592,7 @@ TEST_P(MarcImportOnEngines, APriceTheColumnCannotHoldGoesInAsZeroAndIsNamed) {
   auto* periodicals = Open<TfrmDrMarcQk>(periodical("读者", "CNY12.50") +
                                          periodical("太贵", "CNY1" + QString(19, u'0')));
   ExpectImport("是否确定导入Marc数据到数据库？",
-               "导入数据成功！\n读取记录2条，导入2条。\n其中1条记录的价格小于0、超出范围、小数位数过多或含有无法识别的字节，无法转换，"
+               "导入数据成功！\n读取记录2条，导入2条。\n其中1条记录的价格中没有数字，或小于0、超出范围、小数位数过多、含有无法识别的字节，无法转换，"
                "价格按0导入，请在书目中修改：\n第2条《太贵》：CNY1" + QString(19, u'0'));
   test_support::Click(periodicals->Button5);
   EXPECT_EQ(Rows("select [期刊名称],[期刊价格] from [期刊资料] order by [ID]"), (QStringList{"读者|12.5", "太贵|0"}));
@@ -715,4 +730,28 @@ TEST_P(MarcImportOnEngines, AMappingTableThatCannotBeReadIsSaidInTheSystemsWords
   auto* form = platform::ui::Application::Instance().CreateForm<TfrmDrMarc>(&db());
   form->Show();
   EXPECT_TRUE(boxes.Done());
+}
+
+// The server is lost in the middle of an import (its session ended under the third record): no
+// record is blamed; the librarian is told the connection was lost and nothing was imported, and the
+// next import works once the server is back.
+class MarcImportOnServer : public MarcImportTest {
+ protected:
+  test_support::Engine engine() const override { return test_support::Engine::Server; }
+};
+
+TEST_F(MarcImportOnServer, AConnectionLostDuringTheImportBlamesNoRecord) {
+  Exec("create function end_session() returns trigger language plpgsql as $$ begin "
+       "if new.\"书籍名称\" = '西游记' then perform pg_terminate_backend(pg_backend_pid()); end if; return new; end $$");
+  Exec("create trigger end_session before insert on \"书籍资料\" for each row execute function end_session()");
+  auto* form = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4") + Book("水浒传", "30", "I242.4") +
+                                Book("西游记", "28", "I242.4") + Book("三国演义", "32", "I242.4"));
+  ExpectImport("是否确定导入Marc数据到数据库？", "Marc数据导入失败，本次没有导入任何数据！\n与数据库服务器的连接已断开。");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+
+  Exec("drop trigger end_session on \"书籍资料\"");  // on a new session: the old one is gone
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！\n读取记录4条，导入4条。");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"4"});
 }

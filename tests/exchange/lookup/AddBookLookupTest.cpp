@@ -88,9 +88,10 @@ TEST_F(AddBookLookupTest, RemoteIsbnHitsArePickedAndCopiedWithTheCallNumber) {
     test_support::Click(picker.SpeedButton1);
     return mrOk;
   });
+  boxes.Expect(RequestKind::Message, "找到的价格“n/a”：书籍价格中没有数字！\n书籍价格已留空，请输入。", Answer::Button(idOK));
   SpeedButton8Click(*form);
   EXPECT_EQ(Field("书籍名称"), "数据库原理 第二版");
-  EXPECT_EQ(Field("书籍价格").toDouble(), 0.0);  // "n/a" holds no price
+  EXPECT_TRUE(frmbook->ADOQuery1.FieldByName("书籍价格")->IsNull());
   EXPECT_TRUE(Field("索书号").startsWith("/"));
   EXPECT_EQ(form->Edit2->Text(), "");
 }

@@ -194,6 +194,7 @@ TEST_F(OpacLookupTest, SeveralHitsGoThroughThePicker) {
   EXPECT_EQ(shown, 3);
   EXPECT_TRUE(server.Seen().last().target.endsWith("set_entry=000003&format=001"));
   EXPECT_EQ(Field("出版社名"), "机械工业出版社");
+  EXPECT_EQ(Field("书籍价格"), "35");  // the record's "CNY35.00", kept by the picker's row
 }
 
 TEST_F(OpacLookupTest, MissesAndFailedViewsAreReportedAndLeaveTheRecord) {

@@ -2,9 +2,11 @@
 
 #include <QTemporaryDir>
 
+#include "exchange/lookup/BookApi.h"
 #include "exchange/lookup/MasterCatalogue.h"
 #include "exchange/lookup/RemoteCatalogue.h"
 #include "exchange/lookup/WebRecordRow.h"
+#include "exchange/marc/UMarc.h"
 #include "platform/db/Field.h"
 #include "support/PgServer.h"
 #include "support/Peers.h"
@@ -14,15 +16,6 @@ using namespace platform::db;
 using testing_support::PgServer;
 
 namespace {
-
-QString DigitsOnly(const QString& text) {
-  QString out;
-  for (QChar c : text) {
-    if (c == ',' || c == ';') break;
-    if (c.isDigit() || c == '.') out += c;
-  }
-  return out;
-}
 
 class RemoteCatalogueTest : public ::testing::Test {
  protected:
@@ -76,7 +69,6 @@ class RemoteCatalogueTest : public ::testing::Test {
     books.Append();
     target.record = &books;
     target.getSsh = [](const QString& code) { return code.isEmpty() ? QString("9") : QString("3"); };
-    target.getJG = DigitsOnly;
   }
 
   QString Book(const char* name) { return books.FieldByName(QString::fromUtf8(name))->AsString(); }
@@ -107,12 +99,13 @@ TEST_F(RemoteCatalogueTest, IsbnHitFillsTheBookAndItsCallNumber) {
   EXPECT_EQ(Book("种次号"), "3");
 }
 
-TEST_F(RemoteCatalogueTest, UnreadablePriceGivesZeroAndEmptyClassGivesSlashCallNumber) {
+TEST_F(RemoteCatalogueTest, UnreadablePriceLeavesThePriceEmptyWithAWordAndEmptyClassGivesSlashCallNumber) {
   TRemoteCatalogue catalogue(remote, remoteSettings);
   Query found;
   ASSERT_EQ(FindBookinfoByIsbn(catalogue, found, "9787000000001"), TRemoteCatalogue::Outcome::Rows);
-  CopyBookinfoRow(found, target);
-  EXPECT_DOUBLE_EQ(books.FieldByName("书籍价格")->AsFloat(), 0.0);
+  books.FieldByName("书籍价格")->SetAsString("9");
+  EXPECT_EQ(CopyBookinfoRow(found, target), "找到的价格“n/a”：书籍价格中没有数字！\n书籍价格已留空，请输入。");
+  EXPECT_TRUE(books.FieldByName("书籍价格")->IsNull());
   EXPECT_EQ(Book("索书号"), "/9");
 }
 
@@ -153,23 +146,25 @@ TEST_F(RemoteCatalogueTest, PeriodicalUploadBindsQuotesAndStopsAtTheFirstFailure
   TWebRecordRow withQuote;
   withQuote.caption = " O'Brien 评论 ";
   withQuote.subItems = QStringList(wcCount, QString());
-  withQuote.subItems[wcIssnPrice] = "CNY12.50";
+  withQuote.issnPrice = "CNY12.50";
   withQuote.subItems[wcNotes] = "it's monthly";
   TWebRecordRow second = withQuote;
   second.caption = "第二";
+  second.issnPrice = "CNY8(全2册)";
   second.subItems[wcIssn] = "1002-8439";
   TWebRecordRow duplicate = second;  // same key: the insert fails
   TWebRecordRow after = second;
   after.subItems[wcIssn] = "1111-2222";
 
   const int added =
-      UploadPeriodicals(remote, {withQuote, second, duplicate, after}, " 1003-0220 ", DigitsOnly);
+      UploadPeriodicals(remote, {withQuote, second, duplicate, after}, " 1003-0220 ");
   EXPECT_EQ(added, 2);
   Query stored(&remote);
   stored.SetSQL("select ISSN, 期刊名称, 期刊价格, 内容附注 from masterdbqk order by ISSN");
   stored.Open();
   ASSERT_EQ(stored.RecordCount(), 2);
   EXPECT_EQ(stored.FieldByName("ISSN")->AsString(), "1002-8439");
+  EXPECT_DOUBLE_EQ(stored.FieldByName("期刊价格")->AsFloat(), 8);  // never 82
   stored.Next();
   EXPECT_EQ(stored.FieldByName("ISSN")->AsString(), "1003-0220");  // typed ISSN stands in
   EXPECT_EQ(stored.FieldByName("期刊名称")->AsString(), "O'Brien 评论");
@@ -181,14 +176,44 @@ TEST_F(RemoteCatalogueTest, PeriodicalUploadBindsQuotesAndStopsAtTheFirstFailure
   periodicals.SetSQL("select * from 期刊资料");
   periodicals.Open();
   periodicals.Append();
-  TLookupTarget qk{&periodicals, {}, DigitsOnly};
+  TLookupTarget qk{&periodicals, {}};
   TRemoteCatalogue catalogue(remote, remoteSettings);
   Query found;
   ASSERT_EQ(FindMasterdbqkByIssn(catalogue, found, "1003-0220"), TRemoteCatalogue::Outcome::Rows);
-  CopyMasterdbqkRow(found, qk);
+  EXPECT_EQ(CopyMasterdbqkRow(found, qk), "");
   EXPECT_EQ(periodicals.FieldByName("标准ISSN")->AsString(), "1003-0220");
+  EXPECT_EQ(periodicals.FieldByName("期刊价格")->AsMoney(), Money::FromInteger(125) * 0.1);
   EXPECT_EQ(periodicals.FieldByName("备注信息")->AsString(), "it's monthly");
   EXPECT_EQ(FindMasterdbqkByTitle(catalogue, found, "第"), TRemoteCatalogue::Outcome::Rows);
+}
+
+// The Z39.50, OPAC and book API roads: the picker shows the record's price text, and the copy reads
+// it as the remote catalogue's is read, to the fen, never rounded to one decimal nor glued to later
+// digits.
+TEST_F(RemoteCatalogueTest, AWebRecordsPriceIsReadToTheFenWhenCopied) {
+  exchange::marc::TMarc m;
+  m.NewRecord(exchange::marc::TMarcCategory::mcCNMarc);
+  m.AddField("011");
+  m.AddSubfield('a', "1002-8439");
+  m.AddSubfield('d', "CNY12.55(合订本2册)");
+  m.AddField("200", '1');
+  m.AddSubfield('a', "读者");
+  const TWebRecordRow row = MakeWebRecordRow(m);
+  EXPECT_EQ(row.Sub(wcIssnPrice), "12.55");
+  Query periodicals(&library);
+  periodicals.SetSQL("select * from 期刊资料");
+  periodicals.Open();
+  periodicals.Append();
+  EXPECT_EQ(CopyWebRowToPeriodical(row, "", {&periodicals, {}}),
+            "找到的价格“CNY12.55(合订本2册)”中第一个数之后还有数字，期刊价格只取了第一个数12.55，请核对。");
+  EXPECT_EQ(periodicals.FieldByName("期刊价格")->AsMoney(), Money::FromUnits(125500));
+  EXPECT_EQ(CopyWebRowToBook(TWebRecordRow{"书", QStringList(wcCount), "CNY３８.００", ""}, target), "");
+  EXPECT_EQ(books.FieldByName("书籍价格")->AsMoney(), Money::FromInteger(38));
+  TBookApiAnswer answer;
+  answer.price = "CNY58(全2册)";
+  EXPECT_EQ(FillFromBookApi(answer, "", "", "9787000000001", target),
+            "找到的价格“CNY58(全2册)”中第一个数之后还有数字，书籍价格只取了第一个数58.00，请核对。");
+  EXPECT_EQ(books.FieldByName("书籍价格")->AsMoney(), Money::FromInteger(58));
 }
 
 TEST(IssnEntry, BarcodesAndBareDigitsBecomeHyphenatedIssns) {

@@ -9,19 +9,6 @@
 using namespace exchange::lookup;
 using exchange::marc::TMarc;
 
-namespace {
-
-QString PriceDigits(const QString& text) {
-  QString out;
-  for (QChar c : text) {
-    if (c == ',' || c == ';') break;
-    if (c.isDigit() || c == '.') out += c;
-  }
-  return out;
-}
-
-}  // namespace
-
 TEST(WebRecordRow, ReadsTheCnmarcSubfieldsIntoTheirColumns) {
   TMarc m;
   m.NewRecord(exchange::marc::TMarcCategory::mcCNMarc);
@@ -42,7 +29,7 @@ TEST(WebRecordRow, ReadsTheCnmarcSubfieldsIntoTheirColumns) {
   m.AddField("011");
   m.AddSubfield('a', "1002-8439");
 
-  const TWebRecordRow row = MakeWebRecordRow(m, PriceDigits);
+  const TWebRecordRow row = MakeWebRecordRow(m);
   ASSERT_EQ(row.subItems.size(), wcCount);
   EXPECT_EQ(row.caption, QStringLiteral("红楼梦  "));  // no 200$d, no 200$e
   EXPECT_EQ(row.Sub(wcAuthor), QStringLiteral("曹雪芹 高鹗"));
@@ -50,6 +37,7 @@ TEST(WebRecordRow, ReadsTheCnmarcSubfieldsIntoTheirColumns) {
   EXPECT_EQ(row.Sub(wcPlace), QStringLiteral("北京"));
   EXPECT_EQ(row.Sub(wcYear), QStringLiteral("1996"));
   EXPECT_EQ(row.Sub(wcPrice), QStringLiteral("25.00"));
+  EXPECT_EQ(row.bookPrice, QStringLiteral("CNY25.00"));  // as the record gives it, for the copy
   EXPECT_EQ(row.Sub(wcIssnPrice), QStringLiteral("0"));  // no 011$d
   EXPECT_EQ(row.Sub(wcBinding), QStringLiteral("精装"));
   EXPECT_EQ(row.Sub(wcIsbn), QStringLiteral("978-7-02-000220-7"));
@@ -122,7 +110,7 @@ TEST(WebRecordRow, OneBadByteHurtsOnlyItsOwnField) {
       EXPECT_EQ(h->Ind1(), g->Ind1());
       EXPECT_EQ(h->Ind2(), g->Ind2());
     }
-    const TWebRecordRow g = MakeWebRecordRow(good, PriceDigits), h = MakeWebRecordRow(hurt, PriceDigits);
+    const TWebRecordRow g = MakeWebRecordRow(good), h = MakeWebRecordRow(hurt);
     EXPECT_EQ(g.Sub(wcPublisher), QStringLiteral("人民文学出版社"));
     for (int column : {wcPublisher, wcPlace, wcYear, wcClass}) EXPECT_EQ(h.Sub(column), g.Sub(column)) << column;
     if (c.tag == "010") EXPECT_EQ(h.caption, g.caption);

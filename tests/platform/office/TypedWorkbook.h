@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QtEndian>
+#include <cmath>
 #include <cstring>
 
 #include "XlsxFile.h"
@@ -288,6 +289,14 @@ inline QByteArray FormulaTokens(const CellRows& rows, int r, int c, QByteArray* 
   return t;
 }
 
+// A typed whole day: saved in the compressed form (an RK record, or several side by side in one).
+inline bool WholeDay(const CellRows& rows, int r, int c) {
+  if (c >= rows[r].size()) return false;
+  const Cell& cell = rows[r][c];
+  return cell.kind == Cell::Kind::Date && !cell.formula && cell.number == std::floor(cell.number) &&
+         std::fabs(cell.number) < (1 << 29);
+}
+
 inline QByteArray SheetStream(const CellRows& rows) {
   int columns = 1;
   for (const auto& row : rows) columns = qMax(columns, int(row.size()));
@@ -296,6 +305,18 @@ inline QByteArray SheetStream(const CellRows& rows) {
     for (int c = 0; c < rows[r].size(); ++c) {
       const Cell& cell = rows[r][c];
       if (cell.kind == Cell::Kind::Empty && !cell.formula) continue;
+      if (WholeDay(rows, r, c) && WholeDay(rows, r, c + 1)) {
+        QByteArray m;
+        Put16(m, r);
+        Put16(m, c);
+        for (; WholeDay(rows, r, c); ++c) {
+          Put16(m, 1);
+          Put32(m, quint32(qint32(rows[r][c].number)) << 2 | 2);
+        }
+        Put16(m, --c);
+        Record(s, 0x00BD, m);
+        continue;
+      }
       QByteArray d;
       Put16(d, r);
       Put16(d, c);
@@ -323,8 +344,16 @@ inline QByteArray SheetStream(const CellRows& rows) {
       }
       switch (cell.kind) {
         case Cell::Kind::Text: Record(s, 0x0204, d + Wide(cell.text)); break;
-        case Cell::Kind::Number:
-        case Cell::Kind::Date: PutDouble(d, cell.number); Record(s, 0x0203, d); break;
+        case Cell::Kind::Number: PutDouble(d, cell.number); Record(s, 0x0203, d); break;
+        case Cell::Kind::Date:
+          if (WholeDay(rows, r, c)) {
+            Put32(d, quint32(qint32(cell.number)) << 2 | 2);
+            Record(s, 0x027E, d);
+          } else {
+            PutDouble(d, cell.number);
+            Record(s, 0x0203, d);
+          }
+          break;
         case Cell::Kind::Bool: d += char(cell.number != 0); d += char(0); Record(s, 0x0205, d); break;
         case Cell::Kind::Error: d += ErrorCode(cell.text); d += char(1); Record(s, 0x0205, d); break;
         case Cell::Kind::Empty: break;

@@ -150,9 +150,61 @@ TEST(WorkbookTest, NumbersAndDateSerialsAsTheyAreShown) {
   EXPECT_EQ(NumberText(-0.25), "-0.25");
   EXPECT_EQ(NumberText(0.1 + 0.2), "0.3");
   EXPECT_EQ(NumberText(9787020002207.0), "9787020002207");
-  EXPECT_EQ(SerialDateText(1), "1899-12-31");
   EXPECT_EQ(SerialDateText(0.5), "12:00:00");
   EXPECT_EQ(SerialDateText(45432.99999999), "2024-05-21");
+}
+
+// Dates are counted as spreadsheets count them, in both formats alike, typed or a formula's
+// result: 1900 holds a 29 February there, so the days before it are one day later from the base,
+// and that day itself is no date: refused by its cell, showing what the spreadsheet shows.
+TEST(WorkbookTest, TheFirstDaysOf1900ReadAsASpreadsheetShowsThem) {
+  using namespace office_testing;
+  using platform::office::SerialDateText;
+  const struct {
+    double serial;
+    const char* shown;
+  } days[] = {{1, "1900-01-01"}, {1.5, "1900-01-01 12:00:00"}, {31, "1900-01-31"}, {59, "1900-02-28"},
+              {60, ""}, {60.25, ""}, {61, "1900-03-01"}, {45432, "2024-05-20"}};
+  QTemporaryDir dir;
+  for (const auto& d : days) {
+    SCOPED_TRACE(d.serial);
+    QString why;
+    EXPECT_EQ(SerialDateText(d.serial, &why), QString::fromUtf8(d.shown));
+    EXPECT_EQ(why.isEmpty(), *d.shown != 0) << why.toStdString();
+    for (const char* name : {"days.xlsx", "days.xls"}) {
+      SCOPED_TRACE(name);
+      const QString path = dir.filePath(name);
+      QFile::remove(path);
+      // Alone, beside another day (saved together in the binary format), and a formula's result.
+      const CellRows rows = {{"入库时间", "公式", "两天"},
+                             {DateSerial(d.serial), Formula(DateSerial(d.serial)), DateSerial(d.serial), DateSerial(2)}};
+      ASSERT_TRUE(QString(name).endsWith("xls") ? WriteTypedXls(path, rows) : WriteTypedXlsx(path, rows));
+      Sheet sheet;
+      QString error;
+      ASSERT_TRUE(ReadFirstSheet(path, sheet, &error)) << error.toStdString();
+      for (int c : {1, 2, 3}) {
+        EXPECT_EQ(sheet.Problem(2, c), why) << c;
+        EXPECT_EQ(sheet.Cell(2, c), *d.shown ? QString::fromUtf8(d.shown) : QStringLiteral("1900-02-29")) << c;
+      }
+      EXPECT_EQ(sheet.Cell(2, 4), "1900-01-02");
+    }
+  }
+}
+
+// A workbook that counts its dates from 1904 (as some writers save it) shows the same days.
+TEST(WorkbookTest, AnXlsxCountingItsDatesFrom1904ShowsTheSameDays) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("1904.xlsx");
+  ASSERT_TRUE(office_testing::WriteOneSheetXlsx(
+      path, "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>43970</v></c>"
+            "</row></sheetData></worksheet>",
+      "<workbookPr date1904=\"1\"/>",
+      {{"xl/styles.xml", "<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"}}));
+  Sheet sheet;
+  QString error;
+  ASSERT_TRUE(ReadFirstSheet(path, sheet, &error)) << error.toStdString();
+  EXPECT_EQ(sheet.Cell(1, 1), "1904-01-01");
+  EXPECT_EQ(sheet.Cell(1, 2), "2024-05-20");
 }
 
 namespace {
