@@ -1,5 +1,4 @@
 #include "stringgrid/BaseGrid.h"
-#include "stringgrid/html/PsgHTMLE.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -73,10 +72,8 @@ void TProGridUndoRedo::AddChange(int col, int row, const QString& origValue, con
   TUndoRedoItem item;
   item.Col = col;
   item.Row = row;
-  // The find's highlight is no part of a value: the log keeps the values, and a step walked back
-  // or forth never writes the marks.
-  item.Value = RemoveTagPair(value, QStringLiteral("HI"));
-  item.OrigValue = RemoveTagPair(origValue, QStringLiteral("HI"));
+  item.Value = value;
+  item.OrigValue = origValue;
   if (grid_) item.CellId = grid_->CellIdentity(col, row);
   // An edit of this very cell stored just now: this change starts from what it stored, which the
   // caller read too early to know.

@@ -16,7 +16,6 @@
 
 #include "platform/text/FormatSettings.h"
 #include "stringgrid/ProUtil.h"
-#include "stringgrid/html/PsgHTMLE.h"
 
 namespace stringgrid {
 
@@ -253,13 +252,8 @@ void TProStringGrid::WriteCellInteger(int col, int row, int value) {
   WriteCellText(col, row, QString::number(value));
 }
 
-namespace {
-// A cell's value as the typed readers take it: the find's highlight is no part of it.
-QString ValueText(const QString& text) { return RemoveTagPair(text, QStringLiteral("HI")).trimmed(); }
-}  // namespace
-
 int TProStringGrid::ReadCellInteger(int col, int row) const {
-  QString t = ValueText(ReadCellText(col, row));
+  QString t = ReadCellText(col, row).trimmed();
   if (t.isEmpty() || t == QLatin1String("-")) return 0;
   bool ok = false;
   const int v = t.toInt(&ok);
@@ -278,7 +272,7 @@ void TProStringGrid::WriteCellFloat(int col, int row, double value) {
 }
 
 double TProStringGrid::ReadCellFloat(int col, int row) const {
-  const QString raw = ValueText(ReadCellText(col, row));
+  const QString raw = ReadCellText(col, row).trimmed();
   if (raw.isEmpty() || raw == QLatin1String("-")) return 0;
   // A text with no number in it is no 0: the clean-up would leave it empty.
   const QString t = NormalizeNumberText(raw);
@@ -296,7 +290,7 @@ void TProStringGrid::WriteCellDate(int col, int row, const QDate& value) {
 }
 
 QDate TProStringGrid::ReadCellDate(int col, int row) const {
-  return QDate::fromString(ValueText(ReadCellText(col, row)), QStringLiteral("yyyy-MM-dd"));
+  return QDate::fromString(ReadCellText(col, row).trimmed(), QStringLiteral("yyyy-MM-dd"));
 }
 
 // ---- cell and row operations ----

@@ -18,6 +18,7 @@
 
 #include "stringgrid/controls/PsgUniEdit.h"
 #include "stringgrid/BaseGrid.h"
+#include "stringgrid/arrange/FindHighlight.h"
 #include "stringgrid/arrange/ProFilter.h"
 #include "stringgrid/arrange/ProGridGroupSort.h"
 #include "stringgrid/ProGridSettings.h"
@@ -502,8 +503,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   virtual void SetCurrentEditText(const QString& text);
   // Writes a control editor's value into a cell (OnSetEditText first).
   virtual void StoreEditorValue(int col, int row, const QString& value);
-  // The text every editor kind opens on: the cell's text as the user sees it, its markup (a
-  // find's highlight too) taken off unless EditWithTags.
+  // The text every editor kind opens on: the cell's text as the user sees it, its markup taken
+  // off unless EditWithTags.
   QString CellEditText(int col, int row) const;
   // Opens the control of the current editor kind over a cell; false when none opens.
   bool ShowControlEditor(int col, int row);
@@ -763,9 +764,14 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int SearchRow = -1;
   // Called with each row the search walks, and with -1 when it starts and ends.
   virtual void FindProgress(int row) {}
-  // Marks every occurrence of `text` in the cells with highlight tags.
+  // Highlights every occurrence of `text` in the data cells (every cell with `allCells`), those
+  // shown, added or typed later too, until UnmarkTextInGrid. The cells keep their texts: the
+  // painter draws the highlight.
   void MarkTextInGrid(bool allCells, bool caseSensitive, const QString& text);
   void UnmarkTextInGrid(bool allCells);
+  // The text the painter draws in a cell: what it shows (masked where it is masked), with the
+  // find's highlight on the matches in it where the highlight covers the cell.
+  QString DrawnCellText(int col, int row) const;
   // Search footer commands.
   void SearchEditChanged(const QString& text);
   void SearchFindNext();
@@ -1204,6 +1210,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SetRowHeaders(const QStringList& headers);
   void ApplyRowHeaders();
   void RowHeadersListChanged();
+  // The highlight over the cells of a range, which it follows wherever they go; a highlight of
+  // another text or case replaces the one before.
   void MarkTextInRange(const QString& text, const QString& tag, int toRow, int toCol, int fromRow,
                        int fromCol, bool caseSensitive);
   void UnmarkTextInRange(const QString& tag, int toRow, int toCol, int fromRow, int fromCol);
@@ -1754,6 +1762,14 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString groupedHeader_;
   QString findText_;
   TFindFlags findFlags_ = 0;
+  FindHighlight highlight_;
+  // The markup that draws `shown`, the text cell (col, row) shows, with the highlight's marks;
+  // null where the highlight does not cover the cell or nothing in it matches.
+  QString HighlightMarkup(int col, int row, const QString& shown) const;
+  // Whether the highlight covers the cell, given as its base cell.
+  bool HighlightCovers(int col, int row) const;
+  // The lasting names the cells outside the data area carry.
+  std::unordered_set<quint64> FixedCellNames() const;
   // The search bar finds what the screen shows: no masked cell (the program's own finds read its data).
   bool findingShown_ = false;
   void FindShownCell(const QPoint& start, const QString& text, TFindFlags flags);
@@ -1871,11 +1887,11 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Restore, after which the rows it showed for its length (those the filter leaves out, given
   // back while grouping or ungrouping) are hidden again.
   void SplitAreasMovedApart(int onlyCol = -1);  // onlyCol: the areas in that column alone
-  // Opened first by every member that works out what it writes from what the cells hold (marks
-  // put on or taken off, equal cells merged, the clipboard filled or cut, a fill, the rows
-  // reordered) or writes the cells out (a file, a stream, the clipboard, a drag, a printer, another
-  // grid): an edit open over the cells it reads is stored before they are read, so the member
-  // starts from what was typed and never writes a text worked out from the old one over it.
+  // Opened first by every member that works out what it writes from what the cells hold (equal
+  // cells merged, the clipboard filled or cut, a fill, the rows reordered) or writes the cells
+  // out (a file, a stream, the clipboard, a drag, a printer, another grid): an edit open over the
+  // cells it reads is stored before they are read, so the member starts from what was typed and
+  // never writes a text worked out from the old one over it.
   class EditStoredFirst {
    public:
     explicit EditStoredFirst(TProStringGrid& grid, const QRect& read = QRect(0, 0, kWholeGrid, kWholeGrid)) {

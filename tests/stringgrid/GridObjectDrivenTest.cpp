@@ -101,9 +101,9 @@ TEST(GridObjectDriven, FixedRightColumnsAndFooterRowsStayOutOfTheDataWalk) {
   s.grid.WriteCellText(2, 9, "key");
   s.grid.WriteCellText(2, 2, "key");
   s.grid.MarkTextInGrid(false, false, "key");
-  EXPECT_NE(s.grid.ReadCellText(2, 2), "key");
-  EXPECT_EQ(s.grid.ReadCellText(4, 2), "key");
-  EXPECT_EQ(s.grid.ReadCellText(2, 9), "key");
+  EXPECT_NE(s.grid.DrawnCellText(2, 2), "key");
+  EXPECT_EQ(s.grid.DrawnCellText(4, 2), "key");
+  EXPECT_EQ(s.grid.DrawnCellText(2, 9), "key");
 }
 
 TEST(GridObjectDriven, RowAndCellFontColoursPaintAndClearingResetsTheRow) {

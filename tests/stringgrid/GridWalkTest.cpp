@@ -24,13 +24,19 @@
 // Grouped by a category column that holds a merged area (merged while the filter hid rows too,
 // sorted for grouping or not), each book stands under the category it shows: the area's, while
 // its books stand together in their order, else its own; categories that read as numbers or
-// times among the words make one group each. A note the program wrote with "<", "&",
-// an entity's letters or a tag in it is highlighted, opened in every editor kind (which shows it
-// as the cell does, its entities read as the painter reads them) and left untouched, changing
-// nothing, or typed over and the typing undone, with the marks on or off: the log holds
-// values, never marks, and the marks come off exactly. A note written as a text a spin's kind
-// reads (a time without seconds, a date of single digits) opens in that spin as it stands and
-// steps from the value it reads, the field the caret is in, keeping the fields it shows.
+// times among the words make one group each. The find's highlight is switched on and off from the
+// search bar (typing into its box, its button, closing it) and by the program's calls (over the
+// grid, a book's cell, a column), and stays on for the steps after, whatever they do (filter,
+// close groups, group, ungroup, merge): after every step each cell shown is drawn with the marks
+// the model's highlight puts on it (a book's cell by its book and field, wherever it went), the
+// headings and the footer with none, and no value holds a mark. A note the program wrote with "<",
+// "&", an entity's letters or a tag in it (the highlight's own too) is highlighted, opened in every
+// editor kind (which shows it as the cell does, its entities read as the painter reads them) and
+// left untouched, changing nothing, or typed over and the typing undone, the highlight on or off;
+// a note being typed while the program switches the highlight stays open. A note written as a
+// text a spin's kind reads (a time without seconds, a date of single digits) opens in that spin as
+// it stands and steps from the value it reads, the field the caret is in, keeping the fields it
+// shows.
 // A column's heading typed over
 // while the program moves, inserts or removes columns goes to that column's heading, which every
 // column keeps through every step. After every step the undo
@@ -47,6 +53,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -60,6 +67,7 @@
 #include <random>
 
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/arrange/ProGridFooter.h"
 #include "stringgrid/controls/PSGEdit.h"
 #include "stringgrid/controls/ProDateTimePicker.h"
 #include "stringgrid/controls/PsgSpin.h"
@@ -201,7 +209,10 @@ class GridWalk {
     // A column or row scrolled out lies under the fixed ones.
     if ((col >= g().FixedCols() && col < g().LeftCol()) || (row >= g().FixedRows() && row < g().TopRow())) return false;
     const QRect r = g().UnclippedCellRect(col, row);
-    return !r.isEmpty() && g().viewport()->rect().contains(r);
+    // The search bar lies over the bottom of the cells while it shows.
+    QRect area = g().viewport()->rect();
+    if (g().SearchPanel()->isVisible()) area.setBottom(area.bottom() - g().SearchPanel()->height());
+    return !r.isEmpty() && area.contains(r);
   }
   // Shown book rows whose cell in `col` the pointer can reach (scrolled into view first).
   int ReachableBookRow(int col) {
@@ -315,8 +326,7 @@ class GridWalk {
   }
   // A change the grid logs as a step: it leaves nothing to redo.
   void Logged(const UndoEntry& u) {
-    // The log keeps values: a find's marks are none of a value.
-    undo_.push_back({u.book, u.field, Unmarked(u.before), Unmarked(u.after)});
+    undo_.push_back(u);
     redo_.clear();
   }
   // A logged value written back by Undo or Redo. Sub-grouped, a price written into its cell stands
@@ -389,10 +399,10 @@ class GridWalk {
     const bool grouped = Grouped();
     const std::vector<int> rows = ShownBookRows();
     const int dataEnd = g().DataRowEnd();  // one past the last data row: the footer stays out
-    const int kind = Pick(0, 39);
+    const int kind = Pick(0, 40);
     // A step that writes notes starts from a note column with no merge shown: typed, pasted or
     // cleared on a covered cell, a note goes to its area's base.
-    if (kind == 13 || kind == 14 || kind == 23 || (kind >= 32 && kind <= 35) || kind >= 38) {
+    if (kind == 13 || kind == 14 || kind == 23 || (kind >= 32 && kind <= 35) || kind == 38 || kind == 39) {
       const QString split = SplitShownAreas();
       if (!split.isEmpty()) log_steps_ << split;
     }
@@ -640,7 +650,7 @@ class GridWalk {
         if (ColOf(f) < 0 || (f == kPrice && subGrouped_)) return {};
         Book* b = Find(IdAt(d));
         const QString text = f == kPrice ? QString::number(Pick(10, 90)) : QStringLiteral("n%1").arg(Pick(1, 999));
-        if (text == Unmarked(b->fields[f])) return {};
+        if (text == b->fields[f]) return {};
         g().FocusCell(ColOf(f), d);
         e_.Type(text);
         e_.Key(Qt::Key_Return);
@@ -906,7 +916,7 @@ class GridWalk {
         if (a > c) std::swap(a, c);
         Book* b = Find(IdAt(d));
         const QString text = f == kPrice ? QString::number(Pick(10, 90)) : QStringLiteral("n%1").arg(Pick(1, 999));
-        if (text == Unmarked(b->fields[f])) return {};
+        if (text == b->fields[f]) return {};
         g().FocusCell(ColOf(f), d);
         e_.Type(text);
         // The edit is stored on its book before the rows move; the current cell stays on that book.
@@ -1010,6 +1020,8 @@ class GridWalk {
         return HighlightedInEditor(rows);
       case 39:
         return SpinOverNote(rows);
+      case 40:
+        return Chance(60) ? HighlightBySearchBar() : HighlightByCall(rows);
       default:
         return {};
     }
@@ -1027,7 +1039,7 @@ class GridWalk {
     Book* b = Find(IdAt(d));
     const auto value = [&] { return f == kPrice ? QString::number(Pick(10, 90)) : QStringLiteral("n%1").arg(Pick(1, 999)); };
     const QString text = value();
-    if (text == Unmarked(b->fields[f])) return {};
+    if (text == b->fields[f]) return {};
     g().FocusCell(col, d);
     e_.Type(text);
     if (!g().EditMode()) {
@@ -1117,7 +1129,7 @@ class GridWalk {
   // and merged by a call or through the list of merged columns, or any notes merged by MergeCells.
   // While merged, a note of the area is typed over (it goes to the area's first book, its base) and
   // the log is walked back and forth, each change going back into its own book's cell, covered or
-  // not; the area shows its base's note throughout, until a step of the log refiles a book of it
+  // not, and the highlight is switched; the area shows its base's note throughout, until a step of the log refiles a book of it
   // (sub-grouped) and so splits it. Then the merges are split again, or kept for the steps after.
   QString MergedNotes(const std::vector<int>& rows) {
     const int col = ColOf(kNote);
@@ -1178,15 +1190,18 @@ class GridWalk {
       // The area stands as it was made, its base's note shown over it, whatever the log writes;
       // once a refiled book split it, it is done with.
       if (std::find(areas_.begin(), areas_.end(), area) == areas_.end()) break;
-      const int act = Pick(0, 2);
-      if (act == 0) {
+      const int act = Pick(0, 3);
+      if (act == 3) {
+        // The highlight switched over the area.
+        done += ", " + (Chance(60) ? HighlightBySearchBar() : HighlightByCall(ShownBookRows()));
+      } else if (act == 0) {
         const auto shown = ShownRowOfBooks();
         const auto at = shown.find(area[static_cast<size_t>(Pick(0, n - 1))]);
         if (at == shown.end()) continue;  // in a closed group
         const int d = at->second;
         Book* base = Find(area.front());
         const QString text = QStringLiteral("n%1").arg(Pick(1, 999));
-        if (text == Unmarked(base->fields[kNote])) continue;
+        if (text == base->fields[kNote]) continue;
         g().FocusCell(col, d);
         e_.Type(text);
         e_.Key(Qt::Key_Return);
@@ -1211,7 +1226,7 @@ class GridWalk {
         WriteBack(u, u.after);
         done += QStringLiteral(", Redo #%1").arg(u.book);
       }
-      footerDue_ = true;  // a typed note and a step of the log total the footer again
+      footerDue_ = act != 3;  // a typed note and a step of the log total the footer again
       if (!Check(done + " (merged)")) {
         stepFault_ = "(reported above)";
         return done;
@@ -1312,13 +1327,13 @@ class GridWalk {
   }
 
   // A book's note highlighted by the program and opened by F2 in an editor of any kind that opens
-  // one: the editor shows no tag of the highlight (the text kinds show the note as it reads), and
-  // left by Enter or Escape untouched, the note keeps its highlight and nothing is logged. Now and
-  // then the note is first written by the program with "<", "&", an entity's letters or a tag in
-  // it and the highlight of its "q" goes over the whole grid; or the default editor types a new
-  // note over the highlighted one, and the log walks that back while the marks are on or once
-  // they are off: the value comes back, never a mark. Then the marks come off again, every note
-  // exactly as it was.
+  // one: the editor shows the note as the cell shows it (the text kinds as it reads), and left by
+  // Enter or Escape untouched, the note keeps its value and nothing is logged. Now and then the
+  // note is first written by the program with "<", "&", an entity's letters or a tag in it (the
+  // highlight's own among them) and the highlight of its "q" goes over the whole grid; or the
+  // default editor types a new note over the highlighted one, and the log walks that back while
+  // the highlight is on or once it is off: the value comes back. The highlight is then taken off
+  // the grid or the note column, or left on for the steps after.
   QString HighlightedInEditor(const std::vector<int>& rows) {
     const int col = ColOf(kNote);
     if (rows.empty() || col < 0) return {};
@@ -1329,7 +1344,7 @@ class GridWalk {
     if (Chance(30)) {
       static const char* const kTexts[] = {"价<%1 & q", "a<b>q%1", "q &lt;x&gt;%1", "x&amp;q%1", "<B>粗</B>q%1&amp;",
                                            "q>0&%1<2", "<i>q</i> %1 &lt;", "q<HI %1", "<b>5&euro;q%1</b>",
-                                           "<i>a&nbsp;q</i>%1 &copy;&amp;euro;"};
+                                           "<i>a&nbsp;q</i>%1 &copy;&amp;euro;", "<HI>q</HI>%1"};
       note = QString::fromUtf8(kTexts[Pick(0, static_cast<int>(std::size(kTexts)) - 1)]).arg(b->id);
       g().WriteCellText(col, d, note);
       done += QStringLiteral(" written \"%1\"").arg(note);
@@ -1339,18 +1354,15 @@ class GridWalk {
     if (mark == "q" && Chance(50)) {
       // Over every cell, as the search bar's highlight: the other notes showing a "q" are marked too.
       g().MarkTextInGrid(false, false, mark);
-      for (int r : ShownBookRows()) {
-        QString& shown = Find(IdAt(r))->fields[kNote];
-        if (!g().IsCoveredCell(col, r)) shown = Marked(Unmarked(shown), mark);
-      }
+      MarkGrid(mark);
       done += QStringLiteral(", MarkTextInGrid(%1)").arg(mark);
     } else {
       g().MarkTextInRange(mark, "HI", d, col, d, col, false);
-      note = Marked(note, mark);
+      MarkRange(mark, col, d, d);
       done += QStringLiteral(", highlighted at \"%1\"").arg(mark);
     }
-    if (g().ReadRawCellText(col, d) != note) {
-      stepFault_ = QStringLiteral("the highlighted note reads \"%1\", not \"%2\"").arg(g().ReadRawCellText(col, d), note);
+    if (!CheckHighlight(done)) {
+      stepFault_ = "(reported above)";
       return done;
     }
     // Every kind that opens an editor: not the data check box and edNone, which open none, nor the
@@ -1381,7 +1393,7 @@ class GridWalk {
     }
     QWidget* editor = g().ActiveControl() ? g().ActiveControl() : QApplication::focusWidget();
     const QString shown = ShownText(editor);
-    if (shown.contains("HI>") || (asItReads.count(kind) > 0 && shown != ShownNote(note)))
+    if (asItReads.count(kind) > 0 && shown != ShownNote(note))
       stepFault_ = QStringLiteral("the editor shows \"%1\" for the note \"%2\"").arg(shown, note);
     bool undoLater = false;
     if (typeOver) {
@@ -1404,16 +1416,179 @@ class GridWalk {
     }
     if (stepFault_.isEmpty() && g().ReadRawCellText(col, RowOfBook(b->id)) != note)
       stepFault_ = QStringLiteral("the note reads \"%1\" after the editor, not \"%2\"").arg(g().ReadRawCellText(col, RowOfBook(b->id)), note);
-    if (Chance(50)) {
+    const int off = Pick(0, 2);
+    if (off == 0) {
       g().UnmarkTextInGrid(false);
+      highlight_.Clear();
       done += ", UnmarkTextInGrid";
-    } else {
+    } else if (off == 1) {
       g().UnmarkTextInRange("HI", g().DataRowEnd() - 1, col, g().FixedRows(), col);
-      done += ", UnmarkTextInRange";
+      UnmarkRange(col, g().FixedRows(), g().DataRowEnd() - 1);
+      done += ", UnmarkTextInRange of the note column";
     }
-    for (int r : ShownBookRows()) Find(IdAt(r))->fields[kNote] = Unmarked(Find(IdAt(r))->fields[kNote]);
     if (undoLater) done += ", " + UndoStep();
     return done;
+  }
+
+  // The find's highlight switched from the search bar: a mark typed into its box (the box finds
+  // it as it is typed, and with the highlight button down highlights it where found, else takes
+  // the highlight off), the button pressed (down: the box's text highlighted over every data
+  // cell; up: the highlight off), or the bar closed, which takes it off. The highlight stays on
+  // for the steps after, whatever they do.
+  QString HighlightBySearchBar() {
+    TSearchPanel* bar = g().SearchPanel();
+    QString done;
+    if (g().SearchFooter.Visible() && Chance(15)) {
+      if (bar->HighlightButton()->Down()) highlight_.Clear();
+      QTest::mouseClick(bar->CloseButton(), Qt::LeftButton, {}, QPoint(5, 5));
+      g().setFocus();
+      return QStringLiteral("search bar closed");
+    }
+    if (!g().SearchFooter.Visible()) {
+      g().SearchFooter.SetVisible(true);
+      done = "search bar shown, ";
+    }
+    const bool down = bar->HighlightButton()->Down();
+    if (bar->Edit()->text().isEmpty() || Chance(50)) {
+      const QString mark = AnyMark();
+      if (!bar->Edit()->text().isEmpty()) {
+        bar->Edit()->clear();
+        highlight_.Clear();  // an empty box takes the highlight off
+      }
+      // What the box finds as the mark is typed: a data cell shown that shows it.
+      bool found = false;
+      for (int r = g().FixedRows(); r < g().DataRowEnd() && !found; ++r)
+        for (int c = g().FixedCols(); c < g().ColCount() - g().FixedRightCols() && !found; ++c)
+          found = g().ReadCellText(c, r).contains(mark, Qt::CaseInsensitive);
+      TypeInto(bar->Edit(), mark);
+      current_ = Kept::Free;  // the box makes the cell found current
+      if (found && down) MarkGrid(mark);
+      else highlight_.Clear();
+      done += QStringLiteral("\"%1\" typed in the search box (%2, button %3)").arg(mark, found ? "found" : "not found", down ? "down" : "up");
+      if (Chance(50)) {
+        g().setFocus();
+        return done;
+      }
+      done += ", ";
+    }
+    QTest::mouseClick(bar->HighlightButton(), Qt::LeftButton, {}, QPoint(10, 10));
+    if (bar->HighlightButton()->Down() == down) stepFault_ = "the highlight button did not turn";
+    if (!down) MarkGrid(bar->Edit()->text());
+    else highlight_.Clear();
+    g().setFocus();
+    return done + QStringLiteral("highlight button pressed %1 with \"%2\"").arg(down ? "up" : "down", bar->Edit()->text());
+  }
+
+  // The highlight put on or taken off by the program: over the grid, a book's cell or a column.
+  QString HighlightByCall(const std::vector<int>& rows) {
+    const int way = Pick(0, 3);
+    if (way == 0) {
+      const QString mark = AnyMark();
+      g().MarkTextInGrid(false, false, mark);
+      MarkGrid(mark);
+      return QStringLiteral("MarkTextInGrid(%1)").arg(mark);
+    }
+    if (way == 1) {
+      g().UnmarkTextInGrid(false);
+      highlight_.Clear();
+      return "UnmarkTextInGrid";
+    }
+    const int col = Pick(1, g().ColCount() - 1);
+    int top = g().FixedRows(), bottom = g().DataRowEnd() - 1;
+    if (Chance(60)) {
+      if (rows.empty()) return {};
+      top = bottom = Any(rows);
+    }
+    if (way == 2) {
+      const QString mark = AnyMark();
+      g().MarkTextInRange(mark, "HI", bottom, col, top, col, false);
+      MarkRange(mark, col, top, bottom);
+      return QStringLiteral("MarkTextInRange(%1) of column %2 rows %3-%4").arg(mark).arg(col).arg(top).arg(bottom);
+    }
+    g().UnmarkTextInRange("HI", bottom, col, top, col);
+    UnmarkRange(col, top, bottom);
+    return QStringLiteral("UnmarkTextInRange of column %1 rows %2-%3").arg(col).arg(top).arg(bottom);
+  }
+
+  // One character a category, a price, a number or a note may show.
+  QString AnyMark() { return Any(std::vector<QString>{"甲", "乙", "丙", "注", "n", "q", "m", "1", "#"}); }
+  // Characters beyond ASCII arrive as key events that carry only their text.
+  static void TypeInto(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+      if (c.unicode() < 128) {
+        QTest::keyClicks(w, QString(c));
+        continue;
+      }
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(w, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(w, &release);
+    }
+  }
+
+  // The model's highlight: over every data cell, or over cells marked one by one by the book and
+  // the field they belong to, which they follow wherever they go.
+  void MarkGrid(const QString& mark) {
+    if (mark.isEmpty()) return;
+    highlight_.Begin(mark);
+    highlight_.grid = true;
+    highlight_.taken.clear();
+    highlight_.others = false;
+  }
+  // A range's cells are known by their books: a cell a merge covers by its area's base.
+  void MarkRange(const QString& mark, int col, int top, int bottom) {
+    highlight_.Begin(mark);
+    for (int d = top; d <= bottom; ++d) {
+      const int id = IdAt(g().BaseCell(col, d).y());
+      const Field f = cols_[static_cast<size_t>(col)];
+      if (id < 0 || f == kBlank) {
+        highlight_.others = true;
+        continue;
+      }
+      highlight_.cells.insert({id, f});
+      highlight_.taken.erase({id, f});
+    }
+  }
+  void UnmarkRange(int col, int top, int bottom) {
+    if (highlight_.text.isEmpty()) return;
+    for (int d = top; d <= bottom; ++d) {
+      const int id = IdAt(g().BaseCell(col, d).y());
+      const Field f = cols_[static_cast<size_t>(col)];
+      if (id < 0 || f == kBlank) {
+        highlight_.others = true;
+        continue;
+      }
+      highlight_.cells.erase({id, f});
+      if (highlight_.grid) highlight_.taken.insert({id, f});
+    }
+    if (!highlight_.grid && highlight_.cells.empty() && !highlight_.others) highlight_.Clear();
+  }
+
+  // Every cell shown is drawn as it shows, with the highlight's marks where the model's highlight
+  // covers it: a book's cell by its book and field, a header's, a summary's by the grid's
+  // highlight (while no cell of theirs was marked or unmarked one by one), the headings and the
+  // footer never. No value holds a mark: the books' fields are checked against the cells apart.
+  bool CheckHighlight(const QString& after) {
+    for (int d = 0; d < g().RowCount(); ++d) {
+      const int id = d >= g().FixedRows() && d < g().DataRowEnd() ? IdAt(d) : -1;
+      const bool data = d >= g().FixedRows() && d < g().DataRowEnd();
+      if (id < 0 && data && highlight_.others) continue;
+      for (int c = 1; c < g().ColCount(); ++c) {
+        if (g().IsCoveredCell(c, d)) continue;
+        const Field f = cols_[static_cast<size_t>(c)];
+        if (id >= 0 && subGrouped_ && f == kPrice) continue;  // the prices stand in the sub-headers
+        const bool covered = highlight_.text.isEmpty() ? false
+                             : id >= 0                ? f != kBlank && highlight_.Covers(id, f)
+                                                      : data && highlight_.grid;
+        const QString shown = g().ReadCellText(c, d);
+        const QString want = covered ? Marked(shown, highlight_.text) : shown;
+        if (g().DrawnCellText(c, d) != want)
+          return Fail(after, QStringLiteral("cell (%1, %2)%3 is drawn \"%4\", not \"%5\" (the highlight of \"%6\"%7)")
+                                 .arg(c).arg(d).arg(id >= 0 ? QStringLiteral(" of #%1").arg(id) : QString())
+                                 .arg(g().DrawnCellText(c, d), want, highlight_.text, covered ? " covers it" : " does not cover it"));
+      }
+    }
+    return true;
   }
 
   // The last step of the log undone, where its cell still is: the value logged comes back.
@@ -1450,7 +1625,7 @@ class GridWalk {
     const auto [good, stored] = Any(kGood[which]);
     // Typed as the cell holds it (a note an undo gave back as the program wrote it), the text
     // changes nothing: the cell keeps it as it stands, the kind's form not put on it.
-    const bool store = Chance(50) && Unmarked(b->fields[kNote]) != stored && Unmarked(b->fields[kNote]) != good;
+    const bool store = Chance(50) && b->fields[kNote] != stored && b->fields[kNote] != good;
     const QString pasted = Chance(50) ? QStringLiteral("x") : QStringLiteral("3x");
     const QString done = QStringLiteral("note of row %1 #%2 in spin kind %3: %4 pasted, %5 typed, Enter, %6")
                              .arg(d).arg(b->id).arg(static_cast<int>(kinds[which])).arg(pasted, bad,
@@ -1542,14 +1717,11 @@ class GridWalk {
     return done;
   }
 
-  // A text as its cell shows it: a mark is no part of it, so typing that text over the cell leaves
-  // the editor as it opened, and nothing is stored.
-  static QString Unmarked(QString text) {
-    if (!text.contains(QStringLiteral("<HI>"))) return text;
-    text.remove(QStringLiteral("<HI>")).remove(QStringLiteral("</HI>"));
-    // A plain note is written with entities while marked: each reads as its character again.
-    return DrawnAsMarkup(text) ? text : Entities(text, false);
-  }
+  // Each entity the painter draws as its character (a non-breaking space as a space), read once.
+  static inline const std::pair<QString, QChar> kShownEntities[] = {
+      {"&amp;", '&'},         {"&lt;", '<'},          {"&gt;", '>'},          {"&quot;", '"'},
+      {"&nbsp;", ' '},        {"&euro;", QChar(0x20AC)}, {"&copy;", QChar(0xA9)}, {"&reg;", QChar(0xAE)},
+      {"&trade;", QChar(0x2122)}, {"&sect;", QChar(0xA7)}, {"&para;", QChar(0xB6)}, {"&permil;", QChar(0x2030)}};
   // Whether the painter draws a note as markup: a closing tag, or B, I or C opening one.
   static bool DrawnAsMarkup(const QString& t) {
     return t.contains(QStringLiteral("</")) || t.contains(QStringLiteral("<B")) || t.contains(QStringLiteral("<I")) || t.contains(QStringLiteral("<C"));
@@ -1569,8 +1741,9 @@ class GridWalk {
     }
     return out;
   }
-  // A note with a find's marks on each `mark` (one character, either case) it shows: a plain note
-  // is written with entities first, and tags and entities are no characters of what it shows.
+  // A text as the painter draws it with the find's highlight on each `mark` (one character, either
+  // case) it shows: a plain text is written with entities first, and tags and entities are no
+  // characters of what it shows.
   static QString Marked(const QString& note, const QString& mark) {
     const QString markup = DrawnAsMarkup(note) ? note : Entities(note, true);
     QString out;
@@ -1582,10 +1755,10 @@ class GridWalk {
         len = markup.indexOf('>', i) - i + 1;
         shown = QChar();
       } else if (markup[i] == '&') {
-        for (const char* e : {"&amp;", "&lt;", "&gt;", "&quot;", "&nbsp;"}) {
-          if (!QStringView(markup).mid(i).startsWith(QLatin1String(e))) continue;
-          len = static_cast<qsizetype>(qstrlen(e));
-          shown = Entities(QString::fromLatin1(e), false).at(0);
+        for (const auto& [name, ch] : kShownEntities) {
+          if (!QStringView(markup).mid(i).startsWith(name)) continue;
+          len = name.size();
+          shown = ch;
           break;
         }
       }
@@ -1599,23 +1772,17 @@ class GridWalk {
   }
   // What a note shows, markup drawn: the text every editor of a kind that shows it opens on.
   static QString ShownNote(const QString& note) {
-    const QString value = Unmarked(note);
-    if (!DrawnAsMarkup(value)) return value;
+    if (!DrawnAsMarkup(note)) return note;
     QString plain;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-      const qsizetype gt = value[i] == '<' ? value.indexOf('>', i) : -1;
+    for (qsizetype i = 0; i < note.size(); ++i) {
+      const qsizetype gt = note[i] == '<' ? note.indexOf('>', i) : -1;
       if (gt > 0) i = gt;
-      else plain += value[i];
+      else plain += note[i];
     }
-    // Each entity the painter draws as its character (a non-breaking space as a space), read once.
-    static const std::pair<QString, QChar> kNames[] = {
-        {"&amp;", '&'},         {"&lt;", '<'},          {"&gt;", '>'},          {"&quot;", '"'},
-        {"&nbsp;", ' '},        {"&euro;", QChar(0x20AC)}, {"&copy;", QChar(0xA9)}, {"&reg;", QChar(0xAE)},
-        {"&trade;", QChar(0x2122)}, {"&sect;", QChar(0xA7)}, {"&para;", QChar(0xB6)}, {"&permil;", QChar(0x2030)}};
     QString out;
     for (qsizetype i = 0; i < plain.size(); ++i) {
       bool done = false;
-      for (const auto& [name, ch] : kNames)
+      for (const auto& [name, ch] : kShownEntities)
         if (!done && QStringView(plain).mid(i).startsWith(name)) out += ch, i += name.size() - 1, done = true;
       if (!done) out += plain[i];
     }
@@ -1717,23 +1884,16 @@ class GridWalk {
   }
 
   // A note being typed when the program calls a member that works out what it writes or copies
-  // from the cells: marks put on or taken off, equal cells merged, the cell copied or cut. The
-  // member reads what was typed (stored first, as a step of its own); Enter or Escape after it
-  // changes nothing.
+  // from the cells: equal cells merged, the cell copied or cut. The member reads what was typed
+  // (stored first, as a step of its own); Enter or Escape after it changes nothing. Or the
+  // program puts the highlight on or takes it off meanwhile: that reads and writes no cell, and
+  // the edit goes on, Enter storing what was typed, Escape giving it up.
   QString ReadOverEdit(const std::vector<int>& rows) {
     const int col = ColOf(kNote);
     if (rows.empty() || col < 0) return {};
     const int d = Any(rows);
     Book* b = Find(IdAt(d));
-    const QString mark = Chance(50) ? QStringLiteral("注") : QStringLiteral("n");  // no number, category or price holds it
-    const auto marked = [&](QString t) { return t.replace(mark, "<HI>" + mark + "</HI>"); };
-    const int kind = Pick(0, 5);
-    // Taking marks off: the note is marked before it is typed over.
-    if (kind == 1) {
-      if (b->fields[kNote].contains('<')) return {};
-      g().MarkTextInRange(mark, "HI", d, col, d, col, false);
-      b->fields[kNote] = marked(b->fields[kNote]);
-    }
+    const int kind = Pick(2, 5);
     // Merging equal cells: the book below (or above) takes the same note by the program first.
     int other = -1;
     if (kind == 3) {
@@ -1743,38 +1903,33 @@ class GridWalk {
       Find(IdAt(other))->fields[kNote] = b->fields[kNote];
     }
     const QString text = QStringLiteral("n%1").arg(Pick(1, 999));
-    if (text == Unmarked(b->fields[kNote])) return {};
+    if (text == b->fields[kNote]) return {};
     g().FocusCell(col, d);
     e_.Type(text);
     if (!g().EditMode()) {
       stepFault_ = QStringLiteral("no editor opened on column %1 row %2").arg(col).arg(d);
       return QStringLiteral("typing %1 in column %2 row %3").arg(text).arg(col).arg(d);
     }
+    current_ = Kept::Free;
+    if (kind == 2) {
+      const QString call = HighlightByCall(rows);
+      const bool enter = Chance(50);
+      if (!g().EditMode()) stepFault_ = QStringLiteral("the edit ended at %1").arg(call);
+      e_.Key(enter ? Qt::Key_Return : Qt::Key_Escape);
+      if (enter) {
+        Logged({b->id, kNote, b->fields[kNote], text});
+        b->fields[kNote] = text;
+        b->modified = true;
+      }
+      return QStringLiteral("typing %1 in column %2 row %3 #%4, %5, %6").arg(text).arg(col).arg(d).arg(b->id).arg(call, enter ? "Enter" : "Escape");
+    }
     Logged({b->id, kNote, b->fields[kNote], text});
     b->fields[kNote] = text;
     b->modified = true;
-    current_ = Kept::Free;
     QString call, want = text;  // what the edited cell holds after the call
-    bool unmarkAll = false;
     QApplication::clipboard()->setText("-");
     const int top = g().FixedRows(), bottom = g().DataRowEnd() - 1;
     switch (kind) {
-      case 0:
-        g().MarkTextInGrid(false, false, mark);
-        call = QStringLiteral("MarkTextInGrid(%1)").arg(mark);
-        want = marked(text);
-        break;
-      case 1:
-        unmarkAll = Chance(50);
-        if (unmarkAll) g().UnmarkTextInGrid(false);
-        else g().UnmarkTextInRange("HI", d, col, d, col);
-        call = unmarkAll ? "UnmarkTextInGrid" : "UnmarkTextInRange";
-        break;
-      case 2:
-        g().MarkTextInRange(mark, "HI", bottom, col, top, col, false);
-        call = QStringLiteral("MarkTextInRange(%1) of column %2").arg(mark).arg(col);
-        want = marked(text);
-        break;
       case 3:
         // Merged by a call, or through the list of merged columns (each merges every run of equal
         // notes in the column).
@@ -1841,14 +1996,6 @@ class GridWalk {
       }
       g().SplitColumnMerges(col);
       g().MergeColumns.SetValues({});
-    }
-    // The marks come off again, those of every note shown (an undo may have written back a marked one).
-    if (kind == 0 || kind == 2 || unmarkAll) {
-      g().UnmarkTextInGrid(false);
-      for (int r : ShownBookRows()) {
-        QString& note = Find(IdAt(r))->fields[kNote];
-        note = Unmarked(note);
-      }
     }
     return done;
   }
@@ -2067,7 +2214,9 @@ class GridWalk {
         return Fail(after, QStringLiteral("the rows stand as %1, the model's as %2").arg(text(ids), text(order_)));
       }
     }
-    if (!CheckSorted(after) || !CheckFooter(after) || !CheckLabels(after) || !CheckLog(after) || !CheckAreas(after)) return false;
+    if (!CheckSorted(after) || !CheckFooter(after) || !CheckLabels(after) || !CheckLog(after) || !CheckAreas(after) ||
+        !CheckHighlight(after))
+      return false;
     return true;
   }
 
@@ -2202,6 +2351,21 @@ class GridWalk {
   // The categories merged for the Group about to run, likewise, and whether their books stood on
   // consecutive real rows when merged.
   std::vector<std::pair<std::vector<int>, bool>> categoryAreas_;
+  // The find's highlight: its text, over every data cell (shown, added or typed later too) or not,
+  // the books' cells marked one by one and those unmarked one by one from the grid's highlight;
+  // `others`: a cell of a row of no book (a header, a summary) marked or unmarked one by one.
+  struct Highlight {
+    QString text;
+    bool grid = false, others = false;
+    std::set<std::pair<int, Field>> cells, taken;
+    void Clear() { *this = Highlight(); }
+    // A highlight of another text replaces this one.
+    void Begin(const QString& t) {
+      if (t != text) Clear();
+      text = t;
+    }
+    bool Covers(int id, Field f) const { return cells.count({id, f}) > 0 || (grid && !taken.count({id, f})); }
+  } highlight_;
   Field sortedBy_ = kBlank;  // the column of the sort just done, checked once
   bool sortedAscending_ = true;
   bool footerDue_ = false;

@@ -1,5 +1,5 @@
-// Row filtering, finding text cell by cell, highlighting the matches and the redraw lock the
-// bulk operations run under.
+// Row filtering, finding text cell by cell, the find's highlight of the matches and the redraw
+// lock the bulk operations run under.
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +7,7 @@
 #include "stringgrid/CurrentCellKeeper.h"
 #include "stringgrid/ProUtil.h"
 #include "stringgrid/html/PsgHTMLE.h"
+#include "stringgrid/io/RichText.h"
 
 namespace stringgrid {
 
@@ -46,8 +47,6 @@ bool TProStringGrid::MatchFilterRow(int row) const {
       // A sub-grouped column's value stands in its sub-header while the row's cell is emptied.
       if (value.isEmpty()) value = SubGroupedValue(f.Column, row);
     }
-    // The find's highlight is no part of the value the condition is put to.
-    value = RemoveTagPair(value, QStringLiteral("HI"));
     // Only a text that starts with the wide form's mark is in that form.
     if (value.startsWith(QLatin1String("|\\"))) value = CellTextToWide(value);
     if (!f.Prefix.isEmpty() && value.startsWith(f.Prefix)) value.remove(0, f.Prefix.size());
@@ -165,8 +164,6 @@ bool TProStringGrid::MatchCell(int col, int row) const {
   } else {
     text = ReadCellText(col, row);
   }
-  // The highlight of an earlier find is no part of the text sought in.
-  text = RemoveTagPair(text, QStringLiteral("HI"));
   if (f & FindIgnoreTags) text = HtmlToPlainText(text);
   if (f & FindWildcards) {
     try {
@@ -272,36 +269,111 @@ QPoint TProStringGrid::FindNext() {
   return findPos_;
 }
 
+// ---- the find's highlight ----
+
+namespace {
+
+// The data cells the highlight of the data area covers (the footers and right columns stay out).
+bool InDataArea(const TProStringGrid& g, int col, int row) {
+  return col >= g.FixedCols() && col < g.ColCount() - g.FixedRightCols() && row >= g.FixedRows() && row < g.DataRowEnd();
+}
+
+}  // namespace
+
 void TProStringGrid::MarkTextInGrid(bool allCells, bool caseSensitive, const QString& text) {
-  const int c0 = allCells ? 0 : FixedCols(), r0 = allCells ? 0 : FixedRows();
-  const int c1 = allCells ? ColCount() - 1 : ColCount() - fixedRightCols_ - 1;
-  const int r1 = allCells ? RowCount() - 1 : DataRowEnd() - 1;
-  EditStoredFirst stored(*this, QRect(QPoint(c0, r0), QPoint(c1, r1)));
-  for (int r = r0; r <= r1; ++r) {
-    for (int c = c0; c <= c1; ++c) {
-      // Marks in a masked cell would lengthen its mask where the text matches.
-      if (!IsBaseCell(c, r) || IsPasswordCellQuery(c, r)) continue;
-      const QString t = RemoveTagPair(ReadRawCellText(c, r), QStringLiteral("HI"));
-      const QString marked = WrapMatchesInTag(t, text, QStringLiteral("HI"), caseSensitive);
-      if (marked != ReadRawCellText(c, r)) WriteRawCellText(c, r, marked);
-    }
+  if (text.isEmpty()) return;
+  highlight_.Begin(text, QStringLiteral("HI"), caseSensitive);
+  highlight_.dataCells = true;
+  highlight_.fixedCells = highlight_.fixedCells || allCells;
+  // The cells unmarked one by one in the area are covered again; fixed ones stay as they were.
+  if (allCells) {
+    highlight_.taken.clear();
+  } else if (!highlight_.taken.empty()) {
+    const std::unordered_set<quint64> fixed = FixedCellNames();
+    std::erase_if(highlight_.taken, [&](quint64 id) { return !fixed.count(id); });
   }
   viewport()->update();
 }
 
 void TProStringGrid::UnmarkTextInGrid(bool allCells) {
-  const int c0 = allCells ? 0 : FixedCols(), r0 = allCells ? 0 : FixedRows();
-  const int c1 = allCells ? ColCount() - 1 : ColCount() - fixedRightCols_ - 1;
-  const int r1 = allCells ? RowCount() - 1 : DataRowEnd() - 1;
-  EditStoredFirst stored(*this, QRect(QPoint(c0, r0), QPoint(c1, r1)));
-  for (int r = r0; r <= r1; ++r) {
-    for (int c = c0; c <= c1; ++c) {
-      const QString t = ReadRawCellText(c, r);
-      if (!t.contains(QLatin1String("<HI>"), Qt::CaseInsensitive)) continue;
-      WriteRawCellText(c, r, RemoveTagPair(t, QStringLiteral("HI")));
+  if (allCells) {
+    highlight_.Clear();
+  } else if (highlight_.Any()) {
+    // Every data cell goes, those of rows hidden now too; the fixed cells stay as they were.
+    highlight_.dataCells = false;
+    if (!highlight_.cells.empty() || !highlight_.taken.empty()) {
+      const std::unordered_set<quint64> fixed = FixedCellNames();
+      std::erase_if(highlight_.cells, [&](quint64 id) { return !fixed.count(id); });
+      std::erase_if(highlight_.taken, [&](quint64 id) { return !fixed.count(id); });
+    }
+    if (!highlight_.Any()) highlight_.Clear();
+  }
+  viewport()->update();
+}
+
+std::unordered_set<quint64> TProStringGrid::FixedCellNames() const {
+  std::unordered_set<quint64> names;
+  for (int r = 0; r < RowCount(); ++r)
+    for (int c = 0; c < ColCount(); ++c)
+      if (const Cell* cell = CellAt(c, r); cell && cell->id != 0 && !InDataArea(*this, c, r)) names.insert(cell->id);
+  return names;
+}
+
+void TProStringGrid::MarkTextInRange(const QString& text, const QString& tag, int toRow, int toCol, int fromRow,
+                                     int fromCol, bool caseSensitive) {
+  if (text.isEmpty()) return;
+  highlight_.Begin(text, tag, caseSensitive);
+  for (int r = std::max(fromRow, 0); r <= std::min(toRow, RowCount() - 1); ++r) {
+    for (int c = std::max(fromCol, 0); c <= std::min(toCol, ColCount() - 1); ++c) {
+      const quint64 id = CellIdentity(c, r);  // a merged cell's is its area's
+      highlight_.cells.insert(id);
+      highlight_.taken.erase(id);
     }
   }
   viewport()->update();
+}
+
+void TProStringGrid::UnmarkTextInRange(const QString& tag, int toRow, int toCol, int fromRow, int fromCol) {
+  if (!highlight_.Any() || tag.compare(highlight_.tag, Qt::CaseInsensitive) != 0) return;
+  for (int r = std::max(fromRow, 0); r <= std::min(toRow, RowCount() - 1); ++r) {
+    for (int c = std::max(fromCol, 0); c <= std::min(toCol, ColCount() - 1); ++c) {
+      const QPoint b = BaseCell(c, r);
+      const bool area = InDataArea(*this, b.x(), b.y()) ? highlight_.dataCells : highlight_.fixedCells;
+      const Cell* cell = CellAt(b.x(), b.y());
+      if (!area && (!cell || cell->id == 0)) continue;
+      const quint64 id = CellIdentity(b.x(), b.y());
+      highlight_.cells.erase(id);
+      if (area) highlight_.taken.insert(id);
+    }
+  }
+  if (!highlight_.Any()) highlight_.Clear();
+  viewport()->update();
+}
+
+bool TProStringGrid::HighlightCovers(int col, int row) const {
+  const Cell* cell = CellAt(col, row);
+  const quint64 id = cell ? cell->id : 0;
+  if (id != 0 && highlight_.cells.count(id)) return true;
+  if (!(InDataArea(*this, col, row) ? highlight_.dataCells : highlight_.fixedCells)) return false;
+  return id == 0 || !highlight_.taken.count(id);
+}
+
+QString TProStringGrid::HighlightMarkup(int col, int row, const QString& shown) const {
+  if (!highlight_.Any() || shown.isEmpty() || IsRichText(shown)) return {};
+  // A masked cell shows mask characters only: marks would lengthen them where the text matches.
+  const QPoint b = BaseCell(col, row);
+  if (IsPasswordCellQuery(col, row) || IsPasswordCellQuery(b.x(), b.y()) || !HighlightCovers(b.x(), b.y())) return {};
+  const bool markup = EnableHTML && DetectCellTextKind(shown, true) == ctkHtml;
+  const QString marked = WrapMatchesInTag(shown, markup, highlight_.text, highlight_.tag, highlight_.caseSensitive);
+  return marked == shown ? QString() : marked;
+}
+
+QString TProStringGrid::DrawnCellText(int col, int row) const {
+  QString text;
+  GetDisplayText(col, row, text);
+  text = ScreenText(col, row, text);
+  const QString marked = HighlightMarkup(col, row, text);
+  return marked.isNull() ? text : marked;
 }
 
 }  // namespace stringgrid

@@ -220,9 +220,7 @@ size_t Count(int first, int last) { return static_cast<size_t>(last - first + 2)
 }  // namespace
 
 QString SortKeys::ReadText(const Column& c, int row) const {
-  // The find's highlight is no part of what a cell holds: a marked number still sorts as a number.
-  return RemoveTagPair(grid_.SortSettings.SortOnVirtualCells ? grid_.ReadCellText(c.col, row) : grid_.ReadRawCellText(c.col, row),
-                       QStringLiteral("HI"));
+  return grid_.SortSettings.SortOnVirtualCells ? grid_.ReadCellText(c.col, row) : grid_.ReadRawCellText(c.col, row);
 }
 
 // The style an automatic comparison takes from a cell: a check box, a number, a date or time, a text.

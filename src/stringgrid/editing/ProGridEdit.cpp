@@ -116,8 +116,7 @@ bool TProStringGrid::AllowEditorShow() {
 }
 
 QString TProStringGrid::CellEditText(int col, int row) const {
-  // The find's highlight is no markup of the user's: it never shows, EditWithTags or not.
-  QString text = RemoveTagPair(ReadCellText(col, row), QStringLiteral("HI"));
+  QString text = ReadCellText(col, row);
   if (!EditWithTags && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlShownText(text);
   return text;
 }
@@ -348,7 +347,7 @@ bool TProStringGrid::EndEdit() {
     return true;
   }
   // Left as it opened, the editor stores nothing: a cell of markup opened on the text it shows
-  // keeps its markup, and a find's highlight stays.
+  // keeps its markup.
   QString typed = editor_->text();
   if (typed == shownEditText_) typed = notedText_;
   // A number kind holding no number (a sign or a mantissa still waiting for its digits, a cell's

@@ -839,15 +839,13 @@ namespace {
 bool DrawnAsMarkup(const QString& text) { return DetectCellTextKind(text, true) == ctkHtml; }
 
 // Each character the markup shows, with where it stands in the markup: tags show nothing, an
-// entity shows one character.
+// entity the painter reads shows one character (a non-breaking space a space).
 struct ShownChars {
   QString text;
   std::vector<std::pair<int, int>> spans;  // start, end (exclusive) in the markup
 };
 
 ShownChars ShownCharsOf(const QString& markup) {
-  static const std::pair<const char*, QChar> kShown[] = {
-      {"&lt;", QChar('<')}, {"&gt;", QChar('>')}, {"&amp;", QChar('&')}, {"&quot;", QChar('"')}, {"&nbsp;", QChar(' ')}};
   ShownChars out;
   for (qsizetype i = 0; i < markup.size();) {
     if (markup[i] == '<') {
@@ -859,14 +857,9 @@ ShownChars ShownCharsOf(const QString& markup) {
     }
     qsizetype len = 1;
     QChar c = markup[i];
-    if (c == '&') {
-      for (const auto& [name, ch] : kShown) {
-        if (QStringView(markup).mid(i).startsWith(QLatin1String(name), Qt::CaseInsensitive)) {
-          len = static_cast<qsizetype>(qstrlen(name));
-          c = ch;
-          break;
-        }
-      }
+    if (const Entity* e = EntityAt(QStringView(markup).mid(i), [](const Entity&) { return true; })) {
+      len = static_cast<qsizetype>(qstrlen(e->name));
+      c = e->shown == kNbsp ? QChar(' ') : QChar(e->shown);
     }
     out.text += c;
     out.spans.emplace_back(static_cast<int>(i), static_cast<int>(i + len));
@@ -903,11 +896,15 @@ QString UnescapeFromMarkup(const QString& text) {
 
 QString WrapMatchesInTag(const QString& text, const QString& find, const QString& tag,
                          bool caseSensitive) {
+  return WrapMatchesInTag(text, DrawnAsMarkup(text), find, tag, caseSensitive);
+}
+
+QString WrapMatchesInTag(const QString& text, bool markup, const QString& find, const QString& tag,
+                         bool caseSensitive) {
   // The matches are sought in what the cell shows. A text drawn as markup gets the tags among its
   // own; a plain one is drawn as markup once marked, its characters written as entities, so that
   // it shows as before and RemoveTagPair gives it back exactly.
   if (find.isEmpty()) return text;
-  const bool markup = DrawnAsMarkup(text);
   QString marked = markup ? text : EscapeForMarkup(text);
   const ShownChars shown = ShownCharsOf(marked);
   const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;

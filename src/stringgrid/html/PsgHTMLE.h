@@ -97,6 +97,10 @@ QString EncodeHtmlEntities(const QString& text);
 int MarkupIndexOfVisible(const QString& text, int n);
 QString WrapMatchesInTag(const QString& text, const QString& find, const QString& tag,
                          bool caseSensitive);
+// The same with the text's kind given: `markup` when it is drawn as markup, else it is drawn as it
+// stands (a grid that draws no markup shows the letters of a tag).
+QString WrapMatchesInTag(const QString& text, bool markup, const QString& find, const QString& tag,
+                         bool caseSensitive);
 QString RemoveTagPair(const QString& text, const QString& tag);
 bool ContainsControlTag(const QString& text);
 

@@ -203,13 +203,10 @@ bool TProStringGrid::GetCellHintInfo(const QPoint& cell, QString& hint, QPoint& 
     return !hint.isEmpty();
   }
   const QString shown = ScreenText(col, row, ReadCellText(col, row));
-  // A plain hint shows the text the cell shows: without the find's highlight, a text of markup
-  // read as the cell draws it, a plain one as it stands.
+  // A plain hint shows the text the cell shows: a text of markup read as the cell draws it, a
+  // plain one as it stands.
   QString text = shown;
-  if (!HTMLHint) {
-    text = RemoveTagPair(shown, QStringLiteral("HI"));
-    if (DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlShownText(text);
-  }
+  if (!HTMLHint && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlShownText(text);
   const bool dataCell = !IsFixedForNavigation(col, row);
   bool show = HintShowCells && dataCell;
   if (!show && HintShowLargeText) show = MeasureCellText(col, row, false).width() > r.width() - CellPaddingX;

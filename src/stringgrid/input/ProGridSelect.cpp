@@ -276,33 +276,6 @@ void TProStringGrid::ApplyRowHeaders() {
   }
 }
 
-// ---- marking found text ----
-
-void TProStringGrid::MarkTextInRange(const QString& text, const QString& tag, int toRow, int toCol, int fromRow,
-                                     int fromCol, bool caseSensitive) {
-  EditStoredFirst stored(*this, QRect(QPoint(fromCol, fromRow), QPoint(toCol, toRow)));
-  for (int r = std::max(fromRow, 0); r <= std::min(toRow, RowCount() - 1); ++r) {
-    for (int c = std::max(fromCol, 0); c <= std::min(toCol, ColCount() - 1); ++c) {
-      const QString old = ReadRawCellText(c, r);
-      const QString marked = WrapMatchesInTag(old, text, tag, caseSensitive);
-      if (marked != old) WriteRawCellText(c, r, marked);
-    }
-  }
-  viewport()->update();
-}
-
-void TProStringGrid::UnmarkTextInRange(const QString& tag, int toRow, int toCol, int fromRow, int fromCol) {
-  EditStoredFirst stored(*this, QRect(QPoint(fromCol, fromRow), QPoint(toCol, toRow)));
-  for (int r = std::max(fromRow, 0); r <= std::min(toRow, RowCount() - 1); ++r) {
-    for (int c = std::max(fromCol, 0); c <= std::min(toCol, ColCount() - 1); ++c) {
-      const QString old = ReadRawCellText(c, r);
-      const QString plain = RemoveTagPair(old, tag);
-      if (plain != old) WriteRawCellText(c, r, plain);
-    }
-  }
-  viewport()->update();
-}
-
 // ---- merging equal cells ----
 
 void TProStringGrid::MergeCells(int col, int row, int nCols, int nRows) {

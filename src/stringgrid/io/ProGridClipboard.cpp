@@ -32,8 +32,6 @@ QString TProStringGrid::CellTextForSaving(int col, int row) const {
   QString t;
   if (IoSavesDisplayText) GetDisplayText(col, row, t);
   else t = ReadRawCellText(col, row);
-  // The find's highlight goes out with no file, clipboard or drag: it is no part of the value.
-  t = RemoveTagPair(t, QStringLiteral("HI"));
   bool state = false;
   if (t.isEmpty() && GetCellType(col, row) == ctCheckBox && GetCheckBoxState(col, row, state)) {
     t = state ? GetCheckTrue(col, row) : GetCheckFalse(col, row);

@@ -448,15 +448,18 @@ void TProStringGrid::DrawCellText(QPainter& p, int col, int row, const QRect& re
   p.setClipRect(rect, Qt::IntersectClip);
   p.setFont(f.font);
   p.setPen(ToQColor(f.fontColor));
+  // The find's highlight is drawn over the text, never read from it: the markup engine draws a
+  // marked text, plain or not.
+  const QString marked = HighlightMarkup(col, row, text);
   if (IsRichText(text)) {
     DrawRichTextCell(p, col, row, textRect.adjusted(-CellPaddingX, 0, 0, 0), state);
-  } else if (EnableHTML && DetectCellTextKind(text, true) == ctkHtml) {
+  } else if (!marked.isNull() || (EnableHTML && DetectCellTextKind(text, true) == ctkHtml)) {
     HtmlRenderParams params;
     params.wordWrap = f.wordWrap;
     params.keepColors = state & grid::gdSelected;
     params.picture = [this](const QString& source) { return FindPicture(source); };
     params.window = this;
-    RenderHtmlText(&p, text, textRect, f.font, ToQColor(f.fontColor), params);
+    RenderHtmlText(&p, marked.isNull() ? text : marked, textRect, f.font, ToQColor(f.fontColor), params);
   } else {
     text.replace(QLatin1String("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
     QColor pen = ToQColor(f.fontColor);

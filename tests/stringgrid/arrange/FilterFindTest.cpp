@@ -205,12 +205,34 @@ TEST(Find, MarkAndUnmarkHighlights) {
   g.WriteCellText(1, 1, "a cat and a Cat");
   g.WriteCellText(0, 0, "cat");
   g.MarkTextInGrid(false, false, "cat");
-  EXPECT_EQ(g.ReadRawCellText(1, 1), "a <HI>cat</HI> and a <HI>Cat</HI>");
-  EXPECT_EQ(g.ReadRawCellText(0, 0), "cat");
-  // Finding ignores the marks it made.
-  EXPECT_EQ(g.FindFirst("cat and", FindIgnoreTags), QPoint(1, 1));
-  g.UnmarkTextInGrid(false);
+  EXPECT_EQ(g.DrawnCellText(1, 1), "a <HI>cat</HI> and a <HI>Cat</HI>");
+  EXPECT_EQ(g.DrawnCellText(0, 0), "cat");
+  // The cells keep their texts: the painter draws the marks.
   EXPECT_EQ(g.ReadRawCellText(1, 1), "a cat and a Cat");
+  EXPECT_EQ(g.FindFirst("cat and", 0), QPoint(1, 1));
+  g.UnmarkTextInGrid(false);
+  EXPECT_EQ(g.DrawnCellText(1, 1), "a cat and a Cat");
+  // Over every cell, the fixed ones too, which the data cells' highlight going off leaves; a row
+  // added meanwhile is covered as it comes.
+  g.MarkTextInGrid(true, false, "cat");
+  EXPECT_EQ(g.DrawnCellText(0, 0), "<HI>cat</HI>");
+  g.InsertRows(1, 1);
+  g.WriteCellText(1, 1, "cats");
+  EXPECT_EQ(g.DrawnCellText(1, 1), "<HI>cat</HI>s");
+  g.UnmarkTextInGrid(false);
+  EXPECT_EQ(g.DrawnCellText(1, 1), "cats");
+  EXPECT_EQ(g.DrawnCellText(0, 0), "<HI>cat</HI>");
+  g.UnmarkTextInGrid(true);
+  EXPECT_EQ(g.DrawnCellText(0, 0), "cat");
+  // The marks go on what the cell shows: an entity as the character it is drawn as.
+  g.WriteCellText(1, 3, "<b>5&euro;</b> &amp;euro;");
+  g.MarkTextInGrid(false, false, "€");
+  EXPECT_EQ(g.DrawnCellText(1, 3), "<b>5<HI>&euro;</HI></b> &amp;euro;");
+  // A grid that draws no markup shows a cell's tags as letters, marked as they stand.
+  g.EnableHTML = false;
+  g.WriteCellText(1, 2, "<b>cat</b>");
+  g.MarkTextInGrid(false, false, "cat");
+  EXPECT_EQ(g.DrawnCellText(1, 2), "&lt;b&gt;<HI>cat</HI>&lt;/b&gt;");
 }
 
 // Each field of a filter item acts: the condition and its case, where the value is read from,
@@ -308,7 +330,7 @@ TEST(Find, AHighlightedCellOpenedAndLeftUntouchedKeepsItsHighlight) {
   TSearchPanel* bar = g.SearchPanel();
   QTest::keyClicks(bar->Edit(), "Q");
   QTest::mouseClick(bar->HighlightButton(), Qt::LeftButton, {}, QPoint(10, 10));
-  ASSERT_EQ(S(g.ReadRawCellText(note, row)), "<HI>Q</HI>1");
+  ASSERT_EQ(S(g.DrawnCellText(note, row)), "<HI>Q</HI>1");
   e.Open(note, row, edNormal);
   ASSERT_TRUE(g.EditMode());
   auto* editor = qobject_cast<QLineEdit*>(e.Focus());
@@ -316,7 +338,8 @@ TEST(Find, AHighlightedCellOpenedAndLeftUntouchedKeepsItsHighlight) {
   EXPECT_EQ(S(editor->text()), "Q1");
   e.Key(Qt::Key_Return);
   EXPECT_FALSE(g.EditMode());
-  EXPECT_EQ(S(g.ReadRawCellText(note, row)), "<HI>Q</HI>1");
+  EXPECT_EQ(S(g.ReadRawCellText(note, row)), "Q1");
+  EXPECT_EQ(S(g.DrawnCellText(note, row)), "<HI>Q</HI>1");
   EXPECT_FALSE(log.CanUndo());
   EXPECT_FALSE(g.IsRowModified(row));
   e.Open(note, row, edNormal);

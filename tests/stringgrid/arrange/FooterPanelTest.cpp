@@ -126,13 +126,14 @@ TEST(SearchBar, TypingFindsHighlightsAndCloses) {
   // Highlight marks every match; finding then ignores the marks.
   QTest::mouseClick(bar->HighlightButton(), Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_TRUE(bar->HighlightButton()->Down());
-  EXPECT_EQ(s.grid.ReadRawCellText(2, 20), "pine<HI>apple</HI>");
+  EXPECT_EQ(s.grid.DrawnCellText(2, 20), "pine<HI>apple</HI>");
+  EXPECT_EQ(s.grid.ReadRawCellText(2, 20), "pineapple");
   QTest::keyClick(bar->Edit(), Qt::Key_Return);
   EXPECT_EQ(s.grid.Row(), 20);
   // A text with no match turns the box red.
   QTest::keyClicks(bar->Edit(), "zz");
   EXPECT_TRUE(bar->Edit()->styleSheet().contains("red"));
-  EXPECT_EQ(s.grid.ReadRawCellText(2, 20), "pineapple");
+  EXPECT_EQ(s.grid.DrawnCellText(2, 20), "pineapple");
   bool closed = false;
   s.grid.OnSearchFooterClose = [&](TProStringGrid*) { closed = true; };
   QTest::mouseClick(bar->CloseButton(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -401,10 +402,10 @@ TEST(SearchBar, ColumnStartVetoAndCommands) {
   // Highlight and close from code.
   bar->HighlightButton()->SetDown(true);
   s.grid.SearchHighlightClick();
-  EXPECT_EQ(s.grid.ReadRawCellText(1, 5), "<HI>redo</HI>");
+  EXPECT_EQ(s.grid.DrawnCellText(1, 5), "<HI>redo</HI>");
   bar->HighlightButton()->SetDown(false);
   s.grid.SearchHighlightClick();
-  EXPECT_EQ(s.grid.ReadRawCellText(1, 5), "redo");
+  EXPECT_EQ(s.grid.DrawnCellText(1, 5), "redo");
   s.grid.SearchFooterClose();
   EXPECT_FALSE(bar->isVisible());
 }

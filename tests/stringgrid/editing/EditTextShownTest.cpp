@@ -79,7 +79,7 @@ TEST(EditTextShown, EveryEditorKindOpensOnTheHighlightedCellsTextWithoutItsTags)
     const char* cell;
     const char* shown;
     Qt::Key key;        // pressed in the editor before Enter (Qt::Key_unknown: none)
-    const char* stored;  // after the key and Enter (nullptr: the cell keeps its highlight)
+    const char* stored;  // after the key and Enter (nullptr: the cell keeps its text)
   } cases[] = {
       {edNormal, "11", "11", Qt::Key_unknown, nullptr},
       {edSpinEdit, "11", "11", Qt::Key_Up, "12"},
@@ -116,8 +116,7 @@ TEST(EditTextShown, EveryEditorKindOpensOnTheHighlightedCellsTextWithoutItsTags)
     g.ComboItems = {QStringLiteral("11"), QStringLiteral("22")};
     g.WriteCellText(1, 1, c.cell);
     Highlight(g, "1");
-    const QString highlighted = g.ReadRawCellText(1, 1);
-    ASSERT_TRUE(highlighted.contains("<HI>1</HI>"));
+    ASSERT_TRUE(g.DrawnCellText(1, 1).contains("<HI>1</HI>"));
     e.Open(1, 1, c.kind);
     ASSERT_TRUE(g.EditMode());
     QWidget* editor = g.ActiveControl() ? g.ActiveControl() : e.Focus();
@@ -125,7 +124,7 @@ TEST(EditTextShown, EveryEditorKindOpensOnTheHighlightedCellsTextWithoutItsTags)
     if (c.key != Qt::Key_unknown) e.Key(c.key);
     e.Key(Qt::Key_Return);
     if (g.EditMode()) e.Key(Qt::Key_Escape);  // a check box or a button keeps Enter
-    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), c.stored ? c.stored : S(highlighted));
+    EXPECT_EQ(S(g.ReadRawCellText(1, 1)), c.stored ? c.stored : c.cell);
     g.CellEditLink = nullptr;
   }
 }

@@ -259,22 +259,23 @@ TEST(MiniHtml, FoundTextMarkedAndUnmarkedInARangeOfCells) {
   g.WriteCellText(2, 1, "<b>楼</b>外楼");
   g.WriteCellText(1, 2, "楼梦");  // outside the range
   g.MarkTextInRange("楼", "HI", 1, 2, 1, 1, true);
-  EXPECT_EQ(g.ReadCellText(1, 1), "红<HI>楼</HI>梦");
-  EXPECT_EQ(g.ReadCellText(1, 2), "楼梦");
-  EXPECT_EQ(HtmlToPlainText(g.ReadCellText(2, 1)), "楼外楼");
+  EXPECT_EQ(g.DrawnCellText(1, 1), "红<HI>楼</HI>梦");
+  EXPECT_EQ(g.ReadCellText(1, 1), "红楼梦");
+  EXPECT_EQ(g.DrawnCellText(1, 2), "楼梦");
+  EXPECT_EQ(HtmlToPlainText(g.DrawnCellText(2, 1)), "楼外楼");
   QApplication::processEvents();
   EXPECT_GT(HtmlHighlightPixels(g, 1, 1), 10);
   EXPECT_EQ(HtmlHighlightPixels(g, 1, 2), 0);
   g.UnmarkTextInRange("HI", 1, 2, 1, 1);
-  EXPECT_EQ(g.ReadCellText(1, 1), "红楼梦");
+  EXPECT_EQ(g.DrawnCellText(1, 1), "红楼梦");
   QApplication::processEvents();
   EXPECT_EQ(HtmlHighlightPixels(g, 1, 1), 0);
   // Case matters only when asked.
   g.WriteCellText(3, 1, "Abc abc");
   g.MarkTextInRange("ABC", "HI", 1, 3, 1, 3, true);
-  EXPECT_EQ(g.ReadCellText(3, 1), "Abc abc");
+  EXPECT_EQ(g.DrawnCellText(3, 1), "Abc abc");
   g.MarkTextInRange("ABC", "HI", 1, 3, 1, 3, false);
-  EXPECT_EQ(g.ReadCellText(3, 1), "<HI>Abc</HI> <HI>abc</HI>");
+  EXPECT_EQ(g.DrawnCellText(3, 1), "<HI>Abc</HI> <HI>abc</HI>");
 }
 
 TEST(MiniHtml, ShellIconsComeFromTheDesktop) {

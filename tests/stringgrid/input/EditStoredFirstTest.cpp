@@ -2,7 +2,7 @@
 // a clear, a paste) or walks the undo log: what was typed is stored in its own cell first, as its
 // own undo step, and the program's write then acts on cells that hold it; Enter or Escape after
 // the call puts nothing anywhere. A member that works out what it writes or copies from the cells
-// (marks, equal cells merged, the clipboard) or writes them out (a file, a print) reads what was typed.
+// (equal cells merged, the clipboard) or writes them out (a file, a print) reads what was typed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -180,7 +180,7 @@ std::string ClipboardText() { return QApplication::clipboard()->text().toStdStri
 
 }  // namespace
 
-// 聊斋's 备注 holds a marked Q1, as does 史记's right above it; QXY is typed over it with one of the
+// 聊斋's 备注 holds Q1 in markup, as does 史记's right above it; QXY is typed over it with one of the
 // editors, and the program calls a member that works out what it writes (or copies) from the cells'
 // texts. The grid ends as a grid where QXY was committed before the call: the same cells, merges,
 // clipboard and undo steps, whatever key follows.
@@ -189,10 +189,6 @@ TEST(EditStoredFirst, AMemberThatReadsCellsToWriteThemReadsWhatWasTyped) {
     const char* name;
     std::function<void(TProStringGrid&)> op;
   } calls[] = {
-      {"MarkTextInGrid", [](TProStringGrid& g) { g.MarkTextInGrid(true, false, "Q"); }},
-      {"MarkTextInRange", [](TProStringGrid& g) { g.MarkTextInRange("Q", "HI", 8, 5, 1, 1, false); }},
-      {"UnmarkTextInGrid", [](TProStringGrid& g) { g.UnmarkTextInGrid(true); }},
-      {"UnmarkTextInRange", [](TProStringGrid& g) { g.UnmarkTextInRange("HI", 8, 5, 1, 1); }},
       {"MergeEqualCells", [](TProStringGrid& g) { g.MergeEqualCells(5, 1); }},
       {"MergeListedColumns",
        [](TProStringGrid& g) {

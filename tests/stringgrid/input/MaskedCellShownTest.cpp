@@ -208,8 +208,8 @@ TEST(MaskedCellShown, TheSearchBarFindsNoMaskedText) {
   EXPECT_EQ(m.grid.Row(), 5);
   QTest::mouseClick(bar->HighlightButton(), Qt::LeftButton, {}, QPoint(10, 10));
   ASSERT_TRUE(bar->HighlightButton()->Down());
-  EXPECT_EQ(m.grid.ReadRawCellText(2, 5), "a <HI>sec</HI>ond one");
-  EXPECT_EQ(m.grid.ReadRawCellText(1, 3), "secret");
+  EXPECT_EQ(m.grid.DrawnCellText(2, 5), "a <HI>sec</HI>ond one");
+  EXPECT_FALSE(m.grid.DrawnCellText(1, 3).contains("HI")) << m.grid.DrawnCellText(1, 3).toStdString();
   QTest::keyClick(bar->Edit(), Qt::Key_Return);
   EXPECT_EQ(m.grid.Row(), 5);
   QTest::mouseClick(bar->FindPrevButton(), Qt::LeftButton, {}, QPoint(10, 10));

@@ -276,11 +276,11 @@ TEST(Selection, HiddenSelectionAndSavedRange) {
   g.grid.WriteCellText(2, 9, "r9");
   g.grid.WriteCellText(4, 3, "r3");
   g.grid.MarkTextInGrid(false, false, "r");
-  EXPECT_EQ(g.grid.ReadCellText(1, 3).toLower(), "<hi>r</hi>3");
-  EXPECT_EQ(g.grid.ReadCellText(2, 9), "r9");
-  EXPECT_EQ(g.grid.ReadCellText(4, 3), "r3");
+  EXPECT_EQ(g.grid.DrawnCellText(1, 3).toLower(), "<hi>r</hi>3");
+  EXPECT_EQ(g.grid.DrawnCellText(2, 9), "r9");
+  EXPECT_EQ(g.grid.DrawnCellText(4, 3), "r3");
   g.grid.UnmarkTextInGrid(false);
-  EXPECT_EQ(g.grid.ReadCellText(1, 3), "r3");
+  EXPECT_EQ(g.grid.DrawnCellText(1, 3), "r3");
 }
 
 TEST(Selection, RemovingRowsKeepsTheCurrentRowOutOfTheFooters) {
