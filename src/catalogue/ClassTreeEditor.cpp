@@ -131,9 +131,15 @@ void TClassTreeEditor::AddDataToDB(TTreeNode* node, TTreeNode* parent) {
 }
 
 // Runs the code/name dialog with a caption and preset texts; true with trimmed, non-empty texts.
-bool TClassTreeEditor::AskClass(const QString& caption, QString& code, QString& name) {
+// The texts of a write the database refused for the same target come back instead of the preset.
+bool TClassTreeEditor::AskClass(const QString& caption, int target, QString& code, QString& name) {
   TClassDialog* dialog = kind_.dialog();
   if (!dialog) return false;
+  if (refused_ && refused_->target == target) {
+    code = refused_->code;
+    name = refused_->name;
+  }
+  refused_.reset();
   dialog->SetCaption(caption);
   dialog->Edit1->SetText(code);
   dialog->Edit2->SetText(name);
@@ -144,19 +150,32 @@ bool TClassTreeEditor::AskClass(const QString& caption, QString& code, QString& 
   return !code.isEmpty() && !name.isEmpty();
 }
 
+template <class Write>
+void TClassTreeEditor::WriteClass(int target, const QString& code, const QString& name, Write write) {
+  try {
+    write();
+  } catch (...) {
+    // What was typed waits for the next try of the same dialog.
+    refused_ = Refused{target, code, name};
+    throw;
+  }
+}
+
 void TClassTreeEditor::AddNode(bool child, const QString& caption) {
   QString code, name;
-  if (!AskClass(caption, code, name)) return;
+  if (!AskClass(caption, kNewClass, code, name)) return;
   TTreeNode* selected = TreeView1->Selected();
   TTreeNode* parent = child ? selected : (selected ? selected->Parent() : nullptr);
   // The row first: a refused post leaves no node without a row.
   TTreeNode* node = TreeView1->AddChild(parent, ClassCaption(code, name));
-  try {
-    AddDataToDB(node, parent);
-  } catch (...) {
-    TreeView1->Delete(node);
-    throw;
-  }
+  WriteClass(kNewClass, code, name, [&] {
+    try {
+      AddDataToDB(node, parent);
+    } catch (...) {
+      TreeView1->Delete(node);
+      throw;
+    }
+  });
   if (parent) parent->SetExpanded(true);
   TreeView1->SetSelected(node);
 }
@@ -173,9 +192,10 @@ void TClassTreeEditor::Button3Click() { AddNode(true, QStringLiteral("增加下�
 void TClassTreeEditor::Button4Click() {
   TTreeNode* node = TreeView1->Selected();
   if (!node) return;
+  const int id = node->Data().toInt();
   QString code = CaptionCode(node->Text()), name = CaptionName(node->Text());
-  if (!AskClass(QStringLiteral("修改当前类型"), code, name)) return;
-  RenameClassRow(*ADOQuery1.GetConnection(), Table(), node->Data().toInt(), code, name);
+  if (!AskClass(QStringLiteral("修改当前类型"), id, code, name)) return;
+  WriteClass(id, code, name, [&] { RenameClassRow(*ADOQuery1.GetConnection(), Table(), id, code, name); });
   node->SetText(ClassCaption(code, name));
 }
 

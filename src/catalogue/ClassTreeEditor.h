@@ -1,6 +1,7 @@
 #pragma once
 // One class-tree editor for every classification table (books, audio-visual items): the tree
 // window, its code/name dialog, and what differs between the trees described as data.
+#include <optional>
 #include <vector>
 
 #include "platform/db/Query.h"
@@ -63,11 +64,21 @@ class TClassTreeEditor : public platform::ui::TForm {
   platform::db::Query ADOQuery1;
 
  private:
+  // The target of a class dialog: a new class, or the ID of the class renamed.
+  static constexpr int kNewClass = 0;
+  struct Refused {
+    int target;
+    QString code, name;
+  };
+
   void AddNode(bool child, const QString& caption);
-  bool AskClass(const QString& caption, QString& code, QString& name);
+  bool AskClass(const QString& caption, int target, QString& code, QString& name);
+  template <class Write>
+  void WriteClass(int target, const QString& code, const QString& name, Write write);
   QString Table() const;
 
   ClassTreeKind kind_;
+  std::optional<Refused> refused_;  // the texts of the last write the database refused
 };
 
 // The tree view of the editor and the picker windows.

@@ -646,7 +646,13 @@ void TCustomDBGridGx::DataPress(QMouseEvent* event, const QPoint& cell) {
     const QByteArray pressedRecord = cell.y() >= topDataOffset_ && pressedRow < dataLink_->RecordCount() && !ds->IsEmpty()
                                          ? BookmarkOfBufferRow(pressedRow)
                                          : QByteArray();
-    ds->CheckBrowseMode();
+    // A press on the record being added keeps it being added, so the typing that follows fills it:
+    // it is posted, or dropped when untouched, as the cursor leaves it. Whatever else is pending
+    // is posted before the press acts.
+    const bool onNewRecord = ds->State() == DataSetState::Insert && cell.y() >= topDataOffset_ &&
+                             pressedRow == dataLink_->ActiveRecord();
+    if (!onNewRecord) ds->CheckBrowseMode();
+    else if (dataLink_->IsModified()) dataLink_->UpdateRecord();
     const int dataRow = cell.y() - topDataOffset_;
     const bool onDataRow = cell.y() >= topDataOffset_ && dataRow < dataLink_->RecordCount();
     const bool shiftSelects = shift && multi && !(rowSelect == false && !indicator && rectUsable);

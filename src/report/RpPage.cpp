@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "report/BandView.h"
 #include "report/LangStrings.h"
 #include "report/OpaqueView.h"
 #include "report/Report.h"
@@ -254,6 +255,20 @@ void TrpPage::SaveToStream(QIODevice& s) const {
   StreamWriteInt(s, Height);
   StreamWriteByte(s, static_cast<quint8>(Position));
   StreamWriteMemo(s, Script);
+}
+
+QString TrpPages::Caption(int index) const {
+  QString caption = LoadLangString(55004) + QString::number(index + 1);
+  for (const auto& page : pages_)
+    for (int j = 0; j < page->Count(); ++j)
+      if (auto* sub = dynamic_cast<const TrpSubReportView*>(page->At(j)); sub && sub->SubPage == index) caption = sub->Name;
+  return caption;
+}
+
+int TrpPages::IndexOf(const TrpPage* page) const {
+  for (int i = 0; i < Count(); ++i)
+    if (pages_[i].get() == page) return i;
+  return -1;
 }
 
 int TrpPages::Add() {

@@ -99,6 +99,10 @@ class TrpPages {
   TrpPage* Adopt(std::unique_ptr<TrpPage> page);
   std::unique_ptr<TrpPage> Release(int index);
   TrpReport* Report() const { return report_; }
+  // The page as the designer's tab and the build's messages name it: the subreport object (on any
+  // page) that prints it, else "页" and its number from 1.
+  QString Caption(int index) const;
+  int IndexOf(const TrpPage* page) const;
   // Exchanges the pages with another list (a template read into a scratch report).
   void Swap(TrpPages& other);
 

@@ -719,7 +719,6 @@ void Tfrmmain::SelectSkin(const QString& file) {
     if (frmlogin) frmlogin->se->SetActive(false);
     return;
   }
-  frmlogin->se->SetActive(false);
   MarkSkin(UseSkin(*frmlogin->se, *ini_, file));
 }
 

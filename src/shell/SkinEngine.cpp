@@ -2,6 +2,7 @@
 #include "shell/SkinChoice.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "platform/base/ProgramDir.h"
 #include "platform/text/IniFile.h"
@@ -22,6 +23,15 @@ QString UseSkin(TskSkinEngine& engine, platform::text::TIniFile& ini, const QStr
     return shown;
   };
   const QString file = platform::ProgramPath(QStringLiteral("skin/") + name);
+  if (TskSkinEngine::FindSkinFile(file).isEmpty()) {
+    // Nothing to load: the look stays as it is, and so do the INI and the tick.
+    const bool skinned = engine.Active() && !engine.SkinFile().isEmpty();
+    if (!skinned) engine.SetActive(false);
+    platform::ui::Warn(QStringLiteral("找不到皮肤文件：") + QDir::toNativeSeparators(file) +
+                       (skinned ? QStringLiteral("\n外观不变。") : QStringLiteral("\n使用标准外观。")));
+    return keep(skinned ? QFileInfo(engine.SkinFile()).fileName() : QStringLiteral("无"));
+  }
+  engine.SetActive(false);
   try {
     engine.SetSkinFile(file);
   } catch (const platform::ui::Exception& e) {

@@ -105,14 +105,15 @@ void TskSkinEngine::SetSkinAllForms(bool on) {
     UnskinAllForms();
 }
 
+QString TskSkinEngine::FindSkinFile(const QString& file) {
+  if (file.isEmpty()) return QString();
+  if (QFileInfo(file).isFile()) return QFileInfo(file).absoluteFilePath();
+  const QString inProgram = platform::ProgramPath(QFileInfo(file).fileName());
+  return QFileInfo(inProgram).isFile() ? inProgram : QString();
+}
+
 void TskSkinEngine::SetSkinFile(const QString& file) {
-  QString resolved;
-  if (!file.isEmpty() && QFileInfo(file).isFile()) {
-    resolved = QFileInfo(file).absoluteFilePath();
-  } else if (!file.isEmpty()) {
-    const QString inProgram = platform::ProgramPath(QFileInfo(file).fileName());
-    if (QFileInfo(inProgram).isFile()) resolved = inProgram;
-  }
+  const QString resolved = FindSkinFile(file);
   if (resolved.isEmpty()) return;  // found nowhere: the skin stays
   skinFile_ = resolved;
   try {

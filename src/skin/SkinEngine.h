@@ -94,6 +94,9 @@ class TskSkinEngine : public QObject {
   // Loads the skin; a name found nowhere changes nothing; a damaged archive clears SkinFile,
   // leaves no skin loaded and throws the reader's message.
   void SetSkinFile(const QString& file);
+  // The archive SetSkinFile would load for `file`: the file itself, else the file of that name in
+  // the program folder; empty when neither exists.
+  static QString FindSkinFile(const QString& file);
   // Captions of the system menu's minimise, maximise/restore and close items.
   QString ResSysMenuMin() const;
   QString ResSysMenuMax() const;

@@ -392,11 +392,16 @@ TEST_P(FailedCommitTest, EveryRoadThatCommitsSavesAgainOnceTheFaultIsGone) {
   main_menu::Agree answers;
   QStringList faults;
   std::set<QString> driven;
+  int classAsked = 0;
   // Lower-case words: the engines' English, not a name such as ISBN in our own texts.
   static const QRegularExpression english(QStringLiteral("[a-z]{4,}"));
   const auto drive = [&](TForm& form) {
     const QString name = test_support::ClassName(&form);
     if (auto* dialog = qobject_cast<catalogue::TClassDialog*>(&form); dialog && dialog->isVisible()) {
+      // Asked again after the refused rename, the dialog holds the name typed.
+      if (classAsked++ > 0 && dialog->Edit2->Text() != QStringLiteral("改名"))
+        faults << test_support::ClassName(dialog) + ": the rename's dialog lost the name typed, shows " +
+                      dialog->Edit2->Text();
       test_support::Fill(dialog->Edit2, QStringLiteral("改名"));
       test_support::Click(dialog->BitBtn1);
       return;

@@ -47,7 +47,7 @@ const char* kSeed[] = {
 };
 
 // The tables the roads write, which the server's check guards.
-const char* kGuarded[] = {"书籍开本", "图书类型", "书籍资料", "期刊资料", "系统信息", "出版社", "管理员", "读者资料", "参数设置"};
+const char* kGuarded[] = {"书籍开本", "图书类型", "音像制品类型", "书籍资料", "期刊资料", "系统信息", "出版社", "管理员", "读者资料", "参数设置"};
 
 // One save of a window: `drive` types and saves, `kept` tells whether the window still shows what
 // was typed after the refusal, `again` saves once more without typing anything again (a window
@@ -75,6 +75,24 @@ QStringList Replaced(QStringList rows, const QString& from, const QString& to) {
 const char kClassCode[] = "Z9";
 const char kClassName[] = "新类别";
 
+// A sibling class added to a class tree's first class; the class dialog is answered by the walk.
+Road ClassRoad(const char* what, const char* rows) {
+  return {what,
+          [](TForm& f) {
+            auto& tree = static_cast<catalogue::TClassTreeEditor&>(f);
+            ASSERT_GT(tree.TreeView1->TopCount(), 0);
+            test_support::ClickItem(tree.TreeView1, tree.TreeView1->TopItem(0));
+            test_support::Click(tree.Button2);
+          },
+          [](TForm& f) {  // no class shown that was not stored
+            auto* view = static_cast<catalogue::TClassTreeEditor&>(f).TreeView1;
+            return view->findItems(kClassName, Qt::MatchContains | Qt::MatchRecursive).isEmpty();
+          },
+          [](TForm& f) { test_support::Click(static_cast<catalogue::TClassTreeEditor&>(f).Button2); },
+          rows,
+          [](QStringList rows) { return With(rows, QString(kClassCode) + "|" + kClassName); }};
+}
+
 const std::map<QString, Road>& Roads() {
   static const std::map<QString, Road> roads = {
       {"TfrmSetZd",
@@ -93,21 +111,10 @@ const std::map<QString, Road>& Roads() {
         [](TForm& f) { test_support::Click(static_cast<shell::settings::TfrmSetZd&>(f).SpeedButton2); },
         "select [书籍开本] from [书籍开本] order by [书籍开本]",
         [](QStringList rows) { return With(rows, "小64开"); }}},
-      {"TfrmbookType",
-       {"图书类型设置: 增加同级类别",
-        [](TForm& f) {
-          auto& tree = static_cast<catalogue::TClassTreeEditor&>(f);
-          ASSERT_GT(tree.TreeView1->TopCount(), 0);
-          test_support::ClickItem(tree.TreeView1, tree.TreeView1->TopItem(0));
-          test_support::Click(tree.Button2);  // the class dialog is answered below
-        },
-        [](TForm& f) {  // no class shown that was not stored
-          auto* view = static_cast<catalogue::TClassTreeEditor&>(f).TreeView1;
-          return view->findItems(kClassName, Qt::MatchContains | Qt::MatchRecursive).isEmpty();
-        },
-        [](TForm& f) { test_support::Click(static_cast<catalogue::TClassTreeEditor&>(f).Button2); },
-        "select [分类号],[分类名称] from [图书类型] order by [分类号],[分类名称]",
-        [](QStringList rows) { return With(rows, QString(kClassCode) + "|" + kClassName); }}},
+      {"TfrmbookType", ClassRoad("图书类型设置: 增加同级类别",
+                                 "select [分类号],[分类名称] from [图书类型] order by [分类号],[分类名称]")},
+      {"TfrmYinXiangType", ClassRoad("音像制品分类: 增加同级类别",
+                                     "select [分类号],[分类名称] from [音像制品类型] order by [分类号],[分类名称]")},
       {"TfrmAddBook",
        {"书籍资料管理: 修改资料 保存信息",
         [](TForm& f) {
@@ -269,12 +276,21 @@ void RefusedWriteTest::Walk(const std::map<QString, Road>& roads, std::initializ
   main_menu::Agree answers;
   QStringList faults;
   std::set<QString> driven;
+  std::set<QObject*> asked;  // class dialogs answered once
   static const QRegularExpression english(QStringLiteral("[A-Za-z]{4,}"));
   const auto visit = [&](TForm& form) {
     const QString name = test_support::ClassName(&form);
     if (auto* dialog = qobject_cast<catalogue::TClassDialog*>(&form)) {
-      test_support::Fill(dialog->Edit1, kClassCode);
-      test_support::Fill(dialog->Edit2, kClassName);
+      // Asked again after the refusal, the dialog holds the class typed: saved as it stands.
+      const bool again = !asked.insert(dialog).second;
+      const bool kept = dialog->Edit1->Text() == kClassCode && dialog->Edit2->Text() == kClassName;
+      if (again && !kept)
+        faults << test_support::ClassName(dialog) + ": the next dialog lost the class typed, shows \"" + dialog->Edit1->Text() +
+                      "\" \"" + dialog->Edit2->Text() + "\"";
+      if (!again || !kept) {
+        test_support::Fill(dialog->Edit1, kClassCode);
+        test_support::Fill(dialog->Edit2, kClassName);
+      }
       test_support::Click(dialog->BitBtn1);
       return;
     }
@@ -344,7 +360,7 @@ void RefusedWriteTest::Walk(const std::map<QString, Road>& roads, std::initializ
 }
 
 TEST_P(RefusedWriteTest, EverySingleStatementSaveSaysItsRefusalAndSavesTheTypedRecordAfter) {
-  Walk(Roads(), {"N134", "N4", "N3", "N6", "N15", "N10", "N111", "N5", "N20"});
+  Walk(Roads(), {"N134", "N4", "N136", "N3", "N6", "N15", "N10", "N111", "N5", "N20"});
 }
 
 // Deletes of one row, outside any transaction: the row refused stays shown, and goes once allowed.

@@ -359,8 +359,9 @@ TEST(GridHints, ClippedCellShowsATooltipOneThatFitsDoesNot) {
 namespace grid_test {
 namespace {
 
-// A press posts the row being edited first; when that takes a new row away the rows below move
-// up, and the release must not step the box of the record that slid under the pointer.
+// A press on another row posts the row being edited first; when that takes a new row away the
+// rows below move up, and the release must not step the box of the record that slid under the
+// pointer. A press on the new row itself keeps it new: its own box steps, no other.
 TEST(GridMouse, ABoxStepsOnlyForTheRecordPressed) {
   BookList books(8);
   auto grid = MakeGrid(&books.source, 520, 600);
@@ -372,18 +373,22 @@ TEST(GridMouse, ABoxStepsOnlyForTheRecordPressed) {
     return out;
   };
   const QList<bool> before = marks();
-  struct Case {
-    const char* what;
-    int clickedRow;  // data row, from 0, while the new row stands in row 5
-  } cases[] = {{"the new row's own box", 5}, {"a box below the new row", 7}};
-  for (const Case& c : cases) {
-    books.data.SetRecNo(6);
-    Key(*grid, Qt::Key_Insert);
-    ASSERT_EQ(books.data.State(), platform::db::DataSetState::Insert) << c.what;
-    Click(*grid, CellCentre(*grid, box, grid->TopDataOffset() + c.clickedRow));
-    EXPECT_EQ(books.data.State(), platform::db::DataSetState::Browse) << c.what;
-    EXPECT_EQ(marks(), before) << c.what;
-  }
+  // A box below the new row (in row 5), pressed: the new row goes, and nothing steps.
+  books.data.SetRecNo(6);
+  Key(*grid, Qt::Key_Insert);
+  ASSERT_EQ(books.data.State(), platform::db::DataSetState::Insert);
+  Click(*grid, CellCentre(*grid, box, grid->TopDataOffset() + 7));
+  EXPECT_EQ(books.data.State(), platform::db::DataSetState::Browse);
+  EXPECT_EQ(marks(), before);
+  // The new row's own box.
+  books.data.SetRecNo(6);
+  Key(*grid, Qt::Key_Insert);
+  const bool fresh = books.data.FieldByName("选中")->AsBoolean();
+  Click(*grid, CellCentre(*grid, box, grid->TopDataOffset() + 5));
+  EXPECT_EQ(books.data.State(), platform::db::DataSetState::Insert);
+  EXPECT_NE(books.data.FieldByName("选中")->AsBoolean(), fresh);
+  books.data.Cancel();
+  EXPECT_EQ(marks(), before);
   // A box pressed and let go on its own record steps.
   books.data.First();
   Click(*grid, CellCentre(*grid, box, grid->TopDataOffset() + 2));

@@ -144,8 +144,12 @@ QAction* MakeAction(TMenuItem* item, QWidget* parent) {
     action->setMenu(sub);
   } else {
     QPointer<TMenuItem> guarded(item);
-    QObject::connect(action, &QAction::triggered, action, [guarded] {
+    QPointer<QAction> view(action);
+    QObject::connect(action, &QAction::triggered, action, [guarded, view] {
       if (guarded) guarded->Click();
+      // The toolkit toggled the tick before the handler ran: the tick shows what the item holds
+      // after it, also when the handler left it as it was.
+      if (guarded && view && view->isCheckable()) view->setChecked(guarded->Checked());
     });
   }
   return action;

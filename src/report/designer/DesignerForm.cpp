@@ -609,13 +609,7 @@ void TrpDesignerForm::RefreshPageTabs() {
   UpdatingControls = true;
   while (Tab1->count() > Report()->Pages().Count()) Tab1->removeTab(Tab1->count() - 1);
   for (int i = 0; i < Report()->Pages().Count(); ++i) {
-    // A page a subreport prints is named after that subreport.
-    QString caption = L(55004) + QString::number(i + 1);
-    for (int p = 0; p < Report()->Pages().Count(); ++p) {
-      TrpPage* page = Report()->Pages().PageAt(p);
-      for (int j = 0; j < page->Count(); ++j)
-        if (auto* sub = dynamic_cast<TrpSubReportView*>(page->At(j)); sub && sub->SubPage == i) caption = sub->Name;
-    }
+    const QString caption = Report()->Pages().Caption(i);
     if (i < Tab1->count()) Tab1->setTabText(i, caption);
     else Tab1->addTab(caption);
   }

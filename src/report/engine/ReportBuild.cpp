@@ -123,6 +123,13 @@ void TrpReportBuild::FreeBands() {
 
 // ---- errors ----
 
+// The page as the designer's tab shows it, so that the operator finds it there.
+QString TrpReportBuild::PageCaption(const TrpPage& page) const {
+  const TrpPages& pages = page.Owner ? *page.Owner : report_.Pages();
+  const int index = pages.IndexOf(&page);
+  return index >= 0 ? pages.Caption(index) : page.Name;
+}
+
 void TrpReportBuild::ComposeCalcError(const QString& message, const TrpView* view, const TrpPage* page) {
   // The first error of a build is the one shown: what failed, where, and the object's text.
   if (!EngineErrorFlag) {
@@ -130,7 +137,7 @@ void TrpReportBuild::ComposeCalcError(const QString& message, const TrpView* vie
     if (view)
       for (const QString& line : view->Memo) text += "\r\n" + line;
     text += "\r\n\r\n" + LoadLangString(55201) + " " + report_.FileName + "\r\n";
-    if (page) text += LoadLangString(55004) + ": " + page->Name + "\r\n";
+    if (page) text += LoadLangString(55004) + ": " + PageCaption(*page) + "\r\n";
     if (view) text += LoadLangString(55202) + " " + view->Name + "\r\n";
     EngineErrorText = text + "\r\n" + message;
   }

@@ -256,6 +256,7 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
 
   void RunScript(const QStringList& compiled, TrpView* view);
   void ComposeCalcError(const QString& message, const TrpView* view, const TrpPage* page = nullptr);
+  QString PageCaption(const TrpPage& page) const;
   // A script that cannot be compiled stops the build, said with its page (and object): the
   // compiled script, empty then.
   QStringList CompiledScript(const QStringList& lines, const TrpPage& page, const TrpView* view);

@@ -112,10 +112,10 @@ class DialogPageRoadTest : public ::testing::Test {
       }
     ASSERT_TRUE(placed) << "the labels print no library name";
     labels->Script = labelsScript;
-    labelsPage = labels->Name;
+    labelsPage = QStringLiteral("页1");  // as the designer's tabs name the pages
     report::TemplateBuilder b(rep);
     report::TrpPage& dialog = b.AddPage();
-    dialogPage = dialog.Name;
+    dialogPage = QStringLiteral("页%1").arg(rep.Pages().Count());
     dialog.PageType = 1;
     dialog.Caption = QStringLiteral("打印条件");
     dialog.Script = dialogScript;
@@ -320,7 +320,7 @@ class DialogPageRoadTest : public ::testing::Test {
   bool questionUnderProgress = false;  // a question shown where the progress window covers it
   QStringList previewText;
   int blankPages = 0;  // previewed pages that hold nothing
-  QString labelsPage, dialogPage;  // the template's page names
+  QString labelsPage, dialogPage;  // the template's pages as the designer's tabs name them
   QString labelsObject;  // the name of the object printing the dialog's answers
 };
 

@@ -134,29 +134,43 @@ TEST_F(EngineTest, ExpressionErrorFailsTheBuildWithOneMessageAndNoPages) {
 }
 
 // On the second of two report pages, the page's script or an object's, one that cannot be compiled
-// or one that fails as it runs: one message saying the page (and the object), and no page.
-TEST_F(EngineTest, AScriptOfTheSecondPageThatFailsSaysItsPage) {
+// or one that fails as it runs: one message saying the page as the designer's tab names it (the
+// subreport that prints it, else 页 and its number), the object, and no page.
+TEST_F(EngineTest, AScriptOfTheSecondPageThatFailsSaysItsPageAsTheDesignerShowsIt) {
   AddBooks(30);
   const QStringList unreadable{"begin X := ; end"}, failing{"begin X := 1 + 'x' * 2; end"};
-  for (const bool object : {false, true})
-    for (const QStringList& script : {unreadable, failing}) {
-      SCOPED_TRACE(QString("%1 %2").arg(object ? "object" : "page", script.join("")).toStdString());
-      rep.Clear();
-      errors.clear();
-      ListTemplate();
-      TemplateBuilder b(rep);
-      TrpPage& second = b.AddPage();
-      b.AddBand(second, MasterData, 80, 60, "rpDBDataSet1");
-      TrpView& memo = b.AddMemo(second, QRect(40, 85, 300, 24), {"二[书籍名称]"});
-      (object ? memo.Script : second.Script) = script;
-      const QString page = second.Name, name = memo.Name;  // the build reads its template back
-      EXPECT_FALSE(engine::BuildReport(rep));
-      EXPECT_EQ(rep.PreparedPages().Count(), 0);
-      ASSERT_EQ(errors.size(), 1);
-      EXPECT_TRUE(errors[0].startsWith("计算时发生错误")) << errors[0].toStdString();
-      EXPECT_TRUE(errors[0].contains("页: " + page + "\r\n")) << errors[0].toStdString();
-      EXPECT_EQ(errors[0].contains("对象: " + name), object) << errors[0].toStdString();
+  struct Case {
+    bool bySubreport, object;
+    QStringList script;
+  } cases[] = {{false, false, unreadable}, {false, false, failing}, {false, true, unreadable},
+               {false, true, failing},     {true, false, unreadable}, {true, true, unreadable},
+               {true, true, failing}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("%1 %2 %3")
+                     .arg(c.bySubreport ? "subreport's page" : "second page", c.object ? "object" : "page",
+                          c.script.join(""))
+                     .toStdString());
+    rep.Clear();
+    errors.clear();
+    TrpPage& first = ListTemplate();
+    TemplateBuilder b(rep);
+    if (c.bySubreport) {
+      b.AddBand(first, ReportTitle, 160, 30);
+      b.Add<TrpSubReportView>(first, QRect(40, 162, 300, 20)).SubPage = 1;
     }
+    TrpPage& second = b.AddPage();
+    b.AddBand(second, MasterData, 80, 60, "rpDBDataSet1");
+    TrpView& memo = b.AddMemo(second, QRect(40, 85, 300, 24), {"二[书籍名称]"});
+    (c.object ? memo.Script : second.Script) = c.script;
+    const QString name = memo.Name;  // the build reads its template back
+    const QString page = c.bySubreport ? "SubReport1" : "页2";
+    EXPECT_FALSE(engine::BuildReport(rep));
+    EXPECT_EQ(rep.PreparedPages().Count(), 0);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("计算时发生错误")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("页: " + page + "\r\n")) << errors[0].toStdString();
+    EXPECT_EQ(errors[0].contains("对象: " + name), c.object) << errors[0].toStdString();
+  }
 }
 
 TEST_F(EngineTest, PreparedFileKeepsPagesAndADamagedFileLosesNothingElse) {
