@@ -650,7 +650,7 @@ void TfrmAddBook::BitBtn1Click() {
   Query& q = List();
   q.UpdateRecord();
   DeriveClassAgain();
-  TrimNumber(shell::ItemKind::Book);
+  TrimNumberAndTitle(shell::ItemKind::Book);
   if (!HasRequired({{"书籍编号", "请输入书籍编号！", DBEdit1}, {"书籍名称", "请输入书籍名称！", DBEdit2}})) return;
   if (!PriceAccepted(shell::ItemKind::Book, DBEdit5)) return;
   if (!CopiesAccepted(shell::NewRecordKind::Book)) return;

@@ -125,9 +125,9 @@ bool TAddForm::HasRequired(std::initializer_list<Required> required) {
   return true;
 }
 
-void TAddForm::TrimNumber(shell::ItemKind kind) {
+void TAddForm::TrimNumberAndTitle(shell::ItemKind kind) {
   if (Query* q = Record())
-    shell::TrimFindingTexts(*q, kind == shell::ItemKind::Book         ? shell::NewRecordKind::Book
+    shell::TrimNumbersAndNames(*q, kind == shell::ItemKind::Book         ? shell::NewRecordKind::Book
                                 : kind == shell::ItemKind::Periodical ? shell::NewRecordKind::Periodical
                                                                       : shell::NewRecordKind::AudioVisual);
 }

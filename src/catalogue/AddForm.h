@@ -106,9 +106,10 @@ class TAddForm : public platform::ui::TForm {
     QWidget* focus;
   };
   bool HasRequired(std::initializer_list<Required> required);
-  // Stores the record's number (书籍编号, 期刊编号, 编号) without blanks around it: the desks
-  // look a number up as it is scanned or typed, so "B001 " would never be found there.
-  void TrimNumber(shell::ItemKind kind);
+  // Stores the record's number (书籍编号, 期刊编号, 编号) and title without blanks around them
+  // (shell::TrimNumbersAndNames): the desks look a number up as it is scanned or typed, so
+  // "B001 " would never be found there.
+  void TrimNumberAndTitle(shell::ItemKind kind);
   // False, with "<noun>编号已经存在！请重新输入！" and the focus on `focus`, when another item of
   // this kind already carries the record's number in `column`.
   bool NumberFree(shell::ItemKind kind, const QString& noun, QWidget* focus);

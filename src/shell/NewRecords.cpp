@@ -128,19 +128,25 @@ QString CopiesRefusal(const platform::db::DataSet& record, NewRecordKind kind, Q
   return counter + QStringLiteral("不能小于0！");
 }
 
-void TrimFindingTexts(platform::db::DataSet& record, NewRecordKind kind) {
-  QStringList columns;
+QStringList NumberAndNameColumns(NewRecordKind kind) {
+  auto item = [](ItemKind k) { return QStringList{TablesOf(k).number, TablesOf(k).title}; };
   switch (kind) {
-    case NewRecordKind::Book: columns << TablesOf(ItemKind::Book).number; break;
-    case NewRecordKind::Periodical: columns << TablesOf(ItemKind::Periodical).number; break;
-    case NewRecordKind::AudioVisual: columns << TablesOf(ItemKind::AudioVisual).number; break;
-    case NewRecordKind::Reader: columns << QStringLiteral("读者编号") << QStringLiteral("读者类型"); break;
+    case NewRecordKind::Book: return item(ItemKind::Book);
+    case NewRecordKind::Periodical: return item(ItemKind::Periodical);
+    case NewRecordKind::AudioVisual: return item(ItemKind::AudioVisual);
+    case NewRecordKind::Reader:
+      return {QStringLiteral("读者编号"), QStringLiteral("读者姓名"), QStringLiteral("读者类型")};
   }
-  for (const QString& name : columns) {
+  return {};
+}
+
+void TrimNumbersAndNames(platform::db::DataSet& record, NewRecordKind kind) {
+  for (const QString& name : NumberAndNameColumns(kind)) {
     platform::db::Field* f = record.FindField(name);
     if (!f || f->IsNull()) continue;
     const QString text = f->AsString();
-    if (text != text.trimmed()) f->SetAsString(text.trimmed());
+    const QString trimmed = text.trimmed();  // ASCII and full-width blanks alike
+    if (text != trimmed) f->SetAsString(trimmed);
   }
 }
 

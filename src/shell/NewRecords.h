@@ -4,6 +4,7 @@
 // look-ups and catalogue copies that fill a form's row, and the MARC and Excel imports. A book
 // without its status and copies can never be lent.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <vector>
@@ -55,10 +56,14 @@ QString CopiesRefusal(const platform::db::DataSet& record, NewRecordKind kind, Q
 QString CopiesRefusal(NewRecordKind kind, const std::vector<QVariant>& values, QString* column = nullptr,
                       QString* beside = nullptr);
 
-// The texts a desk finds a record by, stored without blanks around them on every road that adds
-// one (the forms, the imports): an item's accession number, a reader's number and type. "B001 "
-// would never be found where the number is scanned or typed.
-void TrimFindingTexts(platform::db::DataSet& record, NewRecordKind kind);
+// The one-line texts a record is found and listed by: an item's accession number and title, a
+// reader's number, name and type. Every road that adds one (the forms, the imports) stores them
+// without blanks, ASCII or full-width, around them: "B001 " would never be found where the
+// number is scanned or typed, nor "  红楼梦  " by its title. Memo texts keep theirs (a Chinese
+// paragraph starts with a full-width indent).
+QStringList NumberAndNameColumns(NewRecordKind kind);
+// Takes the blanks off those of `record`.
+void TrimNumbersAndNames(platform::db::DataSet& record, NewRecordKind kind);
 // A new item copied from another holds as many copies, every one on the shelf: the other
 // item's loans are not its own.
 void PutCopiesOnShelf(platform::db::DataSet& record, NewRecordKind kind);

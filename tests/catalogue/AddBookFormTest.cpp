@@ -297,8 +297,6 @@ TEST_P(AddBookFormTest, AClassTypedOverWithoutEnterIsSavedWithItsOwnNameAndNumbe
   }
 }
 
-// A number typed with blanks around it is stored without them, as the desks look it up; blanks
-// alone are no number, and blanks around a number in use do not make it another.
 // A book copied from one an older import left bare (no status, no copies, no class name) is saved
 // as any new book: entered today, one copy held and on the shelf, its class named from its code.
 TEST_P(AddBookFormTest, ABookCopiedFromABareRecordIsSavedWithTheNewBookValues) {
@@ -334,10 +332,14 @@ TEST_P(AddBookFormTest, ABookCopiedFromATitleWithCopiesOutHasAllItsCopiesOnTheSh
             (QStringList{"A1|5|3", "A2|5|5"}));
 }
 
-TEST_P(AddBookFormTest, ATypedNumberIsStoredWithoutItsBlanks) {
+// A number and a title typed with blanks (ASCII or full-width) around them are stored without
+// them, as the desks look them up, the title's initials with it; blanks alone are no number, and
+// blanks around a number in use do not make it another. A remark keeps its full-width indent.
+TEST_P(AddBookFormTest, ATypedNumberAndTitleAreStoredWithoutTheirBlanks) {
   AddBook("B002", "已有的书");
   TfrmAddBook* form = OpenNew();
-  test_support::Fill(form->DBEdit2, "围城");
+  test_support::Fill(form->DBEdit2, "\u3000围城  ");
+  test_support::Fill(form->DBMemo1, "\u3000\u3000初版 ");
   const struct {
     const char* typed;
     const char* message;
@@ -352,7 +354,8 @@ TEST_P(AddBookFormTest, ATypedNumberIsStoredWithoutItsBlanks) {
   test_support::Fill(form->DBEdit1, "  B7 ");
   boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
   test_support::Click(form->BitBtn1);
-  EXPECT_EQ(Values("select [书籍名称] from [书籍资料] where [书籍编号]='B7'"), QStringList{"围城"});
+  EXPECT_EQ(seen.Rows("select [书籍名称],[拼音],[备注信息] from [书籍资料] where [书籍编号]='B7'"),
+            QStringList{"围城|WC|\u3000\u3000初版 "});
   EXPECT_EQ(Value("select count(*) from [书籍资料]"), "2");
 }
 

@@ -222,7 +222,7 @@ void TfrmAddYx::BitBtn1Click() {
   Query& q = *List();
   q.UpdateRecord();
   DeriveClassAgain();
-  TrimNumber(shell::ItemKind::AudioVisual);
+  TrimNumberAndTitle(shell::ItemKind::AudioVisual);
   if (!HasRequired({{"编号", "请输入编号！", DBEdit1}, {"名称", "请输入名称！", DBEdit2}})) return;
   if (!PriceAccepted(shell::ItemKind::AudioVisual, DBEdit5)) return;
   if (!CopiesAccepted(shell::NewRecordKind::AudioVisual)) return;

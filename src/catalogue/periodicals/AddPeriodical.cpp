@@ -341,7 +341,7 @@ void TfrmAddqikan::BitBtn1Click() {
   Query& q = List();
   q.UpdateRecord();
   DeriveClassAgain();
-  TrimNumber(shell::ItemKind::Periodical);
+  TrimNumberAndTitle(shell::ItemKind::Periodical);
   if (!HasRequired({{"期刊编号", "请输入期刊编号！", DBEdit1}, {"期刊名称", "请输入期刊名称！", DBEdit2}})) return;
   if (!PriceAccepted(shell::ItemKind::Periodical, DBEdit5)) return;
   if (!CopiesAccepted(shell::NewRecordKind::Periodical)) return;

@@ -338,9 +338,9 @@ bool TfrmAddreader::Save() {
       }
     }
     Row().UpdateRecord();
-    // Stored as the loans and the desks carry it, without blanks around it: "R9 " would leave
-    // the loans just moved to "R9" without their reader.
-    shell::TrimFindingTexts(Row(), shell::NewRecordKind::Reader);
+    // The number, name and type stored without blanks around them, the number as the loans and
+    // the desks carry it: "R9 " would leave the loans just moved to "R9" without their reader.
+    shell::TrimNumbersAndNames(Row(), shell::NewRecordKind::Reader);
     // An automatic number is taken only now, so two desks saving at once never share one.
     if (adding) {
       const QString taken = takeNum();

@@ -373,10 +373,10 @@ void TfrmDr::BitBtn1Click() {
               if (read.more) morePrices << QStringLiteral("第%1行：%2").arg(r).arg(text.trimmed());
             }
             place.column = 0;  // the row as a whole: a repeated number
-            // A book, periodical or reader comes in as its form adds one: found by its number as
-            // typed there, and what the sheet leaves empty takes the new record's defaults, so an
-            // imported book can be lent.
-            if (recordKind) shell::TrimFindingTexts(qry2, *recordKind);
+            // A book, periodical or reader comes in as its form adds one: its number and name
+            // without blanks around them, and what the sheet leaves empty takes the new
+            // record's defaults, so an imported book can be lent.
+            if (recordKind) shell::TrimNumbersAndNames(qry2, *recordKind);
             if (recordKind) shell::CompleteNewRecord(qry2, *recordKind);
             if (QString column, beside; recordKind)
               if (QString refusal = shell::CopiesRefusal(qry2, *recordKind, &column, &beside); !refusal.isEmpty()) {

@@ -286,13 +286,17 @@ int TMarcImportForm::TargetColumn(const QString& target) const {
   return -1;
 }
 
-TMarcImportForm::MappedFields TMarcImportForm::ResolveFields(const Query& target, BulkRow& row) const {
+TMarcImportForm::MappedFields TMarcImportForm::ResolveFields(const Query& target, BulkRow& row,
+                                                             bool newRecords) const {
   MappedFields fields;
   fields.cells.assign(mapping_.size(), -1);
+  fields.trimmed.assign(mapping_.size(), false);
+  const QStringList trimmed = newRecords ? shell::NumberAndNameColumns(kind_.records) : QStringList();
   for (int i = 0; i < mapping_.size(); ++i) {
     const QString& name = mapping_[i].target;
     if (name.isEmpty() || name == kind_.priceTarget || name == kind_.numberTarget) continue;
     fields.cells[i] = row.Column(name);
+    fields.trimmed[i] = trimmed.contains(name);
   }
   fields.price = row.Column(kind_.priceTarget);
   // Pinyin search finds imported records as it finds typed ones.
@@ -327,7 +331,9 @@ std::pair<int, QString> TMarcImportForm::AlreadyThere(const QString& table) cons
                .arg(TitleTarget(), codeCell >= 0 ? "[" + CodeTarget() + "]" : QStringLiteral("''"), table));
   q.Open();
   QSet<QString> held;
-  for (q.First(); !q.Eof(); q.Next()) held.insert(q.Fields()[0]->AsString() + u'\x1f' + q.Fields()[1]->AsString());
+  // Titles compared without their blanks: a new record's is stored so.
+  for (q.First(); !q.Eof(); q.Next())
+    held.insert(q.Fields()[0]->AsString().trimmed() + u'\x1f' + q.Fields()[1]->AsString());
   if (held.isEmpty()) return {0, QString()};  // an empty table: no key of a row need be made
   int count = 0;
   QString first;
@@ -335,7 +341,7 @@ std::pair<int, QString> TMarcImportForm::AlreadyThere(const QString& table) cons
   QString key;
   for (qsizetype row = 0; row < preview_.size(); ++row) {
     if (preview_.Bytes(row, titleCell).isEmpty()) continue;
-    const QString title = preview_.Cell(row, titleCell);
+    const QString title = preview_.Cell(row, titleCell).trimmed();
     key.clear();
     key.append(title).append(u'\x1f');
     if (codeCell >= 0) key.append(preview_.Cell(row, codeCell));
@@ -382,7 +388,9 @@ void TMarcImportForm::FillRow(BulkRow& row, const MappedFields& fields, qsizetyp
   for (int i = 0; i < mapping_.size(); ++i) {
     if (fields.cells[i] < 0) continue;
     try {
-      if (const QByteArrayView bytes = preview_.Bytes(record, i); !bytes.isNull()) row.SetUtf8(fields.cells[i], bytes);
+      // A new record's title as its form stores it (shell::TrimNumbersAndNames).
+      if (fields.trimmed[i]) row.SetText(fields.cells[i], cell(i).trimmed());
+      else if (const QByteArrayView bytes = preview_.Bytes(record, i); !bytes.isNull()) row.SetUtf8(fields.cells[i], bytes);
       else row.SetText(fields.cells[i], QString());
     } catch (const platform::db::ValueTooLong&) {
       throw;
@@ -402,7 +410,7 @@ void TMarcImportForm::FillRow(BulkRow& row, const MappedFields& fields, qsizetyp
   }
   row.SetValue(fields.price, price);
   if (fields.pinyin >= 0 && fields.titleCell >= 0)
-    row.SetText(fields.pinyin, shell::helpers::PinyinInitials(cell(fields.titleCell)));
+    row.SetText(fields.pinyin, shell::helpers::PinyinInitials(cell(fields.titleCell).trimmed()));
   if (fields.className >= 0)
     if (const std::optional<QString>& name = ClassNameOf(classCode); name)
       row.SetText(fields.className, *name);
@@ -530,7 +538,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
           // Read once a record: the species, the call number and the class name all take it.
           const QString classCode = Cell(record, classCodeCell);
           if (!catalogueRows) {
-            if (!fields) fields = ResolveFields(target, row);
+            if (!fields) fields = ResolveFields(target, row, false);
             FillRow(row, *fields, record, classCode);
             row.Post();
             continue;
@@ -559,7 +567,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
               for (const shell::RecordDefault& d : shell::NewRecordDefaults(kind_.records))
                 defaults.push_back(row.Column(d.column));
               number = row.Column(kind_.numberTarget);
-              fields = ResolveFields(target, row);
+              fields = ResolveFields(target, row, true);
             }
             row.SetText(number, copyNumber);
             FillRow(row, *fields, record, classCode);

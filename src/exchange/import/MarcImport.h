@@ -78,6 +78,7 @@ class TMarcImportForm : public platform::ui::TForm {
   // per import (-1: not filled).
   struct MappedFields {
     std::vector<int> cells;
+    std::vector<bool> trimmed;  // a new record's number or title: written without blanks around it
     int price = -1;
     int pinyin = -1;  // filled from the title when the mapping leaves it
     int titleCell = -1;
@@ -90,7 +91,8 @@ class TMarcImportForm : public platform::ui::TForm {
   // How many previewed records the table already holds (same title and code), and the first
   // such title: a file imported a second time.
   std::pair<int, QString> AlreadyThere(const QString& table) const;
-  MappedFields ResolveFields(const platform::db::Query& target, platform::db::BulkRow& row) const;
+  // `newRecords`: the rows are new books or periodicals, whose numbers and titles go in trimmed.
+  MappedFields ResolveFields(const platform::db::Query& target, platform::db::BulkRow& row, bool newRecords) const;
   // The columns of the open `target` an import writes or counts species by, as a select list;
   // empty when one is missing (the import then fails on it as before).
   QString ImportColumns(const platform::db::Query& target, bool catalogueRows, bool species) const;

@@ -28,7 +28,15 @@ TBookApiAnswer ParseBookApiAnswer(const QString& answer) {
   pieces << rest.remove('"').remove('}');
 
   TBookApiAnswer a;
+  bool inPrice = false;  // the last piece holding a key was the price
   for (const QString& line : pieces) {
+    // A price holds its thousands separators ("CNY1,280.00"): the pieces the cut split off it
+    // hold no key and go back into it, or the price reader would see "CNY1".
+    if (inPrice && !line.contains(':')) {
+      a.price += ',' + line;
+      continue;
+    }
+    if (line.contains(':')) inPrice = line.contains("price");
     auto value = [&line] { return TextAfter(line, ':', QString()); };
     if (line.contains("title") && !line.contains("subtitle")) a.title = value();
     if (line.contains("image")) a.image = value().remove('\\').replace("mpic", "lpic");

@@ -20,8 +20,9 @@ struct TBookApiAnswer {
   QString title, image, publisher, pubdate, binding, price, pages, catalog;
 };
 // Reads the main answer: comma pieces without quotes, each scanned for the key names (a later
-// piece with the same key wins). The image address loses its backslashes and asks for the
-// large picture ("mpic" becomes "lpic").
+// piece with the same key wins). The price takes back the pieces without a key (no ":") that
+// follow it, with their commas: a value of any other key ends at its first comma. The image
+// address loses its backslashes and asks for the large picture ("mpic" becomes "lpic").
 TBookApiAnswer ParseBookApiAnswer(const QString& answer);
 // The value of a one-field answer (author, summary, image): quotes, brackets, "}" and, with
 // `dropBackslashes`, "\" removed, then the text after the first ":" (the cleaned answer when

@@ -63,7 +63,7 @@ TEST_F(ExcelImportTest, RowsGoInByColumnNameIgnoringCaseButNeverIntoID) {
   boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
   test_support::Click(form->BitBtn1);
   EXPECT_EQ(Rows("select [书籍编号],[书籍名称],[标准ISBN],[备注信息] from [书籍资料] order by [书籍编号]"),
-            (QStringList{"B0001| 红楼梦 |9787020002207|", "B0002|水浒传||"}));
+            (QStringList{"B0001|红楼梦|9787020002207|", "B0002|水浒传||"}));
   EXPECT_EQ(Rows("select count(*) from [书籍资料] where ID in (998,999)"), QStringList{"0"});
 }
 
@@ -659,22 +659,28 @@ TEST_P(ExcelImportOnEngines, AHeadingIsMatchedAsTheSheetShowsIt) {
   }
 }
 
-// The texts a desk finds a record by come in as the add forms store them, without the blanks around
-// them: the lend desk finds the book " GSPBH3 " brought and the reader of the type " 学生 "; other
-// texts are stored as typed there.
-TEST_P(ExcelImportOnEngines, ANumberWithBlanksAroundItIsStoredAsTheFormsStoreIt) {
+// The numbers and names a desk finds a record by come in as the add forms store them, without the
+// blanks, ASCII or full-width, around them: the lend desk finds the book " GSPBH3 " brought and
+// the reader of the type " 学生 "; other texts, a remark's full-width indent among them, are
+// stored as the sheet holds them.
+TEST_P(ExcelImportOnEngines, NumbersAndNamesWithBlanksAroundThemAreStoredAsTheFormsStoreThem) {
   Exec("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],[书籍续借天数],"
        "[书籍每日租金],[书籍超期罚款],[无限制]) values ('学生',2,30,1,15,0,0,'否')");
-  auto* form = Open({{"读者编号", "读者姓名", "读者类型"}, {" R1 ", "张三", " 学生 "}}, QStringLiteral("读者资料"));
+  auto* form = Open({{"读者编号", "读者姓名", "读者类型", "备注信息"}, {" R1 ", "\u3000张三 ", " 学生 ", "\u3000\u3000老读者"}},
+                    QStringLiteral("读者资料"));
   boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
   test_support::Click(form->BitBtn1);
-  EXPECT_EQ(Rows("select [读者编号],[读者类型] from [读者资料]"), QStringList{"R1|学生"});
+  EXPECT_EQ(Rows("select [读者编号],[读者姓名],[读者类型],[备注信息] from [读者资料]"),
+            QStringList{"R1|张三|学生|\u3000\u3000老读者"});
   form->Close();
-  form = Open({{"书籍编号", "书籍名称"}, {" GSPBH3 ", "  红楼梦  "}, {"GSPBH4\t", "水浒传"}}, QStringLiteral("书籍资料"));
+  form = Open({{"书籍编号", "书籍名称", "作者信息", "备注信息"},
+               {" GSPBH3 ", "  红楼梦  ", " 曹雪芹 ", "\u3000\u3000脂评本"},
+               {"GSPBH4\t", "\u3000水浒传\u3000", "", ""}},
+              QStringLiteral("书籍资料"));
   boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
   test_support::Click(form->BitBtn1);
-  EXPECT_EQ(Rows("select [书籍编号],[书籍名称] from [书籍资料] order by [书籍编号]"),
-            (QStringList{"GSPBH3|  红楼梦  ", "GSPBH4|水浒传"}));
+  EXPECT_EQ(Rows("select [书籍编号],[书籍名称],[作者信息],[备注信息] from [书籍资料] order by [书籍编号]"),
+            (QStringList{"GSPBH3|红楼梦| 曹雪芹 |\u3000\u3000脂评本", "GSPBH4|水浒传||"}));
   form->Close();
 
   // The same numbers again, blanks elsewhere: already there.

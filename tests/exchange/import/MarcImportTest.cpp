@@ -222,8 +222,9 @@ TEST_F(MarcImportTest, ACancelledSecondOpenKeepsTheFileAlreadyOpen) {
 
 // A file imported twice asks before it goes in again; imported records carry the pinyin the
 // book form would give them, so pinyin search finds them.
+// Titles go in as the book form stores them, without the blanks around them, ASCII or full-width.
 TEST_F(MarcImportTest, ASecondImportOfAFileAsksFirstAndRecordsGetTheirPinyin) {
-  auto* first = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4") + Book("西游记", "25", "I242.4"));
+  auto* first = Open<TfrmDrMarc>(Book("  红楼梦  ", "25", "I242.4") + Book("\u3000西游记", "25", "I242.4"));
   ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
   test_support::Click(first->Button5);
   EXPECT_EQ(Rows("select [书籍名称],[拼音] from [书籍资料] order by ID"), (QStringList{"红楼梦|HLM", "西游记|XYJ"}));
@@ -326,7 +327,7 @@ TEST_F(MarcImportTest, PreCataloguingAndPeriodicals) {
 
   const QString first = catalogue::Numbering(&db(), catalogue::NumberKind::Periodical).getNum();
   auto* periodicals = Open<TfrmDrMarcQk>(BuildRecord(
-      {{"011", "  ", {{'a', "1000-0000"}, {'d', "CNY12.50"}}}, {"200", "1 ", {{'a', "读者"}}}}));
+      {{"011", "  ", {{'a', "1000-0000"}, {'d', "CNY12.50"}}}, {"200", "1 ", {{'a', " 读者\u3000"}}}}));
   EXPECT_EQ(periodicals->Button3, nullptr);
   ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
   test_support::Click(periodicals->Button5);

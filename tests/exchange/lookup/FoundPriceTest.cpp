@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "../../platform/web/LocalServer.h"
 #include "catalogue/AddBookFixture.h"
 #include "exchange/lookup/AddBookLookup.h"
 #include "support/Drive.h"
@@ -28,6 +29,10 @@ class FoundPriceTest : public AddBookFixture {
         "create table bookinfo (id integer, IsbnNo text, ISBN text, Title text, OtherTitle text, Fjtitle text, "
         "Fctitle text, Author text, PubPlace text, Publisher text, Pubdate text, Price text, Page text, "
         "BindingMode text, ClassCode text, Size text, SeriesName text, Abstract text, Keywords text, Language text)");
+  }
+  void TearDown() override {
+    exchange::lookup::SetBookApiBase({});
+    AddBookFixture::TearDown();
   }
   // A remote record of the ISBN with the price text.
   void Catalogued(const QString& isbn, const QString& price) {
@@ -75,6 +80,47 @@ TEST_P(FoundPriceTest, TheBoxShowsThePriceTheRecordGivesAndTheSaveStoresIt) {
     boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
     test_support::Click(form->BitBtn1);
     EXPECT_EQ(Values("select [书籍价格] from [书籍资料] where [书籍编号]=?", {number}), QStringList{c.stored});
+  }
+}
+
+// 英文图书 → 搜ISBN on the book API: a price holding thousands separators reaches the price box
+// whole, wherever the answer puts it, and a title still ends at its comma.
+TEST_P(FoundPriceTest, TheBookApiPriceKeepsItsThousandsSeparators) {
+  const struct {
+    const char* answer;
+    const char* box;
+    const char* stored;
+    const char* memo;  // 备注信息: the price text and the catalogue
+  } cases[] = {
+      {R"({"title":"红楼梦,脂评本","price":"CNY1,280.00","pages":"320","catalog":"目录"})", "￥1,280.00", "1280",
+       "CNY1,280.00 目录"},
+      {R"({"title":"红楼梦","catalog":"目录","price":"CNY12,345.60"})", "￥12,345.60", "12345.6",
+       "CNY12,345.60 目录"},
+  };
+  const char* answer = nullptr;
+  testing_web::LocalServer server;
+  server.SetHandler([&answer](const testing_web::HttpRequestSeen& r) -> testing_web::HttpAnswer {
+    if (r.target.contains("fields=title")) return {200, "application/json", QByteArray(answer)};
+    if (r.target.contains("fields=author")) return {200, "application/json", R"({"author":["曹雪芹"]})"};
+    return {200, "application/json", R"({"summary":"小说"})"};
+  });
+  exchange::lookup::SetBookApiBase(server.Url(""));
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    answer = c.answer;
+    const QString number = QStringLiteral("A%1").arg(++n);
+    TfrmAddBook* form = ShowNew();
+    test_support::Click(form->RadioButton4);  // 英文图书
+    test_support::Fill(form->Edit2, QStringLiteral("978711112345%1").arg(n));
+    test_support::Click(form->SpeedButton8);  // 搜ISBN
+    EXPECT_EQ(form->DBEdit2->Text(), "红楼梦");
+    EXPECT_EQ(form->DBEdit5->Text(), QString::fromUtf8(c.box));
+    test_support::Fill(form->DBEdit1, number);
+    boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Value("select [书籍价格] from [书籍资料] where [书籍编号]=?", {number}), c.stored);
+    EXPECT_EQ(Value("select [备注信息] from [书籍资料] where [书籍编号]=?", {number}), QString::fromUtf8(c.memo));
   }
 }
 
