@@ -463,12 +463,16 @@ TEST_P(ReadersListTest, ASaveByItsKeyKeepsTheAmountStillInTheBoxThroughAFailedCo
   };
   boxes.ExpectModal("TfrmAddreader", [&](TForm&) {
     TfrmAddreader* f = frmAddreader;
+    // Under X the form just shown is active only once the server says so; until then the keys
+    // go to the list under it, which the modal run blocks.
+    test_support::Activate(f);
     Type(f->DBEdit1, "N1");
     Type(f->DBEdit2, "赵六");
     Type(f->DBEdit4, "学生");
     f->DBEdit6->SetFocus();
     f->DBEdit6->SelectAll();
     QTest::keyClicks(f->DBEdit6, "50");
+    EXPECT_EQ(test_support::Focused(), f->DBEdit6) << "the keys would go to " << test_support::FocusName();
     // The button's key presses it a moment later, as on screen; the focus stays where it is.
     const auto save = [&](int left) {
       test_support::Key(Qt::Key_S, Qt::AltModifier);
