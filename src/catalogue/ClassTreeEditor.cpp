@@ -47,9 +47,11 @@ void TClassDialog::FormShow() {
 }
 
 void TClassDialog::BitBtn1Click() {
-  if (Edit1->Text().isEmpty() || Edit2->Text().isEmpty()) {
+  // Blanks alone are no code or name: the tree stores them trimmed.
+  const bool noCode = Edit1->Text().trimmed().isEmpty();
+  if (noCode || Edit2->Text().trimmed().isEmpty()) {
     Warn(QStringLiteral("分类号和分类名必须填写！"));
-    (Edit1->Text().isEmpty() ? Edit1 : Edit2)->SetFocus();
+    (noCode ? Edit1 : Edit2)->SetFocus();
     return;
   }
   Confirmed = true;

@@ -653,7 +653,11 @@ void TCustomDBGridGx::DataPress(QMouseEvent* event, const QPoint& cell) {
                              pressedRow == dataLink_->ActiveRecord();
     if (!onNewRecord) ds->CheckBrowseMode();
     else if (dataLink_->IsModified()) dataLink_->UpdateRecord();
-    const int dataRow = cell.y() - topDataOffset_;
+    // The press acts on the record pressed, wherever posting left it among the rows shown.
+    int dataRow = cell.y() - topDataOffset_;
+    if (!pressedRecord.isEmpty() && (dataRow >= dataLink_->RecordCount() || BookmarkOfBufferRow(dataRow) != pressedRecord))
+      for (int row = 0; row < dataLink_->RecordCount(); ++row)
+        if (BookmarkOfBufferRow(row) == pressedRecord) dataRow = row;
     const bool onDataRow = cell.y() >= topDataOffset_ && dataRow < dataLink_->RecordCount();
     const bool shiftSelects = shift && multi && !(rowSelect == false && !indicator && rectUsable);
     if (onDataRow && dataRow != dataLink_->ActiveRecord() && !shiftSelects) {

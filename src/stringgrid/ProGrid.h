@@ -1762,12 +1762,12 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString groupedHeader_;
   QString findText_;
   TFindFlags findFlags_ = 0;
-  FindHighlight highlight_;
+  FindHighlights highlight_;
   // The markup that draws `shown`, the text cell (col, row) shows, with the highlight's marks;
   // null where the highlight does not cover the cell or nothing in it matches.
   QString HighlightMarkup(int col, int row, const QString& shown) const;
-  // Whether the highlight covers the cell, given as its base cell.
-  bool HighlightCovers(int col, int row) const;
+  // Whether a highlight covers the cell, given as its base cell.
+  bool HighlightCovers(const FindHighlight& h, int col, int row) const;
   // The lasting names the cells outside the data area carry.
   std::unordered_set<quint64> FixedCellNames() const;
   // The search bar finds what the screen shows: no masked cell (the program's own finds read its data).

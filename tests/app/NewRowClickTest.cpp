@@ -101,6 +101,8 @@ class NewRowClickTest : public main_menu::ProgramOnEngine {
   // Drives one road; when it left an untouched new row in the grid, clicks, types and leaves it.
   void Road(TForm& form, grid::TDBGridGx* g, const QString& what, const std::function<void()>& drive);
 
+  void PressBelowANewRow(shell::settings::TfrmSetZd* form);
+
   QStringList faults, roads, stored;
 };
 
@@ -212,6 +214,58 @@ TEST_P(NewRowClickTest, ANewRowStaysNewWhenClickedAndTheTypingFillsItOnEveryRoad
       << roads.join(", ").toStdString();
   EXPECT_TRUE(test_support::Rows(look, "select [书籍开本] from [书籍开本]").contains("X64K"));
   EXPECT_TRUE(test_support::Rows(look, "select [书籍开本] from [书籍开本]").contains("大32开"));
+}
+
+// A new row inserted above a value, then the value clicked: the new row goes, and the value
+// clicked, not the one that moved up under the pointer, takes what is typed.
+TEST_P(NewRowClickTest, APressBelowANewRowTakesTheValuePressed) {
+  window_walk::WalkResponder responder;
+  bool walked = false;
+  responder.walk = [&](TForm* shown) {
+    if (auto* form = qobject_cast<shell::settings::TfrmSetZd*>(shown)) {
+      walked = true;
+      PressBelowANewRow(form);
+    }
+  };
+  shell::frmmain->MenuItem("N134")->Click();
+  main_menu::Settle();
+  EXPECT_TRUE(walked);
+}
+
+void NewRowClickTest::PressBelowANewRow(shell::settings::TfrmSetZd* form) {
+  ASSERT_TRUE(window_walk::ime::Activate(form));
+  Openers().at("TfrmSetZd")(*form);
+  main_menu::Settle();
+  grid::TDBGridGx* g = form->DBGrid1;
+  platform::db::Query* q = QueryOf(g);
+  ASSERT_TRUE(q && q->Active() && q->RecordCount() >= 3);
+  const QString rowsSql = QStringLiteral("select [书籍开本] from [书籍开本]");
+  q->First();
+  const QString pressed = q->FieldByName("书籍开本")->AsString();
+  q->Next();
+  const QString below = q->FieldByName("书籍开本")->AsString();
+  q->First();
+  ASSERT_TRUE(FocusGrid(g));
+  xinput::Tap("Insert");
+  Settle(form);
+  ASSERT_EQ(q->State(), DataSetState::Insert);
+  const int newRow = g->TopDataOffset() + g->DataLink()->ActiveRecord();
+  QString value;
+  const int column = TypedColumn(g, value);
+  ASSERT_GE(column, 0);
+  xinput::Click(g->viewport()->mapToGlobal(g->CellRect(column + g->IndicatorOffset(), newRow + 1).center()));
+  Settle(form);
+  EXPECT_EQ(q->FieldByName("书籍开本")->AsString(), pressed);
+  xinput::Type(value);
+  xinput::Tap("Return");
+  Settle(form);
+  xinput::Tap("Up");
+  Settle(form);
+  const QStringList rows = test_support::Rows(look, rowsSql);
+  EXPECT_TRUE(rows.contains(value)) << rows.join(",").toStdString();
+  EXPECT_FALSE(rows.contains(pressed)) << rows.join(",").toStdString();
+  EXPECT_TRUE(rows.contains(below)) << rows.join(",").toStdString();
+  form->Close();
 }
 
 BOTH_ENGINES(NewRowClickTest);

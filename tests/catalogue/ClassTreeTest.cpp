@@ -90,20 +90,31 @@ TEST_P(ClassTreeTest, RenamingChangesRowAndCaptionButNotTheBooks) {
   EXPECT_EQ(Value("select [中图分类] from [书籍资料]"), "TP");
 }
 
+// A code or name left empty, or only blanks, is said, and the dialog stays with what was typed.
 TEST_P(ClassTreeTest, DialogRefusesEmptyTextsWithoutConfirming) {
-  boxes.ExpectModal("TfrmAddBookType", [this](TForm& f) {
-    auto& d = static_cast<TfrmAddBookType&>(f);
-    test_support::Fill(d.Edit1, "I");
-    test_support::Fill(d.Edit2, "");
-    boxes.Expect(RequestKind::Message, "分类号和分类名必须填写！", Answer::Button(idOK));
-    test_support::Click(d.BitBtn1);
-    EXPECT_FALSE(d.Confirmed);
-    test_support::Click(d.BitBtn2);
-    return mrCancel;
-  });
-  frmbookType->Show();
-  test_support::Click(frmbookType->Button2);
-  EXPECT_EQ(Value("select count(*) from [图书类型]"), "0");
+  const struct {
+    const char* code;
+    const char* name;
+  } cases[] = {{"I", ""}, {"I", "  "}, {" ", "文学"}, {"I", "\u3000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + "|" + c.name);
+    boxes.ExpectModal("TfrmAddBookType", [this, c](TForm& f) {
+      auto& d = static_cast<TfrmAddBookType&>(f);
+      test_support::Fill(d.Edit1, QString::fromUtf8(c.code));
+      test_support::Fill(d.Edit2, QString::fromUtf8(c.name));
+      boxes.Expect(RequestKind::Message, "分类号和分类名必须填写！", Answer::Button(idOK));
+      test_support::Click(d.BitBtn1);
+      EXPECT_FALSE(d.Confirmed);
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_EQ(d.Edit1->Text(), QString::fromUtf8(c.code));
+      EXPECT_EQ(d.Edit2->Text(), QString::fromUtf8(c.name));
+      test_support::Click(d.BitBtn2);
+      return mrCancel;
+    });
+    frmbookType->Show();
+    test_support::Click(frmbookType->Button2);
+    EXPECT_EQ(Value("select count(*) from [图书类型]"), "0");
+  }
 }
 
 TEST_P(ClassTreeTest, PickerBuildsTheMissingCacheAndLaterWindowsLoadIt) {

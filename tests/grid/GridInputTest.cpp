@@ -360,8 +360,8 @@ namespace grid_test {
 namespace {
 
 // A press on another row posts the row being edited first; when that takes a new row away the
-// rows below move up, and the release must not step the box of the record that slid under the
-// pointer. A press on the new row itself keeps it new: its own box steps, no other.
+// rows below move up, and the box of the record pressed steps, never that of the record that
+// slid under the pointer. A press on the new row itself keeps it new: its own box steps, no other.
 TEST(GridMouse, ABoxStepsOnlyForTheRecordPressed) {
   BookList books(8);
   auto grid = MakeGrid(&books.source, 520, 600);
@@ -373,13 +373,20 @@ TEST(GridMouse, ABoxStepsOnlyForTheRecordPressed) {
     return out;
   };
   const QList<bool> before = marks();
-  // A box below the new row (in row 5), pressed: the new row goes, and nothing steps.
+  // A box below the new row (in row 5), pressed: the new row goes, and that record's box steps.
   books.data.SetRecNo(6);
   Key(*grid, Qt::Key_Insert);
   ASSERT_EQ(books.data.State(), platform::db::DataSetState::Insert);
   Click(*grid, CellCentre(*grid, box, grid->TopDataOffset() + 7));
-  EXPECT_EQ(books.data.State(), platform::db::DataSetState::Browse);
-  EXPECT_EQ(marks(), before);
+  EXPECT_EQ(books.data.FieldByName("书名")->AsString(), "书名7");
+  books.data.CheckBrowseMode();
+  QList<bool> stepped = before;
+  stepped[6] = !stepped[6];
+  EXPECT_EQ(marks(), stepped);
+  books.data.SetRecNo(7);
+  Click(*grid, CellCentre(*grid, box, grid->TopDataOffset() + 6));
+  books.data.CheckBrowseMode();
+  ASSERT_EQ(marks(), before);
   // The new row's own box.
   books.data.SetRecNo(6);
   Key(*grid, Qt::Key_Insert);
@@ -394,6 +401,28 @@ TEST(GridMouse, ABoxStepsOnlyForTheRecordPressed) {
   Click(*grid, CellCentre(*grid, box, grid->TopDataOffset() + 2));
   EXPECT_EQ(books.data.FieldByName("书名")->AsString(), "书名3");
   EXPECT_NE(books.data.FieldByName("选中")->AsBoolean(), before[2]);
+}
+
+// A press on another row while a new row stands above it takes the new row away: the record
+// pressed, not the one that moves under the pointer, becomes current, so what is typed next
+// goes into it.
+TEST(GridMouse, APressBesideANewRowMakesTheRecordPressedCurrent) {
+  const struct {
+    int row;  // data row pressed, from 0, while the new row stands in row 5
+    const char* title;
+  } cases[] = {{6, "书名6"}, {7, "书名7"}, {3, "书名4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    BookList books(8);
+    auto grid = MakeGrid(&books.source, 520, 600);
+    books.data.SetRecNo(6);
+    Key(*grid, Qt::Key_Insert);
+    ASSERT_EQ(books.data.State(), platform::db::DataSetState::Insert);
+    Click(*grid, CellCentre(*grid, grid->IndicatorOffset(), grid->TopDataOffset() + c.row));
+    EXPECT_EQ(books.data.State(), platform::db::DataSetState::Browse);
+    EXPECT_EQ(books.data.FieldByName("书名")->AsString(), c.title);
+    EXPECT_EQ(grid->Row(), grid->TopDataOffset() + books.data.RecNo() - 1);
+  }
 }
 
 }  // namespace

@@ -1530,38 +1530,40 @@ class GridWalk {
   // the field they belong to, which they follow wherever they go.
   void MarkGrid(const QString& mark) {
     if (mark.isEmpty()) return;
-    highlight_.Begin(mark);
-    highlight_.grid = true;
-    highlight_.taken.clear();
-    highlight_.others = false;
+    Highlight::Layer& h = highlight_.Begin(mark);
+    h.grid = true;
+    h.taken.clear();
+    h.others = false;
   }
   // A range's cells are known by their books: a cell a merge covers by its area's base.
   void MarkRange(const QString& mark, int col, int top, int bottom) {
-    highlight_.Begin(mark);
+    Highlight::Layer& h = highlight_.Begin(mark);
     for (int d = top; d <= bottom; ++d) {
       const int id = IdAt(g().BaseCell(col, d).y());
       const Field f = cols_[static_cast<size_t>(col)];
       if (id < 0 || f == kBlank) {
-        highlight_.others = true;
+        h.others = true;
         continue;
       }
-      highlight_.cells.insert({id, f});
-      highlight_.taken.erase({id, f});
+      h.cells.insert({id, f});
+      h.taken.erase({id, f});
     }
   }
+  // Every highlight's marks come off the range.
   void UnmarkRange(int col, int top, int bottom) {
-    if (highlight_.text.isEmpty()) return;
-    for (int d = top; d <= bottom; ++d) {
-      const int id = IdAt(g().BaseCell(col, d).y());
-      const Field f = cols_[static_cast<size_t>(col)];
-      if (id < 0 || f == kBlank) {
-        highlight_.others = true;
-        continue;
+    for (Highlight::Layer& h : highlight_.layers) {
+      for (int d = top; d <= bottom; ++d) {
+        const int id = IdAt(g().BaseCell(col, d).y());
+        const Field f = cols_[static_cast<size_t>(col)];
+        if (id < 0 || f == kBlank) {
+          h.others = true;
+          continue;
+        }
+        h.cells.erase({id, f});
+        if (h.grid) h.taken.insert({id, f});
       }
-      highlight_.cells.erase({id, f});
-      if (highlight_.grid) highlight_.taken.insert({id, f});
     }
-    if (!highlight_.grid && highlight_.cells.empty() && !highlight_.others) highlight_.Clear();
+    std::erase_if(highlight_.layers, [](const Highlight::Layer& h) { return !h.grid && h.cells.empty() && !h.others; });
   }
 
   // Every cell shown is drawn as it shows, with the highlight's marks where the model's highlight
@@ -1572,20 +1574,23 @@ class GridWalk {
     for (int d = 0; d < g().RowCount(); ++d) {
       const int id = d >= g().FixedRows() && d < g().DataRowEnd() ? IdAt(d) : -1;
       const bool data = d >= g().FixedRows() && d < g().DataRowEnd();
-      if (id < 0 && data && highlight_.others) continue;
+      if (id < 0 && data && highlight_.Others()) continue;
       for (int c = 1; c < g().ColCount(); ++c) {
         if (g().IsCoveredCell(c, d)) continue;
         const Field f = cols_[static_cast<size_t>(c)];
         if (id >= 0 && subGrouped_ && f == kPrice) continue;  // the prices stand in the sub-headers
-        const bool covered = highlight_.text.isEmpty() ? false
-                             : id >= 0                ? f != kBlank && highlight_.Covers(id, f)
-                                                      : data && highlight_.grid;
+        // Each highlight covering the cell marks it over the marks of those before it.
         const QString shown = g().ReadCellText(c, d);
-        const QString want = covered ? Marked(shown, highlight_.text) : shown;
+        QString want = shown, texts;
+        for (const Highlight::Layer& h : highlight_.layers) {
+          const bool covered = id >= 0 ? f != kBlank && h.Covers(id, f) : data && h.grid;
+          if (covered) want = Marked(want, h.text);
+          texts += QStringLiteral(" \"%1\"%2").arg(h.text, covered ? " covers it" : " does not cover it");
+        }
         if (g().DrawnCellText(c, d) != want)
-          return Fail(after, QStringLiteral("cell (%1, %2)%3 is drawn \"%4\", not \"%5\" (the highlight of \"%6\"%7)")
+          return Fail(after, QStringLiteral("cell (%1, %2)%3 is drawn \"%4\", not \"%5\" (the highlights:%6)")
                                  .arg(c).arg(d).arg(id >= 0 ? QStringLiteral(" of #%1").arg(id) : QString())
-                                 .arg(g().DrawnCellText(c, d), want, highlight_.text, covered ? " covers it" : " does not cover it"));
+                                 .arg(g().DrawnCellText(c, d), want, texts));
       }
     }
     return true;
@@ -2351,20 +2356,27 @@ class GridWalk {
   // The categories merged for the Group about to run, likewise, and whether their books stood on
   // consecutive real rows when merged.
   std::vector<std::pair<std::vector<int>, bool>> categoryAreas_;
-  // The find's highlight: its text, over every data cell (shown, added or typed later too) or not,
+  // The find's highlights, one a text: each over every data cell (shown, added or typed later too) or not,
   // the books' cells marked one by one and those unmarked one by one from the grid's highlight;
   // `others`: a cell of a row of no book (a header, a summary) marked or unmarked one by one.
   struct Highlight {
-    QString text;
-    bool grid = false, others = false;
-    std::set<std::pair<int, Field>> cells, taken;
-    void Clear() { *this = Highlight(); }
-    // A highlight of another text replaces this one.
-    void Begin(const QString& t) {
-      if (t != text) Clear();
-      text = t;
+    struct Layer {
+      QString text;
+      bool grid = false, others = false;
+      std::set<std::pair<int, Field>> cells, taken;
+      bool Covers(int id, Field f) const { return cells.count({id, f}) > 0 || (grid && !taken.count({id, f})); }
+    };
+    std::vector<Layer> layers;  // in the order they were put on: another text is a layer of its own
+    void Clear() { layers.clear(); }
+    Layer& Begin(const QString& t) {
+      for (Layer& l : layers)
+        if (l.text == t) return l;
+      layers.push_back({t});
+      return layers.back();
     }
-    bool Covers(int id, Field f) const { return cells.count({id, f}) > 0 || (grid && !taken.count({id, f})); }
+    bool Others() const {
+      return std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return l.others; });
+    }
   } highlight_;
   Field sortedBy_ = kBlank;  // the column of the sort just done, checked once
   bool sortedAscending_ = true;

@@ -1,10 +1,11 @@
 #pragma once
 // The find's highlight as a state of the grid: the text searched, how it is compared, and the
-// cells it covers. No cell's text ever holds it: the painter draws it over what a covered cell
+// cells it covers; each text highlighted is a layer of its own, drawn over the others. No cell's text ever holds it: the painter draws it over what a covered cell
 // shows, so a value read by any road (hidden or grouped rows too) is the value alone.
 #include <QString>
 #include <QtGlobal>
 #include <unordered_set>
+#include <vector>
 
 namespace stringgrid {
 
@@ -22,15 +23,26 @@ struct FindHighlight {
   std::unordered_set<quint64> taken;
 
   bool Any() const { return !text.isEmpty() && (dataCells || fixedCells || !cells.empty()); }
-  void Clear() { *this = FindHighlight(); }
-  // A highlight of another text, tag or comparison replaces this one.
-  void Begin(const QString& t, const QString& g, bool cs) {
-    if (t == text && g.compare(tag, Qt::CaseInsensitive) == 0 && cs == caseSensitive) return;
-    Clear();
-    text = t;
-    tag = g;
-    caseSensitive = cs;
+};
+
+// The highlights in the order they were put on. Another text, tag or comparison is a layer of its
+// own, so a text highlighted over some cells keeps its marks when another is highlighted elsewhere.
+struct FindHighlights {
+  std::vector<FindHighlight> layers;
+
+  bool Any() const {
+    for (const FindHighlight& h : layers)
+      if (h.Any()) return true;
+    return false;
   }
+  FindHighlight& Begin(const QString& t, const QString& g, bool cs) {
+    for (FindHighlight& h : layers)
+      if (h.text == t && g.compare(h.tag, Qt::CaseInsensitive) == 0 && cs == h.caseSensitive) return h;
+    layers.push_back({t, g, cs});
+    return layers.back();
+  }
+  // Layers that cover nothing any more go.
+  void Prune() { std::erase_if(layers, [](const FindHighlight& h) { return !h.Any(); }); }
 };
 
 }  // namespace stringgrid

@@ -282,32 +282,30 @@ bool InDataArea(const TProStringGrid& g, int col, int row) {
 
 void TProStringGrid::MarkTextInGrid(bool allCells, bool caseSensitive, const QString& text) {
   if (text.isEmpty()) return;
-  highlight_.Begin(text, QStringLiteral("HI"), caseSensitive);
-  highlight_.dataCells = true;
-  highlight_.fixedCells = highlight_.fixedCells || allCells;
+  FindHighlight& h = highlight_.Begin(text, QStringLiteral("HI"), caseSensitive);
+  h.dataCells = true;
+  h.fixedCells = h.fixedCells || allCells;
   // The cells unmarked one by one in the area are covered again; fixed ones stay as they were.
   if (allCells) {
-    highlight_.taken.clear();
-  } else if (!highlight_.taken.empty()) {
+    h.taken.clear();
+  } else if (!h.taken.empty()) {
     const std::unordered_set<quint64> fixed = FixedCellNames();
-    std::erase_if(highlight_.taken, [&](quint64 id) { return !fixed.count(id); });
+    std::erase_if(h.taken, [&](quint64 id) { return !fixed.count(id); });
   }
   viewport()->update();
 }
 
 void TProStringGrid::UnmarkTextInGrid(bool allCells) {
-  if (allCells) {
-    highlight_.Clear();
-  } else if (highlight_.Any()) {
-    // Every data cell goes, those of rows hidden now too; the fixed cells stay as they were.
-    highlight_.dataCells = false;
-    if (!highlight_.cells.empty() || !highlight_.taken.empty()) {
-      const std::unordered_set<quint64> fixed = FixedCellNames();
-      std::erase_if(highlight_.cells, [&](quint64 id) { return !fixed.count(id); });
-      std::erase_if(highlight_.taken, [&](quint64 id) { return !fixed.count(id); });
-    }
-    if (!highlight_.Any()) highlight_.Clear();
+  // Every highlight's marks go from the area, those of rows hidden now too; the fixed cells stay
+  // as they were unless every cell is asked for.
+  const std::unordered_set<quint64> fixed = allCells ? std::unordered_set<quint64>() : FixedCellNames();
+  for (FindHighlight& h : highlight_.layers) {
+    h.dataCells = false;
+    if (allCells) h.fixedCells = false;
+    std::erase_if(h.cells, [&](quint64 id) { return !fixed.count(id); });
+    std::erase_if(h.taken, [&](quint64 id) { return !fixed.count(id); });
   }
+  highlight_.Prune();
   viewport()->update();
 }
 
@@ -322,49 +320,59 @@ std::unordered_set<quint64> TProStringGrid::FixedCellNames() const {
 void TProStringGrid::MarkTextInRange(const QString& text, const QString& tag, int toRow, int toCol, int fromRow,
                                      int fromCol, bool caseSensitive) {
   if (text.isEmpty()) return;
-  highlight_.Begin(text, tag, caseSensitive);
+  FindHighlight& h = highlight_.Begin(text, tag, caseSensitive);
   for (int r = std::max(fromRow, 0); r <= std::min(toRow, RowCount() - 1); ++r) {
     for (int c = std::max(fromCol, 0); c <= std::min(toCol, ColCount() - 1); ++c) {
       const quint64 id = CellIdentity(c, r);  // a merged cell's is its area's
-      highlight_.cells.insert(id);
-      highlight_.taken.erase(id);
+      h.cells.insert(id);
+      h.taken.erase(id);
     }
   }
   viewport()->update();
 }
 
 void TProStringGrid::UnmarkTextInRange(const QString& tag, int toRow, int toCol, int fromRow, int fromCol) {
-  if (!highlight_.Any() || tag.compare(highlight_.tag, Qt::CaseInsensitive) != 0) return;
-  for (int r = std::max(fromRow, 0); r <= std::min(toRow, RowCount() - 1); ++r) {
-    for (int c = std::max(fromCol, 0); c <= std::min(toCol, ColCount() - 1); ++c) {
-      const QPoint b = BaseCell(c, r);
-      const bool area = InDataArea(*this, b.x(), b.y()) ? highlight_.dataCells : highlight_.fixedCells;
-      const Cell* cell = CellAt(b.x(), b.y());
-      if (!area && (!cell || cell->id == 0)) continue;
-      const quint64 id = CellIdentity(b.x(), b.y());
-      highlight_.cells.erase(id);
-      if (area) highlight_.taken.insert(id);
+  for (FindHighlight& h : highlight_.layers) {
+    if (tag.compare(h.tag, Qt::CaseInsensitive) != 0) continue;
+    for (int r = std::max(fromRow, 0); r <= std::min(toRow, RowCount() - 1); ++r) {
+      for (int c = std::max(fromCol, 0); c <= std::min(toCol, ColCount() - 1); ++c) {
+        const QPoint b = BaseCell(c, r);
+        const bool area = InDataArea(*this, b.x(), b.y()) ? h.dataCells : h.fixedCells;
+        const Cell* cell = CellAt(b.x(), b.y());
+        if (!area && (!cell || cell->id == 0)) continue;
+        const quint64 id = CellIdentity(b.x(), b.y());
+        h.cells.erase(id);
+        if (area) h.taken.insert(id);
+      }
     }
   }
-  if (!highlight_.Any()) highlight_.Clear();
+  highlight_.Prune();
   viewport()->update();
 }
 
-bool TProStringGrid::HighlightCovers(int col, int row) const {
+bool TProStringGrid::HighlightCovers(const FindHighlight& h, int col, int row) const {
   const Cell* cell = CellAt(col, row);
   const quint64 id = cell ? cell->id : 0;
-  if (id != 0 && highlight_.cells.count(id)) return true;
-  if (!(InDataArea(*this, col, row) ? highlight_.dataCells : highlight_.fixedCells)) return false;
-  return id == 0 || !highlight_.taken.count(id);
+  if (id != 0 && h.cells.count(id)) return true;
+  if (!(InDataArea(*this, col, row) ? h.dataCells : h.fixedCells)) return false;
+  return id == 0 || !h.taken.count(id);
 }
 
 QString TProStringGrid::HighlightMarkup(int col, int row, const QString& shown) const {
   if (!highlight_.Any() || shown.isEmpty() || IsRichText(shown)) return {};
   // A masked cell shows mask characters only: marks would lengthen them where the text matches.
   const QPoint b = BaseCell(col, row);
-  if (IsPasswordCellQuery(col, row) || IsPasswordCellQuery(b.x(), b.y()) || !HighlightCovers(b.x(), b.y())) return {};
-  const bool markup = EnableHTML && DetectCellTextKind(shown, true) == ctkHtml;
-  const QString marked = WrapMatchesInTag(shown, markup, highlight_.text, highlight_.tag, highlight_.caseSensitive);
+  if (IsPasswordCellQuery(col, row) || IsPasswordCellQuery(b.x(), b.y())) return {};
+  // Each highlight covering the cell marks what it shows, over the marks of those before it.
+  QString marked = shown;
+  bool markup = EnableHTML && DetectCellTextKind(shown, true) == ctkHtml;
+  for (const FindHighlight& h : highlight_.layers) {
+    if (!h.Any() || !HighlightCovers(h, b.x(), b.y())) continue;
+    const QString next = WrapMatchesInTag(marked, markup, h.text, h.tag, h.caseSensitive);
+    if (next == marked) continue;
+    marked = next;
+    markup = true;
+  }
   return marked == shown ? QString() : marked;
 }
 

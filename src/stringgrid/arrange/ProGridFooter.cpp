@@ -471,8 +471,9 @@ void TProStringGrid::SearchEditChanged(const QString& text) {
     UnmarkTextInGrid(false);
   } else {
     edit->setStyleSheet(QString());
+    // The box's new text replaces the one highlighted before.
+    UnmarkTextInGrid(false);
     if (searchPanel_->HighlightButton()->Down()) MarkTextInGrid(false, flags & FindMatchCase, text);
-    else UnmarkTextInGrid(false);
   }
   StepClearOfFooter(*this);
 }

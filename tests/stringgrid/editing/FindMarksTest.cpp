@@ -143,11 +143,11 @@ TEST(FindMarks, TheHighlightIsDrawnOverTheTextsAndComesOffWhole) {
     EXPECT_EQ(S(g.DrawnCellText(1, r)), kTexts[i].cell);
     EXPECT_EQ(HighlightPixels(g, 1, r), 0) << kTexts[i].cell;
   }
-  // The program's calls: a new text replaces the highlight, and a range taken out of it is drawn
-  // as it stands while the rest stays marked.
+  // The program's calls: a second text is highlighted beside the first, and a range taken out of
+  // them is drawn as it stands while the rest stays marked.
   g.MarkTextInGrid(false, false, "1");
   g.MarkTextInGrid(false, false, "&");
-  EXPECT_FALSE(g.DrawnCellText(1, 6).contains("<HI>1</HI>"));
+  EXPECT_TRUE(g.DrawnCellText(1, 6).contains("<HI>1</HI>")) << S(g.DrawnCellText(1, 6));
   EXPECT_TRUE(g.DrawnCellText(1, 6).contains("<HI>&amp;</HI>")) << S(g.DrawnCellText(1, 6));
   g.UnmarkTextInRange("HI", 3, 1, 1, 1);
   EXPECT_EQ(S(g.DrawnCellText(1, 1)), kTexts[0].cell);

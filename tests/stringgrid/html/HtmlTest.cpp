@@ -278,6 +278,39 @@ TEST(MiniHtml, FoundTextMarkedAndUnmarkedInARangeOfCells) {
   EXPECT_EQ(g.DrawnCellText(3, 1), "<HI>Abc</HI> <HI>abc</HI>");
 }
 
+// Two texts highlighted by the program over two ranges each keep their marks: the second takes
+// nothing from the first, and taking one range's marks off leaves the other's; a cell in both
+// ranges shows both marks. Over the grid a second text is highlighted beside the first, too.
+TEST(MiniHtml, TwoTextsMarkedInTwoRangesKeepBothMarks) {
+  TProStringGrid g;
+  g.resize(420, 200);
+  g.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+  g.WriteCellText(1, 1, "红楼梦");
+  g.WriteCellText(2, 1, "西游记");
+  g.WriteCellText(3, 1, "梦游");
+  g.MarkTextInRange("梦", "HI", 1, 1, 1, 1, false);
+  g.MarkTextInRange("游", "HI", 1, 3, 1, 2, false);
+  g.MarkTextInRange("梦", "HI", 1, 3, 1, 3, false);
+  EXPECT_EQ(g.DrawnCellText(1, 1), "红楼<HI>梦</HI>");
+  EXPECT_EQ(g.DrawnCellText(2, 1), "西<HI>游</HI>记");
+  EXPECT_EQ(g.DrawnCellText(3, 1), "<HI>梦</HI><HI>游</HI>");
+  QApplication::processEvents();
+  EXPECT_GT(HtmlHighlightPixels(g, 1, 1), 10);
+  EXPECT_GT(HtmlHighlightPixels(g, 2, 1), 10);
+  g.UnmarkTextInRange("HI", 1, 2, 1, 2);
+  EXPECT_EQ(g.DrawnCellText(1, 1), "红楼<HI>梦</HI>");
+  EXPECT_EQ(g.DrawnCellText(2, 1), "西游记");
+  g.UnmarkTextInGrid(false);
+  g.MarkTextInGrid(false, false, "楼");
+  g.MarkTextInGrid(false, false, "记");
+  EXPECT_EQ(g.DrawnCellText(1, 1), "红<HI>楼</HI>梦");
+  EXPECT_EQ(g.DrawnCellText(2, 1), "西游<HI>记</HI>");
+  g.UnmarkTextInGrid(false);
+  EXPECT_EQ(g.DrawnCellText(1, 1), "红楼梦");
+  EXPECT_EQ(g.DrawnCellText(2, 1), "西游记");
+}
+
 TEST(MiniHtml, ShellIconsComeFromTheDesktop) {
   QTemporaryDir dir;
   const QString file = dir.filePath("目录.txt");
