@@ -66,8 +66,18 @@ TEST_P(AvCatalogueTest, TypeEditorAddsDeletesWholeSubtreesAndRewritesTheCache) {
   test_support::Click(tree->Button2);
   EXPECT_EQ(Values("select count(*) from [音像制品类型]"), QStringList{"5"});
 
-  // Blank texts pass the dialog but change nothing.
-  ExpectClass("修改当前类型", " ", " ");
+  // Blank texts are said, and the dialog stays with them until it is cancelled: nothing changes.
+  boxes.ExpectModal("TfrmAddYxType", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddYxType&>(f);
+    EXPECT_EQ(d.Caption(), "修改当前类型");
+    test_support::Fill(d.Edit1, " ");
+    test_support::Fill(d.Edit2, " ");
+    boxes.Expect(RequestKind::Message, "分类号和分类名必须填写！", Answer::Button(idOK));
+    test_support::Click(d.BitBtn1);
+    EXPECT_TRUE(d.isVisible());
+    test_support::Click(d.BitBtn2);
+    return mrCancel;
+  });
   test_support::Click(tree->Button4);
   EXPECT_EQ(tree->TreeView1->Selected()->Text(), "8*留下");
 
